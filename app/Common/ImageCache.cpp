@@ -1,0 +1,119 @@
+#include "Common/ImageCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Common/ApplicationPaths.h"
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/Numbers.h"
+#include "UIKit/UIImage.h"
+
+namespace {
+
+constexpr double kJPEGQuality = 1.0;
+
+// Resamples the image's pixels into a new bitmap of the given point size at scale 1, averaging the
+// source pixels that each target pixel covers (the pixels are premultiplied, so plain averages hold).
+std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size) {
+    int width = std::clamp(saturatingCast<int>(std::ceil(size.width)), 1, UIImage::kMaxPixelDimension);
+    int height = std::clamp(saturatingCast<int>(std::ceil(size.height)), 1, UIImage::kMaxPixelDimension);
+    const int sourceWidth = image.pixelWidth();
+    const int sourceHeight = image.pixelHeight();
+    const auto& source = image.pixels();
+    const double stepX = static_cast<double>(sourceWidth) / width;
+    const double stepY = static_cast<double>(sourceHeight) / height;
+    auto span = [](int index, double step, int limit) {
+        int first = std::min(saturatingCast<int>(std::floor(index * step)), limit - 1);
+        int last = std::clamp(saturatingCast<int>(std::ceil((index + 1) * step)), first + 1, limit);
+        return std::pair{first, last};
+    };
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        auto [top, bottom] = span(y, stepY, sourceHeight);
+        for (int x = 0; x < width; ++x) {
+            auto [left, right] = span(x, stepX, sourceWidth);
+            uint64_t sums[4] = {0, 0, 0, 0};
+            for (int sy = top; sy < bottom; ++sy) {
+                for (int sx = left; sx < right; ++sx) {
+                    uint32_t p = source[static_cast<size_t>(sy) * static_cast<size_t>(sourceWidth) +
+                                        static_cast<size_t>(sx)];
+                    for (int channel = 0; channel < 4; ++channel) sums[channel] += (p >> (channel * 8)) & 0xFF;
+                }
+            }
+            const uint64_t count = static_cast<uint64_t>(bottom - top) * static_cast<uint64_t>(right - left);
+            uint32_t pixel = 0;
+            for (int channel = 0; channel < 4; ++channel)
+                pixel |= static_cast<uint32_t>((sums[channel] + count / 2) / count) << (channel * 8);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = pixel;
+        }
+    }
+    return std::make_shared<UIImage>(width, height, std::move(pixels), 1);
+}
+
+bool isUsableBound(double bound) { return std::isfinite(bound) && bound > 0; }
+
+}  // namespace
+
+std::shared_ptr<UIImage> ImageCache::imageWithColor(const std::shared_ptr<UIColor>& color, CGRect rect) {
+    auto filled = UIImage::imageWithColor(color, rect.size);
+    auto jpeg = UIImageJPEGRepresentation(filled, kJPEGQuality);
+    std::shared_ptr<UIImage> image = jpeg ? UIImage::imageWithData(*jpeg) : nullptr;
+    return image ? image : std::make_shared<UIImage>(0, 0, std::vector<uint32_t>{});
+}
+
+std::shared_ptr<UIImage> ImageCache::imageWithColor(const std::shared_ptr<UIColor>& color) {
+    return imageWithColor(color, CGRect{{0, 0}, {1, 1}});
+}
+
+std::shared_ptr<UIImage> ImageCache::loadImageFromLocalCache(const std::string& address, CGSize maxSize) {
+    auto path = ApplicationPaths::imageCachePath(address);
+    if (!path) return nullptr;
+    auto image = UIImage::imageWithContentsOfFile(*path);
+    return image ? maxImage(image, maxSize) : nullptr;
+}
+
+void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize,
+                                              LoadCompletion completion) {
+    auto path = ApplicationPaths::imageCachePath(address);
+    if (!path) {
+        if (completion) completion(nullptr);
+        return;
+    }
+    dispatch_async(dispatch_get_global_queue(), [path = *path, maxSize, completion = std::move(completion)]() mutable {
+        auto image = UIImage::imageWithContentsOfFile(path);
+        if (image) image = maxImage(image, maxSize);
+        dispatch_async(dispatch_get_main_queue(), [image = std::move(image), completion = std::move(completion)] {
+            if (completion) completion(image);
+        });
+    });
+}
+
+void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, LoadCompletion completion) {
+    asyncLoadImageFromLocalCache(address, kUnlimitedSize, std::move(completion));
+}
+
+void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& address) {
+    auto jpeg = UIImageJPEGRepresentation(image, kJPEGQuality);
+    if (!jpeg) return;
+    auto path = ApplicationPaths::imageCachePath(address);
+    if (!path) return;
+    NSFileManager::defaultManager().createFileAtPath(*path, *jpeg, 0600);
+}
+
+std::shared_ptr<UIImage> ImageCache::maxImage(const std::shared_ptr<UIImage>& image, CGSize size) {
+    if (!image) return nullptr;
+    const CGSize current = image->size();
+    const double w = current.width, h = current.height;
+    if (w <= 0 || h <= 0) return image;
+    CGSize target;
+    if (h < w) {
+        if (!(size.width < w) || !isUsableBound(size.width)) return image;
+        target = {size.width, size.width * h / w};
+    } else {
+        if (!(size.height < h) || !isUsableBound(size.height)) return image;
+        target = {(w / h) * size.height, size.height};
+    }
+    return redraw(*image, target);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "UIKit/CGGeometry.h"
+
+class UIColor;
+class UIImage;
+
+// Images kept on disk under the MD5 of their address (the image cache folder of ApplicationPaths),
+// always as JPEG at quality 1.0, plus plain single-colour images.
+class ImageCache {
+public:
+    using LoadCompletion = std::function<void(std::shared_ptr<UIImage>)>;
+
+    ImageCache() = delete;
+
+    // The largest finite single-precision value on both sides: never scales anything.
+    static constexpr CGSize kUnlimitedSize{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+
+    // An image of the rectangle's size filled with the colour, passed through JPEG (so without alpha);
+    // an empty image when the rectangle has no area.
+    static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color, CGRect rect);
+    // A one-point image of the colour.
+    static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color);
+
+    // The cached image of the address scaled down by maxImage; nullptr when there is none or the
+    // file holds no readable image. Runs on the calling thread.
+    static std::shared_ptr<UIImage> loadImageFromLocalCache(const std::string& address,
+                                                            CGSize maxSize = kUnlimitedSize);
+    // The same load on the global queue; the completion runs on the main queue. When the address
+    // has no cache path the completion runs at once, with nullptr, on the calling thread.
+    static void asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, LoadCompletion completion);
+    static void asyncLoadImageFromLocalCache(const std::string& address, LoadCompletion completion);
+
+    // Stores the image under the address (atomic write, replacing an earlier file). Nothing is stored
+    // when the image cannot be encoded or the address has no cache path.
+    static void save(const std::shared_ptr<UIImage>& image, const std::string& address);
+
+    // The image limited to the size: a wide image by the width bound only, a tall or square one by the
+    // height bound only, keeping its proportions; unchanged when it already fits, when the bound is not
+    // a positive number, or for an empty image.
+    static std::shared_ptr<UIImage> maxImage(const std::shared_ptr<UIImage>& image, CGSize size);
+};

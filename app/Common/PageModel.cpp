@@ -1,0 +1,6 @@
+#include "Common/PageModel.h"
+
+PageModel::PageModel() {
+    registerField("totalCount", &totalCount);
+    registerField("isEnd", &isEnd);
+}

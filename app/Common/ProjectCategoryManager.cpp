@@ -1,0 +1,69 @@
+#include "Common/ProjectCategoryManager.h"
+
+#include <mutex>
+
+#include "Common/AppStringHelpers.h"
+#include "Common/ApplicationPaths.h"
+#include "Foundation/NSKeyedArchiver.h"
+
+namespace {
+
+struct Shared {
+    std::mutex mutex;
+    std::shared_ptr<ProjectCategoryManager> manager;
+    ProjectCategoryManager::MessagePresenter presenter;
+};
+
+Shared& shared() {
+    static Shared instance;
+    return instance;
+}
+
+}  // namespace
+
+std::shared_ptr<ProjectCategoryManager> ProjectCategoryManager::defaultManager() {
+    auto& state = shared();
+    std::shared_ptr<ProjectCategoryManager> manager;
+    MessagePresenter presenter;
+    bool archiveMissing = false;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.manager) return state.manager;
+        manager = std::make_shared<ProjectCategoryManager>();
+        archiveMissing = !manager->loadArchive();
+        state.manager = manager;
+        presenter = state.presenter;
+    }
+    // Outside the lock: the presenter may well ask for the manager itself.
+    if (archiveMissing && presenter) presenter(kMissingArchiveMessage);
+    return manager;
+}
+
+std::optional<std::string> ProjectCategoryManager::categoryArchivePath() {
+    auto documents = ApplicationPaths::documentDirectory();
+    if (!documents) return std::nullopt;
+    return AppStringHelpers::stringByAppendingPathComponent(*documents, kArchiveFileName);
+}
+
+bool ProjectCategoryManager::loadArchive() {
+    auto path = categoryArchivePath();
+    if (!path) return true;
+    auto root = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
+    const ArchiveValue::Array* list = root ? root->asArray() : nullptr;
+    if (!list) return false;
+    for (const auto& element : *list)
+        if (auto item = element.objectAs<ProjectCategoryItem>()) categorys_.push_back(std::move(item));
+    return true;
+}
+
+void ProjectCategoryManager::setMessagePresenter(MessagePresenter presenter) {
+    auto& state = shared();
+    std::lock_guard lock(state.mutex);
+    state.presenter = std::move(presenter);
+}
+
+void ProjectCategoryManager::resetForTesting() {
+    auto& state = shared();
+    std::lock_guard lock(state.mutex);
+    state.manager.reset();
+}

@@ -1,0 +1,6 @@
+#include "Common/ProjectSortItem.h"
+
+ProjectSortItem::ProjectSortItem() {
+    registerField("name", &name);
+    registerField("title", &title);
+}

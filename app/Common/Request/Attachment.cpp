@@ -1,0 +1,3 @@
+#include "Common/Request/Attachment.h"
+
+Attachment::Attachment() { registerField("filePath", &filePath); }

@@ -1,0 +1,109 @@
+#include "Common/Request/BaseRequest.h"
+
+#include "Common/Logging.h"
+#include "Common/BaseModel.h"
+#include "Common/Request/ApiPaths.h"
+#include "Common/Request/JsonString.h"
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/UserManager.h"
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLResponse.h"
+#include "Foundation/NSURLSession.h"
+#include "Foundation/PercentEncoding.h"
+#include "UIKit/UIAlertView.h"
+
+namespace {
+
+std::string encodeQueryComponent(const std::string& text) {
+    return stringByAddingPercentEncodingWithAllowedCharacters(text, kURLUnreservedCharacters).value_or("");
+}
+
+std::string queryString(const BaseRequest::QueryParams& params) {
+    std::string query;
+    for (const auto& [key, value] : params) {
+        if (!query.empty()) query += '&';
+        query += encodeQueryComponent(key) + '=' + encodeQueryComponent(value);
+    }
+    return query;
+}
+
+void showTokenRejectedAlert() {
+    auto alert = UIAlertView::create("", "用户认证失败，请去登录页面登录", {}, "确定", {});
+    alert->show();
+}
+
+}  // namespace
+
+std::shared_ptr<NSMutableURLRequest> BaseRequest::requestForPath(const std::string& path, const QueryParams& getParams) {
+    std::string address = apiBaseURLString() + path;
+    if (!getParams.empty()) address += '?' + queryString(getParams);
+    auto url = NSURL::URLWithString(address);
+    if (!url) return nullptr;
+    auto request = NSMutableURLRequest::requestWithURL(url, NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    request->setValueForHTTPHeaderField("application/json", "Content-Type");
+    return request;
+}
+
+std::shared_ptr<NSMutableURLRequest> BaseRequest::newRequest(const std::string& path, const QueryParams& getParams,
+                                                             const JSON& postParams) {
+    auto request = requestForPath(path, getParams);
+    if (!request) return nullptr;
+    if (!postParams.empty()) {
+        auto body = jsonString(postParams);
+        if (!body) {
+            // Sending a write as a plain read would report a success that never happened.
+            failBuilding(requestError());
+            return nullptr;
+        }
+        request->setHTTPMethod("POST");
+        request->setHTTPBody(*body);
+    }
+    return request;
+}
+
+void BaseRequest::sendRequest() {
+    buildError_.reset();
+    auto request = newRequest(path(), getParams(), postParams());
+    if (!request) {
+        reportFailure(buildError_.value_or(urlError()));
+        return;
+    }
+    XPLog("Send request URL-->: " + request->description());
+    XPLog("post string-->: " + std::to_string(request->HTTPBody() ? request->HTTPBody()->size() : 0) + " bytes");
+
+    auto self = sharedAs<BaseRequest>();
+    auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
+        request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
+                        std::optional<NSError> error) {
+            if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) consoleLog(http->description());
+            dispatch_async(dispatch_get_main_queue(), [self, data = std::move(data), error = std::move(error)] {
+                self->handleAnswer(data, error);
+            });
+        });
+    XPNetworkManager::requestStarted();
+    task->resume();
+}
+
+void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std::optional<NSError>& transportError) {
+    std::optional<JSON> answer;
+    if (data) {
+        XPLog("请求到的数据-->" + std::to_string(data->size()) + " bytes");
+        answer = NSJSONSerialization::JSONObjectWithData(*data);
+    }
+    if (answer) {
+        auto envelope = std::make_shared<BaseModel>();
+        if (envelope->parseWithJsonObject(*answer) && envelope->isAccessTokenError()) {
+            UserManager::defaultManager()->logout();
+            showTokenRejectedAlert();
+        }
+        if (successCallBack_) successCallBack_(*answer);
+    } else {
+        reportFailure(transportError.value_or(requestError()));
+    }
+    XPNetworkManager::requestFinished();
+}
+
+void BaseRequest::reportFailure(const NSError& error) {
+    if (failureCallBack_) failureCallBack_(error);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/NSError.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSObject.h"
+#include "Foundation/NSURLRequest.h"
+
+// One call of the platform's API. A subclass chooses the path and fills the parameters;
+// the caller sets the two closures and sends. Requests must be owned by a shared_ptr:
+// a sent request keeps itself alive until its answer has been handled.
+class BaseRequest : public NSObject {
+public:
+    using SuccessCallBack = std::function<void(const JSON& answer)>;
+    using FailureCallBack = std::function<void(const NSError& error)>;
+    using QueryParams = std::map<std::string, std::string>;
+
+    BaseRequest() = default;
+
+    const std::string& path() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+    const QueryParams& getParams() const { return getParams_; }
+    void setGetParams(QueryParams params) { getParams_ = std::move(params); }
+    // A JSON object; a non-empty one makes the request a POST with a JSON body.
+    const JSON& postParams() const { return postParams_; }
+    void setPostParams(JSON params) { postParams_ = std::move(params); }
+    void setSuccessCallBack(SuccessCallBack callBack) { successCallBack_ = std::move(callBack); }
+    void setFailureCallBack(FailureCallBack callBack) { failureCallBack_ = std::move(callBack); }
+
+    void sendRequest();
+
+    static NSError urlError() { return {"url error", 1000}; }
+    static NSError requestError() { return {"request error", 1001}; }
+
+protected:
+    // Builds the URL request; nullptr when none can be built. A subclass with its own body format
+    // overrides it and may report why with failBuilding().
+    virtual std::shared_ptr<NSMutableURLRequest> newRequest(const std::string& path, const QueryParams& getParams,
+                                                            const JSON& postParams);
+    void failBuilding(const NSError& error) { buildError_ = error; }
+    // Base address + path + encoded query, with the JSON content type; nullptr for an invalid address.
+    static std::shared_ptr<NSMutableURLRequest> requestForPath(const std::string& path, const QueryParams& getParams);
+
+private:
+    void handleAnswer(const std::optional<std::string>& data, const std::optional<NSError>& transportError);
+    void reportFailure(const NSError& error);
+
+    std::string path_;
+    QueryParams getParams_;
+    JSON postParams_ = JSON::object();
+    SuccessCallBack successCallBack_;
+    FailureCallBack failureCallBack_;
+    std::optional<NSError> buildError_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Foundation/NSObject.h"
+
+class PasswordLoginResponse;
+
+// The user session. Every value lives in the user defaults and is written through at once,
+// so it survives restarts; nothing is kept in memory.
+class UserManager : public NSObject {
+public:
+    static std::shared_ptr<UserManager> defaultManager();
+
+    bool isLogin() const;
+
+    std::string accessToken() const;
+    void setAccessToken(const std::string& value);
+    std::string name() const;
+    void setName(const std::string& value);
+    std::string gender() const;  // "男", "女" or "请选择"
+    void setGender(const std::string& value);
+    std::string brithday() const;  // display text or "请选择"
+    void setBrithday(const std::string& value);
+    std::string phone() const;
+    void setPhone(const std::string& value);
+    std::string picture() const;
+    void setPicture(const std::string& value);
+
+    // Fills the session from a successful login answer.
+    void login(const PasswordLoginResponse& response);
+    // Fills the session after a registration by phone number.
+    void registerUser(const std::string& token, const std::string& phone);
+    // Ends the session and clears the whole profile.
+    void logout();
+    // Diagnostic listing of the stored profile; the token is never shown.
+    void showUserInfo() const;
+};

@@ -1,0 +1,29 @@
+#include "Common/XPModel.h"
+
+#include "Common/Logging.h"
+
+XPModel::~XPModel() { consoleLog(description() + " deinit"); }
+
+void XPModel::registerField(const std::string& name, std::string* field) { fields_.push_back({name, field, nullptr}); }
+
+void XPModel::registerField(const std::string& name, NSNumber* field) { fields_.push_back({name, nullptr, field}); }
+
+const XPModel::Field* XPModel::fieldNamed(const std::string& name) const {
+    for (const auto& field : fields_)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+bool XPModel::parseWithJsonObject(const JSON& value) {
+    if (!value.is_object() || !NSJSONSerialization::isValidJSONObject(value)) return false;
+    for (const auto& [key, element] : value.items()) {
+        const Field* field = fieldNamed(key);
+        if (!field) continue;
+        if (field->text && element.is_string()) {
+            *field->text = element.get<std::string>();
+        } else if (field->number) {
+            if (auto number = NSNumber::fromJSON(element)) *field->number = *number;
+        }
+    }
+    return true;
+}

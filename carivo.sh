@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Set-up, build and run of Carivo on a Debian machine.
+#   ./carivo.sh run    build, start the local platform server, run the app against it
+#   ./carivo.sh test   build everything with sanitizers and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake pkg-config git
+  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libicu-dev
+  libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev fonts-noto-cjk
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() { # build <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+cmd_test() {
+  install_missing
+  build build-test -DCARIVO_SANITIZE=ON -DCARIVO_BENCH=ON
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd build-test && ctest --output-on-failure -j "$(jobs)")
+}
+
+cmd_run() {
+  install_missing
+  build build -DCARIVO_TESTS=OFF -DCARIVO_BENCH=OFF
+  local port_file
+  port_file=$(mktemp)
+  ./build/carivo-platform --port 0 --port-file "$port_file" &
+  local server=$!
+  trap 'kill $server 2>/dev/null || true; rm -f "$port_file"' EXIT
+  for _ in $(seq 1 100); do [ -s "$port_file" ] && break; sleep 0.1; done
+  local port
+  port=$(cat "$port_file")
+  local base="http://127.0.0.1:$port"
+  export CARIVO_API_BASE_URL="$base/opennews/"
+  export CARIVO_ATTACHMENT_BASE_URL="$base/files/original"
+  export CARIVO_WEB_BASE_URL="$base"
+  export CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}"
+  echo "Local platform server on $base"
+  ./build/carivo "$@"
+}
+
+case "${1:-}" in
+  test) shift; cmd_test "$@" ;;
+  run) shift; cmd_run "$@" ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac

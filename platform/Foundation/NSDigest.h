@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Digests of raw bytes as lower-case hexadecimal text (OpenSSL EVP).
+std::string md5Hex(const std::string& bytes);
+std::string sha1Hex(const std::string& bytes);

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// A decoded JSON value. Null, boolean, integer, real, string, array and object stay apart;
+// object members keep their order.
+using JSON = nlohmann::ordered_json;
+
+namespace NSJSONSerialization {
+
+// True for an object or array (at the top) whose strings are valid UTF-8 and whose numbers are finite.
+bool isValidJSONObject(const JSON& value);
+
+// Reads an object or an array; a top-level scalar, malformed or over-deep text gives nothing.
+std::optional<JSON> JSONObjectWithData(const std::string& data);
+
+// Compact text (no white space, members in their own order), or nothing when the value is not valid.
+std::optional<std::string> dataWithJSONObject(const JSON& value);
+
+}  // namespace NSJSONSerialization

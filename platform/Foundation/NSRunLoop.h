@@ -1,0 +1,72 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+// The main run loop: tasks posted from any thread and timers, run on the main thread.
+// Its clock is the real monotonic clock, or, in tests, a virtual clock that only moves by advance().
+class NSRunLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerID = uint64_t;
+
+    static NSRunLoop& main();
+    // Makes the calling thread the main thread (the first caller of main() is by default).
+    void adoptCurrentThreadAsMain();
+    bool isMainThread() const;
+
+    // Clock, in seconds.
+    double now() const;
+    void useVirtualClock(double start = 0);
+    bool usesVirtualClock() const;
+    // Virtual clock only: moves time forward, firing due timers in order and running posted tasks.
+    void advance(double seconds);
+
+    // Thread-safe.
+    void post(Task task);
+    TimerID schedule(double delaySeconds, Task task, double repeatInterval = 0);
+    void cancel(TimerID id);
+    bool hasTimer(TimerID id) const;
+    size_t pendingTimerCount() const;
+
+    // Main thread: runs what is due now (posted tasks, then due timers). Returns how many ran.
+    size_t runPending();
+    // Main thread: runs the loop, waiting for work, until the predicate holds or the wall time runs out.
+    bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds);
+    // Main thread: runs until stop() is called.
+    void run();
+    void stop();
+
+private:
+    NSRunLoop();
+    struct Timer {
+        TimerID id;
+        double interval;
+        Task task;
+    };
+    using TimerKey = std::pair<double, uint64_t>;  // fire time, sequence
+
+    double realNow() const;
+    bool popPosted(std::deque<Task>& out);
+    bool fireOneDueTimer(double until);
+    std::optional<double> nextFireTime() const;
+    void waitForWork(double wallSeconds);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> posted_;
+    std::map<TimerKey, Timer> timers_;
+    std::map<TimerID, TimerKey> timerKeys_;
+    uint64_t nextSequence_ = 1;
+    TimerID nextTimerID_ = 1;
+    bool virtual_ = false;
+    double virtualNow_ = 0;
+    bool stopped_ = false;
+    std::thread::id mainThread_;
+};

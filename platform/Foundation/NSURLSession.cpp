@@ -1,0 +1,138 @@
+#include "NSURLSession.h"
+
+#include <cstdlib>
+
+#include "URLSessionEngine.h"
+
+// MARK: - NSURLSessionTask
+
+NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
+                                   uint64_t identifier)
+    : session_(std::move(session)), request_(request ? request->copy() : nullptr), identifier_(identifier) {}
+
+void NSURLSessionTask::resume() {
+    std::shared_ptr<NSURLSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Suspended) return;
+        state_ = State::Running;
+        session = session_;
+    }
+    session->engine().startTask(sharedAs<NSURLSessionTask>());
+}
+
+void NSURLSessionTask::cancel() {
+    std::shared_ptr<NSURLSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Suspended && state_ != State::Running) return;
+        state_ = State::Canceling;
+        session = session_;
+    }
+    session->engine().cancelTask(sharedAs<NSURLSessionTask>());
+}
+
+NSURLSessionTask::State NSURLSessionTask::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+std::shared_ptr<NSURLResponse> NSURLSessionTask::response() const {
+    std::lock_guard lock(mutex_);
+    return response_;
+}
+
+std::optional<NSError> NSURLSessionTask::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void NSURLSessionTask::finish(NSURLSessionTaskResult result) {
+    std::shared_ptr<NSURLSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_) return;
+        finished_ = true;
+        if (state_ == State::Canceling) result = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled));
+        state_ = State::Completed;
+        response_ = result.response;
+        error_ = result.error;
+        session = std::move(session_);
+    }
+    callCompletion(result);
+    releaseCompletion();
+}
+
+// MARK: - Data and download tasks
+
+NSURLSessionDataTask::NSURLSessionDataTask(std::shared_ptr<NSURLSession> session,
+                                           std::shared_ptr<NSURLRequest> request, uint64_t identifier,
+                                           DataTaskCompletion completion)
+    : NSURLSessionTask(std::move(session), std::move(request), identifier), completion_(std::move(completion)) {}
+
+void NSURLSessionDataTask::callCompletion(NSURLSessionTaskResult& result) {
+    if (completion_) completion_(result.error ? std::nullopt : std::move(result.body), result.response, result.error);
+}
+
+NSURLSessionDownloadTask::NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session,
+                                                   std::shared_ptr<NSURLRequest> request, uint64_t identifier,
+                                                   DownloadTaskCompletion completion)
+    : NSURLSessionTask(std::move(session), std::move(request), identifier), completion_(std::move(completion)) {}
+
+void NSURLSessionDownloadTask::callCompletion(NSURLSessionTaskResult& result) {
+    if (completion_) completion_(result.error ? std::nullopt : std::move(result.filePath), result.response, result.error);
+}
+
+// MARK: - NSURLSession
+
+NSURLSession::NSURLSession(Key, const NSURLSessionConfiguration& configuration)
+    : configuration_(configuration), engine_(URLSessionEngine::launch(configuration)) {}
+
+NSURLSession::~NSURLSession() {
+    engine_->shutdown();
+}
+
+// The shared session's overall time-out can be set with CARIVO_HTTP_TIMEOUT_SECONDS.
+static NSURLSessionConfiguration sharedConfiguration() {
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    if (const char* text = std::getenv("CARIVO_HTTP_TIMEOUT_SECONDS")) {
+        char* end = nullptr;
+        double seconds = std::strtod(text, &end);
+        if (end != text && seconds > 0 && seconds < 3600) {
+            configuration.timeoutIntervalForRequest = seconds;
+            if (configuration.connectTimeout > seconds) configuration.connectTimeout = seconds;
+        }
+    }
+    return configuration;
+}
+
+std::shared_ptr<NSURLSession> NSURLSession::sharedSession() {
+    static const std::shared_ptr<NSURLSession> shared = sessionWithConfiguration(sharedConfiguration());
+    return shared;
+}
+
+std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(const NSURLSessionConfiguration& configuration) {
+    return std::make_shared<NSURLSession>(Key{}, configuration);
+}
+
+uint64_t NSURLSession::nextTaskIdentifier() {
+    std::lock_guard lock(mutex_);
+    return ++lastTaskIdentifier_;
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(std::shared_ptr<NSURLRequest> request,
+                                                                        DataTaskCompletion completion) {
+    return std::shared_ptr<NSURLSessionDataTask>(new NSURLSessionDataTask(
+        sharedAs<NSURLSession>(), std::move(request), nextTaskIdentifier(), std::move(completion)));
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithURL(std::shared_ptr<NSURL> url,
+                                                                    DataTaskCompletion completion) {
+    return dataTaskWithRequest(NSURLRequest::requestWithURL(std::move(url)), std::move(completion));
+}
+
+std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
+                                                                                DownloadTaskCompletion completion) {
+    return std::shared_ptr<NSURLSessionDownloadTask>(new NSURLSessionDownloadTask(
+        sharedAs<NSURLSession>(), std::move(request), nextTaskIdentifier(), std::move(completion)));
+}

@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "NSError.h"
+#include "NSObject.h"
+#include "NSURLRequest.h"
+#include "NSURLResponse.h"
+#include "TransportPolicy.h"
+
+class NSURLSession;
+class URLSessionEngine;
+
+// Limits of every transfer of a session.
+class NSURLSessionConfiguration {
+public:
+    // Whole transfer, in seconds (a request's own smaller timeoutInterval wins).
+    double timeoutIntervalForRequest = TransportPolicy::kDefaultTimeoutInterval;
+    double connectTimeout = TransportPolicy::kDefaultConnectTimeout;
+    // Largest body accepted, in bytes; a larger one fails with NSURLErrorDataLengthExceedsMaximum.
+    uint64_t maximumBodySize = TransportPolicy::kDefaultMaximumBodySize;
+    int maximumRedirects = TransportPolicy::kMaximumRedirects;
+    // Sent with every request unless the request sets the same field.
+    std::map<std::string, std::string> HTTPAdditionalHeaders;
+
+    static NSURLSessionConfiguration defaultSessionConfiguration() { return {}; }
+};
+
+// How a transfer ended, as handed to a task's completion.
+struct NSURLSessionTaskResult {
+    std::optional<std::string> body;       // data tasks
+    std::optional<std::string> filePath;   // download tasks
+    std::shared_ptr<NSURLResponse> response;
+    std::optional<NSError> error;
+
+    static NSURLSessionTaskResult failure(NSError error) { return {std::nullopt, std::nullopt, nullptr, std::move(error)}; }
+};
+
+// One transfer. It starts on resume() and ends with exactly one call of its completion, on the
+// session's worker thread. Until then the session keeps the task and its completion alive.
+class NSURLSessionTask : public NSObject {
+public:
+    enum class State { Suspended, Running, Canceling, Completed };
+
+    void resume();
+    // The completion then gets NSURLErrorCancelled (also when the task was never resumed).
+    void cancel();
+    uint64_t taskIdentifier() const { return identifier_; }
+    State state() const;
+    std::shared_ptr<NSURLRequest> originalRequest() const { return request_; }
+    // After completion.
+    std::shared_ptr<NSURLResponse> response() const;
+    std::optional<NSError> error() const;
+
+    // Worker side: whether the body goes to a temporary file, and the one ending of the task.
+    virtual bool writesBodyToFile() const = 0;
+    void finish(NSURLSessionTaskResult result);
+
+protected:
+    NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request, uint64_t identifier);
+    virtual void callCompletion(NSURLSessionTaskResult& result) = 0;
+    virtual void releaseCompletion() = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<NSURLSession> session_;
+    std::shared_ptr<NSURLRequest> request_;
+    uint64_t identifier_;
+    State state_ = State::Suspended;
+    bool finished_ = false;
+    std::shared_ptr<NSURLResponse> response_;
+    std::optional<NSError> error_;
+};
+
+using DataTaskCompletion = std::function<void(std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
+                                              std::optional<NSError> error)>;
+using DownloadTaskCompletion = std::function<void(std::optional<std::string> temporaryFilePath,
+                                                  std::shared_ptr<NSURLResponse> response,
+                                                  std::optional<NSError> error)>;
+
+// Delivers the body bytes: "" for an empty body, nothing only when the transfer failed.
+// HTTP error statuses are answers, not errors.
+class NSURLSessionDataTask : public NSURLSessionTask {
+public:
+    bool writesBodyToFile() const override { return false; }
+
+private:
+    friend class NSURLSession;
+    NSURLSessionDataTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
+                         uint64_t identifier, DataTaskCompletion completion);
+    void callCompletion(NSURLSessionTaskResult& result) override;
+    void releaseCompletion() override { completion_ = nullptr; }
+
+    DataTaskCompletion completion_;
+};
+
+// Writes the body to a fresh temporary file whose path the completion gets; the file is
+// deleted once the completion returns.
+class NSURLSessionDownloadTask : public NSURLSessionTask {
+public:
+    bool writesBodyToFile() const override { return true; }
+
+private:
+    friend class NSURLSession;
+    NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
+                             uint64_t identifier, DownloadTaskCompletion completion);
+    void callCompletion(NSURLSessionTaskResult& result) override;
+    void releaseCompletion() override { completion_ = nullptr; }
+
+    DownloadTaskCompletion completion_;
+};
+
+// Runs its tasks on one libcurl multi handle in one worker thread. Only http and https, plain
+// http only to loopback hosts (redirects too), TLS verification on, time-outs and a body cap.
+class NSURLSession : public NSObject {
+    struct Key {};
+
+public:
+    static std::shared_ptr<NSURLSession> sharedSession();
+    static std::shared_ptr<NSURLSession> sessionWithConfiguration(const NSURLSessionConfiguration& configuration);
+
+    const NSURLSessionConfiguration& configuration() const { return configuration_; }
+
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(std::shared_ptr<NSURLRequest> request,
+                                                              DataTaskCompletion completion);
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithURL(std::shared_ptr<NSURL> url, DataTaskCompletion completion);
+    std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
+                                                                      DownloadTaskCompletion completion);
+
+    NSURLSession(Key, const NSURLSessionConfiguration& configuration);
+    ~NSURLSession() override;
+
+    // Task side.
+    URLSessionEngine& engine() const { return *engine_; }
+
+private:
+    uint64_t nextTaskIdentifier();
+
+    NSURLSessionConfiguration configuration_;
+    std::shared_ptr<URLSessionEngine> engine_;
+    std::mutex mutex_;
+    uint64_t lastTaskIdentifier_ = 0;
+};

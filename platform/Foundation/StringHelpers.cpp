@@ -1,0 +1,191 @@
+#include "StringHelpers.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace {
+
+// Steps of the match engine before a match gives up (guards against catastrophic backtracking).
+constexpr int32_t kRegexTimeLimit = 2000;
+
+bool inWhitespaceSet(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
+
+bool inWhitespaceAndNewlineSet(UChar32 c) {
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+    int8_t type = u_charType(c);
+    return inWhitespaceSet(c) || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+template <class InSet>
+std::string trim(const std::string& s, InSet inSet) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const int32_t length = static_cast<int32_t>(s.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !inSet(c)) break;
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, begin, previous, c);
+        if (c < 0 || !inSet(c)) break;
+        end = previous;
+    }
+    return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+icu::UnicodeString unicode(const std::string& s) { return icu::UnicodeString::fromUTF8(s); }
+
+std::string utf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// A character break iterator per thread, created once (creation is costly).
+icu::BreakIterator* graphemeIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> created(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) created.reset();
+        return created;
+    }();
+    return iterator.get();
+}
+
+// UTF-16 offset just past the first n grapheme clusters, and how many clusters were passed.
+int32_t graphemeBoundary(const icu::UnicodeString& text, size_t n, size_t& passed) {
+    passed = 0;
+    icu::BreakIterator* iterator = graphemeIterator();
+    if (!iterator) return 0;
+    iterator->setText(text);
+    int32_t boundary = iterator->first();
+    while (passed < n) {
+        int32_t next = iterator->next();
+        if (next == icu::BreakIterator::DONE) break;
+        boundary = next;
+        ++passed;
+    }
+    return boundary;
+}
+
+std::unique_ptr<icu::RegexMatcher> matcherFor(const std::string& pattern, const icu::UnicodeString& input) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto matcher = std::make_unique<icu::RegexMatcher>(unicode(pattern), input, 0, status);
+    if (U_FAILURE(status)) return nullptr;
+    matcher->setTimeLimit(kRegexTimeLimit, status);
+    return U_SUCCESS(status) ? std::move(matcher) : nullptr;
+}
+
+locale_t cLocale() {
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+}  // namespace
+
+std::string trimWhitespace(const std::string& s) { return trim(s, inWhitespaceSet); }
+
+std::string trimWhitespaceAndNewlines(const std::string& s) { return trim(s, inWhitespaceAndNewlineSet); }
+
+size_t utf16Length(const std::string& s) { return static_cast<size_t>(unicode(s).length()); }
+
+size_t graphemeCount(const std::string& s) {
+    size_t count = 0;
+    graphemeBoundary(unicode(s), SIZE_MAX, count);
+    return count;
+}
+
+std::string substringToGraphemes(const std::string& s, size_t n) {
+    icu::UnicodeString text = unicode(s);
+    size_t passed = 0;
+    return utf8(text.tempSubString(0, graphemeBoundary(text, n, passed)));
+}
+
+std::string utf16Substring(const std::string& s, size_t location, size_t length) {
+    icu::UnicodeString text = unicode(s);
+    size_t total = static_cast<size_t>(text.length());
+    if (location >= total) return "";
+    size_t count = std::min(length, total - location);
+    return utf8(text.tempSubString(static_cast<int32_t>(location), static_cast<int32_t>(count)));
+}
+
+std::u16string toUTF16(const std::string& s) {
+    icu::UnicodeString text = unicode(s);
+    return std::u16string(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+std::string fromUTF16(const std::u16string& s) {
+    return utf8(icu::UnicodeString(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::vector<RegexMatch> regexMatches(const std::string& pattern, const std::string& s) {
+    icu::UnicodeString input = unicode(s);
+    auto matcher = matcherFor(pattern, input);
+    std::vector<RegexMatch> matches;
+    if (!matcher) return matches;
+    UErrorCode status = U_ZERO_ERROR;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        int32_t start = matcher->start(status);
+        int32_t end = matcher->end(status);
+        if (U_FAILURE(status)) break;
+        matches.push_back({static_cast<size_t>(start), static_cast<size_t>(end - start)});
+    }
+    if (U_FAILURE(status)) return {};
+    return matches;
+}
+
+bool regexFullMatch(const std::string& pattern, const std::string& s) {
+    icu::UnicodeString input = unicode(s);
+    auto matcher = matcherFor(pattern, input);
+    if (!matcher) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    bool matched = matcher->matches(status);
+    return U_SUCCESS(status) && matched;
+}
+
+std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement) {
+    if (target.empty()) return s;
+    std::string out;
+    size_t from = 0;
+    for (size_t at = s.find(target); at != std::string::npos; at = s.find(target, from)) {
+        out.append(s, from, at - from);
+        out += replacement;
+        from = at + target.size();
+    }
+    out.append(s, from, std::string::npos);
+    return out;
+}
+
+std::string formatC(const char* format, ...) {
+    if (!format) return "";
+    locale_t previous = uselocale(cLocale());
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out;
+    if (needed > 0) {
+        out.resize(static_cast<size_t>(needed) + 1);
+        std::vsnprintf(out.data(), out.size(), format, arguments);
+        out.resize(static_cast<size_t>(needed));
+    }
+    va_end(arguments);
+    uselocale(previous);
+    return out;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "PercentEncoding.h"
+
+// String operations with Foundation's meaning on UTF-8 std::string (backed by ICU).
+// Lengths and ranges are in UTF-16 code units, as NSString counts, unless a name says otherwise.
+// Malformed UTF-8 is read as U+FFFD per bad sequence; nothing here throws.
+
+// isValidUTF8(s) (strict: no overlong forms, surrogates or code points above U+10FFFF) is declared in
+// PercentEncoding.h and offered here through it.
+
+// whitespaceCharacterSet: Unicode Zs and tab.
+std::string trimWhitespace(const std::string& s);
+// whitespaceAndNewlineCharacterSet: Unicode Z*, U+000A–U+000D and U+0085.
+std::string trimWhitespaceAndNewlines(const std::string& s);
+
+size_t utf16Length(const std::string& s);
+size_t graphemeCount(const std::string& s);
+// The first n user-perceived characters (grapheme clusters).
+std::string substringToGraphemes(const std::string& s, size_t n);
+// The UTF-16 range, clamped to the string. A cut through a surrogate pair becomes U+FFFD.
+std::string utf16Substring(const std::string& s, size_t location, size_t length);
+
+std::u16string toUTF16(const std::string& s);
+std::string fromUTF16(const std::u16string& s);
+
+struct RegexMatch {
+    size_t location;  // UTF-16 units
+    size_t length;
+    bool operator==(const RegexMatch&) const = default;
+};
+// Every non-overlapping match of an ICU pattern; an invalid pattern (or one that runs too long) gives none.
+std::vector<RegexMatch> regexMatches(const std::string& pattern, const std::string& s);
+// True when the whole string matches (the MATCHES operator of predicates).
+bool regexFullMatch(const std::string& pattern, const std::string& s);
+
+// Every occurrence of target (non-empty) replaced, left to right.
+std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement);
+
+// printf formatting in the C locale, whatever the process locale is.
+std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,192 @@
+#include "URLSessionEngine.h"
+
+#include <algorithm>
+
+#include "URLTransfer.h"
+
+namespace {
+
+constexpr int kPollMilliseconds = 1000;
+
+thread_local const URLSessionEngine* currentWorkerEngine = nullptr;
+
+// Every engine still alive at process exit is stopped and its thread joined.
+class EngineRegistry {
+public:
+    static EngineRegistry& instance() {
+        static EngineRegistry registry;
+        return registry;
+    }
+    void add(const std::shared_ptr<URLSessionEngine>& engine) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(engines_, [](const auto& weak) { return weak.expired(); });
+        engines_.push_back(engine);
+    }
+    ~EngineRegistry() {
+        std::vector<std::weak_ptr<URLSessionEngine>> engines;
+        {
+            std::lock_guard lock(mutex_);
+            engines.swap(engines_);
+        }
+        for (const auto& weak : engines) {
+            if (auto engine = weak.lock()) engine->shutdown();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<URLSessionEngine>> engines_;
+};
+
+void initializeCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionConfiguration& configuration) {
+    initializeCurlOnce();
+    auto engine = std::make_shared<URLSessionEngine>(configuration);
+    EngineRegistry::instance().add(engine);
+    std::lock_guard lock(engine->threadMutex_);
+    engine->thread_ = std::thread([engine] {
+        engine->run();
+        engine->releaseThreadFromWorker();
+    });
+    return engine;
+}
+
+URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration)
+    : configuration_(configuration), multi_(curl_multi_init()) {}
+
+URLSessionEngine::~URLSessionEngine() {
+    discardTransfers();
+    if (multi_) curl_multi_cleanup(multi_);
+}
+
+bool URLSessionEngine::isWorkerThread() const {
+    return currentWorkerEngine == this;
+}
+
+void URLSessionEngine::startTask(std::shared_ptr<NSURLSessionTask> task) {
+    post({CommandKind::Start, std::move(task)});
+}
+
+void URLSessionEngine::cancelTask(std::shared_ptr<NSURLSessionTask> task) {
+    post({CommandKind::Cancel, std::move(task)});
+}
+
+void URLSessionEngine::post(Command command) {
+    {
+        std::lock_guard lock(commandMutex_);
+        commands_.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void URLSessionEngine::shutdown() {
+    {
+        std::lock_guard lock(commandMutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (isWorkerThread()) return;
+    {
+        std::lock_guard lock(threadMutex_);
+        if (threadDetached_ || threadJoining_ || !thread_.joinable()) return;
+        threadJoining_ = true;
+    }
+    thread_.join();
+}
+
+void URLSessionEngine::releaseThreadFromWorker() {
+    std::lock_guard lock(threadMutex_);
+    if (threadJoining_) return;
+    thread_.detach();
+    threadDetached_ = true;
+}
+
+void URLSessionEngine::run() {
+    currentWorkerEngine = this;
+    while (applyCommands()) {
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    discardTransfers();
+    currentWorkerEngine = nullptr;
+}
+
+bool URLSessionEngine::applyCommands() {
+    std::vector<Command> commands;
+    {
+        std::lock_guard lock(commandMutex_);
+        if (stopping_) return false;
+        commands.swap(commands_);
+    }
+    for (const auto& command : commands) {
+        if (command.kind == CommandKind::Start) start(command.task);
+        else cancel(command.task);
+    }
+    return true;
+}
+
+void URLSessionEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
+    if (task->state() == NSURLSessionTask::State::Canceling) {
+        task->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled)));
+        return;
+    }
+    auto transfer = std::make_unique<URLTransfer>(task, configuration_);
+    if (auto refusal = transfer->begin()) {
+        task->finish(NSURLSessionTaskResult::failure(*refusal));
+        return;
+    }
+    CURL* handle = transfer->handle();
+    transfers_.emplace(handle, std::move(transfer));
+    curl_multi_add_handle(multi_, handle);
+}
+
+void URLSessionEngine::cancel(const std::shared_ptr<NSURLSessionTask>& task) {
+    const auto found = std::find_if(transfers_.begin(), transfers_.end(),
+                                    [&](const auto& entry) { return entry.second->task() == task; });
+    std::unique_ptr<URLTransfer> transfer;
+    if (found != transfers_.end()) {
+        curl_multi_remove_handle(multi_, found->first);
+        transfer = std::move(found->second);
+        transfers_.erase(found);
+    }
+    // A task that already finished ignores this; one never resumed gets its only completion here.
+    task->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled)));
+}
+
+void URLSessionEngine::collectFinished() {
+    int remaining = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* handle = message->easy_handle;
+        const CURLcode code = message->data.result;
+        const auto found = transfers_.find(handle);
+        if (found == transfers_.end()) continue;
+        curl_multi_remove_handle(multi_, handle);
+        if (found->second->hopFinished(code) == URLTransfer::Step::Redirected) {
+            curl_multi_add_handle(multi_, handle);
+            continue;
+        }
+        auto transfer = std::move(found->second);
+        transfers_.erase(found);
+        complete(std::move(transfer));
+    }
+}
+
+void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {
+    // The transfer (and so a downloaded file) outlives the completion call.
+    transfer->task()->finish(transfer->takeResult());
+}
+
+void URLSessionEngine::discardTransfers() {
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    for (auto& [handle, transfer] : transfers) curl_multi_remove_handle(multi_, handle);
+}

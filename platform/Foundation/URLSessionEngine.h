@@ -1,0 +1,60 @@
+#pragma once
+#include <curl/curl.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "NSURLSession.h"
+
+class URLTransfer;
+
+// The worker of a session: one libcurl multi handle driven by one thread. Tasks are started and
+// cancelled through commands the worker picks up; completions run on the worker.
+class URLSessionEngine : public std::enable_shared_from_this<URLSessionEngine> {
+public:
+    static std::shared_ptr<URLSessionEngine> launch(const NSURLSessionConfiguration& configuration);
+    explicit URLSessionEngine(const NSURLSessionConfiguration& configuration);
+    ~URLSessionEngine();
+    URLSessionEngine(const URLSessionEngine&) = delete;
+    URLSessionEngine& operator=(const URLSessionEngine&) = delete;
+
+    void startTask(std::shared_ptr<NSURLSessionTask> task);
+    void cancelTask(std::shared_ptr<NSURLSessionTask> task);
+    // Stops the worker, dropping unfinished transfers without calling their completions.
+    // Waits for the thread unless called on it.
+    void shutdown();
+    bool isWorkerThread() const;
+
+private:
+    enum class CommandKind { Start, Cancel };
+    struct Command {
+        CommandKind kind;
+        std::shared_ptr<NSURLSessionTask> task;
+    };
+
+    void post(Command command);
+    void run();
+    bool applyCommands();
+    void start(const std::shared_ptr<NSURLSessionTask>& task);
+    void cancel(const std::shared_ptr<NSURLSessionTask>& task);
+    void collectFinished();
+    void complete(std::unique_ptr<URLTransfer> transfer);
+    void discardTransfers();
+    void releaseThreadFromWorker();
+
+    NSURLSessionConfiguration configuration_;
+    CURLM* multi_ = nullptr;
+    std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
+
+    std::mutex commandMutex_;
+    std::vector<Command> commands_;
+    bool stopping_ = false;
+
+    std::mutex threadMutex_;
+    std::thread thread_;
+    bool threadDetached_ = false;
+    bool threadJoining_ = false;
+};

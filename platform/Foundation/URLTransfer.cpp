@@ -1,0 +1,368 @@
+#include "URLTransfer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "Numbers.h"
+
+namespace {
+
+constexpr int64_t kBadServerResponse = -1011;
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string urlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, flags) != CURLUE_OK || !value) return "";
+    std::string text = value;
+    curl_free(value);
+    return text;
+}
+
+std::string withoutBrackets(std::string host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
+}
+
+bool isRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isLoopbackAddress(const curl_sockaddr* address) {
+    if (address->family == AF_INET) {
+        sockaddr_in ipv4{};
+        std::memcpy(&ipv4, &address->addr, sizeof ipv4);
+        return (ntohl(ipv4.sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address->family == AF_INET6) {
+        sockaddr_in6 ipv6{};
+        std::memcpy(&ipv6, &address->addr, sizeof ipv6);
+        if (IN6_IS_ADDR_LOOPBACK(&ipv6.sin6_addr)) return true;
+        return IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr) && ipv6.sin6_addr.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+long milliseconds(double seconds) {
+    return std::max(1L, saturatingCast<long>(std::ceil(seconds * 1000)));
+}
+
+std::filesystem::path temporaryDirectory() {
+    std::error_code error;
+    auto directory = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : directory;
+}
+
+}  // namespace
+
+URLTransfer::URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration)
+    : task_(std::move(task)), configuration_(configuration), easy_(curl_easy_init()) {}
+
+URLTransfer::~URLTransfer() {
+    if (easy_) curl_easy_cleanup(easy_);
+    if (url_) curl_url_cleanup(url_);
+    curl_slist_free_all(headerList_);
+    if (file_) std::fclose(file_);
+    if (!filePath_.empty()) ::unlink(filePath_.c_str());
+}
+
+std::optional<NSError> URLTransfer::begin() {
+    const auto request = task_->originalRequest();
+    if (!easy_) return TransportPolicy::URLError(NSURLErrorUnknown);
+    if (!request || !request->URL()) return TransportPolicy::URLError(NSURLErrorBadURL);
+    if (auto refusal = TransportPolicy::refusalFor(request->URL().get())) return refusal;
+
+    method_ = request->HTTPMethod();
+    body_ = method_ == "GET" || method_ == "HEAD" ? std::nullopt : request->HTTPBody();
+    for (const auto& [name, value] : configuration_.HTTPAdditionalHeaders) requestHeaders_.emplace(name, value);
+    for (const auto& [name, value] : request->allHTTPHeaderFields()) requestHeaders_[name] = value;
+
+    double overall = configuration_.timeoutIntervalForRequest;
+    const double own = request->timeoutInterval();
+    if (own > 0 && own < overall) overall = own;
+    if (!(overall > 0)) overall = TransportPolicy::kDefaultTimeoutInterval;
+    deadline_ = Clock::now() + std::chrono::milliseconds(milliseconds(std::min(overall, 1e9)));
+
+    if (task_->writesBodyToFile()) {
+        if (auto error = openTemporaryFile()) return error;
+    }
+    setCommonOptions();
+    return prepareHop(request->URL()->absoluteString());
+}
+
+void URLTransfer::setCommonOptions() {
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &URLTransfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &URLTransfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &URLTransfer::onOpenSocket);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+    if (configuration_.maximumBodySize > 0 &&
+        configuration_.maximumBodySize < static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(configuration_.maximumBodySize));
+    }
+}
+
+std::optional<NSError> URLTransfer::prepareHop(const std::string& text) {
+    CURLU* url = curl_url();
+    if (!url || curl_url_set(url, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        if (url) curl_url_cleanup(url);
+        return TransportPolicy::URLError(NSURLErrorBadURL);
+    }
+    const Origin origin{lowercased(urlPart(url, CURLUPART_SCHEME)), lowercased(urlPart(url, CURLUPART_HOST)),
+                        urlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+    const std::string host = withoutBrackets(origin.host);
+    if (auto refusal = TransportPolicy::refusalFor(origin.scheme, host)) {
+        curl_url_cleanup(url);
+        return refusal;
+    }
+    curl_easy_setopt(easy_, CURLOPT_CURLU, url);
+    if (url_) curl_url_cleanup(url_);
+    url_ = url;
+    currentURL_ = text;
+    if (!firstOrigin_) firstOrigin_ = origin;
+
+    // Plain http may only reach this machine: no proxy, and only loopback addresses.
+    loopbackOnly_ = origin.scheme == "http";
+    if (TransportPolicy::isLoopbackHost(host)) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    else curl_easy_setopt(easy_, CURLOPT_PROXY, static_cast<char*>(nullptr));
+
+    setMethodOptions();
+    setHeaderList(origin == *firstOrigin_);
+    resetBody();
+    return setTimeoutOptions();
+}
+
+void URLTransfer::setMethodOptions() {
+    static const char kEmpty[] = "";
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    if (method_ == "GET") return;
+    if (method_ == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (method_ == "POST" || body_) {
+        const char* bytes = body_ ? body_->data() : kEmpty;
+        const auto size = static_cast<curl_off_t>(body_ ? body_->size() : 0);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, size);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, bytes);
+    }
+    if (method_ != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
+}
+
+void URLTransfer::setHeaderList(bool withCredentials) {
+    curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
+    bool hasExpect = false;
+    for (const auto& [name, value] : requestHeaders_) {
+        if (!isValidHTTPHeaderName(name) || !isValidHTTPHeaderValue(value)) continue;
+        const std::string lower = lowercased(name);
+        if (!withCredentials && (lower == "authorization" || lower == "cookie" || lower == "proxy-authorization")) {
+            continue;
+        }
+        hasExpect = hasExpect || lower == "expect";
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        headerList_ = curl_slist_append(headerList_, line.c_str());
+    }
+    // No "100-continue" round trip before a body.
+    if (!hasExpect) headerList_ = curl_slist_append(headerList_, "Expect:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+}
+
+std::optional<NSError> URLTransfer::setTimeoutOptions() {
+    const double remaining = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+    if (remaining <= 0) return TransportPolicy::URLError(NSURLErrorTimedOut);
+    double connect = configuration_.connectTimeout > 0 ? configuration_.connectTimeout : remaining;
+    connect = std::min(connect, remaining);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds(remaining));
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connect));
+    return std::nullopt;
+}
+
+void URLTransfer::resetBody() {
+    data_.clear();
+    received_ = 0;
+    responseHeaders_.clear();
+    if (file_) {
+        std::fflush(file_);
+        if (::ftruncate(fileno(file_), 0) != 0) writeFailed_ = true;
+        std::rewind(file_);
+    }
+}
+
+std::optional<NSError> URLTransfer::openTemporaryFile() {
+    std::string pattern = (temporaryDirectory() / "carivo-download-XXXXXX").string();
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+    filePath_ = pattern;
+    file_ = ::fdopen(descriptor, "wb");
+    if (!file_) {
+        ::close(descriptor);
+        return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+    }
+    return std::nullopt;
+}
+
+URLTransfer::Step URLTransfer::hopFinished(CURLcode code) {
+    if (code != CURLE_OK) {
+        result_ = NSURLSessionTaskResult::failure(errorFor(code));
+        return Step::Finished;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
+    if (!isRedirectStatus(status) || !location) {
+        result_ = successResult(status);
+        return Step::Finished;
+    }
+    if (++redirects_ > configuration_.maximumRedirects) {
+        result_ = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorHTTPTooManyRedirects));
+        return Step::Finished;
+    }
+    followRedirectMethodChange(status);
+    if (auto refusal = prepareHop(std::string(location))) {
+        result_ = NSURLSessionTaskResult::failure(*refusal);
+        return Step::Finished;
+    }
+    return Step::Redirected;
+}
+
+void URLTransfer::followRedirectMethodChange(long status) {
+    const bool becomesGet = (status == 303 && method_ != "HEAD") || ((status == 301 || status == 302) && method_ == "POST");
+    if (!becomesGet) return;
+    method_ = "GET";
+    body_.reset();
+    for (const char* field : {"Content-Type", "Content-Length"}) requestHeaders_.erase(field);
+}
+
+NSURLSessionTaskResult URLTransfer::successResult(long status) {
+    auto url = NSURL::URLWithString(currentURL_);
+    if (!url) url = task_->originalRequest()->URL();
+
+    NSURLSessionTaskResult result;
+    result.response = std::make_shared<NSHTTPURLResponse>(url, status, responseHeaders_);
+    if (!file_) {
+        result.body = std::move(data_);
+        return result;
+    }
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed || writeFailed_) return NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCannotWriteToFile));
+    result.filePath = filePath_;
+    return result;
+}
+
+NSError URLTransfer::errorFor(CURLcode code) const {
+    if (exceeded_) return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
+    if (writeFailed_) return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+    if (refusedAddress_) return TransportPolicy::URLError(NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return TransportPolicy::URLError(NSURLErrorTimedOut);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return TransportPolicy::URLError(NSURLErrorCannotFindHost);
+    case CURLE_COULDNT_CONNECT: return TransportPolicy::URLError(NSURLErrorCannotConnectToHost);
+    case CURLE_FILESIZE_EXCEEDED: return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
+    case CURLE_UNSUPPORTED_PROTOCOL: return TransportPolicy::URLError(NSURLErrorUnsupportedURL);
+    case CURLE_URL_MALFORMAT: return TransportPolicy::URLError(NSURLErrorBadURL);
+    case CURLE_TOO_MANY_REDIRECTS: return TransportPolicy::URLError(NSURLErrorHTTPTooManyRedirects);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TransportPolicy::URLError(NSURLErrorServerCertificateUntrusted);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE: return TransportPolicy::URLError(NSURLErrorSecureConnectionFailed);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return TransportPolicy::URLError(NSURLErrorNetworkConnectionLost);
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return NSError{NSURLErrorDomain, kBadServerResponse, "bad server response"};
+    default: return TransportPolicy::URLError(NSURLErrorUnknown);
+    }
+}
+
+size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    const size_t length = size * count;
+    if (transfer.received_ + length > transfer.configuration_.maximumBodySize) {
+        transfer.exceeded_ = true;
+        return 0;
+    }
+    transfer.received_ += length;
+    if (transfer.file_) {
+        if (std::fwrite(data, 1, length, transfer.file_) != length) {
+            transfer.writeFailed_ = true;
+            return 0;
+        }
+    } else {
+        transfer.data_.append(data, length);
+    }
+    return length;
+}
+
+size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    const size_t length = size * count;
+    const std::string line(data, length);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new status line (after an interim 1xx answer): only the last answer's fields count.
+        transfer.responseHeaders_.clear();
+        return length;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return length;
+    const std::string name = trimmed(line.substr(0, colon));
+    const std::string value = trimmed(line.substr(colon + 1));
+    if (name.empty()) return length;
+    auto found = transfer.responseHeaders_.find(name);
+    if (found == transfer.responseHeaders_.end()) transfer.responseHeaders_.emplace(name, value);
+    else found->second += ", " + value;
+    return length;
+}
+
+curl_socket_t URLTransfer::onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    if (transfer.loopbackOnly_ && !isLoopbackAddress(address)) {
+        transfer.refusedAddress_ = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "NSURLSession.h"
+
+// One task's transfer on a libcurl easy handle, hop by hop: each redirect is checked against the
+// transport rule before any connection is made to its target.
+class URLTransfer {
+public:
+    URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration);
+    ~URLTransfer();
+    URLTransfer(const URLTransfer&) = delete;
+    URLTransfer& operator=(const URLTransfer&) = delete;
+
+    // Prepares the first hop. An error means nothing may be sent.
+    std::optional<NSError> begin();
+    CURL* handle() const { return easy_; }
+    const std::shared_ptr<NSURLSessionTask>& task() const { return task_; }
+
+    enum class Step { Finished, Redirected };
+    // Called when curl is done with the current hop: either the result is ready or the next hop is prepared.
+    Step hopFinished(CURLcode code);
+    NSURLSessionTaskResult takeResult() { return std::move(result_); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Origin {
+        std::string scheme, host, port;
+        bool operator==(const Origin&) const = default;
+    };
+
+    std::optional<NSError> prepareHop(const std::string& url);
+    void setCommonOptions();
+    void setMethodOptions();
+    std::optional<NSError> setTimeoutOptions();
+    void setHeaderList(bool withCredentials);
+    void resetBody();
+    std::optional<NSError> openTemporaryFile();
+    NSURLSessionTaskResult successResult(long status);
+    NSError errorFor(CURLcode code) const;
+    void followRedirectMethodChange(long status);
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+
+    std::shared_ptr<NSURLSessionTask> task_;
+    NSURLSessionConfiguration configuration_;
+    CURL* easy_ = nullptr;
+    CURLU* url_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+
+    std::string method_;
+    std::optional<std::string> body_;
+    HTTPHeaderFields requestHeaders_;
+    std::optional<Origin> firstOrigin_;
+    std::string currentURL_;
+    bool loopbackOnly_ = false;
+    int redirects_ = 0;
+    Clock::time_point deadline_;
+
+    std::string data_;
+    FILE* file_ = nullptr;
+    std::string filePath_;
+    uint64_t received_ = 0;
+    bool exceeded_ = false;
+    bool writeFailed_ = false;
+    bool refusedAddress_ = false;
+    HTTPHeaderFields responseHeaders_;
+
+    NSURLSessionTaskResult result_;
+};

@@ -1,0 +1,348 @@
+#include "ViewRenderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "UIKit/NSAttributedString.h"
+#include "UIKit/PangoTextMeasurer.h"
+#include "UIKit/UIActivityIndicatorView.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
+
+namespace {
+constexpr int kMaxPixels = 16384;
+
+void setColor(cairo_t* cr, const UIColor& color) {
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+}
+
+void roundedRectPath(cairo_t* cr, CGRect r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.size.width, r.size.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    double x0 = r.origin.x, y0 = r.origin.y, x1 = CGRectGetMaxX(r), y1 = CGRectGetMaxY(r);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// MARK: Images
+
+cairo_surface_t* surfaceForImage(const UIImage& image) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels().data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(),
+                                               image.pixelWidth() * 4);
+}
+
+// Draws the pixel rectangle `source` of the surface into `dest` (points).
+void drawSurfacePart(cairo_t* cr, cairo_surface_t* surface, CGRect source, CGRect dest) {
+    if (source.size.width <= 0 || source.size.height <= 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dest.origin.x, dest.origin.y, dest.size.width, dest.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, dest.origin.x, dest.origin.y);
+    cairo_scale(cr, dest.size.width / source.size.width, dest.size.height / source.size.height);
+    cairo_set_source_surface(cr, surface, -source.origin.x, -source.origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void drawImage(cairo_t* cr, const UIImage& image, CGRect dest) {
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return;
+    cairo_surface_t* surface = surfaceForImage(image);
+    double pw = image.pixelWidth(), ph = image.pixelHeight(), s = image.scale();
+    UIEdgeInsets caps = image.capInsets();
+    if (!image.isResizable() || caps == UIEdgeInsetsZero) {
+        drawSurfacePart(cr, surface, CGRectMake(0, 0, pw, ph), dest);
+    } else {
+        // Nine parts: corners keep their size, edges stretch along one axis, the middle along both.
+        double xs[4] = {0, caps.left * s, pw - caps.right * s, pw};
+        double ys[4] = {0, caps.top * s, ph - caps.bottom * s, ph};
+        double xd[4] = {dest.origin.x, dest.origin.x + caps.left, CGRectGetMaxX(dest) - caps.right, CGRectGetMaxX(dest)};
+        double yd[4] = {dest.origin.y, dest.origin.y + caps.top, CGRectGetMaxY(dest) - caps.bottom, CGRectGetMaxY(dest)};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                drawSurfacePart(cr, surface, CGRectMake(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]),
+                                CGRectMake(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]));
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
+// MARK: Text
+
+
+PangoLayout* fragmentLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoContext* context = pango_layout_get_context(layout);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout);
+    PangoFontDescription* description = pangoFontDescription(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
+}
+
+// Draws laid-out lines inside `rect`: block centred vertically when `centreVertically`, each line aligned.
+void drawTextLayout(cairo_t* cr, const TextLayout& text, CGRect rect, NSTextAlignment alignment,
+                    const std::shared_ptr<UIColor>& defaultColor, double lineSpacing, bool centreVertically) {
+    double y = rect.origin.y;
+    if (centreVertically) y += (rect.size.height - text.size.height) / 2;
+    for (size_t l = 0; l < text.lines.size(); ++l) {
+        const TextLine& line = text.lines[l];
+        if (l > 0) y += lineSpacing;
+        double x = rect.origin.x;
+        if (alignment == NSTextAlignment::Center) x += (rect.size.width - line.width) / 2;
+        if (alignment == NSTextAlignment::Right) x += rect.size.width - line.width;
+        // Fragments share a baseline.
+        std::vector<PangoLayout*> layouts;
+        double baseline = 0;
+        for (const auto& fragment : line.fragments) {
+            PangoLayout* layout = fragmentLayout(cr, fragment.text, *fragment.font);
+            baseline = std::max(baseline, static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+            layouts.push_back(layout);
+        }
+        double lineTop = y;
+        for (size_t f = 0; f < line.fragments.size(); ++f) {
+            const auto& fragment = line.fragments[f];
+            auto color = fragment.color ? fragment.color : defaultColor;
+            double ownBaseline = static_cast<double>(pango_layout_get_baseline(layouts[f])) / PANGO_SCALE;
+            if (color) {
+                setColor(cr, *color);
+                cairo_move_to(cr, x, lineTop + (baseline - ownBaseline));
+                pango_cairo_show_layout(cr, layouts[f]);
+            }
+            x += fragment.width;
+            g_object_unref(layouts[f]);
+        }
+        y += line.height;
+    }
+}
+
+void drawLabel(cairo_t* cr, const UILabel& label) {
+    TextLayout text = label.currentLayout();
+    if (text.lines.empty()) return;
+    auto color = label.isHighlighted() && label.highlightedTextColor() ? label.highlightedTextColor() : label.textColor();
+    if (!label.isEnabled() && color) color = color->colorWithAlphaComponent(color->alpha() * 0.5);
+    drawTextLayout(cr, text, label.bounds(), label.textAlignment(), color, label.lineSpacing(), true);
+}
+
+void drawTextField(cairo_t* cr, const UITextField& field) {
+    if (auto background = field.background()) drawImage(cr, *background, field.bounds());
+    bool showPlaceholder = field.text().empty();
+    CGRect rect = showPlaceholder ? field.placeholderRectForBounds(field.bounds())
+                                  : (field.isEditing() ? field.editingRectForBounds(field.bounds())
+                                                       : field.textRectForBounds(field.bounds()));
+    auto measurer = TextMeasurer::shared();
+    TextLayout text;
+    std::shared_ptr<UIColor> color = field.textColor();
+    if (showPlaceholder) {
+        if (field.placeholder().empty()) return;
+        if (auto attributed = field.attributedPlaceholder()) {
+            text = measurer->layoutRuns(attributed->styledRuns(field.font()), rect.size.width, 1);
+        } else {
+            text = measurer->layoutRuns({{field.placeholder(), field.font(), nullptr}}, rect.size.width, 1);
+        }
+        color = UIColor::create(0.7, 0.7, 0.72);
+    } else {
+        text = measurer->layoutRuns({{field.displayedText(), field.font(), nullptr}}, rect.size.width, 1, 0,
+                                    NSLineBreakMode::ByClipping);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    drawTextLayout(cr, text, rect, field.textAlignment(), color, 0, true);
+    cairo_restore(cr);
+}
+
+void drawTextView(cairo_t* cr, const UITextView& view) {
+    CGRect rect = UIEdgeInsetsInsetRect(view.bounds(), view.textContainerInset());
+    rect = CGRectInset(rect, 5, 0);
+    TextLayout text = TextMeasurer::shared()->layoutRuns({{view.text(), view.font(), nullptr}}, rect.size.width, 0, 0,
+                                                         NSLineBreakMode::ByWordWrapping);
+    drawTextLayout(cr, text, rect, view.textAlignment(), view.textColor(), 0, false);
+}
+
+void drawSpinner(cairo_t* cr, const UIActivityIndicatorView& spinner) {
+    if (!spinner.isAnimating() || !spinner.color()) return;
+    CGRect b = spinner.bounds();
+    double cx = CGRectGetMidX(b), cy = CGRectGetMidY(b);
+    double radius = std::min(b.size.width, b.size.height) / 2;
+    cairo_set_line_width(cr, std::max(1.0, radius / 5));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 12; ++i) {
+        double angle = i * M_PI / 6;
+        const UIColor& c = *spinner.color();
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * (0.25 + 0.75 * i / 11.0));
+        cairo_move_to(cr, cx + std::cos(angle) * radius * 0.5, cy + std::sin(angle) * radius * 0.5);
+        cairo_line_to(cr, cx + std::cos(angle) * radius * 0.95, cy + std::sin(angle) * radius * 0.95);
+        cairo_stroke(cr);
+    }
+}
+
+void drawOwnContent(cairo_t* cr, const UIView& view) {
+    if (auto* label = dynamic_cast<const UILabel*>(&view)) return drawLabel(cr, *label);
+    if (auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
+        if (auto image = imageView->displayedImage()) {
+            drawImage(cr, *image, UIImageView::imageRectForContentMode(view.contentMode(), image->size(), view.bounds()));
+        }
+        return;
+    }
+    if (auto* button = dynamic_cast<const UIButton*>(&view)) {
+        if (auto background = button->currentBackgroundImage()) {
+            drawImage(cr, *background, button->backgroundRectForBounds(view.bounds()));
+        }
+        return;
+    }
+    if (auto* field = dynamic_cast<const UITextField*>(&view)) return drawTextField(cr, *field);
+    if (auto* textView = dynamic_cast<const UITextView*>(&view)) return drawTextView(cr, *textView);
+    if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) return drawSpinner(cr, *spinner);
+}
+
+// MARK: The tree
+
+void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view);
+
+void drawSubview(cairo_t* cr, const UIView& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    CGRect b = view.bounds();
+    CGAffineTransform t = view.transform();
+    cairo_save(cr);
+    cairo_translate(cr, view.center().x, view.center().y);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &matrix);
+    cairo_translate(cr, -(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
+    drawViewInOwnCoordinates(cr, view);
+    cairo_restore(cr);
+}
+
+void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view) {
+    bool translucent = view.alpha() < 1;
+    if (translucent) cairo_push_group(cr);
+    CGRect b = view.bounds();
+    const auto& layer = view.layer();
+    if (auto background = view.backgroundColor(); background && background->alpha() > 0) {
+        roundedRectPath(cr, b, layer.cornerRadius);
+        setColor(cr, *background);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    if (view.clipsToBounds()) {
+        roundedRectPath(cr, b, layer.cornerRadius);
+        cairo_clip(cr);
+    }
+    drawOwnContent(cr, view);
+    CGPoint offset = view.contentOffsetForRendering();
+    cairo_translate(cr, -offset.x, -offset.y);
+    for (const auto& subview : view.subviews()) drawSubview(cr, *subview);
+    cairo_restore(cr);
+    if (layer.borderWidth > 0) {
+        roundedRectPath(cr, CGRectInset(b, layer.borderWidth / 2, layer.borderWidth / 2),
+                        std::max(0.0, layer.cornerRadius - layer.borderWidth / 2));
+        auto border = layer.borderColor ? layer.borderColor : UIColor::blackColor();
+        setColor(cr, *border);
+        cairo_set_line_width(cr, layer.borderWidth);
+        cairo_stroke(cr);
+    }
+    if (translucent) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+}
+
+int pixelExtent(double points, double scale) {
+    double pixels = std::ceil(points * scale - 1e-9);
+    if (!(pixels >= 1)) return 0;
+    return static_cast<int>(std::min(pixels, static_cast<double>(kMaxPixels)));
+}
+}  // namespace
+
+uint32_t RenderedPixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    uint32_t a = p >> 24;
+    auto unmul = [a](uint32_t c) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (unmul((p >> 16) & 0xFF) << 24) | (unmul((p >> 8) & 0xFF) << 16) | (unmul(p & 0xFF) << 8) | a;
+}
+
+std::optional<RenderedPixels> renderView(const UIView& view, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+    int width = pixelExtent(view.bounds().size.width, scale);
+    int height = pixelExtent(view.bounds().size.height, scale);
+    if (width == 0 || height == 0) return std::nullopt;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -view.bounds().origin.x, -view.bounds().origin.y);
+    if (!view.isHidden() && view.alpha() >= 0.01) drawViewInOwnCoordinates(cr, view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    RenderedPixels result;
+    result.width = width;
+    result.height = height;
+    result.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        std::copy(row, row + width, result.argb.begin() + static_cast<ptrdiff_t>(y) * width);
+    }
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+std::optional<std::vector<uint32_t>> renderViewToPixels(const UIView& view, double scale) {
+    auto rendered = renderView(view, scale);
+    if (!rendered) return std::nullopt;
+    return std::move(rendered->argb);
+}
+
+std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale) {
+    auto rendered = renderView(view, scale);
+    if (!rendered) return nullptr;
+    return std::make_shared<UIImage>(rendered->width, rendered->height, std::move(rendered->argb), scale);
+}
+
+bool renderViewToPNG(const UIView& view, const std::string& path, double scale) {
+    auto image = renderViewToImage(view, scale);
+    if (!image) return false;
+    auto png = image->pngData();
+    if (!png) return false;
+    std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(png->data(), 1, png->size(), file) == png->size();
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

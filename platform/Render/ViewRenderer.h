@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UIView;
+class UIImage;
+
+// Draws a view and its subtree with cairo and pango, as the screen would show it: backgrounds with alpha,
+// corner radii and clipping, borders, images per content mode (stretchable ones by their cap insets),
+// labels, button titles and images, text fields (text or placeholder), text views and spinners. Hidden
+// views and views with alpha < 0.01 are skipped; subviews are drawn in order, offset by their superview's
+// bounds origin and contentOffsetForRendering(). The view itself is drawn at the origin, whatever its
+// frame; the picture is ceil(bounds size × scale) pixels.
+struct RenderedPixels {
+    int width = 0;
+    int height = 0;
+    // cairo ARGB32: premultiplied 0xAARRGGBB, row-major, no padding.
+    std::vector<uint32_t> argb;
+    // Straight RGBA of one pixel (0 outside).
+    uint32_t at(int x, int y) const;
+};
+
+std::optional<RenderedPixels> renderView(const UIView& view, double scale = 2);
+// The pixels only (width = ceil(bounds.width × scale)).
+std::optional<std::vector<uint32_t>> renderViewToPixels(const UIView& view, double scale = 2);
+bool renderViewToPNG(const UIView& view, const std::string& path, double scale = 2);
+// A UIImage of the given scale (size in points equal to the view's bounds size).
+std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale = 2);

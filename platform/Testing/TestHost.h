@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIKit/CGGeometry.h"
+#include "UIKit/NSIndexPath.h"
+#include "UIKit/UIView.h"
+
+class UIWindow;
+class UIViewController;
+class UINavigationController;
+class UITableView;
+class UIScrollView;
+class UITextField;
+class UIAlertView;
+class UIActionSheet;
+
+// Drives the UI as a person would, for tests: a virtual clock, a key window of the screen's size, taps
+// through hit testing, typing through the fields' user entry, row selection and scrolling, and readers of
+// what is on screen. One host per test; it resets the application's recorders on creation and hides its
+// windows on destruction.
+class TestHost {
+public:
+    // Switches the main run loop to a virtual clock at 0 and turns the opened-URL recorder on.
+    TestHost();
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    // Screen size and scale (default 375 × 667 at 2).
+    static void setScreenSize(CGSize size, double scale = 2);
+
+    // A key, visible window of the screen's size; with a root controller when given. Laid out.
+    std::shared_ptr<UIWindow> makeKeyWindow(const std::shared_ptr<UIViewController>& rootViewController = nullptr);
+    std::shared_ptr<UIWindow> window() const { return window_; }
+
+    // --- Time -------------------------------------------------------------------------------------
+    // Moves the virtual clock, firing timers and posted tasks, then runs pending layout.
+    void advance(double seconds);
+    // Runs the loop (real work on other threads included) until the predicate holds or the wall time ends.
+    bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 5);
+    // Runs what is due now and lays out every window.
+    void settle();
+
+    // --- Input ------------------------------------------------------------------------------------
+    // A tap at the centre of the view's visible part, delivered to its window through hit testing (so a
+    // covering view gets it instead). False when the view is in no window, is hidden, or nothing took it.
+    bool tap(const std::shared_ptr<UIView>& view);
+    // A tap at a point in window coordinates.
+    bool tapAt(UIWindow& window, CGPoint point);
+    // Taps the first visible button under `root` whose current title is `title`.
+    bool tapButtonWithTitle(const std::shared_ptr<UIView>& root, const std::string& title);
+    // Makes the field first responder and types the text one character at a time through its user entry
+    // (delegate check and text-change notification included). False when a character was refused.
+    bool typeText(const std::shared_ptr<UITextField>& field, const std::string& text);
+    // Scrolls the row into view and taps it.
+    void selectRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
+    // A drag that ends at the offset (with the delegate's drag and deceleration callbacks).
+    void scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint offset, bool allowOverscroll = false);
+
+    // --- Readers ----------------------------------------------------------------------------------
+    // Texts a person sees under `root`, in tree order: labels, button titles and text fields' texts
+    // (placeholders when empty); hidden, transparent and clipped-out views are skipped.
+    static std::vector<std::string> visibleTexts(const std::shared_ptr<UIView>& root);
+    static bool isVisibleOnScreen(const UIView& view);
+    template <class T>
+    static std::vector<std::shared_ptr<T>> findViews(const std::shared_ptr<UIView>& root) {
+        std::vector<std::shared_ptr<T>> found;
+        collect<T>(root, found);
+        return found;
+    }
+    static std::vector<std::shared_ptr<UIAlertView>> alerts();
+    static std::vector<std::shared_ptr<UIActionSheet>> sheets();
+    static std::vector<std::string> openedURLs();
+    static std::vector<std::shared_ptr<UIViewController>> navigationStack(const std::shared_ptr<UINavigationController>& navigation);
+    // Titles of the stack's controllers, root first.
+    static std::vector<std::string> navigationTitles(const std::shared_ptr<UINavigationController>& navigation);
+
+    // Writes a PNG of the view (or the window) as drawn; false when rendering fails.
+    bool snapshot(const std::shared_ptr<UIView>& view, const std::string& path) const;
+
+private:
+    template <class T>
+    static void collect(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<T>>& found) {
+        if (!view) return;
+        if (auto match = std::dynamic_pointer_cast<T>(view)) found.push_back(match);
+        for (const auto& subview : view->subviews()) collect<T>(subview, found);
+    }
+
+    std::shared_ptr<UIWindow> window_;
+    std::vector<std::shared_ptr<UIWindow>> windows_;
+};

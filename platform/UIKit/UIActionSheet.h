@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UIView.h"
+
+class UIActionSheet;
+
+// Every operation is optional; the defaults do nothing.
+class UIActionSheetDelegate {
+public:
+    virtual ~UIActionSheetDelegate() = default;
+    virtual void actionSheet_clickedButtonAtIndex(UIActionSheet&, int64_t) {}
+    virtual void actionSheetCancel(UIActionSheet&) {}
+    virtual void willPresentActionSheet(UIActionSheet&) {}
+    virtual void didPresentActionSheet(UIActionSheet&) {}
+    virtual void actionSheet_willDismissWithButtonIndex(UIActionSheet&, int64_t) {}
+    virtual void actionSheet_didDismissWithButtonIndex(UIActionSheet&, int64_t) {}
+};
+
+// A sheet of choices. Button indexes: the destructive button (when given) first, then the other buttons in
+// order, then the cancel button (when given) last. showInView puts the sheet into the process-wide list
+// shownSheets(); clickButtonAtIndex calls the delegate's clickedButtonAtIndex, then dismisses.
+class UIActionSheet : public UIView {
+public:
+    UIActionSheet(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
+                  std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
+                  std::vector<std::string> otherButtonTitles);
+    static std::shared_ptr<UIActionSheet> create(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
+                                                 std::optional<std::string> cancelButtonTitle,
+                                                 std::optional<std::string> destructiveButtonTitle,
+                                                 std::vector<std::string> otherButtonTitles = {});
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<UIActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    int64_t addButtonWithTitle(const std::string& title);
+    int64_t numberOfButtons() const { return static_cast<int64_t>(buttonTitles_.size()); }
+    std::string buttonTitleAtIndex(int64_t index) const;
+    const std::vector<std::string>& buttonTitles() const { return buttonTitles_; }
+    int64_t cancelButtonIndex() const { return cancelButtonIndex_; }
+    void setCancelButtonIndex(int64_t index) { cancelButtonIndex_ = index; }
+    int64_t destructiveButtonIndex() const { return destructiveButtonIndex_; }
+    int64_t firstOtherButtonIndex() const;
+    bool isVisible() const { return visible_; }
+    // The view the sheet was shown in.
+    std::shared_ptr<UIView> shownInView() const { return shownInView_.lock(); }
+
+    void showInView(const std::shared_ptr<UIView>& view);
+    void clickButtonAtIndex(int64_t index);
+    void dismissWithClickedButtonIndex(int64_t index, bool animated = true);
+
+    static const std::vector<std::shared_ptr<UIActionSheet>>& shownSheets();
+    static std::shared_ptr<UIActionSheet> topSheet();
+    static void resetShownSheetsForTesting();
+
+private:
+    std::string title_;
+    std::weak_ptr<UIActionSheetDelegate> delegate_;
+    std::vector<std::string> buttonTitles_;
+    int64_t cancelButtonIndex_ = -1;
+    int64_t destructiveButtonIndex_ = -1;
+    bool visible_ = false;
+    std::weak_ptr<UIView> shownInView_;
+};

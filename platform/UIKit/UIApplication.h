@@ -1,0 +1,102 @@
+#pragma once
+#include <any>
+#include <map>
+#include <optional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Foundation/NSObject.h"
+
+class NSURL;
+class UIWindow;
+class UIApplication;
+
+using UIApplicationLaunchOptions = std::map<std::string, std::any>;
+
+// The application delegate protocol: every operation is optional. An app delegate derives from UIResponder
+// and from this class.
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+
+    // The app's main window (the delegate's `window` property).
+    virtual std::shared_ptr<UIWindow> window() const { return nullptr; }
+
+    virtual bool application_didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) {
+        return true;
+    }
+    virtual void applicationWillResignActive(UIApplication&) {}
+    virtual void applicationDidEnterBackground(UIApplication&) {}
+    virtual void applicationWillEnterForeground(UIApplication&) {}
+    virtual void applicationDidBecomeActive(UIApplication&) {}
+    virtual void applicationWillTerminate(UIApplication&) {}
+    // Incoming URLs; nullopt means "not implemented".
+    virtual std::optional<bool> application_openURL_options(UIApplication&, const std::shared_ptr<NSURL>&,
+                                                            const std::map<std::string, std::any>&) {
+        return std::nullopt;
+    }
+    virtual std::optional<bool> application_openURL_sourceApplication_annotation(UIApplication&,
+                                                                                 const std::shared_ptr<NSURL>&,
+                                                                                 const std::string&,
+                                                                                 const std::any&) {
+        return std::nullopt;
+    }
+};
+
+// The process's application object: delegate, windows, key window, the network activity indicator and
+// opening outside addresses.
+//
+// Opening an address starts `xdg-open <url>` (argument vector, no shell) unless the test recorder is on,
+// in which case the address is only recorded.
+class UIApplication : public NSObject {
+public:
+    static std::shared_ptr<UIApplication> sharedApplication();
+    // Clears delegate, windows, key window, indicator, recorder and openable schemes (tests).
+    static void resetForTesting();
+
+    std::shared_ptr<UIApplicationDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Shown windows still alive, ordered by window level (stable).
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
+    std::shared_ptr<UIWindow> keyWindow() const;
+    // Used by UIWindow.
+    void registerWindow(const std::shared_ptr<UIWindow>& window);
+    void setKeyWindow(const std::shared_ptr<UIWindow>& window);
+
+    bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+    int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
+    void setApplicationIconBadgeNumber(int64_t number) { badgeNumber_ = number; }
+
+    // http and https (and the schemes added for tests) can be opened.
+    bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
+    // False for a null or unopenable address, or when the opener cannot be started.
+    bool openURL(const std::shared_ptr<NSURL>& url);
+
+    // Test recorder: while on, openURL records the address instead of starting a program.
+    static void setOpenURLRecorderForTesting(bool enabled);
+    static bool isOpenURLRecorderEnabled();
+    // Absolute strings of the addresses opened while recording, oldest first.
+    static std::vector<std::string> openedURLs();
+    static void clearOpenedURLs();
+    // Extra schemes that canOpenURL accepts (e.g. an installed app's scheme in a test).
+    static void setOpenableSchemesForTesting(std::set<std::string> schemes);
+
+    // Hands an incoming address to the delegate (the system's open-URL entry); false when the delegate
+    // implements neither entry.
+    bool deliverIncomingURL(const std::shared_ptr<NSURL>& url, const std::string& sourceApplication = "");
+
+private:
+    std::shared_ptr<UIApplicationDelegate> delegate_;
+    std::vector<std::weak_ptr<UIWindow>> windows_;
+    std::weak_ptr<UIWindow> keyWindow_;
+    bool networkActivityIndicatorVisible_ = false;
+    bool idleTimerDisabled_ = false;
+    int64_t badgeNumber_ = 0;
+};

@@ -1,0 +1,271 @@
+#include "UIImage.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "Foundation/Numbers.h"
+#include "UIColor.h"
+
+namespace {
+// Files larger than this are not read as images.
+constexpr size_t kMaxEncodedBytes = 64 * 1024 * 1024;
+
+struct NamedImages {
+    std::mutex mutex;
+    std::string directory;
+    std::map<std::string, std::shared_ptr<UIImage>> cache;
+};
+
+NamedImages& namedImages() {
+    static NamedImages images;
+    return images;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0 || static_cast<size_t>(size) > kMaxEncodedBytes) return std::nullopt;
+    in.seekg(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+bool isRegularFile(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR); }
+
+struct SizeCheck {
+    bool tooLarge = false;
+};
+
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* check = static_cast<SizeCheck*>(data);
+    if (width <= 0 || height <= 0 || width > UIImage::kMaxPixelDimension || height > UIImage::kMaxPixelDimension) {
+        check->tooLarge = true;
+        // Decode to a single pixel instead of allocating the full bitmap; the result is discarded.
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    }
+}
+
+// Decodes with the dimensions checked from the header before any bitmap is allocated.
+GdkPixbuf* decode(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > kMaxEncodedBytes) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    SizeCheck check;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error) {
+        g_error_free(error);
+        error = nullptr;
+    }
+    bool closed = gdk_pixbuf_loader_close(loader, &error);
+    if (error) g_error_free(error);
+    GdkPixbuf* pixbuf = nullptr;
+    if (ok && closed && !check.tooLarge) {
+        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf) g_object_ref(pixbuf);
+    }
+    g_object_unref(loader);
+    return pixbuf;
+}
+
+uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
+    return (static_cast<uint32_t>(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, double scale) {
+    int width = gdk_pixbuf_get_width(pixbuf);
+    int height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    if (width <= 0 || height <= 0 || channels < 3 || !data) return nullptr;
+    std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const guchar* row = data + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = row + static_cast<ptrdiff_t>(x) * channels;
+            argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                premultiplied(p[0], p[1], p[2], alpha ? p[3] : 255);
+        }
+    }
+    return std::make_shared<UIImage>(width, height, std::move(argb), scale);
+}
+
+std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, double scale) {
+    GdkPixbuf* pixbuf = decode(bytes);
+    if (!pixbuf) return nullptr;
+    auto image = imageFromPixbuf(pixbuf, scale);
+    g_object_unref(pixbuf);
+    return image;
+}
+
+std::shared_ptr<UIImage> loadNamed(const std::string& directory, const std::string& name) {
+    if (directory.empty() || name.empty() || name.find('\0') != std::string::npos) return nullptr;
+    std::string base = directory + "/" + name;
+    bool hasPNGSuffix = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    std::string stem = hasPNGSuffix ? base.substr(0, base.size() - 4) : base;
+    const std::pair<std::string, double> candidates[] = {
+        {base, 1}, {stem + "@2x.png", 2}, {stem + ".png", 1}, {stem + "@3x.png", 3}};
+    for (const auto& [path, scale] : candidates) {
+        if (!isRegularFile(path)) continue;
+        if (auto bytes = readFile(path)) {
+            if (auto image = imageFromBytes(*bytes, scale)) return image;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<uint32_t> argb, double scale)
+    : pixelWidth_(std::max(pixelWidth, 0)),
+      pixelHeight_(std::max(pixelHeight, 0)),
+      argb_(std::move(argb)),
+      scale_(scale > 0 ? scale : 1) {
+    argb_.resize(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_), 0);
+}
+
+void UIImage::setResourceDirectory(const std::string& path) {
+    auto& named = namedImages();
+    std::lock_guard lock(named.mutex);
+    if (named.directory != path) named.cache.clear();
+    named.directory = path;
+}
+
+std::string UIImage::resourceDirectory() {
+    auto& named = namedImages();
+    std::lock_guard lock(named.mutex);
+    return named.directory;
+}
+
+void UIImage::clearNamedImageCache() {
+    auto& named = namedImages();
+    std::lock_guard lock(named.mutex);
+    named.cache.clear();
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+    auto& named = namedImages();
+    std::lock_guard lock(named.mutex);
+    if (auto it = named.cache.find(name); it != named.cache.end()) return it->second;
+    auto image = loadNamed(named.directory, name);
+    if (image) named.cache.emplace(name, image);
+    return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale) {
+    return imageFromBytes(bytes, scale);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+    if (!isRegularFile(path)) return nullptr;
+    auto bytes = readFile(path);
+    if (!bytes) return nullptr;
+    bool at2x = path.find("@2x.") != std::string::npos;
+    bool at3x = path.find("@3x.") != std::string::npos;
+    return imageFromBytes(*bytes, at3x ? 3 : at2x ? 2 : 1);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithColor(const std::shared_ptr<UIColor>& color, CGSize size) {
+    int width = std::clamp(saturatingCast<int>(std::ceil(size.width)), 0, kMaxPixelDimension);
+    int height = std::clamp(saturatingCast<int>(std::ceil(size.height)), 0, kMaxPixelDimension);
+    uint32_t pixel = 0;
+    if (color) {
+        auto component = [](double v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+        pixel = premultiplied(component(color->red()), component(color->green()), component(color->blue()),
+                              component(color->alpha()));
+    }
+    std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height), pixel);
+    return std::make_shared<UIImage>(width, height, std::move(argb), 1);
+}
+
+CGSize UIImage::size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+
+std::array<uint8_t, 4> UIImage::rgbaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return {0, 0, 0, 0};
+    uint32_t p = argb_[static_cast<size_t>(y) * static_cast<size_t>(pixelWidth_) + static_cast<size_t>(x)];
+    uint8_t a = p >> 24;
+    auto unmul = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    return {unmul((p >> 16) & 0xFF), unmul((p >> 8) & 0xFF), unmul(p & 0xFF), a};
+}
+
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets capInsets) const {
+    auto copy = std::make_shared<UIImage>(pixelWidth_, pixelHeight_, argb_, scale_);
+    copy->capInsets_ = capInsets;
+    copy->resizable_ = true;
+    return copy;
+}
+
+namespace {
+GdkPixbuf* toPixbuf(const UIImage& image) {
+    int width = image.pixelWidth(), height = image.pixelHeight();
+    if (width <= 0 || height <= 0) return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!pixbuf) return nullptr;
+    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto rgba = image.rgbaAt(x, y);
+            std::copy(rgba.begin(), rgba.end(), data + static_cast<ptrdiff_t>(y) * stride + x * 4);
+        }
+    }
+    return pixbuf;
+}
+
+gboolean appendToString(const gchar* buffer, gsize count, GError**, gpointer data) {
+    static_cast<std::string*>(data)->append(buffer, count);
+    return TRUE;
+}
+
+std::optional<std::string> encode(const UIImage& image, const char* type, const char* qualityKey,
+                                  const char* qualityValue) {
+    GdkPixbuf* pixbuf = toPixbuf(image);
+    if (!pixbuf) return std::nullopt;
+    GdkPixbuf* source = pixbuf;
+    if (std::string(type) == "jpeg") {
+        // JPEG has no alpha: flatten onto white.
+        source = gdk_pixbuf_composite_color_simple(pixbuf, image.pixelWidth(), image.pixelHeight(),
+                                                   GDK_INTERP_NEAREST, 255, 8, 0xFFFFFF, 0xFFFFFF);
+    }
+    std::string out;
+    GError* error = nullptr;
+    gboolean ok = source ? gdk_pixbuf_save_to_callback(source, appendToString, &out, type, &error, qualityKey,
+                                                       qualityValue, nullptr)
+                         : FALSE;
+    if (error) g_error_free(error);
+    if (source && source != pixbuf) g_object_unref(source);
+    g_object_unref(pixbuf);
+    if (!ok || out.empty()) return std::nullopt;
+    return out;
+}
+}  // namespace
+
+std::optional<std::string> UIImage::pngData() const { return encode(*this, "png", nullptr, nullptr); }
+
+std::optional<std::string> UIImage::jpegData(double quality) const {
+    if (std::isnan(quality)) quality = 0;
+    int percent = std::clamp(saturatingCast<int>(std::lround(quality * 100)), 0, 100);
+    std::string value = std::to_string(percent);
+    return encode(*this, "jpeg", "quality", value.c_str());
+}
+
+std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {
+    if (!image) return std::nullopt;
+    return image->pngData();
+}
+
+std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
+    if (!image) return std::nullopt;
+    return image->jpegData(quality);
+}

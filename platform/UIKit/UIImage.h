@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "Foundation/NSObject.h"
+
+class UIColor;
+
+// A bitmap image. Pixels are kept as cairo's ARGB32: premultiplied, native-endian 0xAARRGGBB, row-major
+// without padding. size() is in points: pixel size divided by scale().
+class UIImage : public NSObject {
+public:
+    // Images wider or taller than this (in pixels) are refused before decoding.
+    static constexpr int kMaxPixelDimension = 8192;
+
+    UIImage(int pixelWidth, int pixelHeight, std::vector<uint32_t> argb, double scale = 1);
+
+    // Named images from the resource directory: "<name>", "<name>.png", "<name>@2x.png" (scale 2),
+    // "<name>@3x.png" (scale 3). nullptr when none exists or it cannot be decoded. Decoded images are cached.
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    static void setResourceDirectory(const std::string& path);
+    static std::string resourceDirectory();
+    static void clearNamedImageCache();
+
+    // PNG, JPEG or any format gdk-pixbuf reads. nullptr for undecodable data or an image over the size limit.
+    static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1);
+    static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+    // A solid image of the colour; size in points (1 × 1 by default), scale 1.
+    static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color, CGSize size = {1, 1});
+
+    CGSize size() const;
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<uint32_t>& pixels() const { return argb_; }
+    // Straight (not premultiplied) RGBA components of one pixel, each 0..255.
+    std::array<uint8_t, 4> rgbaAt(int x, int y) const;
+
+    // A copy sharing the pixels whose cap insets (points) stay unstretched when drawn larger.
+    std::shared_ptr<UIImage> resizableImageWithCapInsets(UIEdgeInsets capInsets) const;
+    UIEdgeInsets capInsets() const { return capInsets_; }
+    bool isResizable() const { return resizable_; }
+
+    // Encodings; nullopt when the encoder fails or the image is empty. Quality in [0, 1].
+    std::optional<std::string> pngData() const;
+    std::optional<std::string> jpegData(double quality) const;
+
+private:
+    int pixelWidth_;
+    int pixelHeight_;
+    std::vector<uint32_t> argb_;
+    double scale_;
+    UIEdgeInsets capInsets_{};
+    bool resizable_ = false;
+};
+
+std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image);
+std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality);

@@ -1,0 +1,21 @@
+#include "UIScreen.h"
+
+namespace {
+std::shared_ptr<UIScreen>& mainSlot() {
+    static auto screen = std::make_shared<UIScreen>();
+    return screen;
+}
+}  // namespace
+
+std::shared_ptr<UIScreen> UIScreen::mainScreen() { return mainSlot(); }
+
+void UIScreen::resetForTesting() {
+    auto screen = mainSlot();
+    screen->bounds_ = {{0, 0}, {375, 667}};
+    screen->scale_ = 2;
+}
+
+// The whole screen less the 20-point status bar.
+CGRect UIScreen::applicationFrame() const {
+    return CGRectMake(0, 20, bounds_.size.width, bounds_.size.height - 20);
+}

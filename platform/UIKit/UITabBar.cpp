@@ -1,0 +1,67 @@
+#include "UITabBar.h"
+
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UITabBarItem.h"
+
+UITabBar::UITabBar(CGRect frame) : UIView(frame) { setBackgroundColor(UIColor::colorWithWhite(0.97, 1)); }
+
+void UITabBar::setItems(std::vector<std::shared_ptr<UITabBarItem>> items) {
+    items_ = std::move(items);
+    if (selectedIndex_ >= items_.size()) selectedIndex_ = 0;
+    rebuild();
+}
+
+std::shared_ptr<UITabBarItem> UITabBar::selectedItem() const {
+    return selectedIndex_ < items_.size() ? items_[selectedIndex_] : nullptr;
+}
+
+void UITabBar::setSelectedIndex(size_t index) {
+    if (index >= items_.size() || index == selectedIndex_) return;
+    selectedIndex_ = index;
+    rebuild();
+}
+
+void UITabBar::setBarTintColor(std::shared_ptr<UIColor> color) {
+    barTintColor_ = color;
+    if (color) setBackgroundColor(std::move(color));
+}
+
+void UITabBar::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (bounds().size.width != builtWidth_) rebuild();
+}
+
+// One button per item in equal widths: image above the title, selected state per item.
+void UITabBar::rebuild() {
+    builtWidth_ = bounds().size.width;
+    for (auto& subview : std::vector<std::shared_ptr<UIView>>(subviews())) subview->removeFromSuperview();
+    if (items_.empty()) return;
+    CGSize size = bounds().size;
+    double width = size.width / static_cast<double>(items_.size());
+    std::weak_ptr<UITabBar> weakSelf = std::static_pointer_cast<UITabBar>(shared_from_this());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const auto& item = items_[i];
+        bool selected = i == selectedIndex_;
+        auto button = UIButton::create(CGRectMake(width * static_cast<double>(i), 0, width, size.height));
+        button->setTitle(item->title(), UIControlStateNormal);
+        auto attributes = item->titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
+        button->setTitleColor(attributes.foregroundColor ? attributes.foregroundColor
+                                                         : (selected ? tintColor() : UIColor::grayColor()),
+                              UIControlStateNormal);
+        if (attributes.font) button->titleLabel()->setFont(attributes.font);
+        if (auto image = selected ? item->selectedImage() : item->image()) button->setImage(image, UIControlStateNormal);
+        button->setSelected(selected);
+        button->setTag(static_cast<int64_t>(i));
+        button->addTarget([weakSelf, i](UIControl&) {
+            auto self = weakSelf.lock();
+            if (self && self->tapHandler_) {
+                auto handler = self->tapHandler_;
+                handler(i);
+            }
+        }, UIControlEventTouchUpInside);
+        addSubview(button);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The envelope every API answer shares: {"success": ..., "error": ...} followed by the endpoint's own keys.
+class ApiAnswer {
+public:
+    static const std::string notImplemented;   // "ERROR_NOT_IMPLEMENTED"
+    static const std::string notAuthorized;    // "ERROR_USER_NOT_AUTHORIZED"
+    static const std::string invalidParameters;  // "ERROR_INVALID_PARAMETERS"
+
+    static nlohmann::ordered_json success();
+    static nlohmann::ordered_json failure(const std::string& error);
+};

@@ -1,0 +1,27 @@
+#include "CharityProject.h"
+
+std::vector<std::string> CharityProject::pictureNames() const
+{
+    std::vector<std::string> names;
+    for (int index = 1; index <= pictureCount; ++index) {
+        std::string name = "project-" + id;
+        if (index > 1)
+            name += "-" + std::to_string(index);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string CharityProject::descriptionHTML(const std::string& baseURL) const
+{
+    static const std::string placeholder = "{{BASE}}";
+    std::string html = descriptionTemplate;
+    for (auto at = html.find(placeholder); at != std::string::npos; at = html.find(placeholder, at + baseURL.size()))
+        html.replace(at, placeholder.size(), baseURL);
+    return html;
+}
+
+double CharityProject::progress() const
+{
+    return targetAmount > 0 ? raisedAmount / targetAmount : 0;
+}

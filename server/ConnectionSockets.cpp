@@ -1,0 +1,82 @@
+#include "ConnectionSockets.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+std::optional<int> portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return std::nullopt;
+}
+
+std::optional<int> localPortOf(int fd)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof(address);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return std::nullopt;
+    return portOf(address);
+}
+
+std::optional<int> peerPortOf(int fd)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof(address);
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return std::nullopt;
+    return portOf(address);
+}
+
+bool isSocket(int fd)
+{
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+}  // namespace
+
+void ConnectionSockets::shutdownConnection(int localPort, int remotePort)
+{
+    if (remotePort > 0)
+        shutdownMatching(localPort, remotePort);
+}
+
+void ConnectionSockets::shutdownAll(int localPort)
+{
+    shutdownMatching(localPort, -1);
+}
+
+void ConnectionSockets::shutdownMatching(int localPort, int remotePort)
+{
+    if (localPort <= 0)
+        return;
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (!descriptors)
+        return;
+    const int ownFd = dirfd(descriptors);
+    while (dirent* entry = readdir(descriptors)) {
+        char* end = nullptr;
+        long value = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        int fd = static_cast<int>(value);
+        if (fd == ownFd || !isSocket(fd) || localPortOf(fd) != localPort)
+            continue;
+        auto peer = peerPortOf(fd);  // the listening socket has no peer and is left alone
+        if (!peer || (remotePort != -1 && *peer != remotePort))
+            continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    closedir(descriptors);
+}

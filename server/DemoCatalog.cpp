@@ -1,0 +1,124 @@
+#include "DemoCatalog.h"
+
+#include <algorithm>
+
+#include "DemoSeed.h"
+#include "ProjectOrder.h"
+
+const std::string DemoCatalog::allCategories = "ALL";
+const std::string DemoCatalog::hotspotCategory = "HOTSPOT-CARE";
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r\n\f\v";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool mentions(const CharityProject& project, const std::string& words)
+{
+    return project.title.find(words) != std::string::npos || project.summary.find(words) != std::string::npos;
+}
+
+}  // namespace
+
+DemoCatalog::DemoCatalog()
+    : categories_(DemoSeed::categories())
+    , projects_(DemoSeed::projects())
+    , random_(std::random_device {}())
+{
+}
+
+const std::vector<ProjectCategory>& DemoCatalog::categories() const
+{
+    return categories_;
+}
+
+const std::vector<CharityProject>& DemoCatalog::projects() const
+{
+    return projects_;
+}
+
+const CharityProject* DemoCatalog::project(const std::string& id) const
+{
+    auto found = std::find_if(projects_.begin(), projects_.end(), [&](const CharityProject& p) { return p.id == id; });
+    return found == projects_.end() ? nullptr : &*found;
+}
+
+bool DemoCatalog::hasCategory(const std::string& name) const
+{
+    return std::any_of(categories_.begin(), categories_.end(), [&](const ProjectCategory& c) { return c.name == name; });
+}
+
+std::vector<const CharityProject*> DemoCatalog::inCategory(const std::string& categoryName) const
+{
+    const bool every = categoryName.empty() || categoryName == allCategories || categoryName == hotspotCategory;
+    std::vector<const CharityProject*> result;
+    for (const auto& project : projects_) {
+        if (every || project.categoryName == categoryName)
+            result.push_back(&project);
+    }
+    return result;
+}
+
+std::vector<const CharityProject*> DemoCatalog::find(const std::string& categoryName, const std::string& searchText,
+                                                     const std::string& orderType) const
+{
+    auto result = inCategory(categoryName);
+    const std::string words = trimmed(searchText);
+    if (!words.empty())
+        std::erase_if(result, [&](const CharityProject* project) { return !mentions(*project, words); });
+    ProjectOrder::sort(result, orderType);
+    return result;
+}
+
+std::vector<const CharityProject*> DemoCatalog::recommended(const std::string& categoryName, size_t count) const
+{
+    auto result = inCategory(categoryName);
+    std::erase_if(result, [](const CharityProject* project) { return project->status != "RAISING"; });
+    ProjectOrder::sort(result, "MOST_DONATIONS");
+    if (result.size() > count)
+        result.resize(count);
+    return result;
+}
+
+std::vector<const CharityProject*> DemoCatalog::newest(const std::string& categoryName) const
+{
+    auto result = inCategory(categoryName);
+    ProjectOrder::sort(result, ProjectOrder::newArrival);
+    return result;
+}
+
+std::vector<const CharityProject*> DemoCatalog::stuck(const std::string& categoryName) const
+{
+    auto result = inCategory(categoryName);
+    std::erase_if(result, [](const CharityProject* project) { return !project->stick; });
+    return result;
+}
+
+std::vector<const CharityProject*> DemoCatalog::hot(const std::string& categoryName) const
+{
+    auto result = inCategory(categoryName);
+    std::erase_if(result, [](const CharityProject* project) { return project->stick || project->status != "RAISING"; });
+    ProjectOrder::sort(result, "MOST_DONATIONS");
+    return result;
+}
+
+std::string DemoCatalog::randomProjectTitle() const
+{
+    std::vector<const CharityProject*> raising;
+    for (const auto& project : projects_) {
+        if (project.status == "RAISING")
+            raising.push_back(&project);
+    }
+    if (raising.empty())
+        return {};
+    std::lock_guard lock(randomMutex_);
+    std::uniform_int_distribution<size_t> pick(0, raising.size() - 1);
+    return raising[pick(random_)]->title;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CharityProject.h"
+#include "ProjectCategory.h"
+
+// The categories and projects the server answers with, and the queries the discovery endpoints make.
+class DemoCatalog {
+public:
+    static const std::string allCategories;      // "ALL"
+    static const std::string hotspotCategory;    // "HOTSPOT-CARE"
+
+    DemoCatalog();  // the seeded demo data set
+
+    const std::vector<ProjectCategory>& categories() const;
+    const std::vector<CharityProject>& projects() const;
+    const CharityProject* project(const std::string& id) const;
+    bool hasCategory(const std::string& name) const;
+
+    // Projects of `categoryName` ("ALL", "HOTSPOT-CARE" or empty: every category) whose title or summary
+    // contains the trimmed `searchText` (empty: no filter), in the order `orderType` names.
+    std::vector<const CharityProject*> find(const std::string& categoryName, const std::string& searchText,
+                                            const std::string& orderType) const;
+    // The home page of a category: its banner (most supported projects still raising money) and its rows (newest first).
+    std::vector<const CharityProject*> recommended(const std::string& categoryName, size_t count) const;
+    std::vector<const CharityProject*> newest(const std::string& categoryName) const;
+    // The hot-spot page: pinned projects for the banner, then projects still raising money, most supported first.
+    std::vector<const CharityProject*> stuck(const std::string& categoryName) const;
+    std::vector<const CharityProject*> hot(const std::string& categoryName) const;
+
+    std::string randomProjectTitle() const;
+
+private:
+    std::vector<const CharityProject*> inCategory(const std::string& categoryName) const;
+
+    std::vector<ProjectCategory> categories_;
+    std::vector<CharityProject> projects_;
+    mutable std::mutex randomMutex_;
+    mutable std::mt19937 random_;
+};

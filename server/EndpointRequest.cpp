@@ -1,0 +1,38 @@
+#include "EndpointRequest.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+std::string EndpointRequest::param(const std::string& name) const
+{
+    if (auto found = query.find(name); found != query.end())
+        return found->second;
+    if (body.is_object()) {
+        auto found = body.find(name);
+        if (found != body.end()) {
+            if (found->is_string())
+                return found->get<std::string>();
+            if (found->is_number() || found->is_boolean())
+                return found->dump();
+        }
+    }
+    return {};
+}
+
+bool EndpointRequest::hasParam(const std::string& name) const
+{
+    return query.count(name) > 0 || (body.is_object() && body.contains(name));
+}
+
+long long EndpointRequest::integerParam(const std::string& name, long long fallback) const
+{
+    std::string text = param(name);
+    if (text.empty())
+        return fallback;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return fallback;
+    return value;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DemoUser.h"
+
+class DemoCatalog;
+class UserStore;
+
+// What an endpoint handler gets to see of one API request.
+struct EndpointRequest {
+    std::string method;
+    std::map<std::string, std::string> query;   // decoded query parameters
+    nlohmann::ordered_json body;                 // the decoded JSON body; null when there is none or it is not JSON
+    std::string baseURL;                         // "http://127.0.0.1:<port>", for addresses in answers
+    DemoCatalog& catalog;
+    UserStore& users;
+    std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
+
+    // A text parameter from the query or, failing that, from a JSON object body (numbers are written as text).
+    std::string param(const std::string& name) const;
+    bool hasParam(const std::string& name) const;
+    // An integer parameter; `fallback` when it is missing or not a whole number.
+    long long integerParam(const std::string& name, long long fallback) const;
+};

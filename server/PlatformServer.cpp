@@ -1,0 +1,328 @@
+#include "PlatformServer.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <pthread.h>
+
+#include "AccountEndpoints.h"
+#include "ApiAnswer.h"
+#include "AttachmentFiles.h"
+#include "ConnectionSockets.h"
+#include "DiscoveryEndpoints.h"
+#include "WebPages.h"
+
+const std::string PlatformServer::apiPrefix = "/opennews/";
+const std::string PlatformServer::attachmentPrefix = "/files/original";
+
+namespace {
+
+const char* const jsonContentType = "application/json";
+constexpr size_t workerCount = 16;
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Worker threads inherit the listener's signal mask: a write to a dropped connection then fails
+// with EPIPE instead of killing the process.
+void blockBrokenPipeSignal()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+bool isServerAddedHeader(const std::string& name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+std::string rawQuery(const std::string& target)
+{
+    auto mark = target.find('?');
+    return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+void sendJSON(httplib::Response& response, const nlohmann::ordered_json& answer)
+{
+    response.status = 200;
+    response.set_content(answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), jsonContentType);
+}
+
+}  // namespace
+
+PlatformServer::PlatformServer()
+{
+    DiscoveryEndpoints::registerAll(endpoints_);
+    AccountEndpoints::registerAll(endpoints_);
+}
+
+PlatformServer::~PlatformServer()
+{
+    stop();
+}
+
+int PlatformServer::start(int requestedPort)
+{
+    std::lock_guard lock(lifecycleMutex_);
+    if (server_)
+        return port_;
+
+    auto server = std::make_unique<httplib::Server>();
+    // Each kept-alive or held connection occupies a worker; leave room for the app's connection pool.
+    server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Patch(".*", handler);
+    server->Delete(".*", handler);
+    server->Options(".*", handler);
+
+    int bound = -1;
+    if (requestedPort == 0)
+        bound = server->bind_to_any_port("127.0.0.1");
+    else if (requestedPort > 0 && server->bind_to_port("127.0.0.1", requestedPort))
+        bound = requestedPort;
+    if (bound <= 0)
+        return -1;
+
+    stopping_.reset();
+    port_ = bound;
+    server_ = std::move(server);
+    listenerFinished_ = false;
+    listener_ = std::thread([this] {
+        blockBrokenPipeSignal();
+        server_->listen_after_bind();
+        listenerFinished_ = true;
+    });
+    // The socket already listens; wait until the accept loop runs so that stop() can end it.
+    while (!server_->is_running() && !listenerFinished_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void PlatformServer::stop()
+{
+    std::lock_guard lock(lifecycleMutex_);
+    if (!server_)
+        return;
+    stopping_.raise();
+    server_->stop();
+    // Connections idling in keep-alive would hold the workers for seconds.
+    ConnectionSockets::shutdownAll(port_);
+    if (listener_.joinable())
+        listener_.join();
+    server_.reset();
+}
+
+bool PlatformServer::isRunning() const
+{
+    std::lock_guard lock(lifecycleMutex_);
+    return server_ && !listenerFinished_;
+}
+
+int PlatformServer::port() const
+{
+    return port_;
+}
+
+std::string PlatformServer::baseURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string PlatformServer::apiBaseURL() const
+{
+    return baseURL() + apiPrefix;
+}
+
+std::string PlatformServer::attachmentBaseURL() const
+{
+    return baseURL() + attachmentPrefix;
+}
+
+void PlatformServer::script(const std::string& endpointPath, ScriptedAnswer answer)
+{
+    scripts_.set(scriptKey(requestPath(endpointPath)), std::move(answer));
+}
+
+void PlatformServer::clearScripts()
+{
+    scripts_.clear();
+}
+
+std::vector<RecordedRequest> PlatformServer::requests() const
+{
+    return recorder_.all();
+}
+
+std::vector<RecordedRequest> PlatformServer::requestsTo(const std::string& endpointPath) const
+{
+    return recorder_.withPath(requestPath(endpointPath));
+}
+
+void PlatformServer::clearRequests()
+{
+    recorder_.clear();
+}
+
+DemoCatalog& PlatformServer::catalog()
+{
+    return catalog_;
+}
+
+UserStore& PlatformServer::users()
+{
+    return users_;
+}
+
+EndpointTable& PlatformServer::endpoints()
+{
+    return endpoints_;
+}
+
+std::string PlatformServer::scriptKey(const std::string& path)
+{
+    return startsWith(path, apiPrefix) ? path.substr(apiPrefix.size()) : path;
+}
+
+std::string PlatformServer::requestPath(const std::string& endpointPath)
+{
+    return startsWith(endpointPath, "/") ? endpointPath : apiPrefix + endpointPath;
+}
+
+RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
+{
+    RecordedRequest record;
+    record.method = request.method;
+    record.path = request.path;
+    record.query = rawQuery(request.target);
+    record.body = request.body;
+    for (const auto& [name, value] : request.headers) {
+        if (!isServerAddedHeader(name))
+            record.headers.emplace(name, value);
+    }
+    httplib::Params params;
+    httplib::detail::parse_query_text(record.query, params);
+    for (const auto& [name, value] : params)
+        record.params.emplace(name, value);
+    return record;
+}
+
+void PlatformServer::handle(const httplib::Request& request, httplib::Response& response)
+{
+    recorder_.add(recordOf(request));
+    if (auto scripted = scripts_.find(scriptKey(request.path))) {
+        if (answerScripted(*scripted, request, response))
+            return;
+    }
+    answerNormally(request, response);
+}
+
+bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib::Request& request,
+                                    httplib::Response& response)
+{
+    if (answer.neverAnswer) {
+        stopping_.waitUntilRaised();
+        dropConnection(request);
+        return true;
+    }
+    if (answer.delaySeconds > 0 && stopping_.waitFor(answer.delaySeconds)) {
+        dropConnection(request);
+        return true;
+    }
+    if (answer.dropConnection) {
+        dropConnection(request);
+        return true;
+    }
+    if (answer.passThrough)
+        return false;
+    response.status = answer.status;
+    response.set_content(answer.body, answer.contentType);
+    return true;
+}
+
+void PlatformServer::answerNormally(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string& path = request.path;
+    static const std::string imagePrefix = "/images/";
+    const std::string attachmentFolder = attachmentPrefix + "/";
+
+    if (startsWith(path, apiPrefix)) {
+        answerAPI(path.substr(apiPrefix.size()), request, response);
+    } else if (startsWith(path, imagePrefix) && endsWith(path, ".png")) {
+        answerPicture(path.substr(imagePrefix.size(), path.size() - imagePrefix.size() - 4), response);
+    } else if (auto page = WebPages::page(path)) {
+        response.set_content(page->body, page->contentType);
+    } else if (auto file = startsWith(path, attachmentFolder) ? AttachmentFiles::file(path.substr(attachmentFolder.size()))
+                                                               : std::nullopt) {
+        response.set_content(file->body, file->contentType);
+    } else {
+        response.status = 404;
+        response.set_content("Not Found", "text/plain");
+    }
+}
+
+void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::Request& request,
+                               httplib::Response& response)
+{
+    const Endpoint* endpoint = endpoints_.find(endpointPath);
+    if (!endpoint) {
+        sendJSON(response, ApiAnswer::failure(ApiAnswer::notImplemented));
+        return;
+    }
+
+    EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
+                          .catalog = catalog_, .users = users_, .user = std::nullopt};
+    for (const auto& [name, value] : recordOf(request).params)
+        call.query.emplace(name, value);
+    if (!request.body.empty()) {
+        call.body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+        if (call.body.is_discarded())
+            call.body = nullptr;
+    }
+
+    if (endpoint->userPolicy != UserPolicy::None) {
+        const std::string token = call.param("accessToken");
+        if (!token.empty())
+            call.user = users_.userForToken(token);
+        const bool rejected = token.empty() ? endpoint->userPolicy == UserPolicy::Required : !call.user;
+        if (rejected) {
+            sendJSON(response, ApiAnswer::failure(ApiAnswer::notAuthorized));
+            return;
+        }
+    }
+
+    try {
+        sendJSON(response, endpoint->handler(call));
+    } catch (const std::exception&) {
+        response.status = 500;
+        response.set_content(ApiAnswer::failure("ERROR_INTERNAL").dump(), jsonContentType);
+    }
+}
+
+void PlatformServer::answerPicture(const std::string& fileName, httplib::Response& response)
+{
+    if (auto png = pictures_.png(fileName)) {
+        response.set_content(*png, "image/png");
+        return;
+    }
+    response.status = 404;
+    response.set_content("Not Found", "text/plain");
+}
+
+void PlatformServer::dropConnection(const httplib::Request& request)
+{
+    ConnectionSockets::shutdownConnection(port_, request.remote_port);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoCatalog.h"
+#include "EndpointTable.h"
+#include "PictureFactory.h"
+#include "RecordedRequest.h"
+#include "RequestRecorder.h"
+#include "ScriptBook.h"
+#include "ScriptedAnswer.h"
+#include "StopSignal.h"
+#include "UserStore.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+// The local stand-in of the platform's HTTP API, serving the seeded demo data on 127.0.0.1.
+//
+//   /opennews/app/<name>     API endpoints (JSON envelopes); unknown names answer ERROR_NOT_IMPLEMENTED
+//   /images/<name>.png       demo pictures drawn with cairo
+//   /help.html, /about.html  small web pages
+//   /files/original/<path>   attachment files (.pdf, .txt)
+//
+// Tests may replace any answer with a scripted one and read every request received.
+class PlatformServer {
+public:
+    static const std::string apiPrefix;         // "/opennews/"
+    static const std::string attachmentPrefix;  // "/files/original"
+
+    PlatformServer();
+    ~PlatformServer();
+    PlatformServer(const PlatformServer&) = delete;
+    PlatformServer& operator=(const PlatformServer&) = delete;
+
+    // Binds 127.0.0.1 (0: an ephemeral port) and serves on a background thread. Returns the bound port,
+    // or -1 when the port cannot be bound. The server accepts connections once this returns.
+    int start(int port = 0);
+    // Stops serving; requests held by a delay or `neverAnswer` are dropped. Returns promptly.
+    void stop();
+    bool isRunning() const;
+
+    int port() const;
+    std::string baseURL() const;            // "http://127.0.0.1:<port>"
+    std::string apiBaseURL() const;         // baseURL() + "/opennews/"
+    std::string attachmentBaseURL() const;  // baseURL() + "/files/original"
+
+    // `endpointPath` is an API path such as "app/getHome", or a full request path starting with "/"
+    // ("/images/project-1001.png"). The answer replaces the normal one until clearScripts().
+    void script(const std::string& endpointPath, ScriptedAnswer answer);
+    void clearScripts();
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& endpointPath) const;  // same path forms as script()
+    void clearRequests();
+
+    DemoCatalog& catalog();
+    UserStore& users();
+    EndpointTable& endpoints();  // add endpoints before start()
+
+private:
+    static std::string scriptKey(const std::string& requestPath);
+    static std::string requestPath(const std::string& endpointPath);
+    static RecordedRequest recordOf(const httplib::Request& request);
+
+    void handle(const httplib::Request& request, httplib::Response& response);
+    bool answerScripted(const ScriptedAnswer& answer, const httplib::Request& request, httplib::Response& response);
+    void answerNormally(const httplib::Request& request, httplib::Response& response);
+    void answerAPI(const std::string& endpointPath, const httplib::Request& request, httplib::Response& response);
+    void answerPicture(const std::string& fileName, httplib::Response& response);
+    void dropConnection(const httplib::Request& request);
+
+    DemoCatalog catalog_;
+    UserStore users_;
+    EndpointTable endpoints_;
+    PictureFactory pictures_;
+    ScriptBook scripts_;
+    RequestRecorder recorder_;
+    StopSignal stopping_;
+
+    mutable std::mutex lifecycleMutex_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread listener_;
+    std::atomic<bool> listenerFinished_ {false};
+    std::atomic<int> port_ {0};
+};

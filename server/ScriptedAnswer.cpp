@@ -1,0 +1,38 @@
+#include "ScriptedAnswer.h"
+
+ScriptedAnswer ScriptedAnswer::withBody(std::string body, int status)
+{
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::delayed(double seconds, std::string body)
+{
+    ScriptedAnswer answer = withBody(std::move(body));
+    answer.delaySeconds = seconds;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::slowed(double seconds)
+{
+    ScriptedAnswer answer;
+    answer.delaySeconds = seconds;
+    answer.passThrough = true;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::dropped()
+{
+    ScriptedAnswer answer;
+    answer.dropConnection = true;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::unanswered()
+{
+    ScriptedAnswer answer;
+    answer.neverAnswer = true;
+    return answer;
+}

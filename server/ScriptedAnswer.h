@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// A canned answer that replaces an endpoint's own handler until the scripts are cleared.
+struct ScriptedAnswer {
+    int status = 200;
+    std::string body;                 // raw bytes; need not be valid JSON
+    double delaySeconds = 0;          // wait this long before answering (or dropping)
+    bool dropConnection = false;      // close the socket without sending anything
+    bool neverAnswer = false;         // hold the request until the server stops, then drop it
+    std::string contentType = "application/json";
+    bool passThrough = false;         // after the delay, answer with the endpoint's own handler
+
+    static ScriptedAnswer withBody(std::string body, int status = 200);
+    static ScriptedAnswer delayed(double seconds, std::string body);    // the body after a delay
+    static ScriptedAnswer slowed(double seconds);                       // the endpoint's own answer after a delay
+    static ScriptedAnswer dropped();
+    static ScriptedAnswer unanswered();
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+struct ServedFile {
+    std::string body;
+    std::string contentType;
+};

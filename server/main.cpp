@@ -1,0 +1,89 @@
+// carivo-platform [--port N] [--port-file FILE]
+// Serves the local platform on 127.0.0.1 until SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <pthread.h>
+
+#include "PlatformServer.h"
+
+namespace {
+
+struct Options {
+    int port = 0;
+    std::string portFile;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--port" && index + 1 < argc) {
+            char* end = nullptr;
+            long value = std::strtol(argv[++index], &end, 10);
+            if (*end != '\0' || value < 0 || value > 65535)
+                return false;
+            options.port = static_cast<int>(value);
+        } else if (argument == "--port-file" && index + 1 < argc) {
+            options.portFile = argv[++index];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Written to a temporary name and renamed, so a reader never sees a half-written number.
+bool writePortFile(const std::string& path, int port)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << "\n";
+        if (!out)
+            return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::cerr << "usage: carivo-platform [--port N] [--port-file FILE]\n";
+        return 2;
+    }
+
+    // Block the stop signals before any thread starts, so that every thread inherits the mask and
+    // only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    PlatformServer server;
+    const int port = server.start(options.port);
+    if (port <= 0) {
+        std::cerr << "carivo-platform: cannot listen on 127.0.0.1:" << options.port << "\n";
+        return 1;
+    }
+    if (!options.portFile.empty() && !writePortFile(options.portFile, port)) {
+        std::cerr << "carivo-platform: cannot write " << options.portFile << "\n";
+        server.stop();
+        return 1;
+    }
+    std::cout << "carivo-platform listening on " << server.baseURL() << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Common/CommonParamManager.h"
+#include "Common/Request/PasswordLoginResponse.h"
+#include "Common/UserManager.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSUserDefaults.h"
+#include "UIKit/UIDevice.h"
+#include "support/TestHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+PasswordLoginResponse& loginAnswer(const std::string& json) {
+    static std::shared_ptr<PasswordLoginResponse> response;
+    response = std::make_shared<PasswordLoginResponse>();
+    EXPECT_TRUE(response->parseWithJsonObject(JSON::parse(json)));
+    return *response;
+}
+
+void simulateRestart() { NSUserDefaults::resetStandardUserDefaultsForTesting(); }
+
+std::string preferencesFolder() { return NSHomeDirectory() + "/Library/Preferences"; }
+
+class UserSessionTest : public CarivoTestCase {};
+
+TEST_F(UserSessionTest, FirstStartIsLoggedOutWithEmptyProfile) {
+    auto user = UserManager::defaultManager();
+    EXPECT_FALSE(user->isLogin());
+    for (const auto& value : {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(),
+                              user->picture()})
+        EXPECT_EQ(value, "");
+}
+
+TEST_F(UserSessionTest, LoginStoresTheProfileAndSurvivesARestart) {
+    auto user = UserManager::defaultManager();
+    user->login(loginAnswer(R"({"success":true,"data":{"accessToken":"tok","name":"小红","phone":"13800000000",
+        "gender":0,"birthday":"1990-01-02","picture":"http://127.0.0.1/p.png"}})"));
+    simulateRestart();
+    EXPECT_TRUE(user->isLogin());
+    EXPECT_EQ(user->accessToken(), "tok");
+    EXPECT_EQ(user->name(), "小红");
+    EXPECT_EQ(user->phone(), "13800000000");
+    EXPECT_EQ(user->gender(), "女");
+    EXPECT_EQ(user->brithday(), "1990-01-02");
+    EXPECT_EQ(user->picture(), "http://127.0.0.1/p.png");
+}
+
+TEST_F(UserSessionTest, GenderAndBirthdayTexts) {
+    struct Case {
+        const char* data;
+        const char* gender;
+        const char* birthday;
+    };
+    const Case cases[] = {
+        {R"({"accessToken":"t","gender":1,"birthday":""})", "男", "请选择"},
+        {R"({"accessToken":"t","gender":-1,"birthday":"not a date"})", "请选择", "not a date"},
+        {R"({"accessToken":"t","gender":2})", "请选择", "请选择"},
+        {R"({"accessToken":"t","gender":"1"})", "请选择", "请选择"},
+    };
+    auto user = UserManager::defaultManager();
+    for (const auto& c : cases) {
+        user->login(loginAnswer(std::string(R"({"success":true,"data":)") + c.data + "}"));
+        EXPECT_EQ(user->gender(), c.gender) << c.data;
+        EXPECT_EQ(user->brithday(), c.birthday) << c.data;
+    }
+}
+
+TEST_F(UserSessionTest, LogoutAndRegistrationLeaveNothingOfThePreviousUser) {
+    auto user = UserManager::defaultManager();
+    user->login(loginAnswer(
+        R"({"success":true,"data":{"accessToken":"t","name":"n","phone":"1","gender":1,"birthday":"2000-01-01","picture":"p"}})"));
+    user->logout();
+    EXPECT_FALSE(user->isLogin());
+    for (const auto& value : {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(),
+                              user->picture()})
+        EXPECT_EQ(value, "");
+
+    user->setGender("男");
+    user->registerUser("x", "13900000000");
+    EXPECT_TRUE(user->isLogin());
+    EXPECT_EQ(user->name(), "名字未设置");
+    EXPECT_EQ(user->phone(), "13900000000");
+    EXPECT_EQ(user->picture(), "");
+    EXPECT_EQ(user->gender(), "请选择");
+    EXPECT_EQ(user->brithday(), "请选择");
+}
+
+TEST_F(UserSessionTest, ValuesOfAnotherTypeReadAsEmpty) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setInteger(42, "userAccessToken");
+    defaults.setInteger(7, "userName");
+    auto user = UserManager::defaultManager();
+    EXPECT_FALSE(user->isLogin());
+    EXPECT_EQ(user->name(), "");
+}
+
+TEST_F(UserSessionTest, StoredSecretsAreReadableByTheOwnerOnly) {
+    UserManager::defaultManager()->setAccessToken("secret-token");
+    struct stat home {}, prefs {};
+    ASSERT_EQ(stat(NSHomeDirectory().c_str(), &home), 0);
+    EXPECT_EQ(home.st_mode & 0777, 0700u);
+    bool sawFile = false;
+    for (const auto& entry : fs::directory_iterator(preferencesFolder())) {
+        ASSERT_EQ(stat(entry.path().c_str(), &prefs), 0);
+        EXPECT_EQ(prefs.st_mode & 0777, 0600u) << entry.path();
+        sawFile = true;
+    }
+    EXPECT_TRUE(sawFile);
+}
+
+TEST_F(UserSessionTest, CorruptDefaultsFileReadsAsLoggedOut) {
+    UserManager::defaultManager()->setAccessToken("tok");
+    for (const auto& entry : fs::directory_iterator(preferencesFolder()))
+        std::ofstream(entry.path(), std::ios::trunc) << "<?xml version=\"1.0\"?><plist><dict><key>userAcc";
+    simulateRestart();
+    EXPECT_FALSE(UserManager::defaultManager()->isLogin());
+    UserManager::defaultManager()->setAccessToken("again");
+    simulateRestart();
+    EXPECT_EQ(UserManager::defaultManager()->accessToken(), "again");
+}
+
+TEST_F(UserSessionTest, NothingPrintedContainsTheToken) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    auto user = UserManager::defaultManager();
+    user->login(loginAnswer(R"({"success":true,"data":{"accessToken":"tok-SECRET-1","name":"n"}})"));
+    user->showUserInfo();
+    user->logout();
+    std::string printed = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("tok-SECRET-1"), std::string::npos) << printed;
+}
+
+TEST_F(UserSessionTest, DeviceIdIsCreatedOnceAndReplacedWhenUnusable) {
+    auto device = CommonParamManager::defaultManager();
+    std::string id = device->deviceId();
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(id, device->deviceId());
+    simulateRestart();
+    EXPECT_EQ(id, device->deviceId());
+
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString("", "udid_key");
+    std::string fresh = device->deviceId();
+    EXPECT_EQ(fresh.size(), 36u);
+    EXPECT_NE(fresh, id);
+    defaults.setInteger(5, "udid_key");
+    EXPECT_EQ(device->deviceId().size(), 36u);
+    EXPECT_EQ(defaults.stringForKey("udid_key"), device->deviceId());
+}
+
+TEST(CommonParamManager, PlatformFactsAndModelNames) {
+    auto device = CommonParamManager::defaultManager();
+    EXPECT_EQ(device->phonePlatform(), "iOS");
+    EXPECT_EQ(device->phonePlatformVersion(), UIDevice::currentDevice()->systemVersion());
+    EXPECT_EQ(CommonParamManager::marketingNameForMachine("iPhone7,2"), "iPhone 6");
+    EXPECT_EQ(CommonParamManager::marketingNameForMachine("iPhone7,1"), "iPhone 6 Plus");
+    EXPECT_EQ(CommonParamManager::marketingNameForMachine("iPhone9,3"), "iPhone9,3");
+    EXPECT_EQ(CommonParamManager::marketingNameForMachine("x86_64"), "x86_64");
+    EXPECT_EQ(CommonParamManager::marketingNameForMachine("\xff\xfe"), std::nullopt);
+}
+
+}  // namespace

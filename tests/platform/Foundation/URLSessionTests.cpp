@@ -1,0 +1,496 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
+
+namespace {
+
+constexpr double kWait = 20;  // seconds; only reached when something is broken
+
+// What a completion was called with, and how often. Shared with the completion, so a late
+// call after a failed test touches nothing that is gone.
+class CompletionRecorder : public std::enable_shared_from_this<CompletionRecorder> {
+public:
+    DataTaskCompletion dataCompletion() {
+        return [self = shared_from_this()](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
+                                            std::optional<NSError> error) {
+            self->record(std::move(data), std::move(response), std::move(error));
+        };
+    }
+
+    // Records the path and the file's content while the completion runs.
+    DownloadTaskCompletion downloadCompletion() {
+        return [self = shared_from_this()](std::optional<std::string> path, std::shared_ptr<NSURLResponse> response,
+                                            std::optional<NSError> error) {
+            if (path) {
+                std::ifstream file(*path, std::ios::binary);
+                std::stringstream content;
+                content << file.rdbuf();
+                std::lock_guard lock(self->mutex_);
+                self->fileContent_ = content.str();
+            }
+            self->record(std::move(path), std::move(response), std::move(error));
+        };
+    }
+
+    bool waitForCall(double seconds = kWait) {
+        std::unique_lock lock(mutex_);
+        return called_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return calls_ > 0; });
+    }
+    int calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::optional<std::string> value() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    std::shared_ptr<NSHTTPURLResponse> response() const {
+        std::lock_guard lock(mutex_);
+        return std::dynamic_pointer_cast<NSHTTPURLResponse>(response_);
+    }
+    std::optional<NSError> error() const {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+    int64_t errorCode() const {
+        const auto e = error();
+        return e ? e->code : 0;
+    }
+    std::string fileContent() const {
+        std::lock_guard lock(mutex_);
+        return fileContent_;
+    }
+    std::thread::id calledOnThread() const {
+        std::lock_guard lock(mutex_);
+        return calledOnThread_;
+    }
+
+private:
+    void record(std::optional<std::string> value, std::shared_ptr<NSURLResponse> response,
+                std::optional<NSError> error) {
+        {
+            std::lock_guard lock(mutex_);
+            ++calls_;
+            value_ = std::move(value);
+            response_ = std::move(response);
+            error_ = std::move(error);
+            calledOnThread_ = std::this_thread::get_id();
+        }
+        called_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable called_;
+    int calls_ = 0;
+    std::optional<std::string> value_;
+    std::shared_ptr<NSURLResponse> response_;
+    std::optional<NSError> error_;
+    std::string fileContent_;
+    std::thread::id calledOnThread_;
+};
+
+std::shared_ptr<CompletionRecorder> makeRecorder() {
+    return std::make_shared<CompletionRecorder>();
+}
+
+// A listening socket on 127.0.0.1 that never accepts: connections complete in the kernel and
+// then nothing is ever answered.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(socket_, 8);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(socket_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/silent"; }
+    // True once a connection waits in the backlog.
+    bool waitForConnection(double seconds) {
+        pollfd entry{socket_, POLLIN, 0};
+        return ::poll(&entry, 1, static_cast<int>(seconds * 1000)) == 1;
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+std::string streamedBody(size_t size) {
+    return std::string(size, 'x');
+}
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Put("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Delete("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Get("/redirect-localhost", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("http://localhost:" + std::to_string(port_) + "/echo", 307);
+        });
+        server_.Get("/fail", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("{\"error\":\"boom\"}", "application/json");
+        });
+        server_.Get("/empty", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("", "text/plain");
+        });
+        server_.Get("/redirect-out", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("http://example.invalid/landing", 302);
+        });
+        server_.Get("/redirect-in", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/echo?from=redirect", 302);
+        });
+        server_.Post("/see-other", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/echo", 303);
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/loop", 302);
+        });
+        server_.Get("/sized", [](const httplib::Request& request, httplib::Response& response) { sized(request, response); });
+        server_.Get("/file.bin", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string("file\0bytes", 10), "application/octet-stream");
+        });
+        // One request per connection: no idle keep-alive connection delays stop().
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::shared_ptr<NSMutableURLRequest> request(const std::string& path) const {
+        return NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url(path)));
+    }
+    int requestCount() const { return requests_.load(); }
+
+    // Runs a data task on the session and waits for its completion.
+    static std::shared_ptr<CompletionRecorder> load(const std::shared_ptr<NSURLRequest>& request,
+                                                    const std::shared_ptr<NSURLSession>& session = NSURLSession::sharedSession()) {
+        auto recorder = makeRecorder();
+        session->dataTaskWithRequest(request, recorder->dataCompletion())->resume();
+        EXPECT_TRUE(recorder->waitForCall());
+        return recorder;
+    }
+
+    static NSURLSessionConfiguration configuration(uint64_t maximumBodySize, double timeout = 60) {
+        auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+        configuration.maximumBodySize = maximumBodySize;
+        configuration.timeoutIntervalForRequest = timeout;
+        return configuration;
+    }
+
+private:
+    // Answers "METHOD|X-Carivo|Authorization|Content-Type|Expect present|body".
+    void echo(const httplib::Request& request, httplib::Response& response) {
+        ++requests_;
+        response.set_content(request.method + "|" + request.get_header_value("X-Carivo") + "|" +
+                                 request.get_header_value("Authorization") + "|" +
+                                 request.get_header_value("Content-Type") + "|" +
+                                 (request.has_header("Expect") ? "expect" : "") + "|" + request.body,
+                             "text/plain");
+    }
+
+    // /sized?bytes=N[&chunked=1]: N bytes, streamed so the server never holds them at once.
+    static void sized(const httplib::Request& request, httplib::Response& response) {
+        const size_t total = std::stoull(request.get_param_value("bytes"));
+        auto chunk = std::make_shared<std::string>(streamedBody(64 * 1024));
+        if (request.has_param("chunked")) {
+            response.set_chunked_content_provider("application/octet-stream", [total, chunk](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk->data(), std::min(chunk->size(), total - offset));
+            });
+        } else {
+            response.set_content_provider(total, "application/octet-stream", [chunk](size_t, size_t length, httplib::DataSink& sink) {
+                return sink.write(chunk->data(), std::min(chunk->size(), length));
+            });
+        }
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+};
+
+TEST_F(URLSessionTest, GetSendsHeadersAndDeliversTheBodyOnTheWorker) {
+    auto get = request("/echo");
+    get->setValueForHTTPHeaderField("abc", "X-Carivo");
+    get->setValueForHTTPHeaderField("Bearer t0k", "Authorization");
+    get->setHTTPBody("ignored for GET");
+    const auto recorder = load(get);
+
+    EXPECT_EQ(recorder->calls(), 1);
+    EXPECT_FALSE(recorder->error());
+    EXPECT_EQ(recorder->value(), "GET|abc|Bearer t0k|||");
+    ASSERT_NE(recorder->response(), nullptr);
+    EXPECT_EQ(recorder->response()->statusCode(), 200);
+    EXPECT_EQ(recorder->response()->MIMEType(), "text/plain");
+    EXPECT_EQ(recorder->response()->URL()->absoluteString(), url("/echo"));
+    EXPECT_NE(recorder->calledOnThread(), std::this_thread::get_id());
+}
+
+TEST_F(URLSessionTest, MethodsWithABodySendItWithoutExpect) {
+    const std::string body = "{\"name\":\"\xE4\xB8\xAD\",\"bytes\":\"" + std::string(4096, 'b') + "\"}";
+    for (const std::string method : {"POST", "PUT", "DELETE"}) {
+        auto send = request("/echo");
+        send->setHTTPMethod(method);
+        send->setValueForHTTPHeaderField("application/json", "Content-Type");
+        send->setHTTPBody(body);
+        const auto recorder = load(send);
+        EXPECT_FALSE(recorder->error()) << method;
+        EXPECT_EQ(recorder->value(), method + "|||application/json||" + body);
+    }
+}
+
+TEST_F(URLSessionTest, SessionHeadersGoWithEveryRequestUnlessTheRequestSetsThem) {
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.HTTPAdditionalHeaders = {{"X-Carivo", "session"}, {"Authorization", "Basic c2Vzc2lvbg=="}};
+    const auto session = NSURLSession::sessionWithConfiguration(configuration);
+    auto own = request("/echo");
+    own->setValueForHTTPHeaderField("Bearer mine", "authorization");
+    EXPECT_EQ(load(own, session)->value(), "GET|session|Bearer mine|||");
+}
+
+TEST_F(URLSessionTest, CredentialsDoNotFollowARedirectToAnotherOrigin) {
+    auto get = request("/redirect-localhost");
+    get->setValueForHTTPHeaderField("Bearer t0k", "Authorization");
+    get->setValueForHTTPHeaderField("abc", "X-Carivo");
+    const auto recorder = load(get);
+    EXPECT_FALSE(recorder->error());
+    EXPECT_EQ(recorder->value(), "GET|abc||||");
+}
+
+TEST_F(URLSessionTest, HTTPErrorStatusIsAnAnswerNotAnError) {
+    const auto recorder = load(request("/fail"));
+    EXPECT_FALSE(recorder->error());
+    EXPECT_EQ(recorder->value(), "{\"error\":\"boom\"}");
+    ASSERT_NE(recorder->response(), nullptr);
+    EXPECT_EQ(recorder->response()->statusCode(), 500);
+}
+
+TEST_F(URLSessionTest, EmptyBodyIsAnEmptyString) {
+    const auto recorder = load(request("/empty"));
+    EXPECT_FALSE(recorder->error());
+    EXPECT_EQ(recorder->value(), std::optional<std::string>(""));
+}
+
+TEST_F(URLSessionTest, PlainHTTPToAnotherHostIsRefusedWithoutConnecting) {
+    // Looking the host up would fail with "cannot find host": the refusal comes first.
+    const auto recorder =
+        load(NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://example.invalid/?accessToken=x")));
+    EXPECT_EQ(recorder->value(), std::nullopt);
+    EXPECT_EQ(recorder->response(), nullptr);
+    EXPECT_EQ(recorder->error(), (NSError{NSURLErrorDomain, NSURLErrorAppTransportSecurityRequiresSecureConnection, ""}));
+}
+
+TEST_F(URLSessionTest, RedirectToPlainHTTPElsewhereIsRefused) {
+    const auto recorder = load(request("/redirect-out"));
+    EXPECT_EQ(recorder->errorCode(), NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    EXPECT_EQ(recorder->value(), std::nullopt);
+}
+
+TEST_F(URLSessionTest, RedirectsOnLoopbackAreFollowed) {
+    const auto followed = load(request("/redirect-in"));
+    EXPECT_FALSE(followed->error());
+    EXPECT_EQ(followed->value(), "GET|||||");
+    EXPECT_EQ(followed->response()->URL()->absoluteString(), url("/echo?from=redirect"));
+
+    // 303 turns a POST into a GET without its body.
+    auto post = request("/see-other");
+    post->setHTTPMethod("POST");
+    post->setHTTPBody("payload");
+    EXPECT_EQ(load(post)->value(), "GET|||||");
+
+    EXPECT_EQ(load(request("/loop"))->errorCode(), NSURLErrorHTTPTooManyRedirects);
+}
+
+TEST_F(URLSessionTest, UnansweredRequestTimesOut) {
+    SilentServer silent;
+    struct Case {
+        double sessionTimeout;
+        double requestTimeout;
+    };
+    for (const Case c : {Case{1, 60}, Case{60, 1}}) {
+        auto slow = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url()));
+        slow->setTimeoutInterval(c.requestTimeout);
+        const auto session = NSURLSession::sessionWithConfiguration(configuration(1024, c.sessionTimeout));
+        const auto recorder = load(slow, session);
+        EXPECT_EQ(recorder->errorCode(), NSURLErrorTimedOut) << c.sessionTimeout << " " << c.requestTimeout;
+        EXPECT_EQ(recorder->value(), std::nullopt);
+    }
+}
+
+TEST_F(URLSessionTest, ClosedPortCannotConnect) {
+    int port = 0;
+    {
+        SilentServer closed;
+        port = std::stoi(closed.url().substr(std::string("http://127.0.0.1:").size()));
+    }
+    const auto recorder =
+        load(NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://127.0.0.1:" + std::to_string(port) + "/")));
+    EXPECT_EQ(recorder->errorCode(), NSURLErrorCannotConnectToHost);
+}
+
+TEST_F(URLSessionTest, BodyLargerThanTheCapFails) {
+    constexpr uint64_t kCap = 256 * 1024;
+    const auto session = NSURLSession::sessionWithConfiguration(configuration(kCap));
+    struct Case {
+        std::string path;
+        bool succeeds;
+    };
+    const std::string fifty = std::to_string(50ull * 1024 * 1024);
+    for (const auto& c : {Case{"/sized?bytes=" + fifty, false}, Case{"/sized?chunked=1&bytes=" + fifty, false},
+                          Case{"/sized?chunked=1&bytes=" + std::to_string(kCap + 1), false},
+                          Case{"/sized?chunked=1&bytes=" + std::to_string(kCap), true}}) {
+        const auto recorder = load(request(c.path), session);
+        if (c.succeeds) {
+            EXPECT_FALSE(recorder->error()) << c.path;
+            EXPECT_EQ(recorder->value(), streamedBody(kCap)) << c.path;
+        } else {
+            EXPECT_EQ(recorder->errorCode(), NSURLErrorDataLengthExceedsMaximum) << c.path;
+            EXPECT_EQ(recorder->value(), std::nullopt) << c.path;
+        }
+    }
+}
+
+TEST_F(URLSessionTest, DefaultCapStopsABodyJustOverSixteenMegabytes) {
+    auto big = request("/sized?chunked=1&bytes=" + std::to_string(TransportPolicy::kDefaultMaximumBodySize + 1));
+    big->setValueForHTTPHeaderField("identity", "Accept-Encoding");  // the bytes themselves, not a compressed form
+    const auto recorder = load(big);
+    EXPECT_EQ(recorder->errorCode(), NSURLErrorDataLengthExceedsMaximum);
+}
+
+TEST_F(URLSessionTest, CancelDeliversTheCancelledErrorExactlyOnce) {
+    SilentServer silent;
+    const auto recorder = makeRecorder();
+    const auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
+        NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url())), recorder->dataCompletion());
+    EXPECT_EQ(task->state(), NSURLSessionTask::State::Suspended);
+    task->resume();
+    EXPECT_EQ(task->state(), NSURLSessionTask::State::Running);
+    ASSERT_TRUE(silent.waitForConnection(kWait));
+    task->cancel();
+    task->cancel();
+    ASSERT_TRUE(recorder->waitForCall());
+    task->cancel();
+    task->resume();
+
+    // A second call would arrive on the worker right after the first; give it the chance.
+    NSRunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(recorder->calls(), 1);
+    EXPECT_EQ(recorder->error(), (NSError{NSURLErrorDomain, NSURLErrorCancelled, ""}));
+    EXPECT_EQ(recorder->value(), std::nullopt);
+    EXPECT_EQ(task->state(), NSURLSessionTask::State::Completed);
+}
+
+TEST_F(URLSessionTest, CancelBeforeResumeCompletesWithoutSending) {
+    const auto recorder = makeRecorder();
+    const auto task = NSURLSession::sharedSession()->dataTaskWithRequest(request("/echo"), recorder->dataCompletion());
+    task->cancel();
+    ASSERT_TRUE(recorder->waitForCall());
+    task->resume();
+    NSRunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(recorder->calls(), 1);
+    EXPECT_EQ(recorder->errorCode(), NSURLErrorCancelled);
+    EXPECT_EQ(requestCount(), 0);
+}
+
+TEST_F(URLSessionTest, TaskKeepsItsSessionAndCompletionAliveUntilDone) {
+    const auto recorder = makeRecorder();
+    std::weak_ptr<NSURLSession> weakSession;
+    {
+        const auto session = NSURLSession::sessionWithConfiguration(configuration(1024));
+        weakSession = session;
+        session->dataTaskWithRequest(request("/echo"), recorder->dataCompletion())->resume();
+    }
+    ASSERT_TRUE(recorder->waitForCall());
+    EXPECT_EQ(recorder->value(), "GET|||||");
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return weakSession.expired(); }, kWait));
+}
+
+TEST_F(URLSessionTest, DownloadWritesATemporaryFileAndRemovesItAfterwards) {
+    const auto recorder = makeRecorder();
+    NSURLSession::sharedSession()->downloadTaskWithRequest(request("/file.bin"), recorder->downloadCompletion())->resume();
+    ASSERT_TRUE(recorder->waitForCall());
+
+    EXPECT_FALSE(recorder->error());
+    ASSERT_TRUE(recorder->value());
+    const std::filesystem::path path = *recorder->value();
+    EXPECT_EQ(path.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(recorder->fileContent(), std::string("file\0bytes", 10));
+    EXPECT_EQ(recorder->response()->suggestedFilename(), "file.bin");
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return !std::filesystem::exists(path); }, kWait));
+}
+
+TEST_F(URLSessionTest, FailedDownloadGivesNoFile) {
+    const auto session = NSURLSession::sessionWithConfiguration(configuration(1024));
+    const auto recorder = makeRecorder();
+    session->downloadTaskWithRequest(request("/sized?chunked=1&bytes=4096"), recorder->downloadCompletion())->resume();
+    ASSERT_TRUE(recorder->waitForCall());
+    EXPECT_EQ(recorder->errorCode(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(recorder->value(), std::nullopt);
+}
+
+size_t threadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+TEST(URLSessionExit, WorkersAreStoppedAndJoinedWhenTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits while a transfer waits for an answer. Its exit handler, registered before any
+    // session exists, runs after the sessions are torn down: only the main thread may be left, no
+    // completion may have run, and a leak report would change the exit code.
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (threadCount() != 1) std::_Exit(3);
+            });
+            SilentServer silent;
+            const auto own = NSURLSession::sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration());
+            for (const auto& session : {NSURLSession::sharedSession(), own}) {
+                session->dataTaskWithRequest(NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url())),
+                                             [](auto, auto, auto) { std::_Exit(4); })
+                    ->resume();
+                silent.waitForConnection(kWait);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

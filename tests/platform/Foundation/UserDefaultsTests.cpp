@@ -1,0 +1,163 @@
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSUserDefaults.h"
+#include "support/TestHome.h"
+
+namespace {
+
+class UserDefaultsTest : public CarivoTestCase {
+protected:
+    NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+    void restart() { NSUserDefaults::resetStandardUserDefaultsForTesting(); }
+    std::string defaultsFile() const { return testHome() + "/Library/Preferences/com.carivo.app.plist"; }
+    std::vector<std::string> preferencesFolder() const {
+        return NSFileManager::defaultManager().contentsOfDirectoryAtPath(testHome() + "/Library/Preferences");
+    }
+};
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+TEST_F(UserDefaultsTest, TypedValuesSurviveARestart) {
+    PlistValue::Dictionary profile;
+    profile.set("userBrithday", NSDate(500000000));
+    profile.set("avatar", PlistValue::data(std::string("\x89PNG\0", 5)));
+    defaults().setString("令牌 <&> token", "userAccessToken");
+    defaults().setInteger(-42, "gender");
+    defaults().setBool(true, "isLogin");
+    defaults().setDouble(2.5, "ratio");
+    defaults().setObject(PlistValue::Array{"一", 2}, "history");
+    defaults().setObject(profile, "profile");
+
+    restart();
+    EXPECT_EQ(defaults().stringForKey("userAccessToken"), "令牌 <&> token");
+    EXPECT_EQ(defaults().integerForKey("gender"), -42);
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(defaults().doubleForKey("ratio"), 2.5);
+    EXPECT_EQ(defaults().arrayForKey("history"), (PlistValue::Array{"一", 2}));
+    EXPECT_EQ(defaults().dictionaryForKey("profile"), profile);
+    EXPECT_EQ(defaults().objectForKey("gender"), PlistValue(-42));
+    EXPECT_EQ(defaults().objectForKey("missing"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RemovalAndReplacementArePersisted) {
+    defaults().setString("a", "first");
+    defaults().setString("b", "second");
+    defaults().setInteger(7, "first");  // another type replaces the string
+    defaults().removeObjectForKey("second");
+    restart();
+    EXPECT_EQ(defaults().stringForKey("first"), std::nullopt);
+    EXPECT_EQ(defaults().integerForKey("first"), 7);
+    EXPECT_EQ(defaults().objectForKey("second"), std::nullopt);
+    EXPECT_EQ(defaults().dictionaryRepresentation().keys(), std::vector<std::string>{"first"});
+}
+
+TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsAbsent) {
+    defaults().setString("12", "text");
+    defaults().setInteger(3, "number");
+    defaults().setObject(PlistValue::data("bytes"), "data");
+    defaults().setObject(PlistValue::Array{1}, "list");
+
+    EXPECT_EQ(defaults().stringForKey("number"), std::nullopt);
+    EXPECT_EQ(defaults().stringForKey("data"), std::nullopt);
+    EXPECT_EQ(defaults().integerForKey("text"), 0);
+    EXPECT_FALSE(defaults().boolForKey("text"));
+    EXPECT_EQ(defaults().doubleForKey("list"), 0);
+    EXPECT_EQ(defaults().dataForKey("text"), std::nullopt);
+    EXPECT_EQ(defaults().arrayForKey("text"), std::nullopt);
+    EXPECT_EQ(defaults().dictionaryForKey("list"), std::nullopt);
+    // Numbers read across number types, as number objects do.
+    EXPECT_TRUE(defaults().boolForKey("number"));
+    EXPECT_EQ(defaults().doubleForKey("number"), 3.0);
+}
+
+TEST_F(UserDefaultsTest, CorruptFileReadsAsEmptyAndIsReplacedOnTheNextChange) {
+    const std::string cases[] = {
+        "",
+        std::string("\x00\x01\x02garbage\xff", 12),
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>userAccessToken</key><string>abc",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>not a dictionary</string></array></plist>",
+        "{\"userAccessToken\":\"json is not a property list\"}",
+    };
+    for (const auto& content : cases) {
+        NSHomeDirectory();  // creates the folders
+        ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(defaultsFile(), content));
+        restart();
+        EXPECT_EQ(defaults().stringForKey("userAccessToken"), std::nullopt);
+        EXPECT_TRUE(defaults().dictionaryRepresentation().empty());
+
+        defaults().setString("fresh", "userAccessToken");
+        restart();
+        EXPECT_EQ(defaults().stringForKey("userAccessToken"), "fresh");
+    }
+}
+
+TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenWithoutLeftovers) {
+    switchHome(testHome() + "/nested/home");
+    for (int i = 0; i < 20; ++i) defaults().setInteger(i, "counter" + std::to_string(i % 3));
+    EXPECT_TRUE(defaults().synchronize());
+    const std::string file = defaults().filePath();
+    EXPECT_EQ(file, testHome() + "/nested/home/Library/Preferences/com.carivo.app.plist");
+    EXPECT_EQ(permissionsOf(file), 0600u);
+    EXPECT_EQ(permissionsOf(testHome() + "/nested/home"), 0700u);
+    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(testHome() + "/nested/home/Library/Preferences"),
+              std::vector<std::string>{"com.carivo.app.plist"});
+}
+
+TEST_F(UserDefaultsTest, RestartPicksUpAChangedHome) {
+    defaults().setString("in first home", "where");
+    const std::string first = testHome();
+    switchHome(first + "/second");
+    EXPECT_EQ(defaults().stringForKey("where"), std::nullopt);
+    defaults().setString("in second home", "where");
+    switchHome(first);
+    EXPECT_EQ(defaults().stringForKey("where"), "in first home");
+}
+
+TEST_F(UserDefaultsTest, ValueTheFileCannotCarryIsIgnored) {
+    defaults().setString("good", "a");
+    defaults().setString("bad\x01", "b");
+    defaults().setString("also good", "c");
+    EXPECT_EQ(defaults().objectForKey("b"), std::nullopt);
+    restart();
+    EXPECT_EQ(defaults().stringForKey("a"), "good");
+    EXPECT_EQ(defaults().stringForKey("c"), "also good");
+}
+
+TEST_F(UserDefaultsTest, RegisteredFallbacksAreNotStored) {
+    PlistValue::Dictionary fallbacks;
+    fallbacks.set("pageSize", 20);
+    defaults().registerDefaults(fallbacks);
+    EXPECT_EQ(defaults().integerForKey("pageSize"), 20);
+    defaults().setInteger(50, "pageSize");
+    EXPECT_EQ(defaults().integerForKey("pageSize"), 50);
+    defaults().removeObjectForKey("pageSize");
+    EXPECT_EQ(defaults().integerForKey("pageSize"), 20);
+    restart();
+    EXPECT_EQ(defaults().objectForKey("pageSize"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, ConcurrentWritersAndReadersKeepEveryValue) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 10; ++i) {
+                defaults().setInteger(i, "thread" + std::to_string(t));
+                defaults().integerForKey("thread" + std::to_string((t + 1) % 4));
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    restart();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(defaults().integerForKey("thread" + std::to_string(t)), 9);
+    EXPECT_EQ(preferencesFolder(), std::vector<std::string>{"com.carivo.app.plist"});
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Render/ViewRenderer.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextField.h"
+#include "support/TestHome.h"
+
+namespace {
+class RenderTest : public CarivoTestCase {
+protected:
+    std::shared_ptr<UIView> screen() {
+        auto root = UIView::create(CGRectMake(0, 0, 200, 100));
+        root->setBackgroundColor(UIColor::whiteColor());
+        return root;
+    }
+};
+
+bool isDark(uint32_t rgba) {
+    int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xFF), b = static_cast<int>((rgba >> 8) & 0xFF);
+    return r + g + b < 3 * 128;
+}
+
+// Dark pixels inside and outside a rectangle given in points.
+std::pair<int, int> darkPixels(const RenderedPixels& pixels, CGRect rect, double scale) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if (!isDark(pixels.at(x, y))) continue;
+            CGPoint point{(x + 0.5) / scale, (y + 0.5) / scale};
+            (CGRectContainsPoint(rect, point) ? inside : outside)++;
+        }
+    }
+    return {inside, outside};
+}
+}  // namespace
+
+TEST_F(RenderTest, DrawsChineseLabelTextInsideTheLabel) {
+    auto root = screen();
+    auto label = UILabel::create(CGRectMake(20, 30, 150, 40));
+    label->setText("爱心捐赠");
+    label->setFont(UIFont::boldSystemFontOfSize(20));
+    root->addSubview(label);
+
+    std::string path = (std::filesystem::path(testHome()) / "label.png").string();
+    ASSERT_TRUE(renderViewToPNG(*root, path));
+    auto fromFile = UIImage::imageWithContentsOfFile(path);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->pixelWidth(), 400);
+    EXPECT_EQ(fromFile->pixelHeight(), 200);
+
+    auto pixels = renderView(*root, 2);
+    ASSERT_TRUE(pixels.has_value());
+    auto [inside, outside] = darkPixels(*pixels, label->frame(), 2);
+    EXPECT_GT(inside, 400);  // four bold 20-point characters at scale 2
+    EXPECT_EQ(outside, 0);
+
+    label->setHidden(true);
+    auto hidden = renderView(*root, 2);
+    EXPECT_EQ(darkPixels(*hidden, label->frame(), 2).first, 0);
+}
+
+TEST_F(RenderTest, AlignmentMovesTheText) {
+    auto root = screen();
+    auto label = UILabel::create(CGRectMake(0, 0, 200, 100));
+    label->setText("中");
+    label->setTextColor(UIColor::blackColor());
+    root->addSubview(label);
+    auto leftHalf = CGRectMake(0, 0, 100, 100);
+    EXPECT_EQ(darkPixels(*renderView(*root, 1), leftHalf, 1).second, 0);
+    label->setTextAlignment(NSTextAlignment::Right);
+    EXPECT_EQ(darkPixels(*renderView(*root, 1), leftHalf, 1).first, 0);
+}
+
+TEST_F(RenderTest, BackgroundsCornersClippingAndOrder) {
+    auto root = screen();
+    auto box = UIView::create(CGRectMake(10, 10, 80, 80));
+    box->setBackgroundColor(UIColor::redColor());
+    box->setCornerRadius(20);
+    box->setClipsToBounds(true);
+    auto overflow = UIView::create(CGRectMake(60, 60, 60, 60));  // clipped at the box's edge
+    overflow->setBackgroundColor(UIColor::blueColor());
+    box->addSubview(overflow);
+    root->addSubview(box);
+    auto faded = UIView::create(CGRectMake(150, 10, 40, 40));
+    faded->setBackgroundColor(UIColor::blackColor());
+    faded->setAlpha(0.5);
+    root->addSubview(faded);
+
+    auto pixels = renderView(*root, 1);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->at(50, 50), 0xFF0000FFu);   // red inside
+    EXPECT_EQ(pixels->at(11, 11), 0xFFFFFFFFu);   // the rounded corner shows the white root
+    EXPECT_EQ(pixels->at(80, 80), 0x0000FFFFu);   // the subview on top
+    EXPECT_EQ(pixels->at(95, 95), 0xFFFFFFFFu);    // outside the clip
+    uint32_t grey = pixels->at(170, 30);
+    EXPECT_NEAR(static_cast<int>(grey >> 24), 128, 2);
+}
+
+TEST_F(RenderTest, ImagesFollowTheContentModeAndButtonsDrawTitles) {
+    auto root = screen();
+    auto imageView = UIImageView::create(CGRectMake(0, 0, 100, 100));
+    imageView->setImage(UIImage::imageWithColor(UIColor::blueColor(), {50, 10}));
+    imageView->setContentMode(UIViewContentMode::ScaleAspectFit);  // 100 × 20, centred
+    root->addSubview(imageView);
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(100, 0, 100, 50));
+    button->setBackgroundImage(UIImage::imageWithColor(UIColor::greenColor()), UIControlStateNormal);
+    button->setTitle("捐", UIControlStateNormal);
+    button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+    root->addSubview(button);
+    auto field = UITextField::create(CGRectMake(100, 50, 100, 50));
+    field->setPlaceholder("请输入");
+    root->addSubview(field);
+    root->layoutIfNeeded();
+
+    auto pixels = renderView(*root, 1);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->at(50, 50), 0x0000FFFFu);
+    EXPECT_EQ(pixels->at(50, 35), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->at(102, 2), 0x00FF00FFu);
+    EXPECT_GT(darkPixels(*pixels, button->frame(), 1).first, 20);
+    // The placeholder is drawn in light grey: neither white nor dark.
+    int grey = 0;
+    for (int y = 50; y < 100; ++y) {
+        for (int x = 100; x < 200; ++x) {
+            uint32_t p = pixels->at(x, y);
+            if (p != 0xFFFFFFFFu && !isDark(p)) ++grey;
+        }
+    }
+    EXPECT_GT(grey, 20);
+    field->setText("x");
+    EXPECT_FALSE(renderView(*UIView::create(), 2).has_value());  // nothing to draw
+}

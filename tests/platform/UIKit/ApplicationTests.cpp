@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Foundation/NSURL.h"
+#include "UIKit/UIActionSheet.h"
+#include "UIKit/UIAlertView.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "support/TestHome.h"
+
+namespace {
+class ApplicationTest : public CarivoTestCase {
+protected:
+    void SetUp() override {
+        CarivoTestCase::SetUp();
+        UIApplication::resetForTesting();
+        UIApplication::setOpenURLRecorderForTesting(true);
+        UIAlertView::resetShownAlertsForTesting();
+        UIActionSheet::resetShownSheetsForTesting();
+    }
+    void TearDown() override {
+        UIAlertView::resetShownAlertsForTesting();
+        UIActionSheet::resetShownSheetsForTesting();
+        UIApplication::resetForTesting();
+        UIScreen::resetForTesting();
+        UIDevice::resetForTesting();
+        CarivoTestCase::TearDown();
+    }
+};
+
+struct ClickRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
+    std::vector<std::string> log;
+    void alertView_clickedButtonAtIndex(UIAlertView& alert, int64_t index) override {
+        log.push_back("clicked " + alert.buttonTitleAtIndex(index));
+        // The alert is still listed while its delegate runs.
+        log.push_back("shown " + std::to_string(UIAlertView::shownAlerts().size()));
+    }
+    void alertView_didDismissWithButtonIndex(UIAlertView&, int64_t index) override {
+        log.push_back("dismissed " + std::to_string(index));
+    }
+    void actionSheet_clickedButtonAtIndex(UIActionSheet& sheet, int64_t index) override {
+        log.push_back("sheet " + sheet.buttonTitleAtIndex(index) + " " + std::to_string(index));
+    }
+};
+
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+}
+
+// A PNG whose header claims the given size (its data is that of a 2 × 2 picture).
+std::string pngClaimingSize(uint32_t width, uint32_t height) {
+    std::string png = *UIImage::imageWithColor(UIColor::redColor(), {2, 2})->pngData();
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height ... CRC over type and data (17 bytes).
+    putBigEndian(png, 16, width);
+    putBigEndian(png, 20, height);
+    putBigEndian(png, 29, crc32(png.substr(12, 17)));
+    return png;
+}
+}  // namespace
+
+TEST_F(ApplicationTest, OpeningAddressesIsRecordedInTests) {
+    auto app = UIApplication::sharedApplication();
+    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("https://example.org/pay?x=1")));
+    EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("weixin://")));
+    EXPECT_FALSE(app->canOpenURL(nullptr));
+    UIApplication::setOpenableSchemesForTesting({"weixin"});
+    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("weixin://")));
+
+    EXPECT_TRUE(app->openURL(NSURL::URLWithString("https://example.org/pay?x=1")));
+    EXPECT_FALSE(app->openURL(NSURL::URLWithString("file:///etc/passwd")));
+    EXPECT_EQ(UIApplication::openedURLs(), (std::vector<std::string>{"https://example.org/pay?x=1"}));
+}
+
+TEST_F(ApplicationTest, NetworkIndicatorAndDelegateWindow) {
+    auto app = UIApplication::sharedApplication();
+    EXPECT_FALSE(app->isNetworkActivityIndicatorVisible());
+    app->setNetworkActivityIndicatorVisible(true);
+    EXPECT_TRUE(UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible());
+
+    struct Delegate : UIResponder, UIApplicationDelegate {
+        std::shared_ptr<UIWindow> mainWindow = UIWindow::create(CGRectMake(0, 0, 375, 667));
+        std::vector<std::string> opened;
+        std::shared_ptr<UIWindow> window() const override { return mainWindow; }
+        std::optional<bool> application_openURL_options(UIApplication&, const std::shared_ptr<NSURL>& url,
+                                                        const std::map<std::string, std::any>&) override {
+            opened.push_back(url->host());
+            return true;
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    app->setDelegate(delegate);
+    EXPECT_EQ(app->delegate()->window(), delegate->mainWindow);
+    EXPECT_TRUE(app->deliverIncomingURL(NSURL::URLWithString("wx123://pay/?ret=0")));
+    EXPECT_EQ(delegate->opened, (std::vector<std::string>{"pay"}));
+}
+
+TEST_F(ApplicationTest, KeyWindowAndWindowsByLevel) {
+    auto app = UIApplication::sharedApplication();
+    auto main = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    auto toast = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    toast->setWindowLevel(UIWindowLevelAlert);
+    EXPECT_TRUE(main->isHidden());  // windows start hidden
+    toast->setHidden(false);        // shown without becoming key
+    main->makeKeyAndVisible();
+    EXPECT_TRUE(main->isKeyWindow());
+    EXPECT_FALSE(toast->isKeyWindow());
+    EXPECT_EQ(app->keyWindow(), main);
+    EXPECT_EQ(app->windows(), (std::vector<std::shared_ptr<UIWindow>>{main, toast}));
+    toast.reset();
+    EXPECT_EQ(app->windows().size(), 1u);
+}
+
+TEST_F(ApplicationTest, AlertsAreListedUntilAButtonIsClicked) {
+    auto recorder = std::make_shared<ClickRecorder>();
+    auto alert = UIAlertView::create("提示", "已支付？", recorder, "已支付", {"重新支付", "取消"});
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"已支付", "重新支付", "取消"}));
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty());
+    alert->show();
+    alert.reset();  // the list keeps it alive
+    ASSERT_EQ(UIAlertView::shownAlerts().size(), 1u);
+    auto shown = UIAlertView::topAlert();
+    EXPECT_EQ(shown->title(), "提示");
+    EXPECT_EQ(shown->message(), "已支付？");
+    shown->clickButtonAtIndex(5);  // out of range: nothing
+    EXPECT_TRUE(recorder->log.empty());
+    shown->clickButtonAtIndex(1);
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"clicked 重新支付", "shown 1", "dismissed 1"}));
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty());
+
+    // Without a cancel button the other buttons start at 0; a gone delegate is skipped.
+    auto noCancel = UIAlertView::create("t", "m", std::weak_ptr<UIAlertViewDelegate>{}, std::nullopt, {"好"});
+    EXPECT_EQ(noCancel->cancelButtonIndex(), -1);
+    noCancel->show();
+    noCancel->clickButtonAtIndex(0);
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty());
+}
+
+TEST_F(ApplicationTest, ActionSheetPutsCancelLastAndDestructiveFirst) {
+    auto recorder = std::make_shared<ClickRecorder>();
+    auto sheet = UIActionSheet::create("确定退出登录？", recorder, "取消", std::nullopt, {"确定"});
+    EXPECT_EQ(sheet->cancelButtonIndex(), 1);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(0), "确定");
+    auto full = UIActionSheet::create("t", recorder, "取消", "删除", {"a", "b"});
+    EXPECT_EQ(full->buttonTitles(), (std::vector<std::string>{"删除", "a", "b", "取消"}));
+    EXPECT_EQ(full->destructiveButtonIndex(), 0);
+    EXPECT_EQ(full->cancelButtonIndex(), 3);
+
+    auto host = UIView::create();
+    sheet->showInView(host);
+    EXPECT_EQ(UIActionSheet::topSheet(), sheet);
+    EXPECT_EQ(sheet->shownInView(), host);
+    sheet->clickButtonAtIndex(0);
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"sheet 确定 0"}));
+    EXPECT_TRUE(UIActionSheet::shownSheets().empty());
+}
+
+TEST_F(ApplicationTest, ScreenAndDeviceDefaultsAndTestSetters) {
+    auto screen = UIScreen::mainScreen();
+    EXPECT_EQ(screen->bounds(), CGRectMake(0, 0, 375, 667));
+    EXPECT_EQ(screen->scale(), 2);
+    screen->setSize({320, 568});
+    EXPECT_EQ(UIScreen::mainScreen()->bounds().size, CGSizeMake(320, 568));
+
+    auto device = UIDevice::currentDevice();
+    EXPECT_EQ(device->model(), "iPhone");
+    EXPECT_EQ(device->systemVersion(), "9.0");
+    EXPECT_FALSE(device->machineIdentifier().empty());
+    device->setSystemVersion("10.3");
+    device->setMachineIdentifier("iPhone8,1");
+    EXPECT_EQ(UIDevice::currentDevice()->systemVersion(), "10.3");
+    UIDevice::resetForTesting();
+    EXPECT_EQ(UIDevice::currentDevice()->systemVersion(), "9.0");
+}
+
+TEST_F(ApplicationTest, ImagesDecodeEncodeAndRefuseOversizedPictures) {
+    auto red = UIImage::imageWithColor(UIColor::create(1, 0, 0, 0.5), {3, 2});
+    EXPECT_EQ(red->size(), CGSizeMake(3, 2));
+    auto png = UIImagePNGRepresentation(red);
+    ASSERT_TRUE(png.has_value());
+    auto decoded = UIImage::imageWithData(*png);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->size(), CGSizeMake(3, 2));
+    auto pixel = decoded->rgbaAt(2, 1);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_NEAR(pixel[3], 128, 1);
+
+    auto jpeg = UIImageJPEGRepresentation(UIImage::imageWithColor(UIColor::blueColor(), {8, 8}), 0.8);
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ(jpeg->substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(UIImage::imageWithData(*jpeg)->size(), CGSizeMake(8, 8));
+
+    EXPECT_EQ(UIImage::imageWithData("not an image"), nullptr);
+    EXPECT_EQ(UIImage::imageWithData(""), nullptr);
+    EXPECT_NE(UIImage::imageWithData(pngClaimingSize(2, 2)), nullptr);  // the patched header is valid
+    EXPECT_EQ(UIImage::imageWithData(pngClaimingSize(9000, 10)), nullptr);
+    EXPECT_EQ(UIImage::imageWithData(pngClaimingSize(10, 100000)), nullptr);
+    EXPECT_EQ(UIImageJPEGRepresentation(nullptr, 1), std::nullopt);
+}
+
+TEST_F(ApplicationTest, NamedImagesComeFromTheResourceDirectory) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testHome()) / "Resources";
+    fs::create_directories(dir);
+    auto write = [&](const std::string& name, CGSize size) {
+        std::ofstream(dir / name, std::ios::binary) << *UIImage::imageWithColor(UIColor::redColor(), size)->pngData();
+    };
+    write("plain.png", {4, 6});
+    write("retina@2x.png", {4, 6});
+    UIImage::setResourceDirectory(dir.string());
+    auto plain = UIImage::imageNamed("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->size(), CGSizeMake(4, 6));
+    EXPECT_EQ(UIImage::imageNamed("plain.png"), UIImage::imageNamed("plain.png"));  // cached
+    auto retina = UIImage::imageNamed("retina");
+    ASSERT_NE(retina, nullptr);
+    EXPECT_EQ(retina->scale(), 2);
+    EXPECT_EQ(retina->size(), CGSizeMake(2, 3));
+    EXPECT_EQ(UIImage::imageNamed("missing"), nullptr);
+    EXPECT_EQ(UIImage::imageNamed(""), nullptr);
+    EXPECT_EQ(UIImage::imageWithContentsOfFile((dir / "nothing.png").string()), nullptr);
+    EXPECT_NE(UIImage::imageWithContentsOfFile((dir / "plain.png").string()), nullptr);
+
+    auto stretchable = plain->resizableImageWithCapInsets(UIEdgeInsetsMake(1, 1, 1, 1));
+    EXPECT_TRUE(stretchable->isResizable());
+    EXPECT_EQ(stretchable->capInsets(), UIEdgeInsetsMake(1, 1, 1, 1));
+    EXPECT_FALSE(plain->isResizable());
+    UIImage::setResourceDirectory("");
+}

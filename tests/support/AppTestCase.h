@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "PlatformServer.h"
+#include "support/TestHome.h"
+
+// A test with its own app home and the local platform server on loopback; the app's base
+// addresses point at that server.
+class AppTestCase : public CarivoTestCase {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main loop until the predicate holds (real background work such as network answers).
+    bool waitFor(const std::function<bool()>& predicate, double wallSeconds = 10);
+
+    std::unique_ptr<PlatformServer> server;
+};

@@ -1,0 +1,50 @@
+#include "support/TestHome.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
+
+namespace {
+
+void forgetHomeAndDefaults() {
+    NSResetHomeDirectoryForTesting();
+    NSUserDefaults::resetStandardUserDefaultsForTesting();
+}
+
+std::string makeTemporaryFolder() {
+    std::error_code error;
+    std::string base = std::filesystem::temp_directory_path(error).string();
+    if (error || base.empty()) base = "/tmp";
+    std::string pattern = base + "/carivo-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+}  // namespace
+
+void CarivoTestCase::SetUp() {
+    if (const char* previous = std::getenv("CARIVO_HOME")) previousHome_ = previous;
+    home_ = makeTemporaryFolder();
+    ASSERT_FALSE(home_.empty()) << "cannot create a temporary home";
+    switchHome(home_);
+    NSRunLoop::main().useVirtualClock();
+}
+
+void CarivoTestCase::TearDown() {
+    if (previousHome_) setenv("CARIVO_HOME", previousHome_->c_str(), 1);
+    else unsetenv("CARIVO_HOME");
+    forgetHomeAndDefaults();
+    if (!home_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(home_, error);
+    }
+}
+
+void CarivoTestCase::switchHome(const std::string& path) {
+    setenv("CARIVO_HOME", path.c_str(), 1);
+    forgetHomeAndDefaults();
+}
