@@ -37,6 +37,7 @@ cmd_test() {
   build build-test -DCARIVO_SANITIZE=ON -DCARIVO_BENCH=ON
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build-test && ctest --output-on-failure -j "$(jobs)")
 }
 

@@ -29,5 +29,6 @@ public:
 };
 
 // Registers the app's archivable classes with NSKeyedArchiver; the app calls it at start-up, before any
-// archive is read or written. Safe to call more than once.
+// archive is read or written (the category archive's reader and writer also call it). Safe to call
+// more than once.
 void registerArchivableClasses();

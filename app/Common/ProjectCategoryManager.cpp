@@ -48,6 +48,7 @@ std::optional<std::string> ProjectCategoryManager::categoryArchivePath() {
 bool ProjectCategoryManager::loadArchive() {
     auto path = categoryArchivePath();
     if (!path) return true;
+    registerArchivableClasses();
     auto root = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
     const ArchiveValue::Array* list = root ? root->asArray() : nullptr;
     if (!list) return false;

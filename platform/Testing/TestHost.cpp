@@ -78,6 +78,7 @@ TestHost::~TestHost() {
     }
     UIAlertView::resetShownAlertsForTesting();
     UIActionSheet::resetShownSheetsForTesting();
+    UIScreen::resetForTesting();
 }
 
 void TestHost::setScreenSize(CGSize size, double scale) {

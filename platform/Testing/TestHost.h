@@ -19,8 +19,9 @@ class UIActionSheet;
 
 // Drives the UI as a person would, for tests: a virtual clock, a key window of the screen's size, taps
 // through hit testing, typing through the fields' user entry, row selection and scrolling, and readers of
-// what is on screen. One host per test; it resets the application's recorders on creation and hides its
-// windows on destruction.
+// what is on screen. One host per test; it resets the application's recorders on creation, and on
+// destruction takes the root controllers out of its windows, hides them and puts the screen back to its
+// default size.
 class TestHost {
 public:
     // Switches the main run loop to a virtual clock at 0 and turns the opened-URL recorder on.

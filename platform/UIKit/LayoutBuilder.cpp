@@ -1,5 +1,7 @@
 #include "LayoutBuilder.h"
 
+#include <algorithm>
+
 #include "LayoutResolver.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -37,6 +39,7 @@ NSLayoutRelation flip(NSLayoutRelation relation) {
 }
 
 LayoutConstraintRef activate(const std::shared_ptr<UIView>& view, LayoutConstraintRef constraint) {
+    if (!view) return nullptr;
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     constraint->setActive(true);
     return constraint;
@@ -68,7 +71,7 @@ namespace Layout {
 LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets) {
     LayoutConstraints constraints;
     for (LayoutEdge edge : {LayoutEdge::Top, LayoutEdge::Leading, LayoutEdge::Bottom, LayoutEdge::Trailing})
-        constraints.push_back(pinEdgeToSuperview(view, edge, insetFor(insets, edge)));
+        if (auto constraint = pinEdgeToSuperview(view, edge, insetFor(insets, edge))) constraints.push_back(constraint);
     return constraints;
 }
 
@@ -81,13 +84,14 @@ LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdg
     };
     LayoutConstraints constraints;
     for (LayoutEdge edge : {LayoutEdge::Top, LayoutEdge::Leading, LayoutEdge::Bottom, LayoutEdge::Trailing})
-        if (!same(edge, excludingEdge)) constraints.push_back(pinEdgeToSuperview(view, edge, insetFor(insets, edge)));
+        if (!same(edge, excludingEdge))
+            if (auto constraint = pinEdgeToSuperview(view, edge, insetFor(insets, edge))) constraints.push_back(constraint);
     return constraints;
 }
 
 LayoutConstraintRef pinEdgeToSuperview(const std::shared_ptr<UIView>& view, LayoutEdge edge, double inset,
                                        NSLayoutRelation relation) {
-    auto superview = view->superview();
+    auto superview = view ? view->superview() : nullptr;
     if (!superview) return nullptr;
     bool far = isFarEdge(edge);
     return relate(view, attributeOf(edge), far ? flip(relation) : relation, superview, attributeOf(edge), 1,
@@ -113,6 +117,7 @@ LayoutConstraintRef setDimension(const std::shared_ptr<UIView>& view, LayoutDime
 }
 
 LayoutConstraints setDimensions(const std::shared_ptr<UIView>& view, CGSize size) {
+    if (!view) return {};
     return {setDimension(view, LayoutDimension::Width, size.width), setDimension(view, LayoutDimension::Height, size.height)};
 }
 
@@ -130,10 +135,11 @@ LayoutConstraintRef alignAxis(const std::shared_ptr<UIView>& view, LayoutAxis ax
 }
 
 LayoutConstraintRef alignAxisToSuperview(const std::shared_ptr<UIView>& view, LayoutAxis axis, double offset) {
-    return alignAxis(view, axis, view->superview(), offset);
+    return view ? alignAxis(view, axis, view->superview(), offset) : nullptr;
 }
 
 LayoutConstraints centerInSuperview(const std::shared_ptr<UIView>& view) {
+    if (!view || !view->superview()) return {};
     return {alignAxisToSuperview(view, LayoutAxis::CenterX), alignAxisToSuperview(view, LayoutAxis::CenterY)};
 }
 
@@ -141,7 +147,8 @@ LayoutConstraints distributeEqualWidths(const std::vector<std::shared_ptr<UIView
                                         UIEdgeInsets insets) {
     static int nextGroup = 1;
     LayoutConstraints constraints;
-    if (views.empty() || !views.front()->superview()) return constraints;
+    if (views.empty() || std::find(views.begin(), views.end(), nullptr) != views.end() || !views.front()->superview())
+        return constraints;
     int group = nextGroup++;
     auto grouped = [&](LayoutConstraintRef constraint) {
         if (!constraint) return;

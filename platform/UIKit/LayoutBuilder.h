@@ -16,7 +16,8 @@ using LayoutConstraintRef = std::shared_ptr<NSLayoutConstraint>;
 using LayoutConstraints = std::vector<std::shared_ptr<NSLayoutConstraint>>;
 
 // The auto layout builder on views. Every call switches the view's autoresizing-mask translation off,
-// creates active constraints and returns them (deactivate or autoRemove() them to undo). Insets from
+// creates active constraints and returns them (deactivate or autoRemove() them to undo). A missing view
+// or superview gives no constraint (nullptr, or none in the list). Insets from
 // the superview are measured inwards: a right or bottom inset of 8 keeps the edge 8 points inside, and
 // the relation of such an inset reads the same way (GreaterThanOrEqual: at least 8 points inside).
 namespace Layout {

@@ -108,7 +108,6 @@ public:
     void apply();
     bool empty() const { return tasks_.empty(); }
     std::optional<double> contentExtent(Axis axis) const { return extent_[axis]; }
-    std::vector<std::pair<UIView*, CGRect>> originalFrames() const;
 
 private:
     // nullopt: the right-hand side is not known yet. Sets `farEdge` for the container's far edge while
@@ -170,12 +169,6 @@ void Solver::collect() {
                  tasks_.end());
 }
 
-std::vector<std::pair<UIView*, CGRect>> Solver::originalFrames() const {
-    std::vector<std::pair<UIView*, CGRect>> frames;
-    for (const auto& task : tasks_) frames.emplace_back(task.view, task.view->frame());
-    return frames;
-}
-
 std::optional<double> Solver::evaluate(const Equation& equation, bool& farEdge) const {
     farEdge = false;
     if (equation.guideOwner) {
@@ -196,9 +189,8 @@ std::optional<double> Solver::evaluate(const Equation& equation, bool& farEdge) 
                 farEdge = true;
                 return std::nullopt;
             }
-            // The content's centre or size is not known while sizing content; only the scroll view's
-            // own size (its frame) is.
-            if (otherPart == Part::Center || extent <= 0) return std::nullopt;
+            // Centre and size refer to the scroll view's own size; while fitting, the height is the unknown.
+            if (extent <= 0) return std::nullopt;
         }
         switch (otherPart) {
             case Part::Min: value = 0; break;
@@ -471,9 +463,7 @@ CGSize LayoutResolver::systemLayoutSizeFittingSize(UIView& view, CGSize targetSi
     Solver solver(view, CGSize{width, 0}, {false, true});
     solver.collect();
     if (solver.empty()) return CGSize{width, std::max(targetSize.height, 0.0)};
-    auto frames = solver.originalFrames();
-    solver.solve();
+    solver.solve();  // frames are computed but not applied
     double height = solver.contentExtent(Vertical).value_or(0);
-    (void)frames;
     return CGSize{width, std::max(height, targetSize.height)};
 }

@@ -374,8 +374,27 @@ void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     tile();
 }
 
+// Selected rows keep pointing at the same data when rows before them are inserted or deleted.
+void UITableView::shiftSelection(const std::vector<NSIndexPath>& indexPaths, bool inserted) {
+    std::vector<NSIndexPath> changed(indexPaths);
+    std::sort(changed.begin(), changed.end());
+    std::set<NSIndexPath> shifted;
+    for (NSIndexPath selected : selected_) {
+        if (!inserted && std::binary_search(changed.begin(), changed.end(), selected)) continue;
+        int64_t row = selected.row;
+        for (const auto& change : changed) {
+            if (change.section != selected.section) continue;
+            if (inserted && change.row <= row) ++row;
+            else if (!inserted && change.row < selected.row) --row;
+        }
+        shifted.insert(NSIndexPath::indexPathForRow(row, selected.section));
+    }
+    selected_ = std::move(shifted);
+}
+
 void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
     rowInsertions_.push_back(RowChange{indexPaths, animation});
+    shiftSelection(indexPaths, true);
     if (updateDepth_ == 0 && !needsReload_) {
         removeAllVisible();
         computeMetrics();
@@ -385,7 +404,7 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
 
 void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
     rowDeletions_.push_back(RowChange{indexPaths, animation});
-    for (const auto& indexPath : indexPaths) selected_.erase(indexPath);
+    shiftSelection(indexPaths, false);
     if (updateDepth_ == 0 && !needsReload_) {
         removeAllVisible();
         computeMetrics();

@@ -211,6 +211,7 @@ private:
     bool isValid(const NSIndexPath& indexPath) const;
     bool multipleSelectionActive() const;
     void applySelection(const NSIndexPath& indexPath, bool selected);
+    void shiftSelection(const std::vector<NSIndexPath>& indexPaths, bool inserted);
     void removeAllVisible();
 
     UITableViewStyle style_;

@@ -234,11 +234,7 @@ std::shared_ptr<UIViewController> UIViewController::presentedViewController() co
 }
 
 std::shared_ptr<UIViewController> UIViewController::presentingViewController() const {
-    for (auto controller = rootAncestor(); controller;) {
-        if (auto presenter = controller->presenting_.lock()) return presenter;
-        break;
-    }
-    return nullptr;
+    return rootAncestor()->presenting_.lock();
 }
 
 double UIViewController::topLayoutGuideLength() const {

@@ -52,6 +52,8 @@ public:
     virtual void awakeFromNib() {}
     virtual void didReceiveMemoryWarning() {}
     virtual bool shouldAutorotate() const { return true; }
+    // The view is about to take a new size (no rotation happens on this platform; containers do not call it).
+    virtual void viewWillTransitionToSize(CGSize size) {}
 
     // Appearance; the animated flag of the transition that caused them.
     virtual void viewWillAppear(bool animated) {}

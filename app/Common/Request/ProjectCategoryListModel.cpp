@@ -19,6 +19,7 @@ bool ProjectCategoryListModel::parseWithJsonObject(const JSON& value) {
 void ProjectCategoryListModel::writeArchive() const {
     auto path = ProjectCategoryManager::categoryArchivePath();
     if (!path) return;
+    registerArchivableClasses();
     ArchiveValue::Array list;
     list.reserve(categoryList.size());
     for (const auto& item : categoryList) list.emplace_back(item);

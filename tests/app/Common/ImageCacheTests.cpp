@@ -219,7 +219,7 @@ TEST_F(ImageCacheTest, InfoValuesComeFromTheBundleAndAreEmptyWhenMissing) {
 }
 
 TEST_F(ImageCacheTest, SkipBackupMarkNeedsAFileAndLeavesItAsItWas) {
-    const std::string file = testHome() + "/Documents/report.pdf";
+    const std::string file = NSDocumentDirectory() + "/report.pdf";
     EXPECT_FALSE(ApplicationPaths::addSkipBackupAttribute(file));
     EXPECT_FALSE(files.fileExistsAtPath(file));
     ASSERT_TRUE(files.createFileAtPath(file, "pdf"));

@@ -2,7 +2,9 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/FixedTextMeasurer.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -10,6 +12,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
+#include "UIKit/UIToolbar.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestHome.h"
 
@@ -233,4 +236,42 @@ TEST_F(ControlTest, SecureFieldsShowBulletsAndTextRectsLeaveRoomForTheLeftView) 
     EXPECT_EQ(icon->superview(), field);
     EXPECT_EQ(icon->frame(), CGRectMake(0, 3, 24, 24));
     EXPECT_EQ(field->textRectForBounds(field->bounds()), CGRectMake(24, 0, 176, 30));
+}
+
+TEST_F(ControlTest, ToolbarSharesFreeSpaceBetweenFlexibleItems) {
+    auto toolbar = UIToolbar::create(CGRectMake(0, 0, 320, 44));
+    auto custom = UIView::create(CGRectMake(0, 0, 60, 30));
+    int taps = 0;
+    auto done = UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Done, [&](UIBarButtonItem&) { ++taps; });
+    toolbar->setItems({UIBarButtonItem::fixedSpace(20), UIBarButtonItem::itemWithCustomView(custom),
+                       UIBarButtonItem::flexibleSpace(), done});
+    toolbar->layoutIfNeeded();
+    auto views = toolbar->itemViews();
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[0], nullptr);
+    EXPECT_EQ(views[1], custom);
+    // 12-point margins, the fixed space, then the custom view centred vertically.
+    EXPECT_EQ(custom->frame(), CGRectMake(32, 7, 60, 30));
+    // "完成" in the 15-point title font is 30 wide; it ends at the right margin.
+    EXPECT_EQ(views[3]->frame(), CGRectMake(320 - 12 - 30, 0, 30, 44));
+    auto button = std::dynamic_pointer_cast<UIButton>(views[3]);
+    ASSERT_NE(button, nullptr);
+    button->handleTapFromUser({1, 1});
+    EXPECT_EQ(taps, 1);
+    done->setEnabled(false);
+    done->performAction();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControlTest, ActivityIndicatorHidesWhenStopped) {
+    auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+    EXPECT_EQ(spinner->frame().size, CGSizeMake(20, 20));
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
 }

@@ -5,7 +5,9 @@
 
 #include "Testing/TestHost.h"
 #include "UIKit/FixedTextMeasurer.h"
+#include "UIKit/LayoutBuilder.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -286,6 +288,34 @@ TEST_F(ControllerTest, NavigationBarShowsTitleAndItems) {
     EXPECT_EQ(root->topLayoutGuideLength(), 64);
     navigation->setNavigationBarHidden(true);
     EXPECT_EQ(root->topLayoutGuideLength(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ScrollViewsUnderTranslucentBarsGetTheGuidesAsInsets) {
+    struct Cases {
+        bool adjusts;
+        UIEdgeInsets expected;
+        double offset;
+    };
+    for (const Cases& c : {Cases{true, UIEdgeInsetsMake(64, 0, 49, 0), -64}, Cases{false, UIEdgeInsetsZero, 0}}) {
+        SCOPED_TRACE(c.adjusts);
+        auto list = make("list");
+        list->setAutomaticallyAdjustsScrollViewInsets(c.adjusts);
+        auto table = std::make_shared<UITableView>();
+        list->view()->addSubview(table);
+        Layout::pinEdgesToSuperview(table);
+        auto tabs = std::make_shared<UITabBarController>();
+        tabs->setViewControllers({UINavigationController::initWithRootViewController(list)});
+        host.makeKeyWindow(tabs);
+        EXPECT_EQ(table->frame(), CGRectMake(0, 0, 320, 568));
+        EXPECT_EQ(table->contentInset(), c.expected);
+        EXPECT_EQ(table->contentOffset().y, c.offset);
+        host.settle();  // a second pass adds nothing
+        EXPECT_EQ(table->contentInset(), c.expected);
+    }
 }
 
 }  // namespace

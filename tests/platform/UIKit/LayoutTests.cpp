@@ -204,3 +204,22 @@ TEST(CellFittingTest, CompressedHeightStacksPinnedLabelsByTheirWrappedHeights) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+TEST(LayoutFailureTest, AConstraintCycleFailsLoudly) {
+    EXPECT_DEATH(
+        {
+            auto container = UIView::create(CGRectMake(0, 0, 100, 100));
+            auto a = UIView::create();
+            auto b = UIView::create();
+            container->addSubview(a);
+            container->addSubview(b);
+            Layout::pinEdge(a, LayoutEdge::Top, LayoutEdge::Bottom, b);
+            Layout::pinEdge(b, LayoutEdge::Top, LayoutEdge::Bottom, a);
+            container->layoutIfNeeded();
+        },
+        "cannot resolve");
+}
+}  // namespace
+#endif

@@ -143,6 +143,13 @@ TEST_F(TableViewTest, TapsToggleRowsWhileEditingWithMultipleSelection) {
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
     EXPECT_EQ(source->events, (std::vector<std::string>{"select {0, 1}", "select {0, 3}", "deselect {0, 1}"}));
 
+    // Deleting rows before a selected one keeps the selection on the same entry.
+    table->tapRowAtIndexPath({0, 5});
+    source->rows = {8};
+    table->deleteRowsAtIndexPaths({{0, 0}, {0, 3}}, UITableViewRowAnimation::Automatic);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), std::vector<NSIndexPath>{NSIndexPath::indexPathForRow(3, 0)});
+    EXPECT_EQ(table->recordedRowDeletions().size(), 1u);
+
     table->setEditing(false);
     EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
 }
@@ -195,6 +202,51 @@ TEST(TableCellStyleTest, LabelsAreCreatedOnDemandAndLaidOutPerStyle) {
     EXPECT_LT(CGRectGetMaxY(subtitle->textLabel()->frame()), CGRectGetMaxY(subtitle->detailTextLabel()->frame()));
     EXPECT_EQ(subtitle->textLabel()->frame().origin.x, 15);
     TextMeasurer::setShared(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class ScrollRecorder : public NSObject, public UIScrollViewDelegate {
+public:
+    std::vector<std::string> events;
+    void scrollViewDidScroll(UIScrollView& s) override { events.push_back("scroll " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewWillBeginDragging(UIScrollView&) override { events.push_back("drag"); }
+    void scrollViewDidEndDragging(UIScrollView& s, bool) override { events.push_back("release " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { events.push_back("rest"); }
+    void scrollViewDidEndScrollingAnimation(UIScrollView&) override { events.push_back("animation end"); }
+};
+
+TEST(ScrollViewTest, OffsetsMoveTheBoundsAndTellTheDelegate) {
+    auto scrollView = std::make_shared<UIScrollView>(CGRectMake(0, 0, 100, 100));
+    auto recorder = std::make_shared<ScrollRecorder>();
+    scrollView->setDelegate(recorder);
+    scrollView->setContentSize(CGSizeMake(100, 1000));
+    scrollView->setContentOffset(CGPointMake(0, 30));
+    scrollView->setContentOffset(CGPointMake(0, 30));  // unchanged: silent
+    scrollView->setContentOffset(CGPointMake(0, 50), true);
+    EXPECT_EQ(scrollView->bounds(), CGRectMake(0, 50, 100, 100));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"scroll 30", "scroll 50", "animation end"}));
+    EXPECT_TRUE(scrollView->subviews().empty());
+
+    recorder->events.clear();
+    scrollView->setPagingEnabled(true);
+    scrollView->dragTo(CGPointMake(0, 260));
+    EXPECT_EQ(scrollView->contentOffset().y, 300);
+    scrollView->dragTo(CGPointMake(0, 5000));
+    EXPECT_EQ(scrollView->contentOffset().y, 900);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"drag", "scroll 300", "release 300", "rest", "drag",
+                                                          "scroll 900", "release 900", "rest"}));
+
+    // A pull past the top (as pull-to-refresh does) is seen at release, then bounces back.
+    recorder->events.clear();
+    scrollView->setPagingEnabled(false);
+    scrollView->dragTo(CGPointMake(0, -80), true);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"drag", "scroll -80", "release -80", "scroll 0", "rest"}));
+    scrollView->setScrollEnabled(false);
+    scrollView->dragTo(CGPointMake(0, 100));
+    EXPECT_EQ(scrollView->contentOffset().y, 0);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST_F(TestHostTest, ReadsVisibleTextsInTreeOrderSkippingHiddenViews) {
     screen->view()->addSubview(hidden);
     screen->view()->addSubview(field);
     EXPECT_EQ(TestHost::visibleTexts(window), (std::vector<std::string>{"标题", "确定", "手机号"}));
-    EXPECT_EQ(TestHost::findViews<UILabel>(window).size(), 2u + (button->titleLabel() ? 1u : 0u));
+    EXPECT_EQ(TestHost::findViews<UITextField>(window), std::vector<std::shared_ptr<UITextField>>{field});
+    EXPECT_EQ(TestHost::findViews<UIButton>(screen->view()), std::vector<std::shared_ptr<UIButton>>{button});
 }
 
 TEST_F(TestHostTest, VirtualClockFiresTimersOnlyWhenAdvanced) {
