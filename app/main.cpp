@@ -1,33 +1,52 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 
-#include "Common/Request/ApiPaths.h"
-#include "Common/Request/BaseRequest.h"
+#include "AppDelegate.h"
+#include "Common/ProjectCategoryManager.h"
+#include "Common/Request/XPNetworkManager.h"
 #include "Foundation/NSRunLoop.h"
+#include "Render/ViewRenderer.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIApplicationMain.h"
+#include "UIKit/UIWindow.h"
 
-// Headless start: fetches the category list from the platform and prints what arrived.
-int main() {
+namespace {
+
+std::shared_ptr<UIApplicationDelegate> makeAppDelegate() { return std::make_shared<AppDelegate>(); }
+
+// Waits until the requests of the start have been answered (or the time is up).
+void settle(double wallSeconds) {
+    auto& loop = NSRunLoop::main();
+    loop.runUntil([] { return XPNetworkManager::requestCount() == 0; }, wallSeconds);
+    loop.runUntil([] { return false; }, 0.3);
+}
+
+// Without a display: launches, lets the start-up requests finish, then writes a picture of the
+// window and prints what a person would see.
+int runOnce(const std::string& screensFolder) {
     auto& loop = NSRunLoop::main();
     loop.adoptCurrentThreadAsMain();
-    int status = 1;
+    auto window = UIApplicationLaunch(makeAppDelegate);
+    settle(15);
 
-    auto request = std::make_shared<BaseRequest>();
-    request->setPath(getAllCategoriesPath);
-    request->setSuccessCallBack([&](const JSON& answer) {
-        const auto data = answer.is_object() ? answer.value("data", JSON::array()) : JSON::array();
-        std::printf("类别 (%zu):\n", data.is_array() ? data.size() : size_t{0});
-        for (const auto& category : data) {
-            if (!category.is_object()) continue;
-            std::printf("  %s  %s\n", category.value("name", "").c_str(), category.value("title", "").c_str());
-        }
-        status = 0;
-        loop.stop();
-    });
-    request->setFailureCallBack([&](const NSError& error) {
-        std::printf("请求失败: %s %lld\n", error.domain.c_str(), static_cast<long long>(error.code));
-        loop.stop();
-    });
-    request->sendRequest();
-    loop.run();
-    return status;
+    std::printf("类别:\n");
+    for (const auto& category : ProjectCategoryManager::defaultManager()->categorys())
+        std::printf("  %s  %s\n", category->name.c_str(), category->title.c_str());
+
+    std::filesystem::create_directories(screensFolder);
+    std::string path = screensFolder + "/launch.png";
+    if (renderViewToPNG(*window, path)) std::printf("画面: %s\n", path.c_str());
+    std::printf("文字:");
+    for (const auto& text : TestHost::visibleTexts(window)) std::printf(" %s", text.c_str());
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--screens") return runOnce(argv[2]);
+    return UIApplicationMain(argc, argv, makeAppDelegate);
 }

@@ -23,6 +23,8 @@ public:
 
     // The app's main window (the delegate's `window` property).
     virtual std::shared_ptr<UIWindow> window() const { return nullptr; }
+    // Set by the application loop when it has built the window from the main storyboard.
+    virtual void setWindow(std::shared_ptr<UIWindow>) {}
 
     virtual bool application_didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) {
         return true;

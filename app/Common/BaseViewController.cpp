@@ -1,0 +1,47 @@
+#include "BaseViewController.h"
+
+#include <cassert>
+
+#include "AppTheme.h"
+#include "ScreenOverlays.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UIView.h"
+
+void BaseViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    view()->setBackgroundColor(AppTheme::defaultViewColor());
+    navigationItem()->setBackBarButtonItem(makeTitlelessBackItem());
+}
+
+void BaseViewController::didReceiveMemoryWarning() { UIViewController::didReceiveMemoryWarning(); }
+
+std::shared_ptr<UIBarButtonItem> BaseViewController::makeTitlelessBackItem() {
+    return UIBarButtonItem::itemWithTitle("", UIBarButtonItemStyle::Plain, nullptr);
+}
+
+void BaseViewController::startLoading() { ScreenOverlays::startLoading(*this); }
+
+void BaseViewController::stopLoading() { ScreenOverlays::stopLoading(*this); }
+
+void BaseViewController::requestError() { ScreenOverlays::requestError(*this); }
+
+void BaseViewController::requestSuccess() { ScreenOverlays::requestSuccess(*this); }
+
+void BaseViewController::addNotification(const std::string& name, NotificationAction action,
+                                         const std::shared_ptr<NSObject>& object) {
+    auto self = std::dynamic_pointer_cast<BaseViewController>(weak_from_this().lock());
+    assert(self && "addNotification needs a screen owned by a shared_ptr");
+    if (!self || !action) return;
+    std::weak_ptr<BaseViewController> weakSelf = self;
+    NSNotificationCenter::defaultCenter().addObserver(
+        self, name,
+        [weakSelf, action = std::move(action)](const NSNotification& notification) {
+            if (auto screen = weakSelf.lock()) action(*screen, notification);
+        },
+        object);
+}
+
+void BaseViewController::removeNotification(const std::string& name, const std::shared_ptr<NSObject>&) {
+    NSNotificationCenter::defaultCenter().removeObserver(this, name);
+}

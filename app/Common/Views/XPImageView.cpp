@@ -1,0 +1,161 @@
+#include "Common/Views/XPImageView.h"
+
+#include <mutex>
+#include <utility>
+
+#include "Common/ImageCache.h"
+#include "Common/Logging.h"
+#include "Common/Views/XPImageViewRequestor.h"
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
+#include "Foundation/TransportPolicy.h"
+#include "UIKit/UIImage.h"
+
+// The running download of a view. Download completions (on the session's thread) reach it without
+// touching the view itself.
+struct XPImageView::DownloadSlot {
+    std::mutex mutex;
+    std::weak_ptr<NSURLSessionDataTask> task;
+
+    std::shared_ptr<NSURLSessionDataTask> current() {
+        std::lock_guard lock(mutex);
+        return task.lock();
+    }
+    void hold(const std::shared_ptr<NSURLSessionDataTask>& newTask) {
+        std::lock_guard lock(mutex);
+        task = newTask;
+    }
+    // Clears the slot only while it still holds `finished` (a later download may have replaced it).
+    void releaseIfHolding(const std::weak_ptr<NSURLSessionDataTask>& finished) {
+        std::lock_guard lock(mutex);
+        const bool same = !task.owner_before(finished) && !finished.owner_before(task);
+        if (same) task.reset();
+    }
+};
+
+XPImageView::XPImageView(CGRect frame) : UIImageView(frame), downloadSlot_(std::make_shared<DownloadSlot>()) {
+    setClipsToBounds(true);
+}
+
+XPImageView::XPImageView(std::shared_ptr<UIImage> image)
+    : UIImageView(std::move(image)), downloadSlot_(std::make_shared<DownloadSlot>()) {
+    setClipsToBounds(true);
+}
+
+XPImageView::XPImageView(std::shared_ptr<UIImage> image, std::shared_ptr<UIImage> highlightedImage)
+    : XPImageView(std::move(image)) {
+    setHighlightedImage(std::move(highlightedImage));
+}
+
+std::shared_ptr<XPImageView> XPImageView::create(CGRect frame) { return std::make_shared<XPImageView>(frame); }
+
+XPImageView::~XPImageView() {
+    cancel();
+    consoleLog(description() + " dealloc");
+}
+
+void XPImageView::awakeFromNib() {
+    UIImageView::awakeFromNib();
+    setClipsToBounds(true);
+}
+
+std::weak_ptr<XPImageView> XPImageView::weakSelf() {
+    return std::dynamic_pointer_cast<XPImageView>(weak_from_this().lock());
+}
+
+std::shared_ptr<NSURLSessionDataTask> XPImageView::downloadImageTask() const { return downloadSlot_->current(); }
+
+void XPImageView::cancel() {
+    if (auto task = downloadSlot_->current()) task->cancel();
+}
+
+void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requestor) {
+    removeFadeOverlay();
+    cancel();
+    const uint64_t load = ++latestLoad_;
+    if (!requestor) return;
+    if (requestor->urlString.empty()) {
+        setImage(requestor->defaultImage);
+        return;
+    }
+    if (requestor->asyncLoadImage) {
+        setImage(requestor->defaultImage);
+        ImageCache::asyncLoadImageFromLocalCache(
+            requestor->urlString, requestor->maxImageSize,
+            [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
+                if (auto view = weak.lock()) view->onCacheLoaded(image, requestor, load);
+            });
+        return;
+    }
+    if (auto cached = ImageCache::loadImageFromLocalCache(requestor->urlString, requestor->maxImageSize)) {
+        setImage(cached);
+        return;
+    }
+    setImage(requestor->defaultImage);
+    startDownload(requestor, load);
+}
+
+void XPImageView::onCacheLoaded(const std::shared_ptr<UIImage>& image,
+                                const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load) {
+    if (!isLatestLoad(load)) return;
+    if (image) showLoadedImage(image, requestor->showAnimation);
+    else startDownload(requestor, load);
+}
+
+void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load) {
+    requestor->urlString = XPImageViewRequestor::percentEscaped(requestor->urlString);
+    auto url = NSURL::URLWithString(requestor->urlString);
+    if (!url || !TransportPolicy::allows(url.get())) return;
+
+    const std::string address = requestor->urlString;
+    const CGSize maxSize = requestor->maxImageSize;
+    const bool animated = requestor->showAnimation;
+    auto self = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
+    auto completion = [weak = weakSelf(), slot = downloadSlot_, self, address, maxSize, animated, load](
+                          std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
+        if (weak.expired() || !data || data->size() > kMaximumImageBytes) return;
+        auto image = UIImage::imageWithData(*data);
+        if (!image) return;
+        ImageCache::save(image, address);
+        slot->releaseIfHolding(*self);
+        auto scaled = ImageCache::maxImage(image, maxSize);
+        dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
+            auto view = weak.lock();
+            if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
+        });
+    };
+    auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
+    *self = task;
+    downloadSlot_->hold(task);
+    task->resume();
+}
+
+void XPImageView::showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated) {
+    if (animated) fadeInImage(image);
+    else setImage(image);
+}
+
+void XPImageView::removeFadeOverlay() {
+    if (auto overlay = viewWithTag(kFadeOverlayTag); overlay && overlay.get() != this) overlay->removeFromSuperview();
+}
+
+void XPImageView::fadeInImage(const std::shared_ptr<UIImage>& image) {
+    removeFadeOverlay();
+    auto overlay = std::make_shared<UIImageView>(bounds());
+    overlay->setImage(image);
+    overlay->setTag(kFadeOverlayTag);
+    overlay->setContentMode(contentMode());
+    overlay->setAlpha(0);
+    insertSubviewAtIndex(overlay, 0);
+    std::weak_ptr<UIImageView> weakOverlay = overlay;
+    UIView::animateWithDuration(
+        kFadeDuration, [overlay] { overlay->setAlpha(1.0); },
+        [weak = weakSelf(), weakOverlay, image](bool finished) {
+            if (!finished) return;
+            auto view = weak.lock();
+            if (!view) return;
+            view->setImage(image);
+            if (auto overlay = weakOverlay.lock()) overlay->removeFromSuperview();
+        });
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "UIKit/UIImageView.h"
+
+class NSURLSessionDataTask;
+class XPImageViewRequestor;
+
+// An image view that shows a remote picture: the requestor's placeholder first, then the copy in the
+// image cache, else a download through the shared URL session that is stored in the cache. Loaded
+// pictures fade in over 0.3 s unless the requestor says otherwise; a cached one read on the calling
+// thread shows at once.
+//
+// Only the latest setRequestor counts: an earlier cache read or download that finishes later is
+// dropped, so a reused view never shows the picture of an earlier row.
+class XPImageView : public UIImageView {
+public:
+    // The overlay subview that carries a picture while it fades in.
+    static constexpr int64_t kFadeOverlayTag = 1254;
+    static constexpr double kFadeDuration = 0.3;
+    // Bodies larger than this are not decoded (the session's own cap applies to the transfer).
+    static constexpr size_t kMaximumImageBytes = 8 * 1024 * 1024;
+
+    explicit XPImageView(CGRect frame = CGRectZero);
+    explicit XPImageView(std::shared_ptr<UIImage> image);
+    XPImageView(std::shared_ptr<UIImage> image, std::shared_ptr<UIImage> highlightedImage);
+    static std::shared_ptr<XPImageView> create(CGRect frame = CGRectZero);
+    ~XPImageView() override;
+
+    void awakeFromNib() override;
+
+    // Shows the requestor's picture; cancels the download this view started last. Main thread only.
+    // Failures leave the placeholder and are not reported.
+    void setRequestor(const std::shared_ptr<XPImageViewRequestor>& requestor);
+    // Cancels the download this view started last, when it still runs.
+    void cancel();
+    // The download this view started last while it runs; nullptr once it ended.
+    std::shared_ptr<NSURLSessionDataTask> downloadImageTask() const;
+
+private:
+    struct DownloadSlot;
+
+    void onCacheLoaded(const std::shared_ptr<UIImage>& image, const std::shared_ptr<XPImageViewRequestor>& requestor,
+                       uint64_t load);
+    void startDownload(const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load);
+    void showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated);
+    void fadeInImage(const std::shared_ptr<UIImage>& image);
+    void removeFadeOverlay();
+    bool isLatestLoad(uint64_t load) const { return load == latestLoad_; }
+    std::weak_ptr<XPImageView> weakSelf();
+
+    std::shared_ptr<DownloadSlot> downloadSlot_;
+    // Counts setRequestor calls; results carry the count they were started under. Main thread only.
+    uint64_t latestLoad_ = 0;
+};

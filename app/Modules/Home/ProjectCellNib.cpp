@@ -1,0 +1,46 @@
+#include "Modules/Home/ProjectCellNib.h"
+
+#include "Common/UIKitHelpers.h"
+#include "Common/Views/XPImageView.h"
+#include "Modules/Home/ProjectCell.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+
+namespace {
+
+constexpr double kCellWidth = 320;
+constexpr double kMargin = 15;
+constexpr CGRect kPictureFrame{{kMargin, 10}, {80, 60}};
+constexpr double kTextLeft = kMargin + 80 + 10;
+constexpr double kTextWidth = kCellWidth - kTextLeft - kMargin;
+
+std::shared_ptr<UILabel> makeCellLabel(CGRect frame, double fontSize, int lines) {
+    auto label = UILabel::create(frame);
+    label->setFont(defaultFont(fontSize));
+    label->setNumberOfLines(lines);
+    label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    return label;
+}
+
+UINib::Objects buildProjectCell(const std::shared_ptr<NSObject>&) {
+    auto cell = std::make_shared<ProjectCell>(UITableViewCellStyle::Default, ProjectCell::kReuseIdentifier);
+    cell->setFrame(CGRectMake(0, 0, kCellWidth, projectCellHeight));
+
+    auto picture = XPImageView::create(kPictureFrame);
+    picture->setContentMode(UIViewContentMode::ScaleAspectFill);
+    auto title = makeCellLabel(CGRectMake(kTextLeft, 12, kTextWidth, 20), 15, 1);
+    auto summary = makeCellLabel(CGRectMake(kTextLeft, 36, kTextWidth, 34), 13, 2);
+
+    auto content = cell->contentView();
+    content->addSubview(picture);
+    content->addSubview(title);
+    content->addSubview(summary);
+    cell->imageV = picture.get();
+    cell->titleL = title.get();
+    cell->textL = summary.get();
+    return {cell};
+}
+
+}  // namespace
+
+void registerProjectCellNib() { UINib::registerNib(ProjectCell::kNibName, buildProjectCell); }

@@ -1,0 +1,73 @@
+#include "Modules/Home/ProjectTableAdaptor.h"
+
+#include "Modules/Home/ProjectCell.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectTableAdaptorDelegate.h"
+#include "Modules/Home/ProjectViewModel.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UINib.h"
+
+ProjectTableAdaptor::ProjectTableAdaptor(const std::shared_ptr<UITableView>& tableView,
+                                         const std::shared_ptr<ProjectViewModel>& viewModel)
+    : tableView_(tableView), viewModel_(viewModel) {}
+
+std::shared_ptr<ProjectTableAdaptor> ProjectTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
+                                                                 const std::shared_ptr<ProjectViewModel>& viewModel) {
+    auto adaptor = std::make_shared<ProjectTableAdaptor>(tableView, viewModel);
+    if (tableView) {
+        if (!UINib::hasNibNamed(ProjectCell::kNibName)) registerProjectCellNib();
+        if (auto nib = UINib::nibWithName(ProjectCell::kNibName, NSBundle::mainBundle()))
+            tableView->registerNib(nib, kCellIdentifier);
+        tableView->setDataSource(adaptor);
+        tableView->setDelegate(adaptor);
+    }
+    return adaptor;
+}
+
+void ProjectTableAdaptor::refreshTable() {
+    if (auto table = tableView()) table->reloadData();
+}
+
+size_t ProjectTableAdaptor::projectCount() const {
+    auto model = viewModel();
+    return model ? model->projects().size() : 0;
+}
+
+bool ProjectTableAdaptor::isProjectRow(const NSIndexPath& indexPath) const {
+    return indexPath.row >= 0 && static_cast<uint64_t>(indexPath.row) < projectCount();
+}
+
+int64_t ProjectTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
+    return static_cast<int64_t>(projectCount());
+}
+
+std::shared_ptr<UITableViewCell> ProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                            const NSIndexPath& indexPath) {
+    if (isProjectRow(indexPath)) {
+        auto cell = std::dynamic_pointer_cast<ProjectCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+        if (cell) {
+            cell->configureCell(viewModel()->projects()[static_cast<size_t>(indexPath.row)]);
+            return cell;
+        }
+    }
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
+
+std::optional<double> ProjectTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    return isProjectRow(indexPath) ? projectCellHeight : 0.0;
+}
+
+void ProjectTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (!isProjectRow(indexPath)) return;
+    auto listener = delegate();
+    if (!listener || !listener->respondsToDidClickProject()) return;
+    auto project = viewModel()->projects()[static_cast<size_t>(indexPath.row)]->model;
+    listener->adaptor(*this, project);
+}
+
+void ProjectTableAdaptor::scrollViewWillBeginDragging(UIScrollView&) {
+    // A copy: the closure may replace itself or release the screen that owns this adaptor.
+    if (auto callback = scrollBack_) callback();
+}

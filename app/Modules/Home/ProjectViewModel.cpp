@@ -1,0 +1,13 @@
+#include "Modules/Home/ProjectViewModel.h"
+
+#include "Common/Request/ProjectListModel.h"
+#include "Modules/Home/ProjectCellModel.h"
+
+void ProjectViewModel::refreshModel(const ProjectListModel& page) {
+    projects_.clear();
+    appendModel(page);
+}
+
+void ProjectViewModel::appendModel(const ProjectListModel& page) {
+    for (const auto& project : page.data) projects_.push_back(ProjectCellModel::create(project));
+}

@@ -1,0 +1,35 @@
+#include "UIKit/UIApplicationMain.h"
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIStoryboard.h"
+#include "UIKit/UIViewController.h"
+#include "UIKit/UIWindow.h"
+
+std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
+                                              const UIApplicationLaunchOptions& options) {
+    NSBundle::mainBundle();  // resources (images) are found from here on
+    auto application = UIApplication::sharedApplication();
+    auto delegate = makeDelegate ? makeDelegate() : nullptr;
+    application->setDelegate(delegate);
+
+    auto window = UIWindow::create(UIScreen::mainScreen()->bounds());
+    if (auto storyboard = UIStoryboard::storyboardWithName("Main")) {
+        if (auto root = storyboard->instantiateInitialViewController()) window->setRootViewController(root);
+    }
+    if (delegate) {
+        delegate->setWindow(window);
+        delegate->application_didFinishLaunchingWithOptions(*application, options);
+    }
+    window->makeKeyAndVisible();
+    return window;
+}
+
+int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
+    auto& loop = NSRunLoop::main();
+    loop.adoptCurrentThreadAsMain();
+    auto window = UIApplicationLaunch(makeDelegate);
+    loop.run();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "UIKit/UIApplication.h"
+
+class UIWindow;
+
+using UIApplicationDelegateFactory = std::function<std::shared_ptr<UIApplicationDelegate>()>;
+
+// Starts the app the way the system does: makes the delegate, builds a screen-sized window whose root
+// is the main storyboard's initial controller (when one is registered), hands the window to the
+// delegate, lets it finish launching, then shows the window as the key window. Returns the window.
+std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
+                                              const UIApplicationLaunchOptions& options = {});
+
+// Launches and then runs the main run loop until it is stopped.
+int UIApplicationMain(int argc, char** argv, const UIApplicationDelegateFactory& makeDelegate);

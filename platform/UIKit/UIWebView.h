@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/NSError.h"
+#include "UIView.h"
+
+class NSURL;
+class NSURLRequest;
+class NSURLSessionDataTask;
+class UIScrollView;
+class UIImageView;
+class UIWebView;
+
+enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// What a web view tells about its loads, always on the main thread. Every operation is optional.
+class UIWebViewDelegate {
+public:
+    virtual ~UIWebViewDelegate() = default;
+
+    virtual void webViewDidStartLoad(UIWebView&) {}
+    virtual void webViewDidFinishLoad(UIWebView&) {}
+    virtual void webView_didFailLoadWithError(UIWebView&, const NSError&) {}
+    // Asked before a request is loaded; nothing means "not implemented" (the load goes ahead).
+    virtual std::optional<bool> webView_shouldStartLoadWithRequest(UIWebView&, const NSURLRequest&,
+                                                                   UIWebViewNavigationType) {
+        return std::nullopt;
+    }
+};
+
+// Shows a web page as plain text. Pages come over the shared URL session (http and https only, plain
+// http only to loopback hosts) or from a string. Start, finish and failure reach the delegate on the
+// main thread; a load that a newer one (or stopLoading) replaces is dropped without a word.
+//
+// No script runs: "document.title" answers the page's <title>, every other script the empty text.
+// HTML is read with libxml2's recovering parser, never touching the network.
+class UIWebView : public UIView {
+public:
+    explicit UIWebView(CGRect frame = CGRectZero);
+    ~UIWebView() override;
+    static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);
+
+    std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+    // Held weakly.
+    void setDelegate(const std::shared_ptr<UIWebViewDelegate>& delegate) { delegate_ = delegate; }
+
+    // Loads the request's address. A null request or address, another scheme than http/https or an
+    // address the transport rule refuses fails (with no start) on the main queue.
+    void loadRequest(const std::shared_ptr<NSURLRequest>& request);
+    // Shows the HTML (UTF-8); start and finish still arrive through the main queue.
+    void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL = nullptr);
+    // Drops the load in progress; the delegate hears nothing more of it.
+    void stopLoading();
+    bool isLoading() const { return loading_; }
+    // The request of the latest load (nullptr for HTML strings).
+    std::shared_ptr<NSURLRequest> request() const { return request_; }
+
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+
+    // The text of the shown page without its markup: one line per block, white space collapsed.
+    const std::string& displayedText() const { return displayedText_; }
+
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+    // The scroll view that holds the page; it carries the two edge shadows as image views.
+    std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
+
+    void layoutSubviews() override;
+
+private:
+    uint64_t beginLoad();
+    void deliverStart(uint64_t load);
+    void deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
+                       const std::string& encoding);
+    void deliverFailure(uint64_t load, const NSError& error);
+    void showPage(std::string title, std::string text);
+    bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
+    void cancelTask();
+
+    std::weak_ptr<UIWebViewDelegate> delegate_;
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<UIImageView> topShadow_;
+    std::shared_ptr<UIImageView> bottomShadow_;
+    std::shared_ptr<NSURLRequest> request_;
+    std::shared_ptr<NSURLSessionDataTask> task_;
+    uint64_t currentLoad_ = 0;
+    bool loading_ = false;
+    bool scalesPageToFit_ = false;
+    std::string title_;
+    std::string displayedText_;
+};

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "Foundation/TransportPolicy.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UIWebView.h"
+#include "support/AppTestCase.h"
+
+namespace {
+
+struct WebViewRecorder : UIWebViewDelegate {
+    std::vector<std::string> events;
+    bool everyCallOnMainThread = true;
+    std::optional<NSError> failure;
+    std::optional<bool> allowLoads;  // unset: shouldStartLoad is "not implemented"
+
+    void note(const std::string& event) {
+        events.push_back(event);
+        everyCallOnMainThread = everyCallOnMainThread && NSRunLoop::main().isMainThread();
+    }
+    void webViewDidStartLoad(UIWebView&) override { note("start"); }
+    void webViewDidFinishLoad(UIWebView& webView) override {
+        note("finish " + webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    }
+    void webView_didFailLoadWithError(UIWebView&, const NSError& error) override {
+        note("fail");
+        failure = error;
+    }
+    std::optional<bool> webView_shouldStartLoadWithRequest(UIWebView&, const NSURLRequest&,
+                                                           UIWebViewNavigationType) override {
+        return allowLoads;
+    }
+};
+
+class WebViewTest : public AppTestCase {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        webView = UIWebView::create(CGRectMake(0, 0, 320, 480));
+        recorder = std::make_shared<WebViewRecorder>();
+        webView->setDelegate(recorder);
+    }
+
+    void load(const std::string& address) {
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address)));
+    }
+    std::string page(const std::string& path) const { return server->baseURL() + path; }
+    bool waitForEnd() {
+        return waitFor([&] { return !webView->isLoading(); });
+    }
+    // Lets the main queue run what is already posted, without waiting for the network.
+    void drainMainQueue() { NSRunLoop::main().runPending(); }
+    // Waits on the wall clock (main loop not running) until the server has received `count` requests
+    // for the path, then a little longer so that the answer is queued for the main thread.
+    void waitForServedWithoutRunningLoop(const std::string& path, size_t count) {
+        for (int i = 0; i < 500 && server->requestsTo(path).size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    std::shared_ptr<UIWebView> webView;
+    std::shared_ptr<WebViewRecorder> recorder;
+};
+
+TEST_F(WebViewTest, LoadsAPageAndReportsStartAndFinishOnTheMainThread) {
+    load(page("/help.html"));
+    EXPECT_TRUE(webView->isLoading());
+    EXPECT_TRUE(recorder->events.empty()) << "nothing is reported before the main loop runs";
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 帮助中心"}));
+    EXPECT_TRUE(recorder->everyCallOnMainThread);
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "帮助中心");
+    EXPECT_NE(webView->displayedText().find("如何捐款？"), std::string::npos);
+    EXPECT_EQ(webView->displayedText().find('<'), std::string::npos);
+    EXPECT_EQ(webView->displayedText().find("<title>"), std::string::npos);
+    ASSERT_TRUE(webView->request());
+    EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/help.html"));
+}
+
+TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
+    server->script("/about.html", ScriptedAnswer::dropped());
+    struct Case {
+        std::string address;
+        bool startsLoading;
+        std::optional<int64_t> code;
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:1/help.html", true, NSURLErrorCannotConnectToHost},  // nothing listens: refused
+        {page("/about.html"), true, std::nullopt},                               // connection dropped
+        {"http://example.invalid/help.html", false, NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"ftp://127.0.0.1/help.html", false, NSURLErrorUnsupportedURL},
+        {"file:///etc/hostname", false, NSURLErrorUnsupportedURL},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.address);
+        recorder->events.clear();
+        recorder->failure.reset();
+        load(testCase.address);
+        ASSERT_TRUE(waitForEnd());
+        std::vector<std::string> expected = testCase.startsLoading ? std::vector<std::string>{"start", "fail"}
+                                                                   : std::vector<std::string>{"fail"};
+        EXPECT_EQ(recorder->events, expected);
+        ASSERT_TRUE(recorder->failure);
+        EXPECT_EQ(recorder->failure->domain, NSURLErrorDomain);
+        if (testCase.code) {
+            EXPECT_EQ(recorder->failure->code, *testCase.code);
+        }
+    }
+    EXPECT_TRUE(recorder->everyCallOnMainThread);
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "");
+}
+
+TEST_F(WebViewTest, NullRequestFailsWithoutStarting) {
+    webView->loadRequest(nullptr);
+    ASSERT_TRUE(waitForEnd());
+    drainMainQueue();
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"fail"});
+}
+
+TEST_F(WebViewTest, NewerLoadDropsTheAnswerOfTheOlderOne) {
+    load(page("/help.html"));
+    // The help page's answer is on its way to the main queue when the about page is asked for.
+    waitForServedWithoutRunningLoop("/help.html", 1);
+    load(page("/about.html"));
+
+    ASSERT_TRUE(waitForEnd());
+    drainMainQueue();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "关于我们");
+    EXPECT_NE(webView->displayedText().find("Carivo"), std::string::npos);
+}
+
+TEST_F(WebViewTest, SlowOlderLoadIsDroppedAndNewerHTMLStringWins) {
+    server->script("/about.html", ScriptedAnswer::slowed(0.3));
+    load(page("/about.html"));
+    webView->loadHTMLString("<title>本地</title><p>本地内容</p>");
+    ASSERT_TRUE(waitForEnd());
+    waitFor([] { return false; }, 0.5);  // the slow answer would have arrived by now
+
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 本地"}));
+    EXPECT_EQ(webView->displayedText(), "本地内容");
+}
+
+TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
+    load(page("/help.html"));
+    waitForServedWithoutRunningLoop("/help.html", 1);
+    webView->stopLoading();
+    EXPECT_FALSE(webView->isLoading());
+    waitFor([] { return false; }, 0.3);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_EQ(webView->displayedText(), "");
+}
+
+TEST_F(WebViewTest, DestroyedWebViewHearsNothingMore) {
+    load(page("/help.html"));
+    webView.reset();
+    waitFor([] { return false; }, 0.3);
+    EXPECT_TRUE(recorder->events.empty());
+}
+
+TEST_F(WebViewTest, DelegateCanRefuseARequest) {
+    recorder->allowLoads = false;
+    load(page("/help.html"));
+    EXPECT_FALSE(webView->isLoading());
+    waitFor([] { return false; }, 0.3);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(server->requestsTo("/help.html").empty());
+
+    recorder->allowLoads = true;
+    load(page("/help.html"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 帮助中心"}));
+}
+
+TEST_F(WebViewTest, AnswersOnlyTheDocumentTitleAndShowsTextWithoutMarkup) {
+    webView->loadHTMLString(
+        "<html><head><title>\n  Hello \t  World </title><style>p { color: red }</style></head>"
+        "<body><p>One <b>two</b>&amp;three</p><script>document.title = 'x';</script>"
+        "<div>Four<br>Five</div><ul><li>Six</li><li>Seven</li></ul></body></html>");
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(webView->displayedText(), "One two&three\nFour\nFive\nSix\nSeven");
+    struct Case {
+        std::string script;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"document.title", "Hello World"},
+        {"  document.title; ", "Hello World"},
+        {"document.body.innerHTML", ""},
+        {"alert(document.title)", ""},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(testCase.script), testCase.answer)
+            << testCase.script;
+    }
+}
+
+TEST_F(WebViewTest, PageWithoutTitleOrMarkupStillLoads) {
+    webView->loadHTMLString("plain words only");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish "}));
+    EXPECT_EQ(webView->displayedText(), "plain words only");
+
+    webView->loadHTMLString("");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(webView->displayedText(), "");
+}
+
+TEST_F(WebViewTest, ScrollViewFillsTheWebViewAndCarriesEdgeShadows) {
+    webView->setFrame(CGRectMake(0, 0, 200, 300));
+    webView->layoutIfNeeded();
+    ASSERT_EQ(webView->subviews().size(), 1u);
+    EXPECT_EQ(webView->subviews().front(), webView->scrollView());
+    EXPECT_EQ(webView->scrollView()->frame().size.width, 200);
+    EXPECT_EQ(webView->scrollView()->frame().size.height, 300);
+    size_t shadows = 0;
+    for (const auto& subview : webView->scrollView()->subviews())
+        if (std::dynamic_pointer_cast<UIImageView>(subview)) ++shadows;
+    EXPECT_EQ(shadows, 2u);
+    EXPECT_FALSE(webView->scalesPageToFit());
+    webView->setScalesPageToFit(true);
+    EXPECT_TRUE(webView->scalesPageToFit());
+}
+
+}  // namespace
