@@ -44,21 +44,20 @@ cmd_test() {
 cmd_run() {
   install_missing
   build build -DCARIVO_TESTS=OFF -DCARIVO_BENCH=OFF
-  local port_file
-  port_file=$(mktemp)
-  ./build/carivo-platform --port 0 --port-file "$port_file" &
-  local server=$!
-  trap 'kill $server 2>/dev/null || true; rm -f "$port_file"' EXIT
-  for _ in $(seq 1 100); do [ -s "$port_file" ] && break; sleep 0.1; done
+  PORT_FILE=$(mktemp)
+  ./build/carivo-platform --port 0 --port-file "$PORT_FILE" >/dev/null &
+  SERVER_PID=$!
+  trap 'kill "$SERVER_PID" 2>/dev/null || true; rm -f "$PORT_FILE"' EXIT
+  for _ in $(seq 1 100); do [ -s "$PORT_FILE" ] && break; sleep 0.1; done
   local port
-  port=$(cat "$port_file")
+  port=$(cat "$PORT_FILE")
   local base="http://127.0.0.1:$port"
   export CARIVO_API_BASE_URL="$base/opennews/"
   export CARIVO_ATTACHMENT_BASE_URL="$base/files/original"
   export CARIVO_WEB_BASE_URL="$base"
   export CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}"
   echo "Local platform server on $base"
-  ./build/carivo "$@"
+  ./build/carivo --screens "$PWD/out/screens"
 }
 
 case "${1:-}" in

@@ -143,10 +143,6 @@ def hand(cx, cy, s):
     return union(palm, thumb, *fingers)
 
 
-def tick(pts, w):
-    return polyline(pts, w)
-
-
 # ---------------------------------------------------------------- canvas and PNG
 
 class Canvas:
@@ -212,7 +208,6 @@ def register_tab(name, shapes):
     image(name + ".png", 50, 50)(lambda c: c.fill(shapes()[0], GREY))
     image(name + "_h.png", 50, 50)(lambda c: c.fill(shapes()[1], RED))
 
-
 for tab_name, tab_shapes in TAB_SHAPES.items():
     register_tab(tab_name, tab_shapes)
 
@@ -256,8 +251,7 @@ def like_h(c):
 
 @image("face.png", 120, 120)
 def face(c):
-    disc = circle(60, 60, 60)
-    c.fill(disc, 0xC8CDD0)
+    c.fill(circle(60, 60, 60), 0xC8CDD0)
     c.fill(inter(person(60, 74, 92), circle(60, 60, 59)), 0xF4F5F6)
 
 
@@ -302,16 +296,15 @@ def check_box(c):
 @image("check_box_selected.png", 40, 40)
 def check_box_selected(c):
     c.fill(circle(20, 20, 18), RED)
-    c.fill(tick([(11, 20), (17.5, 26.5), (29, 14)], 3.5), WHITE)
+    c.fill(polyline([(11, 20), (17.5, 26.5), (29, 14)], 3.5), WHITE)
 
 
 @image("placeholder.png", 300, 200)
 def placeholder(c):
     c.rect(0, 0, 300, 200, 0xE8E8EC)
-    frame = rbox(150, 100, 40, 30, 5)
-    c.fill(stroke(frame, 4), 0xBFC3C7)
-    inside = rbox(150, 100, 36, 26, 2)
-    c.fill(inter(poly([(116, 126), (140, 96), (156, 114), (166, 104), (186, 126)]), inside), 0xBFC3C7)
+    c.fill(stroke(rbox(150, 100, 40, 30, 5), 4), 0xBFC3C7)
+    hills = poly([(116, 126), (140, 96), (156, 114), (166, 104), (186, 126)])
+    c.fill(inter(hills, rbox(150, 100, 36, 26, 2)), 0xBFC3C7)
     c.fill(circle(170, 86, 6), 0xBFC3C7)
 
 
@@ -320,8 +313,7 @@ def placeholder(c):
 @image("qq_login.png", 100, 100)
 def qq_login(c):
     c.fill(circle(50, 50, 50), 0x12B7F5)
-    bubble = union(ellipse(50, 46, 27, 21), poly([(36, 60), (30, 76), (52, 64)]))
-    c.fill(bubble, WHITE)
+    c.fill(union(ellipse(50, 46, 27, 21), poly([(36, 60), (30, 76), (52, 64)])), WHITE)
     for dx in (-10, 0, 10):
         c.fill(circle(50 + dx, 46, 3.5), 0x12B7F5)
 
@@ -359,7 +351,7 @@ def alipay_icon(c):
 def wx_pay_icon(c):
     c.fill(rbox(30, 30, 30, 30, 12), 0x2AAE67)
     c.fill(stroke(circle(30, 30, 17), 3.5), WHITE)
-    c.fill(tick([(22, 30), (28, 36), (39, 24)], 4), WHITE)
+    c.fill(polyline([(22, 30), (28, 36), (39, 24)], 4), WHITE)
 
 
 # ---------------------------------------------------------------- Carivo tab entries
