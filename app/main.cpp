@@ -8,6 +8,7 @@
 #include "Common/Request/XPNetworkManager.h"
 #include "Foundation/NSRunLoop.h"
 #include "Render/ViewRenderer.h"
+#include "Resources/Storyboard/MainStoryboard.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIWindow.h"
@@ -47,6 +48,7 @@ int runOnce(const std::string& screensFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerMainStoryboard();
     if (argc == 3 && std::string(argv[1]) == "--screens") return runOnce(argv[2]);
     return UIApplicationMain(argc, argv, makeAppDelegate);
 }

@@ -2,6 +2,10 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/PercentEncoding.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectSortItem.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/SearchViewController.h"
 #include "TextViewController.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINavigationController.h"
@@ -30,6 +34,16 @@ void PageJumpManager::goToEula(UIViewController* vc) { goToTextView(vc, "Carivoç
 void PageJumpManager::goToWeb(UIViewController* vc, const std::string& urlString) {
     auto destination = std::make_shared<WebViewController>();
     destination->setUrlString(urlString);
+    push(vc, destination);
+}
+
+void PageJumpManager::gotoSearchVC(UIViewController* vc) { push(vc, std::make_shared<SearchViewController>()); }
+
+void PageJumpManager::goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category) {
+    auto destination = std::make_shared<ProjectListViewController>();
+    destination->setCategoryTitle(category ? category->title : "");
+    destination->setCategoryName(category ? category->name : "");
+    destination->setSortName(newArrivalSortName);
     push(vc, destination);
 }
 

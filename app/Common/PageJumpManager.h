@@ -4,6 +4,7 @@
 
 #include "Foundation/NSObject.h"
 
+class ProjectCategoryItem;
 class UIViewController;
 
 // Every screen-to-screen transition: each operation creates the destination, sets its inputs and
@@ -19,6 +20,10 @@ public:
     static void goToEula(UIViewController* vc);
     // The web screen showing the address.
     static void goToWeb(UIViewController* vc, const std::string& urlString);
+    // A new search screen.
+    static void gotoSearchVC(UIViewController* vc);
+    // The project list of the category, titled with its title and sorted by "NEW_ARRIVAL".
+    static void goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);

@@ -63,9 +63,10 @@ private:
 
 }  // namespace
 
+// Never destroyed: background completions may still post to it while the process exits.
 dispatch_queue_t dispatch_get_main_queue() {
-    static MainQueue queue;
-    return &queue;
+    static MainQueue* queue = new MainQueue();
+    return queue;
 }
 
 dispatch_queue_t dispatch_get_global_queue(long, unsigned long) {

@@ -198,3 +198,21 @@ bool TestHost::snapshot(const std::shared_ptr<UIView>& view, const std::string& 
     if (!target) return false;
     return renderViewToPNG(*target, path, UIScreen::mainScreen()->scale());
 }
+
+// MARK: Pull-to-refresh and load-more
+
+#include "SDK/RefreshFooter.h"
+#include "SDK/RefreshHeader.h"
+#include "SDK/RefreshSlots.h"
+#include "UIKit/UIScrollView.h"
+
+void TestHost::pullToRefresh(UIScrollView& scrollView) {
+    if (auto header = refreshHeader(scrollView)) header->beginRefreshing();
+}
+
+bool TestHost::loadMore(UIScrollView& scrollView) {
+    auto footer = refreshFooter(scrollView);
+    if (!footer) return false;
+    footer->beginRefreshing();
+    return true;
+}

@@ -82,6 +82,13 @@ public:
     // Writes a PNG of the view (or the window) as drawn; false when rendering fails.
     bool snapshot(const std::shared_ptr<UIView>& view, const std::string& path) const;
 
+    // --- Pull-to-refresh and load-more --------------------------------------------------------------
+    // A person's pull past the top: the header in the scroll view's slot begins refreshing (nothing
+    // without a header).
+    static void pullToRefresh(UIScrollView& scrollView);
+    // A person's scroll to the end: the footer in the slot begins refreshing; false without a footer.
+    static bool loadMore(UIScrollView& scrollView);
+
 private:
     template <class T>
     static void collect(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<T>>& found) {

@@ -7,9 +7,15 @@
 
 UIScrollView::UIScrollView(CGRect frame) : UIView(frame) { setClipsToBounds(true); }
 
+std::function<void(UIScrollView&)>& UIScrollView::contentSizeChangeHook() {
+    static std::function<void(UIScrollView&)> hook;
+    return hook;
+}
+
 void UIScrollView::setContentSize(CGSize size) {
     if (size == contentSize_) return;
     contentSize_ = size;
+    if (auto& hook = contentSizeChangeHook()) hook(*this);
     setNeedsLayout();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "UIView.h"
@@ -27,6 +28,8 @@ public:
 
     CGSize contentSize() const { return contentSize_; }
     virtual void setContentSize(CGSize size);
+    // Told of every content size change (attached components such as a load-more footer follow it).
+    static std::function<void(UIScrollView&)>& contentSizeChangeHook();
     CGPoint contentOffset() const { return bounds().origin; }
     // Moves the bounds origin and tells the delegate (scrollViewDidScroll; when animated, also
     // scrollViewDidEndScrollingAnimation). Setting the current offset again says nothing.

@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+
+#include "UIKit/UITabBarController.h"
+
+class BaseViewController;
+class CategoryHomeViewController;
+class ProjectViewController;
+
+// The window's tab bar controller: home, projects, Carivo and the user centre, each in a
+// BaseNavigationController built by the main storyboard.
+class RootViewController : public UITabBarController {
+public:
+    void viewDidLoad() override;
+
+    std::shared_ptr<CategoryHomeViewController> homeViewController() const;
+    std::shared_ptr<ProjectViewController> projectViewController() const;
+    // The Carivo tab and the user centre have placeholder screens until their own screens exist.
+    std::shared_ptr<BaseViewController> carivoViewController() const;
+    std::shared_ptr<BaseViewController> myViewController() const;
+
+private:
+    void buildTabItems();
+    std::shared_ptr<UIViewController> rootScreenOfTab(size_t index) const;
+};

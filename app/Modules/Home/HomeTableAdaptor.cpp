@@ -1,0 +1,175 @@
+#include "Modules/Home/HomeTableAdaptor.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Common/UIKitHelpers.h"
+#include "Common/Views/CustomPageControl.h"
+#include "Modules/Home/HomeTopView.h"
+#include "Modules/Home/HomeTopViewModel.h"
+#include "Modules/Home/HomeViewModel.h"
+#include "Modules/Home/ProjectCell.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+
+namespace {
+
+constexpr double kTitleLeftMargin = 15;
+constexpr double kTitleToDotsSpace = 10;
+constexpr double kDotsRightMargin = 20;
+
+int clampedToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+HomeTableAdaptor::HomeTableAdaptor(const std::shared_ptr<UITableView>& tableView,
+                                   const std::shared_ptr<HomeViewModel>& viewModel)
+    : tableView_(tableView), viewModel_(viewModel) {}
+
+std::shared_ptr<HomeTableAdaptor> HomeTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
+                                                           const std::shared_ptr<HomeViewModel>& viewModel) {
+    auto adaptor = std::make_shared<HomeTableAdaptor>(tableView, viewModel);
+    if (tableView) {
+        if (!UINib::hasNibNamed(ProjectCell::kNibName)) registerProjectCellNib();
+        if (auto nib = UINib::nibWithName(ProjectCell::kNibName, NSBundle::mainBundle()))
+            tableView->registerNib(nib, kCellIdentifier);
+        tableView->setDataSource(adaptor);
+        tableView->setDelegate(adaptor);
+    }
+    return adaptor;
+}
+
+size_t HomeTableAdaptor::projectCount() const {
+    auto model = viewModel_.lock();
+    return model ? model->projects.size() : 0;
+}
+
+size_t HomeTableAdaptor::topItemCount() const {
+    auto model = viewModel_.lock();
+    return model ? model->topViewModels.size() : 0;
+}
+
+bool HomeTableAdaptor::isProjectRow(int64_t row) const {
+    return row >= 0 && static_cast<uint64_t>(row) < projectCount();
+}
+
+bool HomeTableAdaptor::isTopItem(int64_t index) const {
+    return index >= 0 && static_cast<uint64_t>(index) < topItemCount();
+}
+
+void HomeTableAdaptor::refreshTable(double width) {
+    auto table = tableView_.lock();
+    if (!table) return;
+    if (topItemCount() > 0) table->setTableHeaderView(makeBannerHeader(width));
+    table->reloadData();
+}
+
+std::shared_ptr<UIView> HomeTableAdaptor::makeBannerHeader(double width) {
+    const double height = HomeTopView::heightFromWidth(width);
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
+
+    auto banner = PagingCarousel::create(header->bounds());
+    header->addSubview(banner);
+    banner->setType(0);
+    banner->setPagingEnabled(true);
+    auto self = sharedAs<HomeTableAdaptor>();
+    banner->setDataSource(self);
+    banner->setDelegate(self);
+    banner->reloadData();
+    carousel_ = banner;
+
+    const auto itemCount = static_cast<int64_t>(topItemCount());
+    header->addSubview(makeBottomBar(width, height, itemCount));
+    if (auto model = viewModel_.lock(); model && !model->topViewModels.empty())
+        titleL_->setText(model->topViewModels.front()->title);
+    return header;
+}
+
+std::shared_ptr<UIView> HomeTableAdaptor::makeBottomBar(double width, double bannerHeight, int64_t itemCount) {
+    auto bar = std::make_shared<UIView>(CGRectMake(0, bannerHeight - kBottomBarHeight, width, kBottomBarHeight));
+    bar->setBackgroundColor(colorWithHexValue(0x000000, 0.5));
+
+    auto dots = std::make_shared<CustomPageControl>(CGRectZero);
+    dots->setBackgroundColor(UIColor::clearColor());
+    dots->setDotSize(CGSizeMake(5, 5));
+    dots->setDotSpace(7);
+    dots->setPageIndicatorTintColor(colorWithHexValue(0x000000, 0.8));
+    dots->setCurrentPageIndicatorTintColor(UIColor::whiteColor());
+    bar->addSubview(dots);
+    const int pageCount = clampedToInt(itemCount);
+    dots->setNumberOfPages(pageCount);
+    dots->setCurrentPage(0);
+    const CGSize dotsSize = dots->sizeForNumberOfPages(pageCount);
+    dots->setFrame(CGRectMake(width - dotsSize.width - kDotsRightMargin, 0, dotsSize.width, kBottomBarHeight));
+    pageControl_ = dots;
+
+    auto title = makeLabel(UIColor::whiteColor(), defaultFont(12), NSTextAlignment::Left, false, false);
+    bar->addSubview(title);
+    title->setFrame(CGRectMake(kTitleLeftMargin, 0, dots->frame().origin.x - kTitleToDotsSpace - kTitleLeftMargin,
+                               kBottomBarHeight));
+    titleL_ = title;
+    return bar;
+}
+
+void HomeTableAdaptor::reportTap(const std::shared_ptr<ProjectItem>& project) {
+    // A copy: the handler may release the page that owns this adaptor.
+    if (auto callBack = projectClickCallBack_) callBack(project);
+}
+
+// --- Table ------------------------------------------------------------------------------------------
+
+int64_t HomeTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) { return static_cast<int64_t>(projectCount()); }
+
+std::shared_ptr<UITableViewCell> HomeTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                         const NSIndexPath& indexPath) {
+    if (isProjectRow(indexPath.row)) {
+        auto cell = std::dynamic_pointer_cast<ProjectCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+        if (cell) {
+            cell->configureCell(viewModel_.lock()->projects[static_cast<size_t>(indexPath.row)]);
+            return cell;
+        }
+    }
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
+
+std::optional<double> HomeTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    return isProjectRow(indexPath.row) ? projectCellHeight : 0.0;
+}
+
+void HomeTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (!isProjectRow(indexPath.row)) return;
+    reportTap(viewModel_.lock()->projects[static_cast<size_t>(indexPath.row)]->model);
+}
+
+// --- Carousel ---------------------------------------------------------------------------------------
+
+int64_t HomeTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) { return static_cast<int64_t>(topItemCount()); }
+
+std::shared_ptr<UIView> HomeTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
+                                                                     std::shared_ptr<UIView>) {
+    auto itemView = HomeTopView::create(carousel.bounds());
+    if (isTopItem(index)) itemView->configureView(viewModel_.lock()->topViewModels[static_cast<size_t>(index)]);
+    return itemView;
+}
+
+double HomeTableAdaptor::carouselValueForOption(PagingCarousel&, PagingCarouselOption option, double defaultValue) {
+    return option == PagingCarouselOption::Wrap ? 1.0 : defaultValue;
+}
+
+void HomeTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t index) {
+    if (!isTopItem(index)) return;
+    reportTap(viewModel_.lock()->topViewModels[static_cast<size_t>(index)]->topModel);
+}
+
+void HomeTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
+    const int64_t current = carousel.currentItemIndex();
+    if (pageControl_) pageControl_->setCurrentPage(clampedToInt(current));
+    if (isTopItem(current) && titleL_) titleL_->setText(viewModel_.lock()->topViewModels[static_cast<size_t>(current)]->title);
+}

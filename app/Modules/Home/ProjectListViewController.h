@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Common/BaseViewController.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Modules/Home/ProjectTableAdaptorDelegate.h"
+
+struct NSError;
+class ProjectListModel;
+class ProjectTableAdaptor;
+class ProjectViewModel;
+class RefreshFooter;
+class UITableView;
+
+// The projects of one category in one sort order, twenty at a time, with pull-to-refresh and
+// load-more. Shown by itself for a category, embedded below the project tab's sort bar, or in search
+// mode inside the search screen, where it waits for the first refreshData and shows an empty view when
+// a search finds nothing. Tapping a row opens the project's detail screen. Must be owned by a shared_ptr.
+class ProjectListViewController : public BaseViewController, public ProjectTableAdaptorDelegate {
+public:
+    static constexpr int64_t kPageSize = 20;
+
+    ProjectListViewController();
+
+    // Inputs; set by the opener before the view loads.
+    const std::string& categoryTitle() const { return categoryTitle_; }
+    virtual void setCategoryTitle(const std::string& title) { categoryTitle_ = title; }
+    const std::string& categoryName() const { return categoryName_; }
+    virtual void setCategoryName(const std::string& name) { categoryName_ = name; }
+    const std::string& sortName() const { return sortName_; }
+    virtual void setSortName(const std::string& name) { sortName_ = name; }
+    const std::string& searchText() const { return searchText_; }
+    virtual void setSearchText(const std::string& text) { searchText_ = text; }
+    bool isSearchVC() const { return isSearchVC_; }
+    virtual void setIsSearchVC(bool isSearchVC) { isSearchVC_ = isSearchVC; }
+    // Called when the user starts dragging the list.
+    const std::function<void()>& listScrollBack() const { return listScrollBack_; }
+    virtual void setListScrollBack(std::function<void()> callBack) { listScrollBack_ = std::move(callBack); }
+
+    // Stores the three values and reloads from page 1 through the pull-to-refresh header (in search mode
+    // a fresh header is attached first). Call only after the view has loaded.
+    virtual void refreshData(const std::string& categoryName, const std::string& sortName,
+                             const std::string& searchText);
+
+    // State, for the embedding screens and tests.
+    std::shared_ptr<UITableView> tableView() const { return tableView_; }
+    std::shared_ptr<ProjectViewModel> viewModel() const { return viewModel_; }
+    std::shared_ptr<ProjectTableAdaptor> adaptor() const { return adaptor_; }
+    int64_t page() const { return page_; }
+    int64_t pageSize() const { return pageSize_; }
+    bool isEnd() const { return isEnd_; }
+
+    void viewDidLoad() override;
+
+    bool respondsToDidClickProject() const override { return true; }
+    void adaptor(ProjectTableAdaptor& adaptor, const std::shared_ptr<ProjectItem>& didClickProject) override;
+
+private:
+    void buildTable();
+    void attachRefreshHeader();
+    void attachLoadMoreFooter();
+    void removeLoadMoreFooter();
+
+    // The pull-to-refresh and load-more closures.
+    void loadFirstPage();
+    void loadNextPage();
+    void sendPageRequest(std::function<void(const JSON&)> success, std::function<void(const NSError&)> failure);
+
+    void firstPageArrived(const JSON& answer);
+    void firstPageFailed();
+    void nextPageArrived(const JSON& answer, int64_t requestedPage, const std::shared_ptr<RefreshFooter>& footer);
+    void nextPageFailed(int64_t requestedPage, const std::shared_ptr<RefreshFooter>& footer);
+    void setPageBackBefore(int64_t requestedPage);
+    void endFooterRefreshing(const std::shared_ptr<RefreshFooter>& footer);
+    // A list model read from the answer; nullptr (after the parse-error toast) when unusable. isEnd is
+    // taken from the answer either way.
+    std::shared_ptr<ProjectListModel> readPage(const JSON& answer);
+    void offerMoreOrEnd();
+    void showEmptyViewIfNothingFound();
+
+    std::string categoryTitle_;
+    std::string categoryName_;
+    std::string sortName_;
+    std::string searchText_;
+    bool isSearchVC_ = false;
+    std::function<void()> listScrollBack_;
+
+    std::shared_ptr<UITableView> tableView_;
+    std::shared_ptr<ProjectViewModel> viewModel_;
+    std::shared_ptr<ProjectTableAdaptor> adaptor_;
+    int64_t page_ = 1;
+    int64_t pageSize_ = kPageSize;
+    bool isEnd_ = false;
+    // Counts the refreshes started; a load-more answer from before the latest refresh is dropped.
+    uint64_t refreshGeneration_ = 0;
+};

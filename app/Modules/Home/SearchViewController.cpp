@@ -1,0 +1,50 @@
+#include "Modules/Home/SearchViewController.h"
+
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "UIKit/UINavigationItem.h"
+
+namespace {
+// The random project title of the latest home answer, written by the home tab.
+const char* const kSearchBarTextKey = "searchBarText";
+}  // namespace
+
+void SearchViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    buildSearchBar();
+    buildResultList();
+}
+
+void SearchViewController::buildSearchBar() {
+    searchBar_ = UISearchBar::create(CGRectMake(0, 0, 200, 30));
+    searchBar_->setDelegate(sharedAs<SearchViewController>());
+    searchBar_->setPlaceholder(NSUserDefaults::standardUserDefaults().stringForKey(kSearchBarTextKey).value_or(""));
+    navigationItem()->setTitleView(searchBar_);
+    searchBar_->becomeFirstResponder();
+}
+
+void SearchViewController::buildResultList() {
+    auto list = std::make_shared<ProjectListViewController>();
+    list->setCategoryName("");
+    list->setSortName("");
+    list->setSearchText("");
+    list->setIsSearchVC(true);
+    std::weak_ptr<SearchViewController> weakSelf = sharedAs<SearchViewController>();
+    list->setListScrollBack([weakSelf] {
+        if (auto self = weakSelf.lock()) self->searchBar_->resignFirstResponder();
+    });
+    view()->addSubview(list->view());
+    addChildViewController(list);
+    list->didMoveToParentViewController(this);
+    projectListVC_ = list;
+}
+
+void SearchViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (searchBar_) searchBar_->resignFirstResponder();
+}
+
+void SearchViewController::searchBarSearchButtonClicked(UISearchBar& searchBar) {
+    if (projectListVC_) projectListVC_->refreshData(kSearchCategoryName, kSearchSortName, searchBar.text());
+    searchBar.resignFirstResponder();
+}

@@ -1,0 +1,34 @@
+#include "Resources/Storyboard/MainStoryboard.h"
+
+#include "Common/BaseNavigationController.h"
+#include "Common/BaseViewController.h"
+#include "Common/RootViewController.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/ProjectViewController.h"
+#include "UIKit/UIStoryboard.h"
+
+namespace {
+
+const char* const kMain = "Main";
+
+std::shared_ptr<UIViewController> inNavigation(const std::shared_ptr<UIViewController>& root) {
+    return UINavigationController::createWithRootViewController<BaseNavigationController>(root);
+}
+
+std::shared_ptr<UIViewController> makeRootViewController() {
+    auto tabs = std::make_shared<RootViewController>();
+    tabs->setViewControllers({
+        inNavigation(std::make_shared<CategoryHomeViewController>()),
+        inNavigation(std::make_shared<ProjectViewController>()),
+        inNavigation(std::make_shared<BaseViewController>()),
+        inNavigation(std::make_shared<BaseViewController>()),
+    });
+    return tabs;
+}
+
+}  // namespace
+
+void registerMainStoryboard() {
+    UIStoryboard::registerScene(kMain, "RootViewController", makeRootViewController);
+    UIStoryboard::setInitialScene(kMain, "RootViewController");
+}

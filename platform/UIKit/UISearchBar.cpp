@@ -1,0 +1,149 @@
+#include "UISearchBar.h"
+
+#include <algorithm>
+
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UITapGestureRecognizer.h"
+
+namespace {
+
+constexpr double kDefaultHeight = 44;
+constexpr double kFieldHorizontalInset = 8;
+constexpr double kFieldHeight = 28;
+constexpr double kTextInset = 8;
+constexpr double kCancelButtonWidth = 50;
+const char* const kCancelTitle = "取消";
+
+// The search bar a part of it belongs to.
+UISearchBar* owningSearchBar(const UIView* part) {
+    for (UIView* view = part ? part->superviewPointer() : nullptr; view; view = view->superviewPointer()) {
+        if (auto* bar = dynamic_cast<UISearchBar*>(view)) return bar;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UISearchBar::UISearchBar(CGRect frame)
+    : UIView(frame), searchField_(UIView::create()), textLabel_(UILabel::create()), cancelButton_(UIButton::create()) {
+    searchField_->setBackgroundColor(UIColor::create(0.89, 0.89, 0.91));
+    searchField_->setCornerRadius(5);
+    searchField_->setClipsToBounds(true);
+    searchField_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([](UIGestureRecognizer& recognizer) {
+        if (auto* bar = owningSearchBar(recognizer.viewPointer())) bar->tapFromUser();
+    }));
+    textLabel_->setFont(UIFont::systemFontOfSize(14));
+    searchField_->addSubview(textLabel_);
+    addSubview(searchField_);
+
+    cancelButton_->setTitle(kCancelTitle, UIControlStateNormal);
+    cancelButton_->setTitleColor(UIColor::create(0, 0.48, 1), UIControlStateNormal);
+    cancelButton_->setHidden(true);
+    cancelButton_->addTarget(
+        [](UIControl& button) {
+            if (auto* bar = owningSearchBar(&button)) bar->cancelButtonFromUser();
+        },
+        UIControlEventTouchUpInside);
+    addSubview(cancelButton_);
+
+    applyStyle();
+    showTextOrPlaceholder();
+}
+
+std::shared_ptr<UISearchBar> UISearchBar::create(CGRect frame) { return std::make_shared<UISearchBar>(frame); }
+
+void UISearchBar::setPlaceholder(const std::string& placeholder) {
+    placeholder_ = placeholder;
+    showTextOrPlaceholder();
+}
+
+void UISearchBar::setText(const std::string& text) {
+    text_ = text;
+    showTextOrPlaceholder();
+}
+
+void UISearchBar::setSearchBarStyle(UISearchBarStyle style) {
+    style_ = style;
+    applyStyle();
+}
+
+void UISearchBar::setShowsCancelButton(bool shows) {
+    showsCancelButton_ = shows;
+    cancelButton_->setHidden(!shows);
+    setNeedsLayout();
+}
+
+// MARK: Editing
+
+bool UISearchBar::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!windowPointer()) return false;
+    auto keepAlive = weak_from_this().lock();
+    if (auto delegate = delegate_.lock()) {
+        if (delegate->searchBarShouldBeginEditing(*this) == false) return false;
+    }
+    if (!UIView::becomeFirstResponder()) return false;
+    if (auto delegate = delegate_.lock()) delegate->searchBarTextDidBeginEditing(*this);
+    return true;
+}
+
+bool UISearchBar::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keepAlive = weak_from_this().lock();
+    if (!UIView::resignFirstResponder()) return false;
+    if (auto delegate = delegate_.lock()) delegate->searchBarTextDidEndEditing(*this);
+    return true;
+}
+
+// MARK: A person's actions
+
+bool UISearchBar::tapFromUser() { return becomeFirstResponder(); }
+
+bool UISearchBar::typeFromUser(const std::string& text) {
+    if (!isFirstResponder() && !tapFromUser()) return false;
+    auto keepAlive = weak_from_this().lock();
+    text_ += text;
+    showTextOrPlaceholder();
+    if (auto delegate = delegate_.lock()) delegate->searchBar_textDidChange(*this, text_);
+    return true;
+}
+
+void UISearchBar::searchButtonFromUser() {
+    auto keepAlive = weak_from_this().lock();
+    if (auto delegate = delegate_.lock()) delegate->searchBarSearchButtonClicked(*this);
+}
+
+void UISearchBar::cancelButtonFromUser() {
+    auto keepAlive = weak_from_this().lock();
+    if (auto delegate = delegate_.lock()) delegate->searchBarCancelButtonClicked(*this);
+}
+
+// MARK: Look
+
+CGSize UISearchBar::sizeThatFits(CGSize size) const { return {size.width, kDefaultHeight}; }
+
+void UISearchBar::layoutSubviews() {
+    UIView::layoutSubviews();
+    CGSize size = bounds().size;
+    double cancelWidth = showsCancelButton_ ? kCancelButtonWidth : 0;
+    double fieldWidth = std::max(0.0, size.width - 2 * kFieldHorizontalInset - cancelWidth);
+    double fieldHeight = std::min(kFieldHeight, size.height);
+    searchField_->setFrame(CGRectMake(kFieldHorizontalInset, (size.height - fieldHeight) / 2, fieldWidth, fieldHeight));
+    textLabel_->setFrame(CGRectMake(kTextInset, 0, std::max(0.0, fieldWidth - 2 * kTextInset), fieldHeight));
+    cancelButton_->setFrame(
+        CGRectMake(size.width - kFieldHorizontalInset / 2 - cancelWidth, 0, cancelWidth, size.height));
+}
+
+void UISearchBar::showTextOrPlaceholder() {
+    bool showsPlaceholder = text_.empty();
+    textLabel_->setText(showsPlaceholder ? placeholder_ : text_);
+    textLabel_->setTextColor(showsPlaceholder ? UIColor::grayColor() : UIColor::blackColor());
+}
+
+void UISearchBar::applyStyle() {
+    bool minimal = style_ == UISearchBarStyle::Minimal;
+    setBackgroundColor(minimal ? UIColor::clearColor() : UIColor::create(0.79, 0.79, 0.81));
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseViewController.h"
+#include "Common/PageJumpManager.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/Views/EmptyView.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/ProjectViewModel.h"
+#include "Modules/Home/SearchViewController.h"
+#include "SDK/RefreshHeader.h"
+#include "SDK/RefreshSlots.h"
+#include "Testing/TestHost.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UITableView.h"
+#include "support/AppTestCase.h"
+
+namespace {
+
+const std::string resourcesFolder =
+    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
+const char* const listEndpoint = "app/getCharityProjectsByCategory";
+
+class SearchTest : public AppTestCase {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
+        NSBundle::setMainBundlePath(resourcesFolder);
+        registerArchivableClasses();
+        registerProjectCellNib();
+        XPMessageManager::defaultManager()->resetForTesting();
+        host = std::make_unique<TestHost>();
+        root = std::make_shared<BaseViewController>();
+        navigation = UINavigationController::initWithRootViewController(root);
+        host->makeKeyWindow(navigation);
+    }
+    void TearDown() override {
+        search.reset();
+        root.reset();
+        navigation.reset();
+        host.reset();
+        // Picture downloads of the rows may still be finishing on the session's thread; let them end
+        // (their views are gone) before the process does.
+        (void)waitFor([] { return false; }, 0.15);
+        XPMessageManager::defaultManager()->resetForTesting();
+        NSBundle::setMainBundlePath("");
+        unsetenv("CARIVO_RESOURCES");
+        AppTestCase::TearDown();
+    }
+
+    void openSearch() {
+        PageJumpManager::gotoSearchVC(root.get());
+        host->settle();
+        search = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
+        ASSERT_TRUE(search);
+    }
+    std::shared_ptr<UITableView> results() const { return search->projectListVC()->tableView(); }
+    // Types the words into the bar and presses the keyboard's search key; waits for the first page.
+    void searchFor(const std::string& words) {
+        auto bar = search->searchBar();
+        bar->setText("");
+        ASSERT_TRUE(bar->typeFromUser(words));
+        bar->searchButtonFromUser();
+        auto header = refreshHeader(*results());
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(waitFor([&] { return !header->isRefreshing(); }));
+        host->settle();
+    }
+    std::vector<std::string> resultTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& row : search->projectListVC()->viewModel()->projects()) titles.push_back(row->title);
+        return titles;
+    }
+    std::string emptyMessage() const {
+        auto empty = ScreenOverlays::emptyView(*results());
+        return empty && empty->messageL() ? empty->messageL()->text() : "";
+    }
+
+    std::unique_ptr<TestHost> host;
+    std::shared_ptr<BaseViewController> root;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<SearchViewController> search;
+};
+
+TEST_F(SearchTest, OpeningAsksNothingAndWaitsForTheFirstSearch) {
+    NSUserDefaults::standardUserDefaults().setString("山区小学营养午餐计划二期工程", "searchBarText");
+    openSearch();
+    auto bar = search->searchBar();
+    EXPECT_EQ(search->navigationItem()->titleView(), bar);
+    EXPECT_EQ(bar->placeholder(), "山区小学营养午餐计划二期工程") << "shown whole here";
+
+    auto list = search->projectListVC();
+    EXPECT_TRUE(list->isSearchVC());
+    EXPECT_EQ(list->parentViewController(), search);
+    EXPECT_FALSE(refreshHeader(*results()));
+    EXPECT_FALSE(refreshFooter(*results()));
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    EXPECT_EQ(results()->numberOfRowsInSection(0), 0);
+    host->advance(1);
+    EXPECT_TRUE(server->requestsTo(listEndpoint).empty());
+}
+
+TEST_F(SearchTest, WithoutAStoredHintTheBarHasNoPlaceholderAndWithoutNavigationNothingOpens) {
+    PageJumpManager::gotoSearchVC(nullptr);
+    auto loose = std::make_shared<BaseViewController>();
+    PageJumpManager::gotoSearchVC(loose.get());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    openSearch();
+    EXPECT_EQ(search->searchBar()->placeholder(), "");
+}
+
+TEST_F(SearchTest, ASearchAsksAllCategoriesNewestFirstWithTheWordsAsTypedAndEncoded) {
+    const struct {
+        std::string words;
+        std::string encoded;  // as it must appear in the query
+    } cases[] = {
+        {"儿童", "searchText=%E5%84%BF%E7%AB%A5"},
+        {" 儿童 ", "searchText=%20%E5%84%BF%E7%AB%A5%20"},
+        {"a&b=c+d?/#", "searchText=a%26b%3Dc%2Bd%3F%2F%23"},
+    };
+    openSearch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        server->clearRequests();
+        searchFor(c.words);
+        const auto requests = server->requestsTo(listEndpoint);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].param("categoryName"), "ALL");
+        EXPECT_EQ(requests[0].param("orderType"), "NEW_ARRIVAL");
+        EXPECT_EQ(requests[0].param("pageStart"), "1");
+        EXPECT_EQ(requests[0].param("pageSize"), "20");
+        EXPECT_EQ(requests[0].param("searchText"), c.words);
+        EXPECT_NE(requests[0].query.find(c.encoded), std::string::npos) << requests[0].query;
+        EXPECT_FALSE(search->searchBar()->isFirstResponder());
+    }
+}
+
+TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
+    openSearch();
+    searchFor("火星基地");
+    EXPECT_TRUE(resultTitles().empty());
+    EXPECT_EQ(emptyMessage(), "没有找到“火星基地”的相关结果");
+    EXPECT_FALSE(refreshFooter(*results()));
+    auto firstHeader = refreshHeader(*results());
+    const auto texts = TestHost::visibleTexts(results());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "没有找到“火星基地”的相关结果"), texts.end());
+
+    searchFor("儿童");
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    ASSERT_FALSE(resultTitles().empty());
+    EXPECT_NE(refreshHeader(*results()), firstHeader) << "each search attaches a fresh header";
+    EXPECT_EQ(search->projectListVC()->page(), 1);
+
+    // Pulling the results reloads the last search.
+    server->clearRequests();
+    TestHost::pullToRefresh(*results());
+    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*results())->isRefreshing(); }));
+    const auto requests = server->requestsTo(listEndpoint);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("searchText"), "儿童");
+}
+
+TEST_F(SearchTest, DraggingTheResultsOrLeavingTheScreenClosesTheKeyboard) {
+    openSearch();
+    searchFor("学");
+    ASSERT_GT(resultTitles().size(), 5u);
+
+    ASSERT_TRUE(search->searchBar()->tapFromUser());
+    host->scrollTo(results(), CGPointMake(0, 120));
+    EXPECT_FALSE(search->searchBar()->isFirstResponder());
+
+    ASSERT_TRUE(search->searchBar()->tapFromUser());
+    navigation->popViewControllerAnimated(false);
+    host->settle();
+    EXPECT_FALSE(search->searchBar()->isFirstResponder());
+}
+
+TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
+    openSearch();
+    server->script(listEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
+    search->searchBar()->typeFromUser("儿童");
+    search->searchBar()->searchButtonFromUser();
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+
+    std::weak_ptr<SearchViewController> gone = search;
+    std::weak_ptr<ProjectListViewController> goneList = search->projectListVC();
+    search.reset();
+    navigation->popViewControllerAnimated(false);
+    host->settle();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(goneList.expired());
+
+    ASSERT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+    host->settle();
+    EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "SDK/PagingCarousel.h"
+#include "UIKit/UILabel.h"
+
+namespace {
+
+// Labels titled by their item; records what the carousel asked.
+class TitledItems : public PagingCarouselDataSource {
+public:
+    std::vector<std::string> titles;
+    std::vector<int64_t> askedIndexes;
+    std::vector<std::shared_ptr<UIView>> offeredViews;
+
+    int64_t numberOfItemsInCarousel(PagingCarousel&) override { return static_cast<int64_t>(titles.size()); }
+    std::shared_ptr<UIView> carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
+                                                       std::shared_ptr<UIView> reusingView) override {
+        askedIndexes.push_back(index);
+        offeredViews.push_back(reusingView);
+        auto label = UILabel::create(carousel.bounds());
+        label->setText(titles.at(static_cast<size_t>(index)));
+        return label;
+    }
+};
+
+class RecordingDelegate : public PagingCarouselDelegate {
+public:
+    double wrap = 0;
+    std::vector<int64_t> selected;
+    std::vector<int64_t> reportedIndexes;
+
+    double carouselValueForOption(PagingCarousel&, PagingCarouselOption option, double defaultValue) override {
+        return option == PagingCarouselOption::Wrap ? wrap : defaultValue;
+    }
+    void carouselDidSelectItemAtIndex(PagingCarousel&, int64_t index) override { selected.push_back(index); }
+    void carouselCurrentItemIndexDidChange(PagingCarousel& carousel) override {
+        reportedIndexes.push_back(carousel.currentItemIndex());
+    }
+};
+
+class CarouselTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        items->titles = {"A", "B", "C"};
+        carousel->setType(0);
+        carousel->setPagingEnabled(true);
+        carousel->setDataSource(items);
+        carousel->setDelegate(delegate);
+    }
+
+    std::string titleAt(int64_t index) const {
+        auto label = std::dynamic_pointer_cast<UILabel>(carousel->itemViewAtIndex(index));
+        return label ? label->text() : "<none>";
+    }
+
+    std::shared_ptr<PagingCarousel> carousel = PagingCarousel::create(CGRectMake(0, 0, 300, 150));
+    std::shared_ptr<TitledItems> items = std::make_shared<TitledItems>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(CarouselTest, ReloadTakesCountAndViewsFromTheDataSourceAndLaysThemSideBySide) {
+    carousel->reloadData();
+    EXPECT_EQ(carousel->numberOfItems(), 3);
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    EXPECT_EQ(titleAt(0), "A");
+    EXPECT_EQ(titleAt(2), "C");
+    EXPECT_EQ(carousel->itemViewAtIndex(3), nullptr);
+    EXPECT_EQ(carousel->itemViewAtIndex(-1), nullptr);
+    EXPECT_EQ(carousel->itemViewAtIndex(1)->frame(), CGRectMake(300, 0, 300, 150));
+    EXPECT_TRUE(delegate->reportedIndexes.empty()) << "the first load changes no index";
+
+    carousel->scrollToItemAtIndex(2, true);
+    EXPECT_EQ(carousel->contentView()->frame().origin.x, -600) << "the current item fills the carousel";
+
+    // Resizing keeps items as wide as the carousel.
+    carousel->setFrame(CGRectMake(0, 0, 200, 100));
+    carousel->layoutIfNeeded();
+    EXPECT_EQ(carousel->itemViewAtIndex(1)->frame(), CGRectMake(200, 0, 200, 100));
+    EXPECT_EQ(carousel->contentView()->frame().origin.x, -400);
+}
+
+TEST_F(CarouselTest, ScrollingPastTheEndsWrapsOnlyWithTheWrapOption) {
+    struct Case {
+        double wrap;
+        int64_t start;
+        int64_t target;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 2},  {0, 1, -1, 0}, {0, 0, INT64_MAX, 2}, {0, 2, INT64_MIN, 0}, {1, 2, 3, 0},
+        {1, 0, -1, 2}, {1, 0, 7, 1},  {1, 1, -5, 1},        {1, 0, INT64_MIN, 1}, {0.5, 2, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wrap " << c.wrap << " from " << c.start << " to " << c.target);
+        delegate->wrap = c.wrap;
+        carousel->reloadData();
+        carousel->scrollToItemAtIndex(c.start, false);
+        carousel->scrollToItemAtIndex(c.target, false);
+        EXPECT_EQ(carousel->currentItemIndex(), c.expected);
+        EXPECT_EQ(carousel->wraps(), c.wrap != 0);
+    }
+}
+
+TEST_F(CarouselTest, SwipesMoveByOnePageAndWrapAtTheEndsOnlyWhenAsked) {
+    carousel->reloadData();
+    carousel->swipeToPrevious();
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    carousel->swipeToNext();
+    carousel->swipeToNext();
+    carousel->swipeToNext();
+    EXPECT_EQ(carousel->currentItemIndex(), 2);
+
+    delegate->wrap = 1;
+    carousel->swipeToNext();
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    carousel->swipeToPrevious();
+    EXPECT_EQ(carousel->currentItemIndex(), 2);
+    EXPECT_EQ(titleAt(carousel->currentItemIndex()), "C");
+}
+
+TEST_F(CarouselTest, TheDelegateHearsOfEachChangeOfTheCurrentIndexOnly) {
+    carousel->reloadData();
+    carousel->scrollToItemAtIndex(1, true);
+    carousel->scrollToItemAtIndex(1, true);
+    carousel->swipeToNext();
+    carousel->swipeToNext();  // already at the end without wrap
+    EXPECT_EQ(delegate->reportedIndexes, (std::vector<int64_t>{1, 2}));
+
+    // A reload with fewer items moves the current index into range and says so.
+    items->titles = {"A"};
+    carousel->reloadData();
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    EXPECT_EQ(delegate->reportedIndexes, (std::vector<int64_t>{1, 2, 0}));
+    EXPECT_EQ(carousel->itemViewAtIndex(1), nullptr) << "views of items that went are dropped";
+}
+
+TEST_F(CarouselTest, OnlyTapsOnExistingItemsReachTheDelegate) {
+    carousel->reloadData();
+    for (int64_t index : {int64_t{-1}, int64_t{3}, INT64_MAX, INT64_MIN}) carousel->tapItemAtIndex(index);
+    EXPECT_TRUE(delegate->selected.empty());
+    carousel->tapItemAtIndex(2);
+    carousel->tapItemAtIndex(0);
+    EXPECT_EQ(delegate->selected, (std::vector<int64_t>{2, 0}));
+}
+
+TEST_F(CarouselTest, ZeroItemsGiveAnEmptyCarouselThatIgnoresEverything) {
+    items->titles.clear();
+    delegate->wrap = 1;  // wrapping over nothing must not divide by zero
+    carousel->reloadData();
+    EXPECT_EQ(carousel->numberOfItems(), 0);
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    carousel->scrollToItemAtIndex(5, true);
+    carousel->swipeToNext();
+    carousel->swipeToPrevious();
+    carousel->tapItemAtIndex(0);
+    EXPECT_EQ(carousel->currentItemIndex(), 0);
+    EXPECT_EQ(carousel->itemViewAtIndex(0), nullptr);
+    EXPECT_TRUE(items->askedIndexes.empty());
+    EXPECT_TRUE(delegate->selected.empty());
+    EXPECT_TRUE(delegate->reportedIndexes.empty());
+}
+
+TEST_F(CarouselTest, DataSourceAndDelegateAreHeldWeakly) {
+    std::weak_ptr<TitledItems> weakItems = items;
+    std::weak_ptr<RecordingDelegate> weakDelegate = delegate;
+    items.reset();
+    delegate.reset();
+    EXPECT_TRUE(weakItems.expired());
+    EXPECT_TRUE(weakDelegate.expired());
+    carousel->reloadData();
+    EXPECT_EQ(carousel->numberOfItems(), 0);
+    EXPECT_FALSE(carousel->wraps());
+}
+
+TEST_F(CarouselTest, AReloadOffersEachItemItsPreviousViewForReuse) {
+    carousel->reloadData();
+    auto first = carousel->itemViewAtIndex(0);
+    items->offeredViews.clear();
+    items->askedIndexes.clear();
+    items->titles = {"X", "Y", "Z"};
+    carousel->reloadData();
+    ASSERT_FALSE(items->askedIndexes.empty());
+    EXPECT_EQ(items->askedIndexes.front(), 0);
+    EXPECT_EQ(items->offeredViews.front(), first);
+    EXPECT_EQ(titleAt(0), "X");
+    EXPECT_EQ(first->superviewPointer(), nullptr) << "the replaced view leaves the row";
+}
+
+TEST_F(CarouselTest, ItemsBeyondTheFirstBatchLoadWhenTheyComeNear) {
+    const int64_t count = PagingCarousel::kEagerItems + 10;
+    items->titles.clear();
+    for (int64_t i = 0; i < count; ++i) items->titles.push_back("item " + std::to_string(i));
+    carousel->reloadData();
+    EXPECT_EQ(carousel->itemViewAtIndex(count - 1), nullptr);
+    carousel->scrollToItemAtIndex(count - 2, false);
+    EXPECT_EQ(titleAt(count - 2), "item " + std::to_string(count - 2));
+    EXPECT_EQ(titleAt(count - 1), "item " + std::to_string(count - 1));
+    EXPECT_EQ(carousel->itemViewAtIndex(count - 1)->frame().origin.x, 300.0 * static_cast<double>(count - 1));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Testing/TestHost.h"
+#include "UIKit/FixedTextMeasurer.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+class RecordingSearchDelegate : public UISearchBarDelegate {
+public:
+    std::optional<bool> shouldBegin;
+    std::vector<std::string> events;
+
+    std::optional<bool> searchBarShouldBeginEditing(UISearchBar&) override {
+        events.push_back("shouldBegin");
+        return shouldBegin;
+    }
+    void searchBarTextDidBeginEditing(UISearchBar&) override { events.push_back("didBegin"); }
+    void searchBarTextDidEndEditing(UISearchBar&) override { events.push_back("didEnd"); }
+    void searchBar_textDidChange(UISearchBar&, const std::string& text) override { events.push_back("change:" + text); }
+    void searchBarSearchButtonClicked(UISearchBar&) override { events.push_back("search"); }
+    void searchBarCancelButtonClicked(UISearchBar&) override { events.push_back("cancel"); }
+};
+
+class SearchBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextMeasurer::setShared(std::make_shared<FixedTextMeasurer>());
+        window = host.makeKeyWindow();
+        window->addSubview(bar);
+        bar->setDelegate(delegate);
+        host.settle();
+    }
+    void TearDown() override { TextMeasurer::setShared(nullptr); }
+
+    TestHost host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UISearchBar> bar = UISearchBar::create(CGRectMake(0, 20, 320, 44));
+    std::shared_ptr<RecordingSearchDelegate> delegate = std::make_shared<RecordingSearchDelegate>();
+};
+
+TEST_F(SearchBarTest, ShouldBeginFalseKeepsTheBarFromEditing) {
+    delegate->shouldBegin = false;
+    EXPECT_FALSE(bar->tapFromUser());
+    EXPECT_FALSE(bar->typeFromUser("abc"));
+    EXPECT_FALSE(bar->isEditing());
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"shouldBegin", "shouldBegin"}));
+}
+
+TEST_F(SearchBarTest, EditingBeginsWhenAllowedOrUnansweredAndEndsOnResign) {
+    for (std::optional<bool> answer : {std::optional<bool>{}, std::optional<bool>{true}}) {
+        delegate->events.clear();
+        delegate->shouldBegin = answer;
+        EXPECT_TRUE(bar->becomeFirstResponder());
+        EXPECT_TRUE(bar->isEditing());
+        EXPECT_EQ(window->firstResponder(), bar);
+        EXPECT_TRUE(bar->becomeFirstResponder()) << "already editing: nothing asked again";
+        EXPECT_TRUE(bar->resignFirstResponder());
+        EXPECT_FALSE(bar->isEditing());
+        EXPECT_TRUE(bar->resignFirstResponder());
+        EXPECT_EQ(delegate->events, (std::vector<std::string>{"shouldBegin", "didBegin", "didEnd"}));
+    }
+}
+
+TEST_F(SearchBarTest, ABarOutsideAWindowCannotEdit) {
+    auto loose = UISearchBar::create(CGRectMake(0, 0, 200, 30));
+    loose->setDelegate(delegate);
+    EXPECT_FALSE(loose->becomeFirstResponder());
+    EXPECT_TRUE(delegate->events.empty());
+}
+
+TEST_F(SearchBarTest, BeginningToEditTakesFirstResponderFromAField) {
+    auto field = UITextField::create(CGRectMake(0, 100, 200, 30));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(bar->becomeFirstResponder());
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(window->firstResponder(), bar);
+}
+
+TEST_F(SearchBarTest, TypingReportsEachChangeButTextFromCodeDoesNot) {
+    bar->setText("from code");
+    EXPECT_EQ(bar->textLabel()->text(), "from code");
+    bar->setText("");
+    EXPECT_TRUE(delegate->events.empty());
+
+    EXPECT_TRUE(bar->typeFromUser("红"));
+    EXPECT_TRUE(bar->typeFromUser("十字"));
+    EXPECT_EQ(bar->text(), "红十字");
+    EXPECT_EQ(bar->textLabel()->text(), "红十字");
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"shouldBegin", "didBegin", "change:红", "change:红十字"}));
+}
+
+TEST_F(SearchBarTest, ShowsThePlaceholderWhileTheTextIsEmpty) {
+    bar->setPlaceholder("爱心助学");
+    EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"爱心助学"}));
+    bar->setText("水");
+    EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"水"}));
+}
+
+TEST_F(SearchBarTest, SearchAndCancelButtonsReachTheDelegate) {
+    bar->searchButtonFromUser();
+    bar->cancelButtonFromUser();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"search", "cancel"}));
+}
+
+TEST_F(SearchBarTest, APersonsTapsOnTheFieldAndTheShownCancelButtonWork) {
+    EXPECT_FALSE(TestHost::isVisibleOnScreen(*bar->cancelButton()));
+    EXPECT_TRUE(host.tap(bar->searchField()));
+    EXPECT_TRUE(bar->isEditing());
+
+    bar->setShowsCancelButton(true);
+    host.settle();
+    EXPECT_TRUE(host.tapButtonWithTitle(bar, "取消"));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"shouldBegin", "didBegin", "cancel"}));
+    EXPECT_LE(CGRectGetMaxX(bar->searchField()->frame()), bar->cancelButton()->frame().origin.x);
+}
+
+TEST_F(SearchBarTest, TheDelegateIsHeldWeakly) {
+    std::weak_ptr<RecordingSearchDelegate> weakDelegate = delegate;
+    delegate.reset();
+    EXPECT_TRUE(weakDelegate.expired());
+    EXPECT_EQ(bar->delegate(), nullptr);
+    EXPECT_TRUE(bar->typeFromUser("a"));
+    bar->searchButtonFromUser();
+    EXPECT_EQ(bar->text(), "a");
+}
+
+}  // namespace
