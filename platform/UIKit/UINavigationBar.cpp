@@ -114,6 +114,11 @@ void UINavigationBar::rebuild() {
     CGRect titleFrame = CGRectMake(inset, kBarTop, std::max(0.0, width - 2 * inset), kBarHeight);
     if (auto titleView = top->titleView()) {
         CGSize size = titleView->frame().size;
+        // A title view without a size of its own fills the room between the bar's items.
+        if (size.width <= 0 || size.height <= 0) {
+            double fitted = titleView->sizeThatFits(titleFrame.size).height;
+            size = {titleFrame.size.width, fitted > 0 && fitted < kBarHeight ? fitted : kBarHeight};
+        }
         titleView->setFrame(CGRectMake((width - size.width) / 2, kBarTop + (kBarHeight - size.height) / 2, size.width, size.height));
         addSubview(titleView);
         return;

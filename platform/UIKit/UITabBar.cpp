@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "UIAppearance.h"
 #include "UITabBarItem.h"
 
 UITabBar::UITabBar(CGRect frame) : UIView(frame) { setBackgroundColor(UIColor::colorWithWhite(0.97, 1)); }
@@ -34,6 +35,13 @@ void UITabBar::layoutSubviews() {
     if (bounds().size.width != builtWidth_) rebuild();
 }
 
+// The app-wide tab bar tint, else the view's own.
+std::shared_ptr<UIColor> UITabBar::selectedColor() const {
+    if (auto proxy = UIAppearance::existingAppearance("UITabBar"))
+        if (auto tint = proxy->tintColor()) return tint;
+    return tintColor();
+}
+
 // One button per item in equal widths: image above the title, selected state per item.
 void UITabBar::rebuild() {
     builtWidth_ = bounds().size.width;
@@ -49,7 +57,7 @@ void UITabBar::rebuild() {
         button->setTitle(item->title(), UIControlStateNormal);
         auto attributes = item->titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
         button->setTitleColor(attributes.foregroundColor ? attributes.foregroundColor
-                                                         : (selected ? tintColor() : UIColor::grayColor()),
+                                                         : (selected ? selectedColor() : UIColor::grayColor()),
                               UIControlStateNormal);
         if (attributes.font) button->titleLabel()->setFont(attributes.font);
         if (auto image = selected ? item->selectedImage() : item->image()) button->setImage(image, UIControlStateNormal);

@@ -32,6 +32,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    std::shared_ptr<UIColor> selectedColor() const;
     void rebuild();
 
     std::vector<std::shared_ptr<UITabBarItem>> items_;

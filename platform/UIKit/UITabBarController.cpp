@@ -133,7 +133,9 @@ void UITabBarController::updateTabBar() {
         auto item = controller->tabBarItemIfSet();
         if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(controller); !item && navigation)
             if (!navigation->viewControllers().empty()) item = navigation->viewControllers().front()->tabBarItemIfSet();
-        items.push_back(item ? item : controller->tabBarItem());
+        // Asking the controller for its item would create and keep an empty one, hiding a root
+        // screen's item given later: show a stand-in with the title instead.
+        items.push_back(item ? item : std::make_shared<UITabBarItem>(controller->title(), nullptr, nullptr));
     }
     tabBar_->setItems(std::move(items));
     tabBar_->setSelectedIndex(selectedIndex_);

@@ -278,8 +278,12 @@ void UIViewController::adjustScrollViewInsets() {
     auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view_->subviews().front());
     if (!scrollView) return;
     UIEdgeInsets wanted{};
-    // Only a controller placed under bars by a container gets insets; a bare screen has none.
-    if (automaticallyAdjustsScrollViewInsets_ && (navigationController() || tabBarController())) {
+    // Only a controller placed under bars by a container gets insets; a bare screen, and a child
+    // embedded in another screen, has none.
+    auto parent = parentViewController();
+    bool placedByContainer = std::dynamic_pointer_cast<UINavigationController>(parent) ||
+                             std::dynamic_pointer_cast<UITabBarController>(parent);
+    if (automaticallyAdjustsScrollViewInsets_ && placedByContainer) {
         CGRect frame = scrollView->frame();
         double top = (edgesForExtendedLayout_ & UIRectEdgeTop) ? topLayoutGuideLength() : 0;
         double bottom = bottomLayoutGuideLength();

@@ -1,0 +1,109 @@
+#include "ScreenTour.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "AppDelegate.h"
+#include "Common/ProjectCategoryManager.h"
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/RootViewController.h"
+#include "Common/Views/ComboBox.h"
+#include "Common/PageJumpManager.h"
+#include "Common/Views/SortButton.h"
+#include "Common/Views/SortView.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/ProjectViewController.h"
+#include "Modules/Home/SearchViewController.h"
+#include "Render/ViewRenderer.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIApplicationMain.h"
+#include "UIKit/UIControl.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+// Lets requests, picture downloads and animations of the last step finish.
+void settle(UIWindow& window) {
+    auto& loop = NSRunLoop::main();
+    loop.runUntil([] { return XPNetworkManager::requestCount() == 0; }, 15);
+    loop.runUntil([] { return false; }, 1.0);
+    window.layoutIfNeeded();
+}
+
+class Tour {
+public:
+    explicit Tour(std::string folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
+
+    void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
+        settle(*window);
+        std::string path = folder_ + "/" + name + ".png";
+        std::printf("\n[%s] %s\n", name.c_str(), renderViewToPNG(*window, path) ? path.c_str() : "(not drawn)");
+        for (const auto& text : TestHost::visibleTexts(window)) std::printf("  %s\n", text.c_str());
+    }
+
+private:
+    std::string folder_;
+};
+
+void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t row) {
+    const auto& buttons = projects.sortBar()->buttons();
+    if (button >= static_cast<int64_t>(buttons.size())) return;
+    buttons[button]->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    if (auto box = projects.currentComboBox()) box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+}
+
+void search(SearchViewController& screen, const std::string& words) {
+    auto bar = screen.searchBar();
+    bar->setText(words);
+    bar->searchButtonFromUser();
+}
+
+}  // namespace
+
+int runScreenTour(const std::string& folder) {
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    Tour tour(folder);
+    auto window = UIApplicationLaunch([] { return std::make_shared<AppDelegate>(); });
+    auto root = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
+    if (!root) {
+        std::printf("no root tab bar controller\n");
+        return 1;
+    }
+    tour.show(window, "home");
+
+    root->setSelectedIndex(1);
+    auto projects = root->projectViewController();
+    tour.show(window, "projects");
+    if (projects) {
+        chooseInComboBox(*projects, 0, 1);  // the first real category
+        tour.show(window, "projects-category");
+        chooseInComboBox(*projects, 1, 1);  // the second sort order
+        tour.show(window, "projects-category-sorted");
+
+        auto list = projects->projectListVC();
+        chooseInComboBox(*projects, 0, 0);  // back to every category: several pages
+        settle(*window);
+        if (list && TestHost::loadMore(*list->tableView())) {
+            settle(*window);
+            list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(22, 0),
+                                                      UITableViewScrollPosition::Top, false);
+        }
+        tour.show(window, "project-list-page-2");
+
+        PageJumpManager::gotoSearchVC(projects.get());
+        auto searchScreen = std::dynamic_pointer_cast<SearchViewController>(
+            projects->navigationController() ? projects->navigationController()->topViewController() : nullptr);
+        if (searchScreen) {
+            search(*searchScreen, "助学");
+            tour.show(window, "search-results");
+            search(*searchScreen, "没有这样的项目");
+            tour.show(window, "search-empty");
+        }
+    }
+    return 0;
+}
