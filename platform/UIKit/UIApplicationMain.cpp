@@ -15,13 +15,14 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
     application->setDelegate(delegate);
 
     auto window = UIWindow::create(UIScreen::mainScreen()->bounds());
-    if (auto storyboard = UIStoryboard::storyboardWithName("Main")) {
-        if (auto root = storyboard->instantiateInitialViewController()) window->setRootViewController(root);
-    }
+    std::shared_ptr<UIViewController> root;
+    if (auto storyboard = UIStoryboard::storyboardWithName("Main")) root = storyboard->instantiateInitialViewController();
     if (delegate) {
         delegate->setWindow(window);
         delegate->application_didFinishLaunchingWithOptions(*application, options);
     }
+    // The root's views load when the window is shown, after launching: they see the app's appearance.
+    if (root) window->setRootViewController(root);
     window->makeKeyAndVisible();
     return window;
 }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Common/BaseNavigationController.h"
+#include "Common/BaseViewController.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/RootViewController.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectViewController.h"
+#include "Resources/Storyboard/MainStoryboard.h"
+#include "Testing/TestHost.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIStoryboard.h"
+#include "UIKit/UITabBarItem.h"
+#include "UIKit/UIWindow.h"
+#include "support/AppTestCase.h"
+
+namespace {
+
+class RootTabBarTest : public AppTestCase {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        NSBundle::setMainBundlePath((std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").string());
+        registerArchivableClasses();
+        registerProjectCellNib();
+        registerMainStoryboard();
+        root = std::dynamic_pointer_cast<RootViewController>(
+            UIStoryboard::storyboardWithName("Main")->instantiateInitialViewController());
+        ASSERT_TRUE(root);
+        window = host.makeKeyWindow(root);
+    }
+
+    void TearDown() override {
+        window.reset();
+        root.reset();
+        NSRunLoop::main().runUntil([] { return false; }, 0.2);  // let picture downloads finish
+        AppTestCase::TearDown();
+    }
+
+    std::shared_ptr<BaseNavigationController> tab(size_t index) {
+        return std::dynamic_pointer_cast<BaseNavigationController>(root->viewControllers().at(index));
+    }
+
+    TestHost host;
+    std::shared_ptr<RootViewController> root;
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(RootTabBarTest, FourTabsWithTheirScreensTitlesAndImages) {
+    ASSERT_EQ(root->viewControllers().size(), 4u);
+    EXPECT_TRUE(root->homeViewController());
+    EXPECT_TRUE(root->projectViewController());
+    EXPECT_TRUE(root->carivoViewController());
+    EXPECT_TRUE(root->myViewController());
+    const char* titles[] = {"首页", "项目", "Carivo", "我的"};
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(tab(i)) << i;
+        auto screen = tab(i)->viewControllers().front();
+        EXPECT_EQ(screen->title(), titles[i]);
+        auto item = screen->tabBarItem();
+        EXPECT_EQ(item->title(), titles[i]);
+        EXPECT_TRUE(item->image()) << i;
+        EXPECT_NE(item->selectedImage(), item->image()) << i;
+    }
+}
+
+TEST_F(RootTabBarTest, ScreensAboveATabRootHideTheTabBarUntilTheUserIsBackAtTheRoot) {
+    auto navigation = tab(2);
+    auto second = std::make_shared<BaseViewController>();
+    auto third = std::make_shared<BaseViewController>();
+    root->setSelectedIndex(2);
+    navigation->pushViewController(second, false);
+    EXPECT_TRUE(second->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(root->isTabBarHidden());
+    navigation->pushViewController(third, false);
+    EXPECT_FALSE(third->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(root->isTabBarHidden());
+    navigation->popToRootViewControllerAnimated(false);
+    EXPECT_FALSE(root->isTabBarHidden());
+    EXPECT_FALSE(navigation->shouldAutorotate());
+}
+
+}  // namespace
