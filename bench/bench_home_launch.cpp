@@ -264,7 +264,7 @@ void BM_LaunchToStoredHomeScreen(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(layoutPasses), benchmark::Counter::kAvgIterations);
     if (launchesWithoutRows > 0) state.SkipWithError("the hot-spot page showed no rows after layout");
 }
-BENCHMARK(BM_LaunchToStoredHomeScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchToStoredHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

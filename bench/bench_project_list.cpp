@@ -1,0 +1,215 @@
+// Scrolling a 1,000-project list frame by frame: the project rows of the app's lists (ProjectTableAdaptor
+// over a ProjectViewModel) in a 375 × 667 window, 60 points per frame from the top to the bottom. Reports
+// the time per frame and how many cells the table made for it.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "CharityProject.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/Request/ProjectListModel.h"
+#include "DemoSeed.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectTableAdaptor.h"
+#include "Modules/Home/ProjectViewModel.h"
+#include "ProjectJSON.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+constexpr size_t kProjectCount = 1000;
+constexpr double kPointsPerFrame = 60;
+constexpr double kNavigationBarHeight = 64;
+// Pictures are asked of a loopback port nothing listens on: a cache miss fails at once, nothing leaves
+// the machine.
+const std::string kUnreachablePictureBase = "http://127.0.0.1:9";
+
+std::string resourcesFolder() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../app/Resources").lexically_normal().string();
+}
+
+std::string makeTemporaryHome() {
+    std::error_code error;
+    std::string base = std::filesystem::temp_directory_path(error).string();
+    if (error || base.empty()) base = "/tmp";
+    std::string pattern = base + "/carivo-bench-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// The image cache lives in the app home; a fresh one keeps earlier runs from answering picture reads.
+class BenchmarkHome {
+public:
+    BenchmarkHome() : path_(makeTemporaryHome()) {
+        if (path_.empty()) return;
+        setenv("CARIVO_HOME", path_.c_str(), 1);
+        forget();
+    }
+    ~BenchmarkHome() {
+        if (path_.empty()) return;
+        unsetenv("CARIVO_HOME");
+        forget();
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    BenchmarkHome(const BenchmarkHome&) = delete;
+    BenchmarkHome& operator=(const BenchmarkHome&) = delete;
+
+    bool ready() const { return !path_.empty(); }
+
+private:
+    static void forget() {
+        NSResetHomeDirectoryForTesting();
+        NSUserDefaults::resetStandardUserDefaultsForTesting();
+    }
+    std::string path_;
+};
+
+// The app writes model and view lifetimes to the console in every build; keep them out of the report.
+class SilencedStderr {
+public:
+    SilencedStderr() : saved_(dup(STDERR_FILENO)) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, STDERR_FILENO);
+            close(devNull);
+        }
+    }
+    ~SilencedStderr() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    SilencedStderr(const SilencedStderr&) = delete;
+    SilencedStderr& operator=(const SilencedStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+// One list answer of 1,000 projects in the platform's list shape: the seeded demo projects repeated,
+// each copy with its own id and title.
+JSON thousandProjectAnswer() {
+    const std::vector<CharityProject> seeded = DemoSeed::projects();
+    std::vector<CharityProject> projects;
+    projects.reserve(kProjectCount);
+    for (size_t i = 0; i < kProjectCount && !seeded.empty(); ++i) {
+        CharityProject project = seeded[i % seeded.size()];
+        project.id = "bench-" + std::to_string(i);
+        project.title = project.title + " 第" + std::to_string(i + 1) + "期";
+        projects.push_back(std::move(project));
+    }
+    std::vector<const CharityProject*> listed;
+    for (const auto& project : projects) listed.push_back(&project);
+    return {{"success", true},
+            {"totalCount", projects.size()},
+            {"isEnd", true},
+            {"data", ProjectJSON::listItems(listed, kUnreachablePictureBase)}};
+}
+
+struct ProjectListScreen {
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UITableView> table;
+    std::shared_ptr<ProjectViewModel> viewModel;
+    std::shared_ptr<ProjectTableAdaptor> adaptor;
+};
+
+// As the project list shows it below the navigation bar: a plain table with an empty footer.
+ProjectListScreen makeProjectListScreen(const ProjectListModel& page) {
+    ProjectListScreen screen;
+    screen.window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    screen.window->setBackgroundColor(UIColor::whiteColor());
+    screen.table = std::make_shared<UITableView>(
+        CGRectMake(0, kNavigationBarHeight, 375, 667 - kNavigationBarHeight), UITableViewStyle::Plain);
+    screen.table->setTableFooterView(UIView::create(CGRectZero));
+    screen.window->addSubview(screen.table);
+    screen.viewModel = std::make_shared<ProjectViewModel>();
+    screen.viewModel->refreshModel(page);
+    screen.adaptor = ProjectTableAdaptor::create(screen.table, screen.viewModel);
+    screen.window->makeKeyAndVisible();
+    screen.adaptor->refreshTable();
+    screen.window->layoutIfNeeded();
+    return screen;
+}
+
+// Runs what the frames queued on the main loop (picture cache reads answering, failed loads), as the app
+// does between frames; done outside the timed part.
+void settleMainLoop() {
+    NSRunLoop::main().runUntil([] { return false; }, 0.05);
+    NSRunLoop::main().runPending();
+}
+
+void BM_ScrollThousandProjects(benchmark::State& state) {
+    SilencedStderr silenced;
+    BenchmarkHome home;
+    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(resourcesFolder());
+    registerArchivableClasses();
+    registerProjectCellNib();
+
+    ProjectListModel page;
+    if (!page.parseWithJsonObject(thousandProjectAnswer()) || page.data.size() != kProjectCount)
+        return state.SkipWithError("the list answer did not parse into 1,000 projects");
+
+    {
+        ProjectListScreen screen = makeProjectListScreen(page);
+        UITableView& table = *screen.table;
+        const double bottom = table.contentSize().height - table.bounds().size.height;
+        if (table.numberOfRowsInSection(0) != static_cast<int64_t>(kProjectCount) || bottom <= 0) {
+            state.SkipWithError("the table did not take the 1,000 rows");
+        } else {
+            settleMainLoop();
+            const size_t cellsBefore = table.createdCellCount();
+            int64_t frames = 0;
+            size_t visibleRows = 0;
+            for (auto _ : state) {
+                for (double y = kPointsPerFrame;; y += kPointsPerFrame) {
+                    table.setContentOffset(CGPointMake(0, std::min(y, bottom)));
+                    screen.window->layoutIfNeeded();
+                    ++frames;
+                    if (y >= bottom) break;
+                }
+                state.PauseTiming();
+                visibleRows = table.indexPathsForVisibleRows().size();
+                settleMainLoop();
+                table.setContentOffset(CGPointMake(0, 0));
+                screen.window->layoutIfNeeded();
+                settleMainLoop();
+                state.ResumeTiming();
+            }
+            const double framesPerScroll = state.iterations() ? static_cast<double>(frames) / state.iterations() : 0;
+            state.counters["frames"] = framesPerScroll;
+            state.counters["frameTime"] =
+                benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+            state.counters["cellsAtTop"] = static_cast<double>(cellsBefore);
+            state.counters["cellsCreated"] = static_cast<double>(table.createdCellCount());
+            state.counters["visibleRows"] = static_cast<double>(visibleRows);
+        }
+        screen.window->setHidden(true);
+        // The cells' picture views cancel their loads as they go.
+    }
+    settleMainLoop();
+}
+BENCHMARK(BM_ScrollThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
