@@ -1,5 +1,7 @@
 #include "AccountEndpoints.h"
 
+#include <regex>
+
 #include "ApiAnswer.h"
 #include "UserStore.h"
 
@@ -21,12 +23,42 @@ nlohmann::ordered_json signedIn(const UserStore::LoginOutcome& outcome, const st
     return answer;
 }
 
+bool isCellPhone(const std::string& phone)
+{
+    static const std::regex pattern("1[0-9]{10}");
+    return std::regex_match(phone, pattern);
+}
+
+bool hasTextParam(const EndpointRequest& request, const std::string& name)
+{
+    if (!request.body.is_object())
+        return false;
+    auto found = request.body.find(name);
+    return found != request.body.end() && found->is_string();
+}
+
+// The account of the number, made (with the placeholder name) when there is none yet.
+std::string accountIdForPhone(UserStore& users, const std::string& phone)
+{
+    if (auto existing = users.userWithPhone(phone))
+        return existing->id;
+    DemoUser user;
+    user.phone = phone;
+    user.name = "名字未设置";
+    users.addUser(user);
+    auto created = users.userWithPhone(phone);
+    return created ? created->id : std::string();
+}
+
 }  // namespace
 
 void registerAll(EndpointTable& table)
 {
     table.add("app/passwordLogin", UserPolicy::None, passwordLogin);
     table.add("app/thirdPartyLogin", UserPolicy::None, thirdPartyLogin);
+    table.add("app/checkUserExisting", UserPolicy::None, checkUserExisting);
+    table.add("app/sendVerificationCode", UserPolicy::None, sendVerificationCode);
+    table.add("app/quickBinding", UserPolicy::None, quickBinding);
 }
 
 nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
@@ -44,6 +76,44 @@ nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request)
     auto outcome = request.users.thirdPartyLogin(request.param("thirdParty"), request.param("identifier"),
                                                  request.param("name"), request.param("picture"));
     return signedIn(outcome, request.baseURL);
+}
+
+
+nlohmann::ordered_json checkUserExisting(const EndpointRequest& request)
+{
+    if (!hasTextParam(request, "phone") || request.param("phone").empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto answer = ApiAnswer::success();
+    answer["data"] = request.users.userWithPhone(request.param("phone")).has_value();
+    return answer;
+}
+
+nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request)
+{
+    std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
+    std::string type = hasTextParam(request, "type") ? request.param("type") : "";
+    if (!isCellPhone(phone) || (type != "userRegistration" && type != "resetPassword"))
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (type == "resetPassword" && !request.users.userWithPhone(phone))
+        return ApiAnswer::failure("ERROR_USER_NOT_FOUND");
+    auto answer = ApiAnswer::success();
+    answer["data"] = true;
+    return answer;
+}
+
+nlohmann::ordered_json quickBinding(const EndpointRequest& request)
+{
+    std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
+    if (!isCellPhone(phone) || !hasTextParam(request, "verificationCode"))
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto answer = ApiAnswer::success();
+    answer["accessToken"] = "";
+    if (request.param("verificationCode") != demoVerificationCode)
+        return answer;
+    std::string userId = accountIdForPhone(request.users, phone);
+    if (!userId.empty())
+        answer["accessToken"] = request.users.openSession(userId);
+    return answer;
 }
 
 }  // namespace AccountEndpoints

@@ -9,7 +9,10 @@
 #include "ApiAnswer.h"
 #include "AttachmentFiles.h"
 #include "ConnectionSockets.h"
+#include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
+#include "NoticeEndpoints.h"
+#include "RegistrationEndpoints.h"
 #include "WebPages.h"
 
 const std::string PlatformServer::apiPrefix = "/opennews/";
@@ -63,6 +66,9 @@ PlatformServer::PlatformServer()
 {
     DiscoveryEndpoints::registerAll(endpoints_);
     AccountEndpoints::registerAll(endpoints_);
+    NoticeEndpoints::registerAll(endpoints_);
+    DetailEndpoints::registerAll(endpoints_);
+    RegistrationEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,26 @@ public:
     static void gotoSearchVC(UIViewController* vc);
     // The project list of the category, titled with its title and sorted by "NEW_ARRIVAL".
     static void goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category);
+    // The login screen with the hand-back: leaves animated per backAnimated after a successful login,
+    // then runs loginSuccessCallBack.
+    static void goToLogin(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack);
+    // The notice list of the project ("0": every project's notices), storyboard scene "NoticeListViewController".
+    static void goToNoticeList(UIViewController* vc, const std::string& projectId = "0");
+    // The notice detail of that notice, storyboard scene "NoticeDetailViewController".
+    static void goToNoticeDetail(UIViewController* vc, const std::string& noticeDetailId);
+    // Registration step 1 (phone number) with the login hand-back.
+    static void goToRegisterPhoneNum(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack);
+    // Registration step 2 (SMS code) for the number, with the login hand-back.
+    static void goToRegisterCaptchaNum(UIViewController* vc, const std::string& phoneNumber, bool backAnimated,
+                                       std::function<void()> loginSuccessCallBack);
+    // Registration step 3 (name and password) with the login hand-back.
+    static void goToRegister(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack);
+    // The password reset screen.
+    static void goToResetPwd(UIViewController* vc);
+    // The phone binding screen of accounts made by a QQ, WeChat or Weibo login.
+    static void goToBindPhone(UIViewController* vc);
+    // The project's detail screen, storyboard scene "DetailViewController".
+    static void goToProjectDetail(UIViewController* vc, const std::string& detailId);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);

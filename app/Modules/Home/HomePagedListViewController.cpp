@@ -6,6 +6,8 @@
 #include "Common/AppConst.h"
 #include "Common/AppTheme.h"
 #include "Common/CacheManager.h"
+#include "Common/PageJumpManager.h"
+#include "Common/Request/ProjectItem.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/HomeModel.h"
 #include "Common/ScreenOverlays.h"
@@ -96,8 +98,8 @@ void HomePagedListViewController::viewWillLayoutSubviews() {
     if (hasLayoutMargins()) tableView_->setLayoutMargins(AppTheme::commonTableEdge());
 }
 
-void HomePagedListViewController::openProjectDetail(const std::shared_ptr<ProjectItem>&) {
-    // The project detail screen is not part of the app yet; a tap opens nothing for now.
+void HomePagedListViewController::openProjectDetail(const std::shared_ptr<ProjectItem>& project) {
+    if (project) PageJumpManager::goToProjectDetail(this, project->id);
 }
 
 // --- Page 1 -------------------------------------------------------------------------------------------

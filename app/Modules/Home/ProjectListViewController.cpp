@@ -1,6 +1,8 @@
 #include "Modules/Home/ProjectListViewController.h"
 
 #include "Common/AppConst.h"
+#include "Common/PageJumpManager.h"
+#include "Common/Request/ProjectItem.h"
 #include "Common/Request/ProjectListModel.h"
 #include "Common/Request/ProjectListRequest.h"
 #include "Common/ScreenOverlays.h"
@@ -53,8 +55,8 @@ void ProjectListViewController::refreshData(const std::string& categoryName, con
     if (auto header = refreshHeader(*tableView_)) header->beginRefreshing();
 }
 
-void ProjectListViewController::adaptor(ProjectTableAdaptor&, const std::shared_ptr<ProjectItem>&) {
-    // Opens the project's detail screen; the navigation manager has no detail operation yet.
+void ProjectListViewController::adaptor(ProjectTableAdaptor&, const std::shared_ptr<ProjectItem>& didClickProject) {
+    if (didClickProject) PageJumpManager::goToProjectDetail(this, didClickProject->id);
 }
 
 // --- Header and footer ------------------------------------------------------------------------------

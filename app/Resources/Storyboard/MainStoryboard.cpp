@@ -3,8 +3,11 @@
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
 #include "Common/RootViewController.h"
+#include "Modules/Detail/DetailStoryboardScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
+#include "Modules/Notice/NoticeList/NoticeListScene.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {
@@ -31,4 +34,9 @@ std::shared_ptr<UIViewController> makeRootViewController() {
 void registerMainStoryboard() {
     UIStoryboard::registerScene(kMain, "RootViewController", makeRootViewController);
     UIStoryboard::setInitialScene(kMain, "RootViewController");
+    UIStoryboard::registerScene(kMain, "NoticeListViewController", NoticeListScene::makeController,
+                                NoticeListScene::makeView);
+    UIStoryboard::registerScene(kMain, "NoticeDetailViewController", NoticeDetailScene::makeController,
+                                NoticeDetailScene::makeView);
+    UIStoryboard::registerScene(kMain, "DetailViewController", makeDetailViewController, buildDetailView);
 }

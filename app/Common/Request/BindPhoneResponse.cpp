@@ -1,0 +1,3 @@
+#include "Common/Request/BindPhoneResponse.h"
+
+BindPhoneResponse::BindPhoneResponse() { registerField("accessToken", &accessToken); }

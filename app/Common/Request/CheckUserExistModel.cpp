@@ -1,0 +1,3 @@
+#include "Common/Request/CheckUserExistModel.h"
+
+CheckUserExistModel::CheckUserExistModel() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/FollowProjectResponse.h"
+
+FollowProjectResponse::FollowProjectResponse() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/SendCaptchaResponse.h"
+
+SendCaptchaResponse::SendCaptchaResponse() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/UpdateMyInfoResponse.h"
+
+UpdateMyInfoResponse::UpdateMyInfoResponse() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/UserExistingModel.h"
+
+UserExistingModel::UserExistingModel() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/UserIsFollowingProjectResponse.h"
+
+UserIsFollowingProjectResponse::UserIsFollowingProjectResponse() { registerField("data", &data); }

@@ -1,0 +1,9 @@
+#include "Modules/Account/LoginRegisterBaseViewController.h"
+
+void LoginRegisterBaseViewController::setLoginSuccessCallBack(LoginSuccessCallBack callBack) {
+    if (callBack) {
+        loginSuccessCallBack_ = std::move(callBack);
+    } else {
+        loginSuccessCallBack_ = [] {};
+    }
+}

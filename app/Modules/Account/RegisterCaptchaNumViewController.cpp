@@ -1,0 +1,139 @@
+#include "Modules/Account/RegisterCaptchaNumViewController.h"
+
+#include "Common/AppConst.h"
+#include "Common/CommonParamManager.h"
+#include "Common/PageJumpManager.h"
+#include "Common/Request/BindPhoneResponse.h"
+#include "Common/Request/BindingPhoneRequest.h"
+#include "Common/Request/SendCaptchaResponse.h"
+#include "Common/Request/SendVerificationCodeRequest.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/UserManager.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/CustomLoadingView.h"
+#include "Common/Views/LightRedButton.h"
+#include "Foundation/StringHelpers.h"
+#include "Modules/Account/RegisterCaptchaNumViewsManager.h"
+
+RegisterCaptchaNumViewController::~RegisterCaptchaNumViewController() {
+    if (viewsManager_) viewsManager_->stopTimer();
+}
+
+void RegisterCaptchaNumViewController::viewDidLoad() {
+    LoginRegisterBaseViewController::viewDidLoad();
+    setTitle("使用手机号注册");
+    if (!phoneNumber_) {
+        ScreenOverlays::showMessage("没有手机号码！");
+        return;
+    }
+    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
+    viewsManager_ = RegisterCaptchaNumViewsManager::create(*this);
+    viewsManager_->setDelegate(weakSelf);
+    viewsManager_->setPhoneNumber(phoneNumber_);
+    viewsManager_->buildViews();
+    viewsManager_->startTimer();
+    viewsManager_->nextStepBtn()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto self = weakSelf.lock()) self->nextStepBtnClick();
+        },
+        UIControlEventTouchUpInside);
+}
+
+void RegisterCaptchaNumViewController::viewDidAppear(bool animated) {
+    LoginRegisterBaseViewController::viewDidAppear(animated);
+    if (viewsManager_) viewsManager_->captchaNumberTf()->becomeFirstResponder();
+}
+
+void RegisterCaptchaNumViewController::nextStepBtnClick() {
+    if (viewsManager_) bindPhone(viewsManager_->captchaNumberTf()->text());
+}
+
+void RegisterCaptchaNumViewController::viewsManagerReSendCaptchaButtonClick(RegisterCaptchaNumViewsManager&) {
+    sendCaptchaNum();
+}
+
+void RegisterCaptchaNumViewController::showOverlay(const std::string& text) {
+    CustomLoadingView::setLoadingText(text);
+    CustomLoadingView::showLoadingViewAddToView(view(), true);
+}
+
+void RegisterCaptchaNumViewController::hideOverlay() { CustomLoadingView::hideLoadingViewForView(view()); }
+
+void RegisterCaptchaNumViewController::resignCodeField() {
+    if (!viewsManager_) return;
+    auto field = viewsManager_->captchaNumberTf();
+    if (field->isFirstResponder()) field->resignFirstResponder();
+}
+
+void RegisterCaptchaNumViewController::sendCaptchaNum() {
+    resignCodeField();
+    showOverlay("发送验证码...");
+    auto request = std::make_shared<SendVerificationCodeRequest>(phoneNumber_.value_or(""),
+                                                                 SendVerificationCodeType::userRegistration);
+    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
+    request->setSuccessCallBack([weakSelf](const JSON& answer) {
+        if (auto self = weakSelf.lock()) self->handleResendAnswer(answer);
+    });
+    request->setFailureCallBack([weakSelf](const NSError&) {
+        if (auto self = weakSelf.lock()) {
+            self->hideOverlay();
+            ScreenOverlays::showMessage("由于网络原因发送失败，请重试");
+        }
+    });
+    request->sendRequest();
+}
+
+void RegisterCaptchaNumViewController::handleResendAnswer(const JSON& answer) {
+    hideOverlay();
+    SendCaptchaResponse response;
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    } else if (!response.success.boolValue() || !response.data.boolValue()) {
+        ScreenOverlays::showMessage("发送验证码失败");
+    } else if (viewsManager_) {
+        viewsManager_->startTimer();
+    }
+}
+
+void RegisterCaptchaNumViewController::bindPhone(const std::optional<std::string>& captcha) {
+    const std::string code = trimWhitespace(captcha.value_or(""));
+    if (code.empty()) {
+        ScreenOverlays::showMessage("请输入验证码");
+        return;
+    }
+    resignCodeField();
+    currentCaptchaNum_ = code;
+    showOverlay("正在验证...");
+    auto request = std::make_shared<BindingPhoneRequest>(code, CommonParamManager::defaultManager()->deviceId(),
+                                                         phoneNumber_.value_or(""));
+    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
+    request->setSuccessCallBack([weakSelf](const JSON& answer) {
+        if (auto self = weakSelf.lock()) self->handleBindingAnswer(answer);
+    });
+    request->setFailureCallBack([weakSelf](const NSError&) {
+        if (auto self = weakSelf.lock()) {
+            self->hideOverlay();
+            ScreenOverlays::showMessage("由于网络原因验证失败，请重试");
+        }
+    });
+    request->sendRequest();
+}
+
+void RegisterCaptchaNumViewController::handleBindingAnswer(const JSON& answer) {
+    hideOverlay();
+    BindPhoneResponse response;
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    } else if (!response.success.boolValue()) {
+        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
+    } else if (response.accessToken.empty()) {
+        ScreenOverlays::showMessage("验证码错误");
+    } else {
+        UserManager::defaultManager()->registerUser(response.accessToken, phoneNumber_.value_or(""));
+        goToRegister();
+    }
+}
+
+void RegisterCaptchaNumViewController::goToRegister() {
+    PageJumpManager::goToRegister(this, backAnimated(), loginSuccessCallBack());
+}

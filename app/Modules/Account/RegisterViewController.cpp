@@ -1,0 +1,95 @@
+#include "Modules/Account/RegisterViewController.h"
+
+#include "Common/AppConst.h"
+#include "Common/AppNotifications.h"
+#include "Common/CommonParamManager.h"
+#include "Common/Request/UpdateMyInfoRequest.h"
+#include "Common/Request/UpdateMyInfoResponse.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/UserManager.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/CustomLoadingView.h"
+#include "Common/Views/LightRedButton.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/StringHelpers.h"
+#include "Modules/Account/LoginViewController.h"
+#include "Modules/Account/RegisterViewsManager.h"
+#include "UIKit/UINavigationController.h"
+
+void RegisterViewController::viewDidLoad() {
+    LoginRegisterBaseViewController::viewDidLoad();
+    setTitle("设置账号信息");
+    viewsManager_ = RegisterViewsManager::create(*this);
+    viewsManager_->buildViews();
+    std::weak_ptr<RegisterViewController> weakSelf = weakAs<RegisterViewController>();
+    viewsManager_->registerBtn()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto self = weakSelf.lock()) self->registerBtnClick();
+        },
+        UIControlEventTouchUpInside);
+}
+
+void RegisterViewController::registerBtnClick() {
+    const std::string name = trimWhitespace(viewsManager_->nickNameTf()->text());
+    if (name.empty()) {
+        ScreenOverlays::showMessage("请填写姓名");
+        return;
+    }
+    const std::string password = trimWhitespace(viewsManager_->pwdTf()->text());
+    if (password.empty()) {
+        ScreenOverlays::showMessage("请填写密码");
+        return;
+    }
+    CustomLoadingView::setLoadingText("设置密码...");
+    CustomLoadingView::showLoadingViewAddToView(view(), true);
+    auto request = std::make_shared<UpdateMyInfoRequest>(UserManager::defaultManager()->accessToken(),
+                                                         CommonParamManager::defaultManager()->deviceId(), password, name);
+    std::weak_ptr<RegisterViewController> weakSelf = weakAs<RegisterViewController>();
+    request->setSuccessCallBack([weakSelf, name](const JSON& answer) {
+        if (auto self = weakSelf.lock()) self->handleAnswer(answer, name);
+    });
+    request->setFailureCallBack([weakSelf](const NSError&) {
+        if (auto self = weakSelf.lock()) {
+            CustomLoadingView::hideLoadingViewForView(self->view());
+            ScreenOverlays::showMessage("设置密码失败，请重试");
+        }
+    });
+    request->sendRequest();
+}
+
+void RegisterViewController::handleAnswer(const JSON& answer, const std::string& sentName) {
+    CustomLoadingView::hideLoadingViewForView(view());
+    UpdateMyInfoResponse response;
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    } else if (!response.success.boolValue()) {
+        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
+    } else if (!response.data.boolValue()) {
+        ScreenOverlays::showMessage("设置失败，请重试");
+    } else {
+        // The name that was sent and accepted, whatever the field holds by now.
+        UserManager::defaultManager()->setName(sentName);
+        ScreenOverlays::showMessage("注册登录成功!");
+        registerSuccess();
+    }
+}
+
+void RegisterViewController::registerSuccess() {
+    NSNotificationCenter::defaultCenter().postNotificationName(AppNotifications::loginOrLogoutSuccessNotification());
+    auto navigation = navigationController();
+    if (!navigation) return;
+    std::shared_ptr<UIViewController> target;
+    bool foundLogin = false;
+    for (const auto& controller : navigation->viewControllers()) {
+        if (std::dynamic_pointer_cast<LoginViewController>(controller)) {
+            foundLogin = true;
+            break;
+        }
+        target = controller;
+    }
+    if (!foundLogin || !target) return;
+    // The chain's last screen may be released by the pop; keep the hand-back alive until it has run.
+    auto callBack = loginSuccessCallBack();
+    navigation->popToViewController(target, backAnimated());
+    callBack();
+}

@@ -1,0 +1,102 @@
+#include "Modules/Account/ResetPwdViewController.h"
+
+#include "Common/AppConst.h"
+#include "Common/Request/ResetPwdRequest.h"
+#include "Common/Request/ResetPwdResponse.h"
+#include "Common/Request/SendCaptchaResponse.h"
+#include "Common/Request/SendVerificationCodeRequest.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/Views/CustomLoadingView.h"
+#include "Modules/Account/ResetPwdViewControllerViewManager.h"
+#include "UIKit/UINavigationController.h"
+
+namespace {
+
+std::string refusalMessage(ResetPwdResponseErrorType type) {
+    switch (type) {
+        case ResetPwdResponseErrorType::VerificationError: return "验证码错误";
+        case ResetPwdResponseErrorType::UserNotFound: return "用户不存在";
+        case ResetPwdResponseErrorType::Unknown: break;
+    }
+    return "遇到未知错误，重设密码失败，请重试";
+}
+
+}  // namespace
+
+ResetPwdViewController::~ResetPwdViewController() {
+    if (viewsManager_) viewsManager_->stopTimer();
+}
+
+void ResetPwdViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle("忘记密码");
+    viewsManager_ = ResetPwdViewControllerViewManager::create(*this);
+    viewsManager_->setDelegate(weakAs<ResetPwdViewController>());
+    viewsManager_->buildViews();
+}
+
+void ResetPwdViewController::hideLoading() { CustomLoadingView::hideLoadingViewForView(view()); }
+
+void ResetPwdViewController::sendVerificationCodeButtonClick(ResetPwdViewControllerViewManager& manager,
+                                                             const std::string& phoneNumber) {
+    manager.resignKeyboard();
+    CustomLoadingView::showLoadingViewAddToView(view(), true);
+    auto request = std::make_shared<SendVerificationCodeRequest>(phoneNumber, SendVerificationCodeType::resetPassword);
+    std::weak_ptr<ResetPwdViewController> weakSelf = weakAs<ResetPwdViewController>();
+    request->setSuccessCallBack([weakSelf](const JSON& answer) {
+        if (auto self = weakSelf.lock()) self->handleCodeAnswer(answer);
+    });
+    request->setFailureCallBack([weakSelf](const NSError&) {
+        if (auto self = weakSelf.lock()) {
+            self->hideLoading();
+            ScreenOverlays::showMessage("由于网络原因发送失败，请重试");
+        }
+    });
+    request->sendRequest();
+}
+
+void ResetPwdViewController::handleCodeAnswer(const JSON& answer) {
+    hideLoading();
+    SendCaptchaResponse response;
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    } else if (response.success.boolValue() && response.data.boolValue()) {
+        viewsManager_->startTimer();
+        ScreenOverlays::showMessage("发送验证码成功，请注意查收");
+    } else {
+        ScreenOverlays::showMessage("发送验证码失败");
+    }
+}
+
+void ResetPwdViewController::okButtonClick(ResetPwdViewControllerViewManager& manager, const std::string& phoneNumber,
+                                           const std::string& captchaNumber, const std::string& pwd) {
+    manager.resignKeyboard();
+    CustomLoadingView::showLoadingViewAddToView(view(), true);
+    auto request = std::make_shared<ResetPwdRequest>(phoneNumber, captchaNumber, pwd);
+    std::weak_ptr<ResetPwdViewController> weakSelf = weakAs<ResetPwdViewController>();
+    request->setSuccessCallBack([weakSelf](const JSON& answer) {
+        if (auto self = weakSelf.lock()) self->handleResetAnswer(answer);
+    });
+    request->setFailureCallBack([weakSelf](const NSError&) {
+        if (auto self = weakSelf.lock()) {
+            self->hideLoading();
+            ScreenOverlays::showMessage(AppConst::networkFailureString());
+        }
+    });
+    request->sendRequest();
+}
+
+void ResetPwdViewController::handleResetAnswer(const JSON& answer) {
+    hideLoading();
+    ResetPwdResponse response;
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    } else if (!response.success.boolValue()) {
+        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
+    } else if (response.data.boolValue()) {
+        ScreenOverlays::showMessage("重设密码成功");
+        if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    } else {
+        ScreenOverlays::showMessage(refusalMessage(response.errorType()));
+    }
+}

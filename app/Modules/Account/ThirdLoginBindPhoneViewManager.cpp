@@ -1,0 +1,154 @@
+#include "Modules/Account/ThirdLoginBindPhoneViewManager.h"
+
+#include "Common/AppTheme.h"
+#include "Common/ImageCache.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/UIKitHelpers.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
+#include "Foundation/StringHelpers.h"
+#include "Modules/Account/ThirdLoginBindPhoneViewController.h"
+#include "Modules/Account/ThirdLoginBindPhoneViewManagerDelegate.h"
+#include "Modules/Account/VerificationCodeCountdown.h"
+#include "UIKit/LayoutBuilder.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
+
+namespace {
+
+std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard) {
+    auto field = CommonTextField::newInstance();
+    field->setKeyboardType(keyboard);
+    field->setPlaceholder(placeholder);
+    field->setFont(AppTheme::commonSmallFont());
+    return field;
+}
+
+}  // namespace
+
+std::shared_ptr<ThirdLoginBindPhoneViewManager> ThirdLoginBindPhoneViewManager::create(
+    ThirdLoginBindPhoneViewController& viewController) {
+    return std::shared_ptr<ThirdLoginBindPhoneViewManager>(new ThirdLoginBindPhoneViewManager(viewController));
+}
+
+ThirdLoginBindPhoneViewManager::ThirdLoginBindPhoneViewManager(ThirdLoginBindPhoneViewController& viewController)
+    : viewController_(viewController) {}
+
+void ThirdLoginBindPhoneViewManager::buildViews() {
+    createViews();
+    layoutViews();
+}
+
+void ThirdLoginBindPhoneViewManager::createViews() {
+    scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
+    scrollView_->setAlwaysBounceVertical(true);
+    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
+    viewController_.view()->addSubview(scrollView_);
+
+    phoneNumberTf_ = makeField("手机号", UIKeyboardType::NumberPad);
+    phoneNumberTf_->setDelegate(sharedAs<ThirdLoginBindPhoneViewManager>());
+    scrollView_->addSubview(phoneNumberTf_);
+
+    captchaNumberTf_ = makeField("验证码", UIKeyboardType::NumberPad);
+    scrollView_->addSubview(captchaNumberTf_);
+
+    getCaptchaBtn_ = LightRedButton::newInstance("获取验证码", defaultFont(13));
+    getCaptchaBtn_->setBackgroundImage(ImageCache::imageWithColor(colorWithHexValue(0xCBCBCB)), UIControlStateDisabled);
+    getCaptchaBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
+    std::weak_ptr<ThirdLoginBindPhoneViewManager> weakSelf = sharedAs<ThirdLoginBindPhoneViewManager>();
+    getCaptchaBtn_->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto self = weakSelf.lock()) self->sendVerificationCodeButtonClick();
+        },
+        UIControlEventTouchUpInside);
+    scrollView_->addSubview(getCaptchaBtn_);
+
+    pwdTf_ = makeField("设置密码", UIKeyboardType::Default);
+    pwdTf_->setSecureTextEntry(true);
+    scrollView_->addSubview(pwdTf_);
+
+    okBtn_ = LightRedButton::newInstance("确定", defaultFont(15));
+    okBtn_->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto self = weakSelf.lock()) self->okButtonClick();
+        },
+        UIControlEventTouchUpInside);
+    scrollView_->addSubview(okBtn_);
+
+    countdown_ = VerificationCodeCountdown::create(getCaptchaBtn_, "%d", "获取验证码");
+}
+
+void ThirdLoginBindPhoneViewManager::layoutViews() {
+    const CGRect bounds = viewController_.view()->bounds();
+    const double width = bounds.size.width;
+    const double height = bounds.size.height;
+    Layout::pinEdgesToSuperview(scrollView_);
+
+    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Leading, 20);
+    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Top, 20);
+    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Trailing, 20);
+    Layout::setDimensions(phoneNumberTf_, CGSizeMake(width - 40, 35));
+
+    Layout::pinEdgeToSuperview(getCaptchaBtn_, LayoutEdge::Trailing, 20);
+    Layout::pinEdge(getCaptchaBtn_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
+    Layout::setDimensions(getCaptchaBtn_, CGSizeMake(85, 35));
+
+    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
+    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
+    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Trailing, LayoutEdge::Leading, getCaptchaBtn_, 5);
+    Layout::setDimension(captchaNumberTf_, LayoutDimension::Height, 35);
+
+    Layout::pinEdge(pwdTf_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
+    Layout::pinEdge(pwdTf_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
+    Layout::pinEdge(pwdTf_, LayoutEdge::Top, LayoutEdge::Bottom, captchaNumberTf_, 15);
+    Layout::setDimension(pwdTf_, LayoutDimension::Height, 35);
+
+    Layout::pinEdge(okBtn_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
+    Layout::pinEdge(okBtn_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
+    Layout::pinEdge(okBtn_, LayoutEdge::Top, LayoutEdge::Bottom, pwdTf_, 15);
+    Layout::setDimension(okBtn_, LayoutDimension::Height, 35);
+    Layout::pinEdge(okBtn_, LayoutEdge::Bottom, LayoutEdge::Bottom, scrollView_, 284 - height);
+}
+
+void ThirdLoginBindPhoneViewManager::startTimer() { countdown_->startTimer(); }
+
+void ThirdLoginBindPhoneViewManager::stopTimer() {
+    if (countdown_) countdown_->stopTimer();
+}
+
+void ThirdLoginBindPhoneViewManager::resignKeyboard() {
+    for (const auto& field : {phoneNumberTf_, captchaNumberTf_, pwdTf_})
+        if (field && field->isFirstResponder()) field->resignFirstResponder();
+}
+
+void ThirdLoginBindPhoneViewManager::sendVerificationCodeButtonClick() {
+    const std::string phone = trimWhitespaceAndNewlines(phoneNumberTf_->text());
+    if (phone.empty()) {
+        ScreenOverlays::showMessage("请输入手机号");
+        return;
+    }
+    if (auto target = delegate()) target->sendVerificationCodeButtonClick(*this, phone);
+}
+
+void ThirdLoginBindPhoneViewManager::okButtonClick() {
+    resignKeyboard();
+    const std::string phone = trimWhitespaceAndNewlines(phoneNumberTf_->text());
+    const std::string captcha = trimWhitespaceAndNewlines(captchaNumberTf_->text());
+    const std::string pwd = trimWhitespaceAndNewlines(pwdTf_->text());
+    if (phone.empty()) {
+        ScreenOverlays::showMessage("请输入手机号");
+    } else if (captcha.empty()) {
+        ScreenOverlays::showMessage("请输入验证码");
+    } else if (pwd.empty()) {
+        ScreenOverlays::showMessage("请输入密码");
+    } else if (auto target = delegate()) {
+        target->okButtonClick(*this, phone, captcha, pwd);
+    }
+}
+
+std::optional<bool> ThirdLoginBindPhoneViewManager::textField_shouldChangeCharactersInRange_replacementString(
+    UITextField& textField, NSRange, const std::string& string) {
+    if (&textField != phoneNumberTf_.get()) return true;
+    return graphemeCount(textField.text() + string) <= kMaximumPhoneLength;
+}

@@ -1,0 +1,44 @@
+#include "Modules/Detail/DetailContentCellNibs.h"
+
+#include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
+#include "Common/Views/XPImageView.h"
+#include "Modules/Detail/DetailContentImageCell.h"
+#include "Modules/Detail/DetailContentTextCell.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+
+namespace {
+
+constexpr double kNibWidth = 320;
+constexpr double kNibHeight = 44;
+
+UINib::Objects buildTextCell(const std::shared_ptr<NSObject>&) {
+    auto cell = std::make_shared<DetailContentTextCell>(UITableViewCellStyle::Default, DetailContentTextCell::identifier);
+    cell->setFrame(CGRectMake(0, 0, kNibWidth, kNibHeight));
+    auto label = makeLabel(AppTheme::darkTextColor(), defaultFont(14), NSTextAlignment::Left, false, true);
+    cell->contentView()->addSubview(label);
+    cell->textL = label.get();
+    return {cell};
+}
+
+UINib::Objects buildImageCell(const std::shared_ptr<NSObject>&) {
+    auto cell =
+        std::make_shared<DetailContentImageCell>(UITableViewCellStyle::Default, DetailContentImageCell::identifier);
+    cell->setFrame(CGRectMake(0, 0, kNibWidth, kNibHeight));
+    const UIEdgeInsets edge = AppTheme::commonTableEdge();
+    const double margin = DetailContentImageCell::kVerticalMargin / 2;
+    auto picture = XPImageView::create(
+        CGRectMake(edge.left, margin, kNibWidth - edge.left - edge.right, kNibHeight - 2 * margin));
+    picture->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    cell->contentView()->addSubview(picture);
+    cell->imageV = picture.get();
+    return {cell};
+}
+
+}  // namespace
+
+void registerDetailContentCellNibs() {
+    UINib::registerNib(DetailContentTextCell::identifier, buildTextCell);
+    UINib::registerNib(DetailContentImageCell::identifier, buildImageCell);
+}

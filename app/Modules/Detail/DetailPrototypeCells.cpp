@@ -1,0 +1,103 @@
+#include "Modules/Detail/DetailPrototypeCells.h"
+
+#include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
+#include "Modules/Detail/DetailContentTitleCell.h"
+#include "Modules/Detail/DetailCountCell.h"
+#include "Modules/Detail/DetailTitleCell.h"
+#include "Modules/Detail/DetailTitleTextCell.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UITableView.h"
+
+namespace {
+
+constexpr double kCellWidth = 320;
+constexpr double kSide = 15;
+constexpr double kBadgeWidth = 50;
+constexpr double kBadgeHeight = 20;
+
+std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize, bool bold = false,
+                                  NSTextAlignment alignment = NSTextAlignment::Left,
+                                  UIViewAutoresizing resizing = UIViewAutoresizingFlexibleWidth) {
+    auto label = makeLabel(AppTheme::darkTextColor(), bold ? boldFont(fontSize) : defaultFont(fontSize), alignment);
+    label->setFrame(frame);
+    label->setAutoresizingMask(resizing);
+    cell.contentView()->addSubview(label);
+    return label;
+}
+
+template <class Cell>
+std::shared_ptr<Cell> makeCell(double height) {
+    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, Cell::kReuseIdentifier);
+    cell->setFrame(CGRectMake(0, 0, kCellWidth, height));
+    return cell;
+}
+
+std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
+    UINib::awakeViewTree(cell);
+    return cell;
+}
+
+std::shared_ptr<UITableViewCell> makeTitleCell() {
+    auto cell = makeCell<DetailTitleCell>(DetailTitleCell::cellHeight);
+    const double titleWidth = kCellWidth - kSide - kBadgeWidth - 14;
+    auto title = addLabel(*cell, CGRectMake(kSide, 0, titleWidth, DetailTitleCell::cellHeight), 18, true);
+    title->setNumberOfLines(0);
+    title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    auto badge = addLabel(*cell,
+                          CGRectMake(kCellWidth - kSide - kBadgeWidth, (DetailTitleCell::cellHeight - kBadgeHeight) / 2,
+                                     kBadgeWidth, kBadgeHeight),
+                          12, false, NSTextAlignment::Center, UIViewAutoresizingFlexibleLeftMargin);
+    cell->titleL = title.get();
+    cell->statusL = badge.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeTitleTextCell() {
+    auto cell = makeCell<DetailTitleTextCell>(DetailTitleTextCell::cellHeight);
+    auto caption = addLabel(*cell, CGRectMake(kSide, 0, 70, DetailTitleTextCell::cellHeight), 14, false,
+                            NSTextAlignment::Left, UIViewAutoresizingNone);
+    auto text = addLabel(*cell, CGRectMake(kSide + 75, 0, kCellWidth - 2 * kSide - 75, DetailTitleTextCell::cellHeight),
+                         14, false, NSTextAlignment::Right);
+    cell->titleL = caption.get();
+    cell->textL = text.get();
+    cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeCountCell() {
+    auto cell = makeCell<DetailCountCell>(DetailCountCell::cellHeight);
+    const double half = kCellWidth / 2;
+    const UIViewAutoresizing halfWidth = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin;
+    const UIViewAutoresizing rightHalf = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleLeftMargin;
+    auto amountCaption = addLabel(*cell, CGRectMake(0, 8, half, 20), 12, false, NSTextAlignment::Center, halfWidth);
+    auto amount = addLabel(*cell, CGRectMake(0, 30, half, 22), 16, false, NSTextAlignment::Center, halfWidth);
+    auto supportersCaption = addLabel(*cell, CGRectMake(half, 8, half, 20), 12, false, NSTextAlignment::Center, rightHalf);
+    auto supporters = addLabel(*cell, CGRectMake(half, 30, half, 22), 16, false, NSTextAlignment::Center, rightHalf);
+    amountCaption->setText("已筹金额");
+    supportersCaption->setText("支持人次");
+    cell->collectionCountTitleL = amountCaption.get();
+    cell->collectionCountL = amount.get();
+    cell->supportCountTitleL = supportersCaption.get();
+    cell->supportCountL = supporters.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeContentTitleCell() {
+    auto cell = makeCell<DetailContentTitleCell>(DetailContentTitleCell::cellHeight);
+    auto caption = addLabel(*cell, CGRectMake(kSide, 0, kCellWidth - 2 * kSide, DetailContentTitleCell::cellHeight), 15, true);
+    caption->setText("项目详情");
+    cell->titleL = caption.get();
+    return woken(cell);
+}
+
+}  // namespace
+
+void registerDetailPrototypeCells(UITableView& table) {
+    table.registerClass([](const std::string&) { return makeTitleCell(); }, DetailTitleCell::kReuseIdentifier);
+    table.registerClass([](const std::string&) { return makeTitleTextCell(); }, DetailTitleTextCell::kReuseIdentifier);
+    table.registerClass([](const std::string&) { return makeCountCell(); }, DetailCountCell::kReuseIdentifier);
+    table.registerClass([](const std::string&) { return makeContentTitleCell(); },
+                        DetailContentTitleCell::kReuseIdentifier);
+}

@@ -1,0 +1,272 @@
+#include "Modules/Detail/DetailTableAdaptor.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
+#include "Common/Request/DetailModel.h"
+#include "Common/Views/CommonTableFooterView.h"
+#include "Common/Views/CustomPageControl.h"
+#include "Common/Views/XPImageView.h"
+#include "Common/Views/XPImageViewRequestor.h"
+#include "Modules/Detail/DetailContentCellNibs.h"
+#include "Modules/Detail/DetailContentImageCell.h"
+#include "Modules/Detail/DetailContentImageCellModel.h"
+#include "Modules/Detail/DetailContentTextCell.h"
+#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "Modules/Detail/DetailContentTitleCell.h"
+#include "Modules/Detail/DetailCountCell.h"
+#include "Modules/Detail/DetailTableAdaptorDelegate.h"
+#include "Modules/Detail/DetailTitleCell.h"
+#include "Modules/Detail/DetailTitleTextCell.h"
+#include "Modules/Detail/DetailViewModel.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UINib.h"
+
+namespace {
+
+enum FixedRow : int64_t { TitleRow = 0, OrganizationRow = 1, NoticeRow = 2, CountRow = 3, FixedRowCount = 4 };
+constexpr int64_t kSectionCount = 2;
+constexpr long kSeparatorColor = 0xEAEAEA;
+constexpr double kSectionHeaderHeight = 0.01;
+constexpr double kFirstSectionFooterHeight = 10;
+constexpr double kLastSectionFooterHeight = 0.1;
+
+int clampedToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::shared_ptr<UITableViewCell> emptyCell() { return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default); }
+
+}  // namespace
+
+DetailTableAdaptor::DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
+                                       const std::shared_ptr<DetailViewModel>& viewModel)
+    : tableView_(tableView), viewModel_(viewModel) {}
+
+std::shared_ptr<DetailTableAdaptor> DetailTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
+                                                               const std::shared_ptr<DetailViewModel>& viewModel) {
+    auto adaptor = std::make_shared<DetailTableAdaptor>(tableView, viewModel);
+    if (tableView) adaptor->prepareTable(tableView);
+    return adaptor;
+}
+
+void DetailTableAdaptor::prepareTable(const std::shared_ptr<UITableView>& tableView) {
+    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) || !UINib::hasNibNamed(DetailContentImageCell::identifier))
+        registerDetailContentCellNibs();
+    tableView->registerNib(UINib::nibWithName(DetailContentTextCell::identifier, NSBundle::mainBundle()),
+                           DetailContentTextCell::identifier);
+    tableView->registerNib(UINib::nibWithName(DetailContentImageCell::identifier, NSBundle::mainBundle()),
+                           DetailContentImageCell::identifier);
+    UIEdgeInsets inset = tableView->contentInset();
+    inset.bottom = kBottomInset;
+    tableView->setContentInset(inset);
+    auto self = sharedAs<DetailTableAdaptor>();
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    tableView->setSeparatorColor(colorWithHexValue(kSeparatorColor));
+    tmpCell_ = std::dynamic_pointer_cast<DetailContentTextCell>(
+        tableView->dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier));
+}
+
+double DetailTableAdaptor::headerHeight(float width) { return width * 380.0f / 640.0f; }
+
+void DetailTableAdaptor::refreshTable(float width) {
+    auto table = tableView_.lock();
+    if (!table) return;
+    const double height = headerHeight(width);
+    auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
+
+    auto carousel = PagingCarousel::create(header->bounds());
+    header->addSubview(carousel);
+    carousel->setType(0);
+    carousel->setPagingEnabled(true);
+    auto self = sharedAs<DetailTableAdaptor>();
+    carousel->setDataSource(self);
+    carousel->setDelegate(self);
+    carousel_ = carousel;
+    table->setTableHeaderView(header);
+
+    auto dots = std::make_shared<CustomPageControl>(CGRectMake(0, height - kPageDotsHeight, width, kPageDotsHeight));
+    dots->setBackgroundColor(UIColor::clearColor());
+    dots->setDotSize(CGSizeMake(5, 5));
+    dots->setDotSpace(5);
+    dots->setPageIndicatorTintColor(colorWithHexValue(0xFFFFFF, 0.9));
+    dots->setCurrentPageIndicatorTintColor(AppTheme::themeColor());
+    header->addSubview(dots);
+    auto model = viewModel_.lock();
+    dots->setNumberOfPages(clampedToInt(model ? static_cast<int64_t>(model->images.size()) : 0));
+    dots->setCurrentPage(0);
+    pageControl_ = dots;
+    carousel->reloadData();
+
+    table->reloadData();
+    table->setTableFooterView(CommonTableFooterView::newInstance());
+}
+
+// --- Table ------------------------------------------------------------------------------------------
+
+int64_t DetailTableAdaptor::numberOfSectionsInTableView(UITableView&) { return kSectionCount; }
+
+int64_t DetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
+    if (section == 0) return FixedRowCount;
+    if (section != 1) return 0;
+    auto model = viewModel_.lock();
+    return (model ? static_cast<int64_t>(model->contents.size()) : 0) + 1;
+}
+
+std::shared_ptr<NSObject> DetailTableAdaptor::contentAt(int64_t row) const {
+    auto model = viewModel_.lock();
+    const int64_t index = row - 1;
+    if (!model || index < 0 || static_cast<uint64_t>(index) >= model->contents.size()) return nullptr;
+    return model->contents[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<UITableViewCell> DetailTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                           const NSIndexPath& indexPath) {
+    if (indexPath.section == 0) return fixedCell(tableView, indexPath);
+    if (indexPath.section == 1) return contentCell(tableView, indexPath);
+    return emptyCell();
+}
+
+std::shared_ptr<UITableViewCell> DetailTableAdaptor::fixedCell(UITableView& tableView, const NSIndexPath& indexPath) {
+    auto model = viewModel_.lock();
+    if (!model) return emptyCell();
+    switch (indexPath.row) {
+        case TitleRow:
+            if (auto cell = std::dynamic_pointer_cast<DetailTitleCell>(
+                    tableView.dequeueReusableCellWithIdentifier(DetailTitleCell::kReuseIdentifier, indexPath))) {
+                cell->configureCell(*model->titleModel);
+                return cell;
+            }
+            break;
+        case OrganizationRow:
+        case NoticeRow:
+            if (auto cell = std::dynamic_pointer_cast<DetailTitleTextCell>(
+                    tableView.dequeueReusableCellWithIdentifier(DetailTitleTextCell::kReuseIdentifier, indexPath))) {
+                cell->configureCell(indexPath.row == OrganizationRow ? *model->organizationModel : *model->noticeModel);
+                return cell;
+            }
+            break;
+        case CountRow:
+            if (auto cell = std::dynamic_pointer_cast<DetailCountCell>(
+                    tableView.dequeueReusableCellWithIdentifier(DetailCountCell::kReuseIdentifier, indexPath))) {
+                cell->configureCell(*model->countModol);
+                return cell;
+            }
+            break;
+        default: break;
+    }
+    return emptyCell();
+}
+
+std::shared_ptr<UITableViewCell> DetailTableAdaptor::contentCell(UITableView& tableView, const NSIndexPath& indexPath) {
+    if (indexPath.row == 0) {
+        auto cell = tableView.dequeueReusableCellWithIdentifier(DetailContentTitleCell::kReuseIdentifier, indexPath);
+        return cell ? cell : emptyCell();
+    }
+    auto content = contentAt(indexPath.row);
+    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(content)) {
+        if (auto cell = std::dynamic_pointer_cast<DetailContentTextCell>(
+                tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier, indexPath))) {
+            cell->configureCell(*text);
+            return cell;
+        }
+    } else if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(content)) {
+        if (auto cell = std::dynamic_pointer_cast<DetailContentImageCell>(
+                tableView.dequeueReusableCellWithIdentifier(DetailContentImageCell::identifier, indexPath))) {
+            cell->configureCell(*picture);
+            return cell;
+        }
+    }
+    return emptyCell();
+}
+
+std::optional<double> DetailTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    if (indexPath.section == 0) {
+        auto model = viewModel_.lock();
+        switch (indexPath.row) {
+            case TitleRow: return model ? DetailTitleCell::cellHeightForModel(*model->titleModel) : 0.0;
+            case OrganizationRow:
+            case NoticeRow: return DetailTitleTextCell::cellHeight;
+            case CountRow: return DetailCountCell::cellHeight;
+            default: return 0.0;
+        }
+    }
+    if (indexPath.section == 1) {
+        if (indexPath.row == 0) return DetailContentTitleCell::cellHeight;
+        return contentHeight(indexPath.row);
+    }
+    return 0.0;
+}
+
+std::optional<double> DetailTableAdaptor::contentHeight(int64_t row) {
+    auto content = contentAt(row);
+    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(content)) {
+        if (!tmpCell_) return 0.0;
+        tmpCell_->configureCell(*text);
+        return tmpCell_->cellHeight();
+    }
+    if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(content))
+        return DetailContentImageCell::cellHeight(*picture);
+    return 0.0;
+}
+
+std::optional<double> DetailTableAdaptor::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }
+
+std::optional<double> DetailTableAdaptor::heightForFooterInSection(UITableView&, int64_t section) {
+    return section == 0 ? kFirstSectionFooterHeight : kLastSectionFooterHeight;
+}
+
+void DetailTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.section != 0) return;
+    if (indexPath.row == OrganizationRow) reportOrganizationTap();
+    if (indexPath.row == NoticeRow) reportNoticeTap();
+}
+
+void DetailTableAdaptor::reportOrganizationTap() {
+    auto model = viewModel_.lock();
+    if (!model || !model->model) return;
+    const std::string organizationId = model->model->project->organizationId;
+    auto delegate = delegate_.lock();
+    if (organizationId.empty() || !delegate || !delegate->respondsToDidClickOrganization()) return;
+    delegate->adaptorDidClickOrganization(*this, organizationId);
+}
+
+void DetailTableAdaptor::reportNoticeTap() {
+    auto model = viewModel_.lock();
+    if (!model || !model->model || model->model->latestNotice->id.empty()) return;
+    const std::string projectId = model->model->project->id;
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->respondsToDidClickNotice()) return;
+    delegate->adaptorDidClickNotice(*this, projectId);
+}
+
+// --- Carousel ---------------------------------------------------------------------------------------
+
+int64_t DetailTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) {
+    auto model = viewModel_.lock();
+    return model ? static_cast<int64_t>(model->images.size()) : 0;
+}
+
+std::shared_ptr<UIView> DetailTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
+                                                                       std::shared_ptr<UIView>) {
+    auto picture = XPImageView::create(carousel.bounds());
+    auto model = viewModel_.lock();
+    if (model && index >= 0 && static_cast<uint64_t>(index) < model->images.size())
+        picture->setRequestor(XPImageViewRequestor::create(model->images[static_cast<size_t>(index)]));
+    return picture;
+}
+
+double DetailTableAdaptor::carouselValueForOption(PagingCarousel&, PagingCarouselOption option, double defaultValue) {
+    return option == PagingCarouselOption::Wrap ? 1.0 : defaultValue;
+}
+
+void DetailTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t) {}
+
+void DetailTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
+    if (pageControl_) pageControl_->setCurrentPage(clampedToInt(carousel.currentItemIndex()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Modules/Notice/NoticeDetail/NetworkTools.h"
+
+class AccessoryCell;
+class UIDocumentInteractionController;
+class UIDocumentInteractionControllerDelegate;
+class UITableView;
+class UIView;
+
+// What every attachment table shares: its metrics, its cells, the download of a tapped attachment and
+// the showing of the stored file.
+class AccessoryRow {
+public:
+    AccessoryRow() = delete;
+
+    static constexpr double kRowHeight = 60;
+    static constexpr double kHeaderHeight = 44;
+    static constexpr const char* kHeaderTitle = "附件";
+
+    // A configured cell, dequeued under "cell" or new.
+    static std::shared_ptr<AccessoryCell> cell(UITableView& tableView, const JSON& attachment, bool widePictureTypes);
+
+    // The attachment base address followed directly by a non-empty "file_path"; nothing otherwise.
+    static std::optional<std::string> downloadAddress(const JSON& attachment);
+    // Starts the download of the attachment into the documents folder under its "name". False (and
+    // `finished` never called) when the attachment has no usable name or file path.
+    static bool download(const JSON& attachment, NetworkTools::Finished finished);
+
+    // Shows the stored file: its preview, else its open-in menu from the view's bounds. The controller
+    // when either is shown, else nullptr.
+    static std::shared_ptr<UIDocumentInteractionController> present(
+        const std::string& path, const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate, UIView* inView);
+};

@@ -1,0 +1,81 @@
+#include "Modules/Notice/NoticeDetail/NetworkTools.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+
+namespace {
+
+NSURLSessionConfiguration attachmentConfiguration() {
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.maximumBodySize = NetworkTools::kMaximumAttachmentBytes;
+    configuration.timeoutIntervalForRequest = NetworkTools::kTimeoutInterval;
+    return configuration;
+}
+
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Characters a URL may hold as they are: unreserved and reserved ones.
+bool standsInURL(char c) {
+    static const char* const allowed =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=";
+    return c != '\0' && std::strchr(allowed, c) != nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<NetworkTools> NetworkTools::shareInstance() {
+    static const std::shared_ptr<NetworkTools> shared = std::make_shared<NetworkTools>();
+    return shared;
+}
+
+NetworkTools::NetworkTools() : HTTPSessionManager(nullptr, attachmentConfiguration()) {}
+
+std::optional<std::string> NetworkTools::safeDocumentName(const std::string& documentName) {
+    std::string name;
+    for (char c : documentName) {
+        if (c == '/' || c == '\\')
+            name.clear();
+        else if (c != '\0')
+            name.push_back(c);
+    }
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+std::string NetworkTools::escapedAddress(const std::string& address) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string escaped;
+    for (size_t i = 0; i < address.size(); ++i) {
+        const char c = address[i];
+        const bool keptEscape = c == '%' && i + 2 < address.size() && isHexDigit(address[i + 1]) && isHexDigit(address[i + 2]);
+        if (standsInURL(c) || keptEscape) {
+            escaped.push_back(c);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += '%';
+        escaped += hex[byte >> 4];
+        escaped += hex[byte & 0x0F];
+    }
+    return escaped;
+}
+
+bool NetworkTools::documentDownload(const std::string& address, const std::string& documentName, Finished finished) {
+    auto name = safeDocumentName(documentName);
+    auto url = NSURL::URLWithString(escapedAddress(address));
+    if (!name || !url) return false;
+    const std::string targetPath = stringByAppendingPathComponent(NSDocumentDirectory(), *name);
+    auto request = NSURLRequest::requestWithURL(url, NSURLRequestCachePolicy::UseProtocolCachePolicy, kTimeoutInterval);
+    auto task = downloadTaskWithRequest(
+        request, [targetPath](const NSURLResponse&) { return std::optional<std::string>(targetPath); },
+        [finished = std::move(finished)](std::shared_ptr<NSURLResponse>, std::optional<std::string> path,
+                                          std::optional<NSError> error) {
+            if (finished) finished(std::move(path), std::move(error));
+        });
+    task->resume();
+    return true;
+}

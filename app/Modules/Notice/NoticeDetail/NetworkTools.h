@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/HTTPSessionManager.h"
+
+// Downloads attachment files into the documents folder, one file per attachment name.
+class NetworkTools : public HTTPSessionManager {
+public:
+    // The stored file's path, or the error; on the main queue.
+    using Finished = std::function<void(std::optional<std::string> path, std::optional<NSError> error)>;
+
+    // Largest attachment accepted, in bytes.
+    static constexpr uint64_t kMaximumAttachmentBytes = 64ull * 1024 * 1024;
+    static constexpr double kTimeoutInterval = 30;
+
+    static std::shared_ptr<NetworkTools> shareInstance();
+    NetworkTools();
+
+    // Starts downloading `address` (escaped here) into Documents/<documentName reduced to one safe path
+    // component>. Returns false and never calls `finished` when the name is unusable or no URL can be
+    // made; otherwise `finished` runs once: with the path after the file was put in place, or with the
+    // error of a failed transfer, a status outside 2xx or a failed write (no file is replaced then).
+    bool documentDownload(const std::string& address, const std::string& documentName, Finished finished);
+
+    // The last path component of the name (after any '/' or '\'), without NUL bytes; nothing when that is
+    // empty, "." or "..".
+    static std::optional<std::string> safeDocumentName(const std::string& documentName);
+    // Spaces, non-ASCII bytes and other characters that may not stand in a URL become %XX; valid %XX
+    // escapes are kept.
+    static std::string escapedAddress(const std::string& address);
+};

@@ -1,0 +1,1 @@
+#include "Modules/Notice/NoticeDetail/NoticeDetailTitleCellModel.h"

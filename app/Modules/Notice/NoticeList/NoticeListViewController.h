@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Common/BaseViewController.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Modules/Notice/NoticeList/NoticeListTableAdaptorDelegate.h"
+
+class NoticeListTableAdaptor;
+class NoticeListViewModel;
+class UITableView;
+
+// "信息公示": the published notices of a project ("0": of every project), page 1 of 20, reloaded by
+// pulling. A row opens the notice's detail; a project name in a row ("toProjectDetail") opens that
+// project's detail, answered only by the list screen on top of its navigation stack. Made from the
+// "Main" storyboard scene "NoticeListViewController", whose view builder connects `tableView`.
+class NoticeListViewController : public BaseViewController, public NoticeListTableAdaptorDelegate {
+public:
+    static constexpr const char* kSceneIdentifier = "NoticeListViewController";
+    static constexpr int64_t kPageSize = 20;
+
+    NoticeListViewController();
+    ~NoticeListViewController() override;
+
+    void viewDidLoad() override;
+
+    const std::string& projectId() const { return projectId_; }
+    void setProjectId(const std::string& projectId) { projectId_ = projectId; }
+
+    bool respondsToDidSelectModel() const override { return true; }
+    void adaptor(NoticeListTableAdaptor& adaptor, const std::shared_ptr<NoticeListCellModel>& model) override;
+    void toProjectDetail(const NSNotification& notification);
+
+    // Loads page 1 again (the pull-to-refresh closure).
+    void refresh();
+
+    std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
+    void setTableView(const std::shared_ptr<UITableView>& tableView) { tableView_ = tableView; }
+    std::shared_ptr<NoticeListViewModel> viewModel() const { return viewModel_; }
+    int64_t page() const { return page_; }
+    int64_t pageSize() const { return pageSize_; }
+    bool isEnd() const { return isEnd_; }
+
+private:
+    void installRefreshHeader(UITableView& table);
+    void refreshDidSucceed(const JSON& answer);
+    void endRefreshing();
+    bool isTopOfNavigationStack() const;
+
+    std::string projectId_ = "0";
+    std::weak_ptr<UITableView> tableView_;
+    std::shared_ptr<NoticeListViewModel> viewModel_;
+    std::shared_ptr<NoticeListTableAdaptor> adaptor_;
+    int64_t page_ = 1;
+    int64_t pageSize_ = kPageSize;
+    bool isEnd_ = false;
+};

@@ -1,0 +1,111 @@
+#include "UIDocumentInteractionController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Foundation/NSPathUtilities.h"
+
+namespace {
+
+std::vector<UIDocumentInteractionController::Presentation>& recorded() {
+    static std::vector<UIDocumentInteractionController::Presentation> presentations;
+    return presentations;
+}
+
+// What the system holds while a preview or menu is on screen.
+std::vector<std::shared_ptr<UIDocumentInteractionController>>& shownControllers() {
+    static std::vector<std::shared_ptr<UIDocumentInteractionController>> controllers;
+    return controllers;
+}
+
+bool& openInAppsAvailable() {
+    static bool available = true;
+    return available;
+}
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController::interactionControllerWithURL(
+    std::shared_ptr<NSURL> url) {
+    if (!url || !url->isFileURL()) return nullptr;
+    return std::make_shared<UIDocumentInteractionController>(Key{}, std::move(url));
+}
+
+UIDocumentInteractionController::UIDocumentInteractionController(Key, std::shared_ptr<NSURL> url) : url_(std::move(url)) {}
+
+std::string UIDocumentInteractionController::name() const { return lastPathComponent(url_->path()); }
+
+bool UIDocumentInteractionController::canPreviewExtension(const std::string& extension) {
+    static const std::set<std::string> previewable = {"pdf",  "txt", "rtf",  "html", "htm", "csv", "jpg",  "jpeg",
+                                                      "png",  "gif", "doc",  "docx", "xls", "xlsx", "ppt", "pptx",
+                                                      "pages", "numbers", "key"};
+    return previewable.count(lowercased(extension)) > 0;
+}
+
+bool UIDocumentInteractionController::isReadableFile() const {
+    const std::string path = url_->path();
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool UIDocumentInteractionController::presentPreviewAnimated(bool animated) {
+    if (!isReadableFile() || !canPreviewExtension(pathExtension(url_->path()))) return false;
+    auto listener = delegate();
+    auto presenter = listener ? listener->documentInteractionControllerViewControllerForPreview(*this) : nullptr;
+    if (!presenter) return false;
+    showingPreview_ = true;
+    recorded().push_back({PresentationKind::Preview, url_->path(), animated, presenter, nullptr, {}});
+    updateKeptAlive();
+    return true;
+}
+
+bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated) {
+    if (!inView || !openInAppsAvailable() || !isReadableFile()) return false;
+    showingMenu_ = true;
+    recorded().push_back({PresentationKind::OpenInMenu, url_->path(), animated, {}, inView, rect});
+    updateKeptAlive();
+    return true;
+}
+
+void UIDocumentInteractionController::dismissPreviewAnimated(bool) {
+    showingPreview_ = false;
+    updateKeptAlive();
+}
+
+void UIDocumentInteractionController::dismissMenuAnimated(bool) {
+    showingMenu_ = false;
+    updateKeptAlive();
+}
+
+void UIDocumentInteractionController::updateKeptAlive() {
+    auto& shown = shownControllers();
+    auto self = std::find_if(shown.begin(), shown.end(), [this](const auto& c) { return c.get() == this; });
+    const bool showing = showingPreview_ || showingMenu_;
+    if (showing && self == shown.end()) shown.push_back(sharedAs<UIDocumentInteractionController>());
+    // Erasing may release this controller: nothing touches it afterwards.
+    if (!showing && self != shown.end()) shown.erase(self);
+}
+
+const std::vector<UIDocumentInteractionController::Presentation>& UIDocumentInteractionController::presentations() {
+    return recorded();
+}
+
+void UIDocumentInteractionController::resetPresentations() {
+    recorded().clear();
+    auto shown = std::move(shownControllers());
+    shownControllers().clear();
+    for (auto& controller : shown) controller->showingPreview_ = controller->showingMenu_ = false;
+}
+
+void UIDocumentInteractionController::setOpenInAppsAvailable(bool available) { openInAppsAvailable() = available; }
+
+size_t UIDocumentInteractionController::shownControllerCount() { return shownControllers().size(); }

@@ -1,0 +1,82 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "Foundation/NSObject.h"
+#include "Foundation/NSURL.h"
+
+class UIDocumentInteractionController;
+class UIView;
+class UIViewController;
+
+// Optional operations default to "not implemented".
+class UIDocumentInteractionControllerDelegate {
+public:
+    virtual ~UIDocumentInteractionControllerDelegate() = default;
+    // The screen that presents the preview; without one no preview can be shown.
+    virtual std::shared_ptr<UIViewController> documentInteractionControllerViewControllerForPreview(
+        UIDocumentInteractionController&) {
+        return nullptr;
+    }
+};
+
+// Offers a local file for preview or for opening in another app. A controller that is showing its
+// preview or its open-in menu is kept alive until that is dismissed. What was presented is recorded
+// for tests. Main thread only.
+class UIDocumentInteractionController : public NSObject {
+    struct Key {};
+
+public:
+    enum class PresentationKind { Preview, OpenInMenu };
+    struct Presentation {
+        PresentationKind kind;
+        std::string path;
+        bool animated = false;
+        std::weak_ptr<UIViewController> presenter;  // the preview's screen
+        UIView* inView = nullptr;                   // the open-in menu's view (compared only)
+        CGRect rect{};
+    };
+
+    // nullptr unless the URL is a file URL.
+    static std::shared_ptr<UIDocumentInteractionController> interactionControllerWithURL(std::shared_ptr<NSURL> url);
+    UIDocumentInteractionController(Key, std::shared_ptr<NSURL> url);
+
+    std::shared_ptr<NSURL> URL() const { return url_; }
+    std::string name() const;
+    void setDelegate(const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate) { delegate_ = delegate; }
+    std::shared_ptr<UIDocumentInteractionControllerDelegate> delegate() const { return delegate_.lock(); }
+
+    // True when shown: the file is a readable regular file of a type that can be previewed and the
+    // delegate names a screen to present from.
+    bool presentPreviewAnimated(bool animated);
+    // True when shown: the file is a readable regular file and some app can open it (see
+    // setOpenInAppsAvailable).
+    bool presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated);
+    void dismissPreviewAnimated(bool animated);
+    void dismissMenuAnimated(bool animated);
+    bool isShowingPreview() const { return showingPreview_; }
+    bool isShowingOpenInMenu() const { return showingMenu_; }
+
+    // File extensions (lower case) the preview can show.
+    static bool canPreviewExtension(const std::string& extension);
+
+    // --- For tests ----------------------------------------------------------------------------------
+    static const std::vector<Presentation>& presentations();
+    static void resetPresentations();
+    // Whether any app on the device takes documents; true unless a test says otherwise.
+    static void setOpenInAppsAvailable(bool available);
+    // Controllers now showing a preview or a menu.
+    static size_t shownControllerCount();
+
+private:
+    bool isReadableFile() const;
+    void updateKeptAlive();
+
+    std::shared_ptr<NSURL> url_;
+    std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
+    bool showingPreview_ = false;
+    bool showingMenu_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "EndpointTable.h"
+
+class DemoCatalog;
+
+// The published notices of the projects ("信息公示") and one notice with its attachment files.
+namespace NoticeEndpoints {
+
+void registerAll(EndpointTable& table);
+
+// A page of notices, newest first: of one project, or of every project for "0" (or none given).
+nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request);
+// One notice by "id", with its content and attachments; ERROR_INVALID_PARAMETERS for an unknown id.
+nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request);
+
+// Every demo notice of the catalog (with content and attachments), newest first.
+std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog);
+
+}  // namespace NoticeEndpoints

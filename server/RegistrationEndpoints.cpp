@@ -1,0 +1,89 @@
+#include "RegistrationEndpoints.h"
+
+#include "AccountEndpoints.h"
+#include "ApiAnswer.h"
+#include "UserStore.h"
+
+namespace RegistrationEndpoints {
+
+namespace {
+
+const char* const incorrectCode = "ERROR_USER_INCORRECT_VERIFICATION_CODE";
+
+nlohmann::ordered_json answerWithData(bool data, const std::string& error = "")
+{
+    auto answer = ApiAnswer::success();
+    answer["error"] = error;
+    answer["data"] = data;
+    return answer;
+}
+
+bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone)
+{
+    auto owner = request.users.userWithPhone(phone);
+    return owner && (!request.user || owner->id != request.user->id);
+}
+
+}  // namespace
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/checkUserAndsendVerificationCode", UserPolicy::Required, checkUserAndSendVerificationCode);
+    table.add("app/updateSecurityInfo", UserPolicy::Required, updateSecurityInfo);
+    table.add("app/resetPassword", UserPolicy::None, resetPassword);
+    table.add("app/updateMyInfo", UserPolicy::Required, updateMyInfo);
+}
+
+nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request)
+{
+    const std::string phone = request.param("phone");
+    if (phone.empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto answer = answerWithData(!takenByAnotherUser(request, phone));
+    answer["exists"] = takenByAnotherUser(request, phone);
+    return answer;
+}
+
+nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
+{
+    const std::string phone = request.param("phone");
+    const std::string password = request.param("password");
+    if (phone.empty() || password.empty() || !request.user)
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
+        return answerWithData(false, incorrectCode);
+    if (takenByAnotherUser(request, phone))
+        return answerWithData(false, "ERROR_USER_PHONE_EXISTS");
+    DemoUser user = *request.user;
+    user.phone = phone;
+    user.password = password;
+    return answerWithData(request.users.updateUser(user));
+}
+
+nlohmann::ordered_json resetPassword(const EndpointRequest& request)
+{
+    const std::string password = request.param("password");
+    if (password.empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto user = request.users.userWithPhone(request.param("phone"));
+    if (!user)
+        return answerWithData(false, "ERROR_USER_NOT_FOUND");
+    if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
+        return answerWithData(false, incorrectCode);
+    user->password = password;
+    return answerWithData(request.users.updateUser(*user));
+}
+
+nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
+{
+    if (!request.user)
+        return ApiAnswer::failure(ApiAnswer::notAuthorized);
+    DemoUser user = *request.user;
+    if (request.hasParam("name"))
+        user.name = request.param("name");
+    if (request.hasParam("password") && !request.param("password").empty())
+        user.password = request.param("password");
+    return answerWithData(request.users.updateUser(user));
+}
+
+}  // namespace RegistrationEndpoints

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
+#include "UIKit/UIDocumentInteractionController.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
+#include "support/TestHome.h"
+
+namespace {
+
+class PreviewHost : public UIDocumentInteractionControllerDelegate {
+public:
+    std::shared_ptr<UIViewController> screen;
+    std::shared_ptr<UIViewController> documentInteractionControllerViewControllerForPreview(
+        UIDocumentInteractionController&) override {
+        return screen;
+    }
+};
+
+class DocumentInteractionTest : public CarivoTestCase {
+protected:
+    void SetUp() override {
+        CarivoTestCase::SetUp();
+        UIDocumentInteractionController::resetPresentations();
+        UIDocumentInteractionController::setOpenInAppsAvailable(true);
+        host->screen = std::make_shared<UIViewController>();
+    }
+    void TearDown() override {
+        UIDocumentInteractionController::resetPresentations();
+        UIDocumentInteractionController::setOpenInAppsAvailable(true);
+        CarivoTestCase::TearDown();
+    }
+
+    std::shared_ptr<UIDocumentInteractionController> controllerFor(const std::string& name, bool create = true) {
+        const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), name);
+        if (create) {
+            EXPECT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, "bytes"));
+        }
+        auto controller = UIDocumentInteractionController::interactionControllerWithURL(NSURL::fileURLWithPath(path));
+        if (controller) controller->setDelegate(host);
+        return controller;
+    }
+
+    std::shared_ptr<PreviewHost> host = std::make_shared<PreviewHost>();
+    std::shared_ptr<UIView> view = UIView::create(CGRectMake(0, 0, 320, 480));
+};
+
+TEST_F(DocumentInteractionTest, OnlyFileURLsMakeAController) {
+    EXPECT_FALSE(UIDocumentInteractionController::interactionControllerWithURL(NSURL::URLWithString("https://example.com/a.pdf")));
+    EXPECT_FALSE(UIDocumentInteractionController::interactionControllerWithURL(nullptr));
+}
+
+TEST_F(DocumentInteractionTest, PreviewIsRecordedFromTheDelegatesScreenAndKeptAliveWhileShown) {
+    std::weak_ptr<UIDocumentInteractionController> weak;
+    {
+        auto controller = controllerFor("report.pdf");
+        ASSERT_TRUE(controller->presentPreviewAnimated(true));
+        weak = controller;
+    }
+    ASSERT_FALSE(weak.expired());
+    const auto& shown = UIDocumentInteractionController::presentations();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::Preview);
+    EXPECT_EQ(shown[0].presenter.lock(), host->screen);
+    EXPECT_TRUE(shown[0].animated);
+    EXPECT_EQ(lastPathComponent(shown[0].path), "report.pdf");
+
+    weak.lock()->dismissPreviewAnimated(true);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+TEST_F(DocumentInteractionTest, PreviewRefusesWhatItCannotShow) {
+    struct Case {
+        const char* label;
+        const char* name;
+        bool createFile;
+        bool withScreen;
+    };
+    const Case cases[] = {
+        {"missing file", "gone.pdf", false, true},
+        {"unpreviewable type", "archive.zip", true, true},
+        {"no presenting screen", "report.pdf", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        host->screen = c.withScreen ? std::make_shared<UIViewController>() : nullptr;
+        auto controller = controllerFor(c.name, c.createFile);
+        EXPECT_FALSE(controller->presentPreviewAnimated(true));
+        EXPECT_FALSE(controller->isShowingPreview());
+    }
+    EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
+}
+
+TEST_F(DocumentInteractionTest, OpenInMenuNeedsAFileAViewAndAnApp) {
+    auto controller = controllerFor("archive.zip");
+    EXPECT_FALSE(controller->presentOpenInMenuFromRect(view->bounds(), nullptr, true));
+    UIDocumentInteractionController::setOpenInAppsAvailable(false);
+    EXPECT_FALSE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIDocumentInteractionController::setOpenInAppsAvailable(true);
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+
+    const auto& shown = UIDocumentInteractionController::presentations();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
+    EXPECT_EQ(shown[0].inView, view.get());
+    EXPECT_EQ(shown[0].rect.size.width, 320);
+    EXPECT_TRUE(controller->isShowingOpenInMenu());
+    controller->dismissMenuAnimated(false);
+    EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+}  // namespace
