@@ -13,6 +13,9 @@
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Foundation/NSRunLoop.h"
+#include "Common/Views/XPPageViewController.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/HomePagedListViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Home/SearchViewController.h"
@@ -57,6 +60,21 @@ void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t r
     if (auto box = projects.currentComboBox()) box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
 }
 
+// Opens the first project of the home tab's current page, then the login screen from its detail.
+void visitProjectDetail(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(0);
+    auto home = root.homeViewController();
+    auto pages = home ? home->pageViewController() : nullptr;
+    auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
+    if (!page || !page->tableView()) return;
+    page->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    tour.show(window, "project-detail");
+    auto navigation = home->navigationController();
+    if (!navigation) return;
+    PageJumpManager::goToLogin(navigation->topViewController().get(), true, [] {});
+    tour.show(window, "login");
+}
+
 void search(SearchViewController& screen, const std::string& words) {
     auto bar = screen.searchBar();
     bar->setText(words);
@@ -86,7 +104,7 @@ int runScreenTour(const std::string& folder) {
         tour.show(window, "projects-category-sorted");
 
         auto list = projects->projectListVC();
-        chooseInComboBox(*projects, 0, 0);  // back to every category: several pages
+        chooseInComboBox(*projects, 0, 0);  // the first category: several pages
         settle(*window);
         if (list && TestHost::loadMore(*list->tableView())) {
             settle(*window);
@@ -105,5 +123,6 @@ int runScreenTour(const std::string& folder) {
             tour.show(window, "search-empty");
         }
     }
+    visitProjectDetail(tour, *root, window);
     return 0;
 }
