@@ -308,6 +308,20 @@ def placeholder(c):
     c.fill(circle(170, 86, 6), 0xBFC3C7)
 
 
+@image("img48.png", 48, 48)
+def img48(c):
+    c.fill(rbox(24, 24, 20, 20, 4), 0x4A90D9)
+    hills = poly([(8, 38), (19, 24), (26, 32), (31, 27), (40, 38)])
+    c.fill(inter(hills, rbox(24, 24, 18, 18, 3)), WHITE)
+    c.fill(circle(32, 15, 4), WHITE)
+
+
+@image("acces48.png", 48, 48)
+def acces48(c):
+    c.fill(document(24, 24, 40), 0x8A96A3)
+    c.fill(doc_lines(24, 24, 40, 3), WHITE)
+
+
 # ---------------------------------------------------------------- third-party login badges and payment
 
 @image("qq_login.png", 100, 100)

@@ -31,6 +31,7 @@ const std::vector<ExpectedImage>& expectedImages() {
         {"carivo1.png", 60, 60}, {"carivo2.png", 60, 60}, {"carivo3.png", 60, 60}, {"carivo4.png", 60, 60},
         {"carivo5.png", 60, 60}, {"my1.png", 44, 44}, {"my2.png", 44, 44}, {"my4.png", 44, 44},
         {"my5.png", 44, 44}, {"placeholder.png", 300, 200},
+        {"img48.png", 48, 48}, {"acces48.png", 48, 48},
     };
     return images;
 }
