@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,34 +22,24 @@
 #include "SDK/ShareService.h"
 #include "SDK/WXApi.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScrollView.h"
 #include "UserStore.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const loginEndpoint = "app/passwordLogin";
 
-class LoginTest : public AppTestCase {
+class LoginTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
-        XPMessageManager::defaultManager()->resetForTesting();
+        ScreenTestCase::SetUp();
         QQApiInterface::resetForTesting();
         WXApi::resetForTesting();
         ShareService::resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
         observer = NSNotificationCenter::defaultCenter().addObserverForName(
             loginOrLogoutSuccessNotification, nullptr, [this](const NSNotification&) {
                 events.push_back("notification, stack " + std::to_string(navigation->viewControllers().size()));
@@ -60,13 +48,7 @@ protected:
     void TearDown() override {
         observer.reset();
         login.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
     void openLogin(bool backAnimated = true) {
@@ -91,9 +73,6 @@ protected:
     static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
     bool showsLoadingOverlay() const { return login->view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr; }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<LoginViewController> login;
     std::vector<std::string> events;
     std::shared_ptr<NSObject> observer;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,42 +20,26 @@
 #include "SDK/ShareService.h"
 #include "SDK/WXApi.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const thirdLoginEndpoint = "app/thirdPartyLogin";
 
-class ThirdLoginTest : public AppTestCase {
+class ThirdLoginTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
-        XPMessageManager::defaultManager()->resetForTesting();
+        ScreenTestCase::SetUp();
         QQApiInterface::resetForTesting();
         WXApi::resetForTesting();
         ShareService::resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
     }
     void TearDown() override {
         login.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
+        ScreenTestCase::TearDown();
         ShareService::resetForTesting();
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
     }
 
     void openLogin() {
@@ -81,9 +63,6 @@ protected:
         ShareService::setLoginResult(platform, {code, std::move(account)});
     }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<LoginViewController> login;
     int callBacks = 0;
 };

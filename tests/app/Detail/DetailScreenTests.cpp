@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,18 +31,15 @@
 #include "SDK/RefreshSlots.h"
 #include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const detailEndpoint = "app/getCharityProjectWithLatestNotice";
 const char* const followStateEndpoint = "app/isFollowingCharityProject";
 const char* const followEndpoint = "app/followCharityProject";
@@ -54,30 +49,12 @@ std::string answerWithStatus(const std::string& title, const std::string& status
            R"(", "content": "<p>段落</p>", "attachments": [{"filePath": "pic/1.png"}]}, "latestNotice": {}})";
 }
 
-class DetailScreenTest : public AppTestCase {
+class DetailScreenTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
+        ScreenTestCase::SetUp();
         registerMainStoryboard();
-        XPMessageManager::defaultManager()->resetForTesting();
         ShareService::resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
-    }
-    void TearDown() override {
-        root.reset();
-        navigation.reset();
-        host.reset();
-        // Picture downloads of the header and rows may still be finishing on the session's thread.
-        (void)waitFor([] { return false; }, 0.15);
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
     }
 
     const CharityProject& projectWithStatus(const std::string& status) {
@@ -117,10 +94,6 @@ protected:
     static bool showsLoadingBox(DetailViewController& detail) {
         return detail.view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr;
     }
-
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,44 +18,22 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const listEndpoint = "app/getCharityProjectsByCategory";
 const std::string parseErrorToast = "解析服务器数据结构失败";
 
-class ProjectListTest : public AppTestCase {
+class ProjectListTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
-        XPMessageManager::defaultManager()->resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
-    }
-    void TearDown() override {
-        root.reset();
-        navigation.reset();
-        host.reset();
-        // Picture downloads of the rows may still be finishing on the session's thread; let them end
-        // (their views are gone) before the process does.
-        (void)waitFor([] { return false; }, 0.15);
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
     }
 
     // Opens the list of the category as the app does and waits for its first page.
@@ -106,10 +82,6 @@ protected:
         auto footer = refreshFooter(*list.tableView());
         return footer && footer->superview() == list.tableView();
     }
-
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 using Pages = std::vector<std::string>;

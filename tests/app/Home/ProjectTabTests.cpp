@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +21,6 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -32,12 +29,10 @@
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const listEndpoint = "app/getCharityProjectsByCategory";
 
 class AppDelegateWithWindow : public UIApplicationDelegate {
@@ -49,17 +44,17 @@ private:
     std::shared_ptr<UIWindow> window_;
 };
 
-class ProjectTabTest : public AppTestCase {
+class ProjectTabTest : public ScreenTestCase {
 protected:
+    // The tab itself is the root of the navigation controller that openTab() builds.
+    bool wantsNavigationRoot() const override { return false; }
+
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
         archiveCategories(R"({"success":true,"data":[{"name":"EDUCATION","title":"助学"},
                               {"name":"MEDICAL","title":"医疗救助"},{"name":"ANIMAL","title":"动物保护"}]})");
-        host = std::make_unique<TestHost>();
     }
     void TearDown() override {
         if (appWindow) {
@@ -68,18 +63,10 @@ protected:
         }
         appWindow.reset();
         tab.reset();
-        navigation.reset();
-        host.reset();
-        // Picture downloads of the rows may still be finishing on the session's thread; let them end
-        // (their views are gone) before the process does.
-        (void)waitFor([] { return false; }, 0.15);
+        ScreenTestCase::TearDown();
         UIApplication::sharedApplication()->setDelegate(nullptr);
         ProjectCategoryManager::resetForTesting();
         ProjectSortTypeManager::resetForTesting();
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
     }
 
     // The category archive as start-up writes it; the tab's manager reads it afresh.
@@ -121,9 +108,7 @@ protected:
         return requests.empty() ? RecordedRequest{} : requests.back();
     }
 
-    std::unique_ptr<TestHost> host;
     std::shared_ptr<ProjectViewController> tab;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<UIWindow> appWindow;
 };
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,47 +20,28 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 const char* const listEndpoint = "app/getCharityProjectsByCategory";
 
-class SearchTest : public AppTestCase {
+class SearchTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder.c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder);
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
-        XPMessageManager::defaultManager()->resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
     }
     void TearDown() override {
         search.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
-        // Picture downloads of the rows may still be finishing on the session's thread; let them end
-        // (their views are gone) before the process does.
-        (void)waitFor([] { return false; }, 0.15);
-        XPMessageManager::defaultManager()->resetForTesting();
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
     void openSearch() {
@@ -93,9 +72,6 @@ protected:
         return empty && empty->messageL() ? empty->messageL()->text() : "";
     }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<SearchViewController> search;
 };
 
