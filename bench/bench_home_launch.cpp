@@ -39,7 +39,13 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
+#include "support/BenchSupport.h"
+
 namespace {
+
+using bench::BenchmarkHome;
+using bench::resourcesFolder;
+using bench::SilencedStderr;
 
 constexpr double kSlowAnswerSeconds = 5;
 constexpr int kBannerProjects = 4;
@@ -54,18 +60,6 @@ struct StoredCategory {
 const StoredCategory kCategories[] = {
     {"HOTSPOT-CARE", "热点"}, {"EDUCATION", "助学"}, {"MEDICAL", "医疗救助"}, {"ELDERLY", "关爱老人"}, {"DISASTER", "灾害救援"},
 };
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../app/Resources").lexically_normal().string();
-}
-
-std::string makeTemporaryHome() {
-    std::error_code error;
-    std::string base = std::filesystem::temp_directory_path(error).string();
-    if (error || base.empty()) base = "/tmp";
-    std::string pattern = base + "/carivo-bench-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 std::string picturePath(const std::string& category, int index) {
     return "/images/bench-" + category + "-" + std::to_string(index) + ".png";
@@ -144,56 +138,6 @@ size_t laidOutRows(const std::shared_ptr<UIViewController>& root) {
     if (!table || table->bounds().size.height <= 0) return 0;
     return table->indexPathsForVisibleRows().size();
 }
-
-// The app writes model and view lifetimes to the console in every build; keep them out of the report.
-class SilencedStderr {
-public:
-    SilencedStderr() : saved_(dup(STDERR_FILENO)) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDERR_FILENO);
-            close(devNull);
-        }
-    }
-    ~SilencedStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    SilencedStderr(const SilencedStderr&) = delete;
-    SilencedStderr& operator=(const SilencedStderr&) = delete;
-
-private:
-    int saved_;
-};
-
-class BenchmarkHome {
-public:
-    BenchmarkHome() : path_(makeTemporaryHome()) {
-        if (path_.empty()) return;
-        setenv("CARIVO_HOME", path_.c_str(), 1);
-        forget();
-    }
-    ~BenchmarkHome() {
-        if (path_.empty()) return;
-        unsetenv("CARIVO_HOME");
-        forget();
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    BenchmarkHome(const BenchmarkHome&) = delete;
-    BenchmarkHome& operator=(const BenchmarkHome&) = delete;
-
-    bool ready() const { return !path_.empty(); }
-
-private:
-    static void forget() {
-        NSResetHomeDirectoryForTesting();
-        NSUserDefaults::resetStandardUserDefaultsForTesting();
-    }
-    std::string path_;
-};
 
 // The main loop runs what the launch queued (cache reads of pictures, refresh headers) and the failures
 // of the requests the stopped server dropped; the screens they were for are gone by then.

@@ -13,7 +13,11 @@
 
 #include "Common/Views/SimpleHtmlParser.h"
 
+#include "support/BenchSupport.h"
+
 namespace {
+
+using bench::SilencedStderr;
 
 constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
@@ -55,29 +59,6 @@ const std::string& description() {
     static const std::string html = projectDescription(200 * 1024);
     return html;
 }
-
-// The parser writes a time stamp to stderr before and after each parse; keep it out of the report.
-class SilencedStderr {
-public:
-    SilencedStderr() : saved_(dup(STDERR_FILENO)) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDERR_FILENO);
-            close(devNull);
-        }
-    }
-    ~SilencedStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    SilencedStderr(const SilencedStderr&) = delete;
-    SilencedStderr& operator=(const SilencedStderr&) = delete;
-
-private:
-    int saved_;
-};
 
 void BM_LibxmlReadOnly(benchmark::State& state) {
     xmlInitParser();

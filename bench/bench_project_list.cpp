@@ -31,7 +31,13 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
+#include "support/BenchSupport.h"
+
 namespace {
+
+using bench::BenchmarkHome;
+using bench::resourcesFolder;
+using bench::SilencedStderr;
 
 constexpr size_t kProjectCount = 1000;
 constexpr double kPointsPerFrame = 60;
@@ -39,69 +45,6 @@ constexpr double kNavigationBarHeight = 64;
 // Pictures are asked of a loopback port nothing listens on: a cache miss fails at once, nothing leaves
 // the machine.
 const std::string kUnreachablePictureBase = "http://127.0.0.1:9";
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../app/Resources").lexically_normal().string();
-}
-
-std::string makeTemporaryHome() {
-    std::error_code error;
-    std::string base = std::filesystem::temp_directory_path(error).string();
-    if (error || base.empty()) base = "/tmp";
-    std::string pattern = base + "/carivo-bench-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-// The image cache lives in the app home; a fresh one keeps earlier runs from answering picture reads.
-class BenchmarkHome {
-public:
-    BenchmarkHome() : path_(makeTemporaryHome()) {
-        if (path_.empty()) return;
-        setenv("CARIVO_HOME", path_.c_str(), 1);
-        forget();
-    }
-    ~BenchmarkHome() {
-        if (path_.empty()) return;
-        unsetenv("CARIVO_HOME");
-        forget();
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    BenchmarkHome(const BenchmarkHome&) = delete;
-    BenchmarkHome& operator=(const BenchmarkHome&) = delete;
-
-    bool ready() const { return !path_.empty(); }
-
-private:
-    static void forget() {
-        NSResetHomeDirectoryForTesting();
-        NSUserDefaults::resetStandardUserDefaultsForTesting();
-    }
-    std::string path_;
-};
-
-// The app writes model and view lifetimes to the console in every build; keep them out of the report.
-class SilencedStderr {
-public:
-    SilencedStderr() : saved_(dup(STDERR_FILENO)) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDERR_FILENO);
-            close(devNull);
-        }
-    }
-    ~SilencedStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    SilencedStderr(const SilencedStderr&) = delete;
-    SilencedStderr& operator=(const SilencedStderr&) = delete;
-
-private:
-    int saved_;
-};
 
 // One list answer of 1,000 projects in the platform's list shape: the seeded demo projects repeated,
 // each copy with its own id and title.
