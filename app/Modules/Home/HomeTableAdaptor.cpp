@@ -36,9 +36,7 @@ std::shared_ptr<HomeTableAdaptor> HomeTableAdaptor::create(const std::shared_ptr
                                                            const std::shared_ptr<HomeViewModel>& viewModel) {
     auto adaptor = std::make_shared<HomeTableAdaptor>(tableView, viewModel);
     if (tableView) {
-        if (!UINib::hasNibNamed(ProjectCell::kNibName)) registerProjectCellNib();
-        if (auto nib = UINib::nibWithName(ProjectCell::kNibName, NSBundle::mainBundle()))
-            tableView->registerNib(nib, kCellIdentifier);
+        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
         tableView->setDataSource(adaptor);
         tableView->setDelegate(adaptor);
     }

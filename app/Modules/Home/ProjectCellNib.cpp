@@ -4,7 +4,9 @@
 #include "Common/Views/XPImageView.h"
 #include "Modules/Home/ProjectCell.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
+#include "UIKit/UITableView.h"
 
 namespace {
 
@@ -44,3 +46,9 @@ UINib::Objects buildProjectCell(const std::shared_ptr<NSObject>&) {
 }  // namespace
 
 void registerProjectCellNib() { UINib::registerNib(ProjectCell::kNibName, buildProjectCell); }
+
+void registerProjectCellNibOnTable(UITableView& tableView, const std::string& reuseIdentifier) {
+    if (!UINib::hasNibNamed(ProjectCell::kNibName)) registerProjectCellNib();
+    if (auto nib = UINib::nibWithName(ProjectCell::kNibName, NSBundle::mainBundle()))
+        tableView.registerNib(nib, reuseIdentifier);
+}

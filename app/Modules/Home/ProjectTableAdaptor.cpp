@@ -16,9 +16,7 @@ std::shared_ptr<ProjectTableAdaptor> ProjectTableAdaptor::create(const std::shar
                                                                  const std::shared_ptr<ProjectViewModel>& viewModel) {
     auto adaptor = std::make_shared<ProjectTableAdaptor>(tableView, viewModel);
     if (tableView) {
-        if (!UINib::hasNibNamed(ProjectCell::kNibName)) registerProjectCellNib();
-        if (auto nib = UINib::nibWithName(ProjectCell::kNibName, NSBundle::mainBundle()))
-            tableView->registerNib(nib, kCellIdentifier);
+        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
         tableView->setDataSource(adaptor);
         tableView->setDelegate(adaptor);
     }
