@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config git
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libicu-dev
   libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev fonts-noto-cjk
-  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev ccache)
 
 install_missing() {
   local missing=()
@@ -28,7 +28,9 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 build() { # build <dir> <cmake args...>
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$(jobs)"
 }
 

@@ -9,6 +9,7 @@
 #include "DemoUser.h"
 
 class DemoCatalog;
+class DonationLedger;
 class UserStore;
 
 // What an endpoint handler gets to see of one API request.
@@ -19,6 +20,7 @@ struct EndpointRequest {
     std::string baseURL;                         // "http://127.0.0.1:<port>", for addresses in answers
     DemoCatalog& catalog;
     UserStore& users;
+    DonationLedger& donations;
     std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
 
     // A text parameter from the query or, failing that, from a JSON object body (numbers are written as text).

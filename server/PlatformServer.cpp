@@ -193,6 +193,11 @@ UserStore& PlatformServer::users()
     return users_;
 }
 
+DonationLedger& PlatformServer::donations()
+{
+    return donations_;
+}
+
 EndpointTable& PlatformServer::endpoints()
 {
     return endpoints_;
@@ -290,7 +295,7 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     }
 
     EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
-                          .catalog = catalog_, .users = users_, .user = std::nullopt};
+                          .catalog = catalog_, .users = users_, .donations = donations_, .user = std::nullopt};
     for (const auto& [name, value] : recordOf(request).params)
         call.query.emplace(name, value);
     if (!request.body.empty()) {

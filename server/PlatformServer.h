@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoCatalog.h"
+#include "DonationLedger.h"
 #include "EndpointTable.h"
 #include "PictureFactory.h"
 #include "RecordedRequest.h"
@@ -64,6 +65,7 @@ public:
 
     DemoCatalog& catalog();
     UserStore& users();
+    DonationLedger& donations();
     EndpointTable& endpoints();  // add endpoints before start()
 
 private:
@@ -80,6 +82,7 @@ private:
 
     DemoCatalog catalog_;
     UserStore users_;
+    DonationLedger donations_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
     ScriptBook scripts_;

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+// The paging rules of one list, without views: which page to ask for, which answers to show and
+// whether the load-more footer stays. A screen asks it before each request and tells it each outcome;
+// the decision says what to do with the list.
+//
+//  - pages count from 1; a refresh asks for page 1 and replaces the list;
+//  - a load-more asks for the next page and appends it; a second load-more while one runs is refused;
+//  - only the answer to the latest refresh is shown (earlier first pages and load-mores from before it
+//    are dropped);
+//  - a load-more that fails or cannot be read goes back to the page before it;
+//  - while the list is in editing mode every answer is dropped;
+//  - at the end of the list the footer goes.
+class ListPager {
+public:
+    static constexpr int64_t kDefaultPageSize = 20;
+
+    // One request: the page asked for and the refresh it belongs to.
+    struct Ticket {
+        int64_t page = 1;
+        uint64_t generation = 0;
+        bool isLoadMore = false;
+        int64_t previousPage = 1;  // the page to go back to when a load-more fails
+    };
+
+    enum class Action {
+        Drop,     // stale or arrived while editing: leave the list as it is
+        Replace,  // page 1: the answer becomes the list
+        Append,   // a further page: the answer goes after the list
+        Failed,   // show the failure; the list stays
+    };
+
+    struct Decision {
+        Action action = Action::Drop;
+        bool showsFooter = false;  // after this outcome: whether a load-more footer belongs under the list
+    };
+
+    explicit ListPager(int64_t pageSize = kDefaultPageSize) : pageSize_(pageSize) {}
+
+    // A refresh starts: page 1, a new generation; a load-more in flight is forgotten.
+    Ticket beginRefresh();
+    // A load-more starts, unless one runs already or the list has ended.
+    std::optional<Ticket> beginLoadMore();
+
+    // An answer arrived. `readable` is false when it could not be parsed or the platform reported
+    // failure; `hasMore` says whether further pages exist (ignored when not readable).
+    Decision answerArrived(const Ticket& ticket, bool readable, bool hasMore);
+    // The request failed in transport.
+    Decision requestFailed(const Ticket& ticket);
+
+    // Whether this ticket's answer would still be shown (the latest refresh, not editing).
+    bool isCurrent(const Ticket& ticket) const;
+
+    void setEditing(bool editing) { editing_ = editing; }
+    bool isEditing() const { return editing_; }
+    // Marks the list ended (or not) without a request, e.g. when a stored first page is shown.
+    void setEnd(bool isEnd) { isEnd_ = isEnd; }
+
+    int64_t page() const { return page_; }
+    int64_t pageSize() const { return pageSize_; }
+    bool isEnd() const { return isEnd_; }
+    bool isLoadingMore() const { return loadingMore_; }
+    uint64_t generation() const { return generation_; }
+
+private:
+    Decision finishLoadMore(const Ticket& ticket, bool succeeded, bool hasMore);
+    Decision decision(Action action) const { return {action, !isEnd_}; }
+
+    int64_t page_ = 1;
+    int64_t pageSize_;
+    bool isEnd_ = false;
+    bool loadingMore_ = false;
+    bool editing_ = false;
+    uint64_t generation_ = 0;
+};
