@@ -61,6 +61,17 @@ void sendJSON(httplib::Response& response, const nlohmann::ordered_json& answer)
     response.set_content(answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), jsonContentType);
 }
 
+void sendPictureOrNotFound(httplib::Response& response, const std::optional<std::string>& picture,
+                           const char* contentType)
+{
+    if (picture) {
+        response.set_content(*picture, contentType);
+        return;
+    }
+    response.status = 404;
+    response.set_content("Not Found", "text/plain");
+}
+
 }  // namespace
 
 PlatformServer::PlatformServer()
@@ -334,22 +345,12 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
 
 void PlatformServer::answerPicture(const std::string& fileName, httplib::Response& response)
 {
-    if (auto png = pictures_.png(fileName)) {
-        response.set_content(*png, "image/png");
-        return;
-    }
-    response.status = 404;
-    response.set_content("Not Found", "text/plain");
+    sendPictureOrNotFound(response, pictures_.png(fileName), "image/png");
 }
 
 void PlatformServer::answerUploadedPicture(const std::string& fileName, httplib::Response& response)
 {
-    if (auto jpeg = uploads_.picture(fileName)) {
-        response.set_content(*jpeg, "image/jpeg");
-        return;
-    }
-    response.status = 404;
-    response.set_content("Not Found", "text/plain");
+    sendPictureOrNotFound(response, uploads_.picture(fileName), "image/jpeg");
 }
 
 void PlatformServer::dropConnection(const httplib::Request& request)

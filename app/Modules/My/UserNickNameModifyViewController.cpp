@@ -1,6 +1,5 @@
 #include "Modules/My/UserNickNameModifyViewController.h"
 
-#include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
 #include "Common/CommonParamManager.h"
 #include "Common/Request/UpdateMyInfoRequest.h"
@@ -76,13 +75,8 @@ void UserNickNameModifyViewController::done() {
 
 void UserNickNameModifyViewController::handleAnswer(const JSON& answer) {
     CustomLoadingView::hideLoadingViewForView(view());
-    UpdateMyInfoResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else if (!response.data.boolValue()) {
-        ScreenOverlays::showMessage("设置失败，请重试");
+    if (auto refusal = UpdateMyInfoResponse::refusalMessage(answer)) {
+        ScreenOverlays::showMessage(*refusal);
     } else if (nickName_) {
         UserManager::defaultManager()->setName(*nickName_);
         NSNotificationCenter::defaultCenter().postNotificationName(AppNotifications::userNickNameChangeNotification());

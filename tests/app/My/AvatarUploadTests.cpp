@@ -202,6 +202,12 @@ protected:
         host->settle();
         return presentedPicker();
     }
+    // The file of the one upload the platform received, decoded.
+    std::shared_ptr<UIImage> uploadedPicture() const {
+        auto received = server->requestsTo("app/updateMyPicture");
+        if (received.size() != 1 || !received[0].formParts.count("file")) return nullptr;
+        return UIImage::imageWithData(received[0].formParts.at("file").content);
+    }
     bool loadingBoxShown() const { return profile->view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr; }
     std::shared_ptr<XPImageView> faceView() const {
         auto cell = std::dynamic_pointer_cast<ChangeUserFaceCell>(
@@ -255,9 +261,7 @@ TEST_F(AvatarScreenTest, PickedPictureIsCroppedUploadedStoredAndShown) {
     EXPECT_FALSE(loadingBoxShown());
 
     // The platform received the centred square of the picture.
-    auto received = server->requestsTo("app/updateMyPicture");
-    ASSERT_EQ(received.size(), 1u);
-    auto uploaded = UIImage::imageWithData(received[0].formParts.at("file").content);
+    auto uploaded = uploadedPicture();
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->pixelWidth(), 200);
     EXPECT_EQ(uploaded->pixelHeight(), 200);
@@ -287,9 +291,7 @@ TEST_F(AvatarScreenTest, CameraPictureUsesTheChosenCrop) {
     const size_t before = toasts().size();
     picker->pickImage(bandedPicture(), CGRectMake(280, 150, 60, 60));  // clipped to 20 × 50 inside the picture
     EXPECT_EQ(waitForToastAfter(before), "修改头像成功");
-    auto received = server->requestsTo("app/updateMyPicture");
-    ASSERT_EQ(received.size(), 1u);
-    auto uploaded = UIImage::imageWithData(received[0].formParts.at("file").content);
+    auto uploaded = uploadedPicture();
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->pixelWidth(), 20);
     EXPECT_EQ(uploaded->pixelHeight(), 50);
