@@ -11,6 +11,7 @@
 #include "ConnectionSockets.h"
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
+#include "DonationEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "RegistrationEndpoints.h"
 #include "WebPages.h"
@@ -69,6 +70,7 @@ PlatformServer::PlatformServer()
     NoticeEndpoints::registerAll(endpoints_);
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
+    DonationEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -274,6 +276,9 @@ void PlatformServer::answerNormally(const httplib::Request& request, httplib::Re
         answerAPI(path.substr(apiPrefix.size()), request, response);
     } else if (startsWith(path, imagePrefix) && endsWith(path, ".png")) {
         answerPicture(path.substr(imagePrefix.size(), path.size() - imagePrefix.size() - 4), response);
+    } else if (auto provider = DonationEndpoints::paymentPage(path, request.get_param_value("orderId"), donations_, catalog_)) {
+        response.status = provider->status;
+        response.set_content(provider->file.body, provider->file.contentType);
     } else if (auto page = WebPages::page(path)) {
         response.set_content(page->body, page->contentType);
     } else if (auto file = startsWith(path, attachmentFolder) ? AttachmentFiles::file(path.substr(attachmentFolder.size()))
