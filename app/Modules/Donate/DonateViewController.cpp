@@ -284,17 +284,22 @@ void DonateViewController::sendWeixinOrder(int64_t amount) {
     request->sendRequest();
 }
 
-void DonateViewController::alipayDidSucceed(const JSON& answer) {
+bool DonateViewController::readOrderAnswer(BaseModel& response, const JSON& answer) {
     hideLoadingBox();
-    AlipayResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-        return;
+        return false;
     }
     if (!response.success.boolValue()) {
         ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-        return;
+        return false;
     }
+    return true;
+}
+
+void DonateViewController::alipayDidSucceed(const JSON& answer) {
+    AlipayResponse response;
+    if (!readOrderAnswer(response, answer)) return;
     auto url = NSURL::URLWithString(response.url);
     if (!PayManager::isOpenableAlipayPageURL(url)) {
         ScreenOverlays::showMessage("捐款url不正确");
@@ -315,16 +320,8 @@ void DonateViewController::alertView_clickedButtonAtIndex(UIAlertView&, int64_t 
 }
 
 void DonateViewController::weixinDidSucceed(const JSON& answer) {
-    hideLoadingBox();
     WeixinResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-        return;
-    }
-    if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-        return;
-    }
+    if (!readOrderAnswer(response, answer)) return;
     // Only a request WeChat took can come back with a result.
     weixinPaymentPending_ = PayManager::defaultManager()->weixinPay(response.weixinPay) || weixinPaymentPending_;
 }

@@ -11,6 +11,7 @@
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UITableView.h"
 
+class BaseModel;
 class DonateViewModel;
 class PaymentConfigureModel;
 class ProjectItem;
@@ -87,6 +88,9 @@ private:
     void pay(PaymentType type);
     void sendAlipayOrder(int64_t amount);
     void sendWeixinOrder(int64_t amount);
+    // Removes the loading box and reads an order's answer into the response; false, after its message,
+    // when the answer does not parse or the platform refused the order.
+    bool readOrderAnswer(BaseModel& response, const JSON& answer);
     void alipayDidSucceed(const JSON& answer);
     void alipayDidFail(const NSError& error);
     void weixinDidSucceed(const JSON& answer);
