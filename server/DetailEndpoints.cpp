@@ -106,7 +106,8 @@ std::string detailStatus(const CharityProject& project)
     return project.status == "RAISING" ? "PUBLISHED" : project.status;
 }
 
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL)
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
+                                     const DonationLedger& ledger)
 {
     nlohmann::ordered_json item;
     item["id"] = project.id;
@@ -114,8 +115,8 @@ nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCa
     item["summary"] = project.summary;
     item["content"] = project.descriptionHTML(baseURL);
     item["status"] = detailStatus(project);
-    item["donations"] = project.raisedAmount;
-    item["donators"] = project.totalDonationCount;
+    item["donations"] = ProjectJSON::raisedAmount(project, &ledger);
+    item["donators"] = ProjectJSON::totalDonationCount(project, &ledger);
     item["accountName"] = project.organization;
     item["organizationId"] = organizationId(catalog, project.organization);
     item["organizationName"] = project.organization;
@@ -130,7 +131,7 @@ nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& 
     if (!project)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
-    answer["project"] = projectDetail(*project, request.catalog, request.baseURL);
+    answer["project"] = projectDetail(*project, request.catalog, request.baseURL, request.donations);
     answer["latestNotice"] = latestNotice(request.catalog, project->id);
     return answer;
 }

@@ -6,6 +6,7 @@
 #include "EndpointTable.h"
 
 class DemoCatalog;
+class DonationLedger;
 
 // One project with its latest notice, and the signed-in user's follows (kept in memory per server).
 namespace DetailEndpoints {
@@ -17,8 +18,9 @@ void registerAll(EndpointTable& table);
 // ERROR_INVALID_PARAMETERS for an unknown id.
 nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request);
 
-// The project as the detail answer carries it.
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL);
+// The project as the detail answer carries it; its counts include the ledger's paid donations.
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
+                                     const DonationLedger& ledger);
 
 // "PUBLISHED" for a project still raising money, its own status otherwise.
 std::string detailStatus(const CharityProject& project);

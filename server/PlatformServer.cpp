@@ -11,6 +11,7 @@
 #include "ConnectionSockets.h"
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
+#include "DonationEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
@@ -82,6 +83,7 @@ PlatformServer::PlatformServer()
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
     ProfileEndpoints::registerAll(endpoints_, uploads_);
+    DonationEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -292,6 +294,9 @@ void PlatformServer::answerNormally(const httplib::Request& request, httplib::Re
     } else if (startsWith(path, ProfileEndpoints::uploadPrefix) && endsWith(path, ".jpg")) {
         const size_t prefixLength = ProfileEndpoints::uploadPrefix.size();
         answerUploadedPicture(path.substr(prefixLength, path.size() - prefixLength - 4), response);
+    } else if (auto provider = DonationEndpoints::paymentPage(path, request.get_param_value("orderId"), donations_, catalog_)) {
+        response.status = provider->status;
+        response.set_content(provider->file.body, provider->file.contentType);
     } else if (auto page = WebPages::page(path)) {
         response.set_content(page->body, page->contentType);
     } else if (auto file = startsWith(path, attachmentFolder) ? AttachmentFiles::file(path.substr(attachmentFolder.size()))

@@ -32,6 +32,7 @@ struct Response;
 //   /uploads/<name>.jpg      avatar pictures uploaded by users
 //   /help.html, /about.html  small web pages
 //   /files/original/<path>   attachment files (.pdf, .txt)
+//   /pay/alipay, /pay/weixin/paid   the payment providers' pages that pay an order (?orderId=<id>)
 //
 // Tests may replace any answer with a scripted one and read every request received.
 class PlatformServer {

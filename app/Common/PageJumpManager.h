@@ -6,6 +6,7 @@
 #include "Foundation/NSObject.h"
 
 class ProjectCategoryItem;
+class ProjectItem;
 class UIViewController;
 
 // Every screen-to-screen transition: each operation creates the destination, sets its inputs and
@@ -18,6 +19,8 @@ class PageJumpManager : public NSObject {
 public:
     // The text screen with that title and text.
     static void goToTextView(UIViewController* vc, const std::string& title, const std::string& text);
+    // The donation screen for the project, storyboard scene "DonateViewController".
+    static void goToDonate(UIViewController* vc, const std::shared_ptr<ProjectItem>& projectItem);
     // The donation statement: bundle text "DonateAgreement.txt", titled "捐助声明".
     static void goToDonateAgreement(UIViewController* vc);
     // The user terms: bundle text "Eula.txt", titled "Carivo网用户条款".

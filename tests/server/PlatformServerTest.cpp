@@ -36,7 +36,7 @@ TEST_F(PlatformServerTest, AddressesUseTheBoundPort)
 
 TEST_F(PlatformServerTest, UnknownEndpointsAnswerNotImplemented)
 {
-    for (const char* endpoint : {"app/getPaymentConfig", "app/noSuchThing"}) {
+    for (const char* endpoint : {"app/getCharityFundNoSuchThing", "app/noSuchThing"}) {
         json answer = getJSON(endpoint);
         EXPECT_EQ(answer["success"], false);
         EXPECT_EQ(answer["error"], "ERROR_NOT_IMPLEMENTED");

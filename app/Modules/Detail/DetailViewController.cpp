@@ -11,6 +11,7 @@
 #include "Common/Request/DetailRequest.h"
 #include "Common/Request/FollowProjectRequest.h"
 #include "Common/Request/FollowProjectResponse.h"
+#include "Common/Request/ProjectItem.h"
 #include "Common/Request/UserIsFollowingProjectRequest.h"
 #include "Common/Request/UserIsFollowingProjectResponse.h"
 #include "Common/ScreenOverlays.h"
@@ -195,7 +196,14 @@ void DetailViewController::supportProject() {
 }
 
 void DetailViewController::openDonation() {
-    // The donation screen is not part of the app yet: nothing opens (also after a login).
+    if (!viewModel_->model) return;
+    const DetailModel::Project& project = *viewModel_->model->project;
+    auto item = std::make_shared<ProjectItem>();
+    item->id = project.id;
+    item->title = project.title;
+    item->summary = project.summary;
+    item->attachments = project.attachments;
+    PageJumpManager::goToDonate(this, item);
 }
 
 void DetailViewController::shareProject() {

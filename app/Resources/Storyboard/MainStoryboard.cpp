@@ -8,6 +8,7 @@
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
+#include "Resources/Storyboard/DonateScene.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {
@@ -39,4 +40,5 @@ void registerMainStoryboard() {
     UIStoryboard::registerScene(kMain, "NoticeDetailViewController", NoticeDetailScene::makeController,
                                 NoticeDetailScene::makeView);
     UIStoryboard::registerScene(kMain, "DetailViewController", makeDetailViewController, buildDetailView);
+    DonateScene::registerScene();
 }
