@@ -6,20 +6,25 @@
 
 #include "AppDelegate.h"
 #include "Common/Logging.h"
-#include "Common/ProjectCategoryManager.h"
-#include "Common/Request/XPNetworkManager.h"
+#include "Common/PageJumpManager.h"
 #include "Common/RootViewController.h"
 #include "Common/Views/ComboBox.h"
-#include "Common/PageJumpManager.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
-#include "Foundation/NSRunLoop.h"
 #include "Common/Views/XPPageViewController.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Account/LoginViewController.h"
+#include "Modules/Account/LoginViewsManager.h"
+#include "Modules/Donate/DonateCountCell.h"
+#include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Home/SearchViewController.h"
+#include "Modules/My/UserInfoUpdateViewController.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
+#include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplicationMain.h"
@@ -27,24 +32,21 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
-
-// Lets requests, picture downloads and animations of the last step finish.
-void settle(UIWindow& window) {
-    auto& loop = NSRunLoop::main();
-    loop.runUntil([] { return XPNetworkManager::requestCount() == 0; }, 15);
-    loop.runUntil([] { return false; }, 1.0);
-    window.layoutIfNeeded();
-}
 
 class Tour {
 public:
     explicit Tour(std::string folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
 
+    TestHost& host() { return host_; }
+
+    void settle() { host_.waitUntilSettled(); }
+
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
-        settle(*window);
+        settle();
         std::string path = folder_ + "/" + name + ".png";
         bool drawn = renderViewToPNG(*window, path);
         if (drawn) ++drawnCount_;
@@ -62,8 +64,14 @@ public:
 
 private:
     std::string folder_;
+    TestHost host_;  // a person's taps and typing, and the virtual clock
     int drawnCount_ = 0;
 };
+
+template <class T>
+std::shared_ptr<T> topAs(const std::shared_ptr<UINavigationController>& navigation) {
+    return std::dynamic_pointer_cast<T>(navigation ? navigation->topViewController() : nullptr);
+}
 
 void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t row) {
     const auto& buttons = projects.sortBar()->buttons();
@@ -72,25 +80,123 @@ void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t r
     if (auto box = projects.currentComboBox()) box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
 }
 
-// Opens the first project of the home tab's current page, then the login screen from its detail.
-void visitProjectDetail(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
-    root.setSelectedIndex(0);
-    auto home = root.homeViewController();
-    auto pages = home ? home->pageViewController() : nullptr;
-    auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
-    if (!page || !page->tableView()) return;
-    page->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
-    tour.show(window, "project-detail");
-    auto navigation = home->navigationController();
-    if (!navigation) return;
-    PageJumpManager::goToLogin(navigation->topViewController().get(), true, [] {});
-    tour.show(window, "login");
-}
-
 void search(SearchViewController& screen, const std::string& words) {
     auto bar = screen.searchBar();
     bar->setText(words);
     bar->searchButtonFromUser();
+}
+
+void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(1);
+    auto projects = root.projectViewController();
+    tour.show(window, "projects");
+    if (!projects) return;
+    chooseInComboBox(*projects, 0, 1);  // the first real category
+    tour.show(window, "projects-category");
+    chooseInComboBox(*projects, 1, 1);  // the second sort order
+    tour.show(window, "projects-category-sorted");
+
+    auto list = projects->projectListVC();
+    chooseInComboBox(*projects, 0, 0);  // the first category: several pages
+    tour.settle();
+    if (list && TestHost::loadMore(*list->tableView())) {
+        tour.settle();
+        list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(22, 0), UITableViewScrollPosition::Top,
+                                                  false);
+    }
+    tour.show(window, "project-list-page-2");
+
+    PageJumpManager::gotoSearchVC(projects.get());
+    if (auto searchScreen = topAs<SearchViewController>(projects->navigationController())) {
+        search(*searchScreen, "助学");
+        tour.show(window, "search-results");
+        search(*searchScreen, "没有这样的项目");
+        tour.show(window, "search-empty");
+    }
+    projects->navigationController()->popToRootViewControllerAnimated(false);
+}
+
+// The project's notices, the first notice and its first attachment.
+void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                  const std::shared_ptr<UIWindow>& window) {
+    PageJumpManager::goToNoticeList(navigation->topViewController().get(), "0");
+    tour.show(window, "notices");
+    auto notices = topAs<NoticeListViewController>(navigation);
+    if (!notices || !notices->tableView() || notices->tableView()->numberOfRowsInSection(0) == 0) return;
+    tour.host().selectRow(notices->tableView(), NSIndexPath::indexPathForRow(0, 0));
+    tour.show(window, "notice-detail");
+    auto notice = topAs<NoticeDetailViewController>(navigation);
+    auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
+    if (!attachments || attachments->numberOfRowsInSection(0) == 0) return;
+    tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
+    tour.show(window, "attachment-preview");
+    if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+}
+
+// "我要支持" on the project, an amount typed and WeChat Pay chosen.
+void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                   const std::shared_ptr<UIWindow>& window) {
+    if (!tour.host().tapButtonWithTitle(window, "我要支持")) return;
+    auto donate = topAs<DonateViewController>(navigation);
+    tour.settle();
+    auto table = donate ? donate->tableView.lock() : nullptr;
+    if (!table) return;
+    table->layoutIfNeeded();
+    if (auto amount = std::dynamic_pointer_cast<DonateCountCell>(
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)))) {
+        auto field = std::dynamic_pointer_cast<UITextField>(amount->countTf->shared_from_this());
+        field->becomeFirstResponder();
+        field->clearFromUser();
+        tour.host().typeText(field, "50");
+        field->resignFirstResponder();
+    }
+    if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
+    tour.show(window, "donate");
+}
+
+// Login, the three registration steps, the password reset and the phone binding.
+void visitAccountScreens(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                         const std::shared_ptr<UIWindow>& window) {
+    auto from = [&] { return navigation->topViewController().get(); };
+    PageJumpManager::goToLogin(from(), true, [] {});
+    tour.show(window, "login");
+    PageJumpManager::goToRegisterPhoneNum(from(), true, [] {});
+    tour.show(window, "register-phone");
+    PageJumpManager::goToRegisterCaptchaNum(from(), "13912345678", true, [] {});
+    tour.show(window, "register-code");
+    PageJumpManager::goToRegister(from(), true, [] {});
+    tour.show(window, "register-name-password");
+    PageJumpManager::goToResetPwd(from());
+    tour.show(window, "reset-password");
+    PageJumpManager::goToBindPhone(from());
+    tour.show(window, "bind-phone");
+}
+
+// Logs the demo user in through the login screen, as a person types it.
+void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation, const std::shared_ptr<UIWindow>& window) {
+    PageJumpManager::goToLogin(navigation->topViewController().get(), false, [] {});
+    auto login = topAs<LoginViewController>(navigation);
+    if (!login) return;
+    tour.settle();
+    auto views = login->viewsManager();
+    tour.host().typeText(views->phoneNumberTf(), "13800000000");
+    tour.host().typeText(views->passwordTf(), "carivo123");
+    tour.host().tap(views->loginBtn());
+    tour.settle();
+}
+
+// The signed-in user's profile, the nickname editor and the birthday picker.
+void visitProfile(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                  const std::shared_ptr<UIWindow>& window) {
+    PageJumpManager::gotoUserInfoUpdate(navigation->topViewController().get());
+    auto profile = topAs<UserInfoUpdateViewController>(navigation);
+    tour.show(window, "profile");
+    if (!profile) return;
+    PageJumpManager::gotoUserNameUpdate(profile.get());
+    tour.show(window, "nickname");
+    navigation->popViewControllerAnimated(false);
+    profile->showDateView();
+    tour.show(window, "birthday-picker");
 }
 
 }  // namespace
@@ -105,37 +211,27 @@ int runScreenTour(const std::string& folder) {
         return 1;
     }
     tour.show(window, "home");
+    visitProjectTab(tour, *root, window);
 
-    root->setSelectedIndex(1);
-    auto projects = root->projectViewController();
-    tour.show(window, "projects");
-    if (projects) {
-        chooseInComboBox(*projects, 0, 1);  // the first real category
-        tour.show(window, "projects-category");
-        chooseInComboBox(*projects, 1, 1);  // the second sort order
-        tour.show(window, "projects-category-sorted");
-
-        auto list = projects->projectListVC();
-        chooseInComboBox(*projects, 0, 0);  // the first category: several pages
-        settle(*window);
-        if (list && TestHost::loadMore(*list->tableView())) {
-            settle(*window);
-            list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(22, 0),
-                                                      UITableViewScrollPosition::Top, false);
-        }
-        tour.show(window, "project-list-page-2");
-
-        PageJumpManager::gotoSearchVC(projects.get());
-        auto searchScreen = std::dynamic_pointer_cast<SearchViewController>(
-            projects->navigationController() ? projects->navigationController()->topViewController() : nullptr);
-        if (searchScreen) {
-            search(*searchScreen, "助学");
-            tour.show(window, "search-results");
-            search(*searchScreen, "没有这样的项目");
-            tour.show(window, "search-empty");
-        }
+    root->setSelectedIndex(0);
+    auto home = root->homeViewController();
+    auto pages = home ? home->pageViewController() : nullptr;
+    auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
+    auto navigation = home ? home->navigationController() : nullptr;
+    if (page && page->tableView() && navigation) {
+        tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
+        tour.show(window, "project-detail");
+        auto detail = navigation->topViewController();
+        visitNotices(tour, navigation, window);
+        navigation->popToViewController(detail, false);
+        visitDonation(tour, navigation, window);
+        visitAccountScreens(tour, navigation, window);
+        navigation->popToRootViewControllerAnimated(false);
+        logIn(tour, navigation, window);
+        navigation->popToRootViewControllerAnimated(false);
+        visitProfile(tour, navigation, window);
+        navigation->popToRootViewControllerAnimated(false);
     }
-    visitProjectDetail(tour, *root, window);
     tour.printSummary();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
@@ -100,6 +101,22 @@ void TestHost::settle() {
     NSRunLoop::main().runPending();
     for (const auto& window : UIApplication::sharedApplication()->windows()) window->layoutIfNeeded();
     for (const auto& window : windows_) window->layoutIfNeeded();
+}
+
+bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
+    auto& loop = NSRunLoop::main();
+    bool transfersEnded = true;
+    // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
+    // of clock moves.
+    for (int move = 0; move < 100; ++move) {
+        transfersEnded = loop.runUntil([] { return NSURLSessionTask::unfinishedCount() == 0; }, wallTimeoutSeconds);
+        settle();
+        if (loop.isIdleFor(horizon)) break;
+        double untilTimer = loop.secondsUntilNextTimer().value_or(0);
+        loop.advance(untilTimer < horizon ? untilTimer : horizon);
+    }
+    settle();
+    return transfersEnded;
 }
 
 void TestHost::advance(double seconds) {

@@ -44,6 +44,11 @@ public:
     bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 5);
     // Runs what is due now and lays out every window.
     void settle();
+    // Waits until the app has settled as a person would see it: no transfer in flight, nothing posted
+    // and no timer due within `horizon` seconds; timers due sooner (animations, short delays) run by
+    // moving the virtual clock. Later timers (a countdown's next tick, a toast's end) are left waiting.
+    // False when a transfer was still running at the end of the wall time.
+    bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 15);
 
     // --- Input ------------------------------------------------------------------------------------
     // A tap at the centre of the view's visible part, delivered to its window through hit testing (so a
