@@ -11,7 +11,9 @@
 #include "ConnectionSockets.h"
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
+#include "DonationSummaryEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "OrganizationEndpoints.h"
 #include "RegistrationEndpoints.h"
 #include "WebPages.h"
 
@@ -69,6 +71,8 @@ PlatformServer::PlatformServer()
     NoticeEndpoints::registerAll(endpoints_);
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
+    OrganizationEndpoints::registerAll(endpoints_);
+    DonationSummaryEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
