@@ -3,67 +3,45 @@
 #include "Modules/Carivo/FundOrganizationCell.h"
 #include "Modules/Carivo/FundOrganizationCellModel.h"
 #include "Modules/Carivo/FundViewModel.h"
-#include "Modules/Carivo/ListIndex.h"
-#include "Modules/Detail/DetailContentRows.h"
 #include "Resources/Nibs/FundOrganizationCellNib.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 
 FundTableAdaptor::FundTableAdaptor(const std::shared_ptr<UITableView>& tableView,
                                    const std::shared_ptr<FundViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-FundTableAdaptor::~FundTableAdaptor() = default;
+    : DescriptionTableAdaptor(tableView), viewModel_(viewModel) {}
 
 std::shared_ptr<FundTableAdaptor> FundTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
                                                            const std::shared_ptr<FundViewModel>& viewModel) {
     auto adaptor = std::make_shared<FundTableAdaptor>(tableView, viewModel);
-    if (tableView) adaptor->prepareTable(*tableView);
+    if (!tableView) return adaptor;
+    if (!UINib::hasNibNamed(FundOrganizationCell::identifier)) registerFundOrganizationCellNib();
+    tableView->registerNib(UINib::nibWithName(FundOrganizationCell::identifier, NSBundle::mainBundle()),
+                           FundOrganizationCell::identifier);
+    adaptor->prepareTable(*tableView);
     return adaptor;
 }
 
-void FundTableAdaptor::prepareTable(UITableView& tableView) {
-    if (!UINib::hasNibNamed(FundOrganizationCell::identifier)) registerFundOrganizationCellNib();
-    tableView.registerNib(UINib::nibWithName(FundOrganizationCell::identifier, NSBundle::mainBundle()),
-                          FundOrganizationCell::identifier);
-    contentRows_ = std::make_unique<DetailContentRows>(tableView);
-    auto self = sharedAs<FundTableAdaptor>();
-    tableView.setDataSource(self);
-    tableView.setDelegate(self);
-}
-
 void FundTableAdaptor::reloadData() {
-    if (auto table = tableView_.lock()) table->reloadData();
+    if (auto table = tableView()) table->reloadData();
 }
 
-std::shared_ptr<NSObject> FundTableAdaptor::contentAt(const NSIndexPath& indexPath) const {
+std::vector<std::shared_ptr<NSObject>> FundTableAdaptor::rows() const {
     auto model = viewModel_.lock();
-    return model ? elementAtIndex(model->contents, indexPath.row) : nullptr;
+    return model ? model->contents : std::vector<std::shared_ptr<NSObject>>{};
 }
 
-int64_t FundTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
-    auto model = viewModel_.lock();
-    return model ? static_cast<int64_t>(model->contents.size()) : 0;
+std::shared_ptr<UITableViewCell> FundTableAdaptor::ownCell(UITableView& tableView, const std::shared_ptr<NSObject>& row,
+                                                           const NSIndexPath& indexPath) {
+    auto organization = std::dynamic_pointer_cast<FundOrganizationCellModel>(row);
+    if (!organization) return nullptr;
+    auto cell = std::dynamic_pointer_cast<FundOrganizationCell>(
+        tableView.dequeueReusableCellWithIdentifier(FundOrganizationCell::identifier, indexPath));
+    if (cell) cell->configureCell(*organization);
+    return cell;
 }
 
-std::shared_ptr<UITableViewCell> FundTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
-                                                                         const NSIndexPath& indexPath) {
-    auto content = contentAt(indexPath);
-    if (auto organization = std::dynamic_pointer_cast<FundOrganizationCellModel>(content)) {
-        if (auto cell = std::dynamic_pointer_cast<FundOrganizationCell>(
-                tableView.dequeueReusableCellWithIdentifier(FundOrganizationCell::identifier, indexPath))) {
-            cell->configureCell(*organization);
-            return cell;
-        }
-    } else if (auto cell = contentRows_ ? contentRows_->cell(tableView, content, indexPath) : nullptr) {
-        return cell;
-    }
-    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
-}
-
-std::optional<double> FundTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    auto content = contentAt(indexPath);
-    if (std::dynamic_pointer_cast<FundOrganizationCellModel>(content)) return FundOrganizationCell::cellHeight;
-    if (!contentRows_) return 0.0;
-    return contentRows_->height(content).value_or(0.0);
+std::optional<double> FundTableAdaptor::ownHeight(const std::shared_ptr<NSObject>& row) {
+    if (std::dynamic_pointer_cast<FundOrganizationCellModel>(row)) return FundOrganizationCell::cellHeight;
+    return std::nullopt;
 }
