@@ -12,7 +12,9 @@
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
 #include "DonationEndpoints.h"
+#include "DonationSummaryEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "OrganizationEndpoints.h"
 #include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
 #include "WebPages.h"
@@ -84,6 +86,8 @@ PlatformServer::PlatformServer()
     RegistrationEndpoints::registerAll(endpoints_);
     ProfileEndpoints::registerAll(endpoints_, uploads_);
     DonationEndpoints::registerAll(endpoints_);
+    OrganizationEndpoints::registerAll(endpoints_);
+    DonationSummaryEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
