@@ -53,7 +53,7 @@ run() {
         echo "run_fuzz.sh: $target failed (exit $status); the failing input is in $artifacts/"
         return "$status"
     fi
-    echo "run_fuzz.sh: $target ran ${seconds}s: $(grep -Eo '#[0-9]+ +DONE.*' "$dir/$target.log" | tail -n 1)"
+    echo "run_fuzz.sh: $target: $(grep -E '^Done [0-9]+ runs' "$dir/$target.log" | tail -n 1)"
 }
 
 mode="${1:-all}"
