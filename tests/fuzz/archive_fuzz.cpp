@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Foundation/NSKeyedArchiver.h"
+#include "support/ArchiveSeal.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ public:
     }
 };
 
-std::string sealed(std::string body) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : body) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    for (int i = 0; i < 8; ++i) body += static_cast<char>((hash >> (8 * i)) & 0xFF);
-    return body;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     const std::string body(reinterpret_cast<const char*>(data), size);
     NSKeyedUnarchiver::unarchiveObjectWithData(body);  // unsealed: always nothing, never a crash
-    auto value = NSKeyedUnarchiver::unarchiveObjectWithData(sealed(body));
+    auto value = NSKeyedUnarchiver::unarchiveObjectWithData(withChecksum(body));
     if (!value) return 0;
     auto again = NSKeyedArchiver::archivedDataWithRootObject(*value);
     if (!again || !NSKeyedUnarchiver::unarchiveObjectWithData(*again)) std::abort();

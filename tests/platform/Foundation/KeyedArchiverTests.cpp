@@ -9,6 +9,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSKeyedArchiver.h"
 #include "Foundation/NSPathUtilities.h"
+#include "support/ArchiveSeal.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -62,17 +63,6 @@ private:
 };
 
 class Plain : public NSObject {};
-
-// The archive's trailing check value (FNV-1a over everything before it).
-std::string withChecksum(std::string body) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : body) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    for (int i = 0; i < 8; ++i) body += static_cast<char>((hash >> (8 * i)) & 0xFF);
-    return body;
-}
 
 class KeyedArchiverTest : public CarivoTestCase {
 protected:
