@@ -83,7 +83,9 @@ protected:
         registerArchivableClasses();
         UserManager::defaultManager()->setAccessToken("session-kept");
         ASSERT_TRUE(fetchCategories(false));  // the demo list, as start-up stores it
-        CacheManager::defaultCacheManager()->saveData(ArchiveValue::Dictionary(), kFirstPageKey);
+        ArchiveValue::Dictionary firstPage;
+        firstPage.set("list", ArchiveValue::Array{"kept"});
+        CacheManager::defaultCacheManager()->saveData(firstPage, kFirstPageKey);
         categoriesBefore = storedCategories();
         firstPageBefore = storedFirstPage();
         ASSERT_FALSE(categoriesBefore.empty());
@@ -120,8 +122,8 @@ protected:
     }
     static std::string storedCategories() { return fileContent(ProjectCategoryManager::categoryArchivePath()); }
     static std::string storedFirstPage() {
-        auto folder = CacheManager::cacheFolder();
-        return folder ? fileContent(CacheManager::filePath(*folder, kFirstPageKey)) : "";
+        auto stored = CacheManager::defaultCacheManager()->dataFromFileId(kFirstPageKey);
+        return stored ? NSKeyedArchiver::archivedDataWithRootObject(*stored).value_or("") : "";
     }
 
     std::shared_ptr<Calls> lastCalls;
