@@ -34,6 +34,20 @@ build() { # build <dir> <cmake args...>
   cmake --build "$dir" -j "$(jobs)"
 }
 
+# The same build with its compiler output in <dir>/build.log; the console gets one line, or the end of
+# the log when the build fails.
+quiet_build() { # quiet_build <dir> <cmake args...>
+  local dir=$1
+  mkdir -p "$dir"
+  local log="$dir/build.log"
+  echo "Building Carivo in $dir (compiler output: $log) ..."
+  if ! build "$@" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "Build failed; the whole output is in $log" >&2
+    return 1
+  fi
+}
+
 cmd_test() {
   install_missing
   build build-test -DCARIVO_SANITIZE=ON -DCARIVO_BENCH=ON
@@ -45,7 +59,7 @@ cmd_test() {
 
 cmd_run() {
   install_missing
-  build build -DCARIVO_TESTS=OFF -DCARIVO_BENCH=OFF
+  quiet_build build -DCARIVO_TESTS=OFF -DCARIVO_BENCH=OFF
   PORT_FILE=$(mktemp)
   ./build/carivo-platform --port 0 --port-file "$PORT_FILE" >/dev/null &
   SERVER_PID=$!
@@ -60,6 +74,7 @@ cmd_run() {
   export CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}"
   echo "Local platform server on $base"
   ./build/carivo --screens "$PWD/out/screens"
+  echo "To run the app again: ./carivo.sh run   (CARIVO_DEBUG=1 ./carivo.sh run also shows the debug lines)"
 }
 
 case "${1:-}" in

@@ -127,12 +127,12 @@ std::string description(const CharityProject& project, const std::string& place)
 {
     std::string html;
     html += "<p>" + project.summary + "</p>";
-    html += "<p><b>项目背景</b>：" + place + "地处偏远，当地群众在这一方面长期得不到足够的帮助。本项目由" +
+    html += "<p><strong>项目背景</strong>：" + place + "地处偏远，当地群众在这一方面长期得不到足够的帮助。本项目由" +
             project.organization + "发起并执行，善款全部用于项目本身。</p>";
     html += "<p><img src=\"{{BASE}}/images/content-" + project.id + "-1.png\" width=\"300\" height=\"200\"/></p>";
-    html += "<p><b>项目目标</b>：筹集善款" + yuan(project.targetAmount) + "元，执行情况将在项目进展中定期公示。</p>";
+    html += "<p><strong>项目目标</strong>：筹集善款" + yuan(project.targetAmount) + "元，执行情况将在项目进展中定期公示。</p>";
     html += "<p><img src=\"{{BASE}}/images/content-" + project.id + "-2.png\" width=\"600\" height=\"400\"/></p>";
-    html += "<p>感谢每一位爱心人士的支持，<b>每一份爱心都会被认真对待</b>。</p>";
+    html += "<p>感谢每一位爱心人士的支持，<strong>每一份爱心都会被认真对待</strong>。</p>";
     return html;
 }
 

@@ -62,6 +62,14 @@ std::shared_ptr<NSMutableURLRequest> BaseRequest::newRequest(const std::string& 
     return request;
 }
 
+namespace {
+// One line per answer: its status and address (the address prints the access token masked).
+void logAnswer(const NSHTTPURLResponse& answer) {
+    debugLog("answer " + std::to_string(answer.statusCode()) + " " +
+             (answer.URL() ? answer.URL()->description() : std::string("(no address)")));
+}
+}  // namespace
+
 void BaseRequest::sendRequest() {
     buildError_.reset();
     auto request = newRequest(path(), getParams(), postParams());
@@ -76,7 +84,7 @@ void BaseRequest::sendRequest() {
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
         request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
                         std::optional<NSError> error) {
-            if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) consoleLog(http->description());
+            if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) logAnswer(*http);
             dispatch_async(dispatch_get_main_queue(), [self, data = std::move(data), error = std::move(error)] {
                 self->handleAnswer(data, error);
             });
