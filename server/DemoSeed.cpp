@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "OrganizationSeed.h"
+
 namespace {
 
 struct CategorySeed {
@@ -67,13 +69,6 @@ const std::vector<std::string>& places()
 {
     static const std::vector<std::string> all {"云南怒江", "贵州毕节", "甘肃定西", "四川凉山", "青海玉树", "广西河池",
                                                "湖南湘西", "西藏那曲", "宁夏固原", "河北张家口", "江西赣州", "山西吕梁"};
-    return all;
-}
-
-const std::vector<std::string>& organizations()
-{
-    static const std::vector<std::string> all {"晨光公益基金会", "山海慈善会", "暖阳助学促进会", "青禾公益发展中心",
-                                               "绿野环保基金会", "安康医疗救助协会"};
     return all;
 }
 
@@ -152,7 +147,10 @@ CharityProject makeProject(int sequence, size_t categoryIndex, int indexInCatego
     if (phase > 1)
         project.title += "（第" + std::to_string(phase) + "期）";
     project.summary = place + "：" + seed.summaries[static_cast<size_t>(subject)];
-    project.organization = organizations()[random % organizations().size()];
+    const auto& organizations = OrganizationSeed::organizations();
+    const CharityOrganization& organization = organizations[random % organizations.size()];
+    project.organization = organization.name;
+    project.organizationId = organization.id;
     project.publishDay = 1000 - sequence * 3 - sequence % 2;  // the first project is the newest
     project.publishDate = dateText(project.publishDay);
     fillAmounts(project, random);

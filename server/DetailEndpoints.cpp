@@ -34,20 +34,6 @@ private:
     std::set<std::pair<std::string, std::string>> follows_;
 };
 
-// "ORG-<n>": the organization's place (from 1) among the catalog's organizations in order of appearance.
-std::string organizationId(const DemoCatalog& catalog, const std::string& organization)
-{
-    std::vector<std::string> seen;
-    for (const auto& project : catalog.projects()) {
-        if (std::find(seen.begin(), seen.end(), project.organization) != seen.end())
-            continue;
-        seen.push_back(project.organization);
-        if (project.organization == organization)
-            return "ORG-" + std::to_string(seen.size());
-    }
-    return "";
-}
-
 nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId)
 {
     for (const auto& notice : NoticeEndpoints::demoNotices(catalog)) {
@@ -118,7 +104,7 @@ nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCa
     item["donations"] = ProjectJSON::raisedAmount(project, &ledger);
     item["donators"] = ProjectJSON::totalDonationCount(project, &ledger);
     item["accountName"] = project.organization;
-    item["organizationId"] = organizationId(catalog, project.organization);
+    item["organizationId"] = project.organizationId;
     item["organizationName"] = project.organization;
     item["wapUrl"] = baseURL + "/projects/" + project.id + ".html";
     item["attachments"] = ProjectJSON::attachments(project, baseURL);

@@ -12,9 +12,12 @@
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
 #include "DonationEndpoints.h"
+#include "DonationSummaryEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "OrganizationEndpoints.h"
 #include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
+#include "RequestBodyParser.h"
 #include "WebPages.h"
 
 const std::string PlatformServer::apiPrefix = "/opennews/";
@@ -84,6 +87,8 @@ PlatformServer::PlatformServer()
     RegistrationEndpoints::registerAll(endpoints_);
     ProfileEndpoints::registerAll(endpoints_, uploads_);
     DonationEndpoints::registerAll(endpoints_);
+    OrganizationEndpoints::registerAll(endpoints_);
+    DonationSummaryEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -100,6 +105,8 @@ int PlatformServer::start(int requestedPort)
     auto server = std::make_unique<httplib::Server>();
     // Each kept-alive or held connection occupies a worker; leave room for the app's connection pool.
     server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    // Longer bodies are refused (413) before they are read; each kind of endpoint has its own cap below.
+    server->set_payload_max_length(RequestBodyParser::maxBodyBytes);
     httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };
@@ -251,6 +258,11 @@ RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
 void PlatformServer::handle(const httplib::Request& request, httplib::Response& response)
 {
     recorder_.add(recordOf(request));
+    if (request.body.size() > RequestBodyParser::maxBodyBytesFor(request.path)) {
+        response.status = 413;
+        response.set_content(ApiAnswer::failure(ApiAnswer::requestTooLarge).dump(), jsonContentType);
+        return;
+    }
     if (auto scripted = scripts_.find(scriptKey(request.path))) {
         if (answerScripted(*scripted, request, response))
             return;
@@ -272,6 +284,10 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
     }
     if (answer.dropConnection) {
         dropConnection(request);
+        return true;
+    }
+    if (!answer.rawReply.empty()) {
+        ConnectionSockets::replyRawAndClose(port_, request.remote_port, answer.rawReply);
         return true;
     }
     if (answer.passThrough)
@@ -323,11 +339,7 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     for (const auto& [name, value] : record.params)
         call.query.emplace(name, value);
     call.form = record.formParts;
-    if (!request.body.empty()) {
-        call.body = nlohmann::ordered_json::parse(request.body, nullptr, false);
-        if (call.body.is_discarded())
-            call.body = nullptr;
-    }
+    call.body = RequestBodyParser::parse(request.body);
 
     if (endpoint->userPolicy != UserPolicy::None) {
         const std::string token = call.param("accessToken");

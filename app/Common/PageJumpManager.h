@@ -56,6 +56,12 @@ public:
     static void gotoUserInfoUpdate(UIViewController* vc);
     // The nickname editor.
     static void gotoUserNameUpdate(UIViewController* vc);
+    // The cooperating organizations, "合作组织" (implemented in Modules/Carivo).
+    static void gotoCooperateOrg(UIViewController* vc);
+    // The organization's screen with its funds and description (implemented in Modules/Carivo).
+    static void goToOrganization(UIViewController* vc, const std::string& organizationId);
+    // The fund's screen (implemented in Modules/Carivo).
+    static void goToFund(UIViewController* vc, const std::string& fundId);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);

@@ -1,6 +1,7 @@
 #include "Common/RootViewController.h"
 
 #include "Common/BaseViewController.h"
+#include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "UIKit/UIImage.h"
@@ -45,8 +46,8 @@ std::shared_ptr<ProjectViewController> RootViewController::projectViewController
     return std::dynamic_pointer_cast<ProjectViewController>(rootScreenOfTab(1));
 }
 
-std::shared_ptr<BaseViewController> RootViewController::carivoViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(2));
+std::shared_ptr<CarivoViewController> RootViewController::carivoViewController() const {
+    return std::dynamic_pointer_cast<CarivoViewController>(rootScreenOfTab(2));
 }
 
 std::shared_ptr<BaseViewController> RootViewController::myViewController() const {

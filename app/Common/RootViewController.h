@@ -4,6 +4,7 @@
 #include "UIKit/UITabBarController.h"
 
 class BaseViewController;
+class CarivoViewController;
 class CategoryHomeViewController;
 class ProjectViewController;
 
@@ -15,8 +16,8 @@ public:
 
     std::shared_ptr<CategoryHomeViewController> homeViewController() const;
     std::shared_ptr<ProjectViewController> projectViewController() const;
-    // The Carivo tab and the user centre have placeholder screens until their own screens exist.
-    std::shared_ptr<BaseViewController> carivoViewController() const;
+    std::shared_ptr<CarivoViewController> carivoViewController() const;
+    // The user centre has a placeholder screen until its own screen exists.
     std::shared_ptr<BaseViewController> myViewController() const;
 
 private:

@@ -146,8 +146,8 @@ void DetailViewController::adaptorDidClickNotice(DetailTableAdaptor&, const std:
     PageJumpManager::goToNoticeList(this, projectId);
 }
 
-void DetailViewController::adaptorDidClickOrganization(DetailTableAdaptor&, const std::string&) {
-    // The organization screens are not part of the app yet; the tap opens nothing for now.
+void DetailViewController::adaptorDidClickOrganization(DetailTableAdaptor&, const std::string& organizationId) {
+    PageJumpManager::goToOrganization(this, organizationId);
 }
 
 // --- Toolbar ----------------------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
 #include "Common/RootViewController.h"
+#include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Detail/DetailStoryboardScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
+#include "Resources/Storyboard/CarivoScene.h"
 #include "Resources/Storyboard/DonateScene.h"
 #include "UIKit/UIStoryboard.h"
 
@@ -24,7 +26,8 @@ std::shared_ptr<UIViewController> makeRootViewController() {
     tabs->setViewControllers({
         inNavigation(std::make_shared<CategoryHomeViewController>()),
         inNavigation(std::make_shared<ProjectViewController>()),
-        inNavigation(std::make_shared<BaseViewController>()),
+        inNavigation(UIStoryboard::storyboardWithName(kMain)->instantiateViewControllerWithIdentifier(
+            CarivoViewController::kSceneIdentifier)),
         inNavigation(std::make_shared<BaseViewController>()),
     });
     return tabs;
@@ -41,4 +44,6 @@ void registerMainStoryboard() {
                                 NoticeDetailScene::makeView);
     UIStoryboard::registerScene(kMain, "DetailViewController", makeDetailViewController, buildDetailView);
     DonateScene::registerScene();
+    UIStoryboard::registerScene(kMain, CarivoViewController::kSceneIdentifier, CarivoScene::makeController,
+                                CarivoScene::makeView);
 }
