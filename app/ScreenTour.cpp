@@ -15,6 +15,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
+#include "Modules/Carivo/OrganizationFundsButton.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -185,6 +186,31 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.settle();
 }
 
+// The first row of the first visible table that has one.
+bool tapFirstRow(Tour& tour, const std::shared_ptr<UIWindow>& window) {
+    for (const auto& table : TestHost::findViews<UITableView>(window)) {
+        if (!TestHost::isVisibleOnScreen(*table) || table->visibleCells().empty()) continue;
+        if (auto indexPath = table->indexPathForCell(*table->visibleCells().front())) {
+            tour.host().selectRow(table, *indexPath);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Carivo tab, its cooperating organizations, the first organization and its first fund.
+void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(2);
+    tour.show(window, "carivo");
+    if (!tour.host().tapRowShowing(window, "合作组织")) return;
+    tour.show(window, "cooperating-organizations");
+    if (!tapFirstRow(tour, window)) return;
+    tour.show(window, "organization");
+    auto funds = TestHost::findViews<OrganizationFundsButton>(window);
+    if (funds.empty() || !tour.host().tap(funds.front())) return;
+    tour.show(window, "fund");
+}
+
 // The signed-in user's profile, the nickname editor and the birthday picker.
 void visitProfile(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                   const std::shared_ptr<UIWindow>& window) {
@@ -232,6 +258,7 @@ int runScreenTour(const std::string& folder) {
         visitProfile(tour, navigation, window);
         navigation->popToRootViewControllerAnimated(false);
     }
+    visitCarivoTab(tour, *root, window);
     tour.printSummary();
     return 0;
 }

@@ -163,6 +163,22 @@ bool TestHost::tapButtonWithTitle(const std::shared_ptr<UIView>& root, const std
     return false;
 }
 
+bool TestHost::tapRowShowing(const std::shared_ptr<UIView>& root, const std::string& text) {
+    settle();
+    for (const auto& table : findViews<UITableView>(root)) {
+        if (!isVisibleOnScreen(*table)) continue;
+        for (const auto& cell : table->visibleCells()) {
+            auto texts = visibleTexts(cell);
+            if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
+            if (auto indexPath = table->indexPathForCell(*cell)) {
+                selectRow(table, *indexPath);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool TestHost::typeText(const std::shared_ptr<UITextField>& field, const std::string& text) {
     if (!field) return false;
     field->becomeFirstResponder();

@@ -61,6 +61,8 @@ public:
     // Makes the field first responder and types the text one character at a time through its user entry
     // (delegate check and text-change notification included). False when a character was refused.
     bool typeText(const std::shared_ptr<UITextField>& field, const std::string& text);
+    // Taps the first visible table row under `root` that shows `text`; false when none does.
+    bool tapRowShowing(const std::shared_ptr<UIView>& root, const std::string& text);
     // Scrolls the row into view and taps it.
     void selectRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
     // A drag that ends at the offset (with the delegate's drag and deceleration callbacks).

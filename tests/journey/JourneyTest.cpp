@@ -147,16 +147,7 @@ bool JourneyTest::typeInto(const std::string& placeholder, const std::string& te
 }
 
 bool JourneyTest::tapRowShowing(const std::string& text) {
-    for (const auto& table : TestHost::findViews<UITableView>(window)) {
-        if (!TestHost::isVisibleOnScreen(*table)) continue;
-        for (const auto& cell : table->visibleCells()) {
-            if (!contains(TestHost::visibleTexts(cell), text)) continue;
-            auto indexPath = table->indexPathForCell(*cell);
-            if (!indexPath) continue;
-            host->selectRow(table, *indexPath);
-            settle();
-            return true;
-        }
-    }
-    return false;
+    bool tapped = host->tapRowShowing(window, text);
+    settle();
+    return tapped;
 }

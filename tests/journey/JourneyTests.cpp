@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Common/Views/IFClassSelectButton.h"
 #include "journey/JourneyTest.h"
@@ -13,12 +15,28 @@ const std::string kNewPhone = "13712345678";
 const std::string kNewName = "周小舟";
 const std::string kNewPassword = "journey2026";
 
+// The number of donations in the Carivo tab's summary ("N笔"); -1 when none is shown.
+long donationCountShown(const std::vector<std::string>& texts) {
+    const std::string unit = "笔";
+    for (const auto& text : texts) {
+        if (text.size() <= unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) continue;
+        const std::string digits = text.substr(0, text.size() - unit.size());
+        if (digits.find_first_not_of("0123456789") == std::string::npos) return std::stol(digits);
+    }
+    return -1;
+}
+
 TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfileAndLogsOut) {
     launchApp();
     ASSERT_TRUE(root);
 
+    // The Carivo tab's summary before the donation.
+    ASSERT_TRUE(tapTab("Carivo"));
+    const long donationsBefore = donationCountShown(textsOnScreen());
+    ASSERT_GE(donationsBefore, 0) << "the Carivo tab shows how many donations were made";
+
     // Home tab → a category → the first project's detail.
-    EXPECT_EQ(screenTitle(), "首页");
+    ASSERT_TRUE(tapTab("首页"));
     auto categories = TestHost::findViews<IFClassSelectButton>(window);
     ASSERT_GE(categories.size(), 2u) << "the home tab shows its categories";
     const std::string category = categories[1]->currentTitle().value_or("");
@@ -65,6 +83,14 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     // Following the project.
     ASSERT_TRUE(tapButton("关  注"));
     EXPECT_TRUE(seesText("已关注"));
+
+    // The Carivo tab's summary counts the donation once its figures are fetched again.
+    ASSERT_TRUE(tapTab("Carivo"));
+    for (const auto& table : TestHost::findViews<UITableView>(window)) {
+        if (TestHost::isVisibleOnScreen(*table)) TestHost::pullToRefresh(*table);
+    }
+    settle();
+    EXPECT_EQ(donationCountShown(textsOnScreen()), donationsBefore + 1);
 }
 
 }  // namespace
