@@ -8,6 +8,8 @@
 #include "Common/Logging.h"
 #include "Common/PageJumpManager.h"
 #include "Common/RootViewController.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
 #include "Common/Views/ComboBox.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"

@@ -8,6 +8,7 @@
 #include "Common/ProjectCategoryManager.h"
 #include "Common/RootViewController.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/NSRunLoop.h"
 #include "Resources/Storyboard/MainStoryboard.h"
 #include "SDK/SDKStandIns.h"
 #include "UIKit/NSBundle.h"
