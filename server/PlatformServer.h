@@ -11,6 +11,7 @@
 #include "DonationLedger.h"
 #include "EndpointTable.h"
 #include "PictureFactory.h"
+#include "PictureUploads.h"
 #include "RecordedRequest.h"
 #include "RequestRecorder.h"
 #include "ScriptBook.h"
@@ -28,6 +29,7 @@ struct Response;
 //
 //   /opennews/app/<name>     API endpoints (JSON envelopes); unknown names answer ERROR_NOT_IMPLEMENTED
 //   /images/<name>.png       demo pictures drawn with cairo
+//   /uploads/<name>.jpg      avatar pictures uploaded by users
 //   /help.html, /about.html  small web pages
 //   /files/original/<path>   attachment files (.pdf, .txt)
 //
@@ -78,6 +80,7 @@ private:
     void answerNormally(const httplib::Request& request, httplib::Response& response);
     void answerAPI(const std::string& endpointPath, const httplib::Request& request, httplib::Response& response);
     void answerPicture(const std::string& fileName, httplib::Response& response);
+    void answerUploadedPicture(const std::string& fileName, httplib::Response& response);
     void dropConnection(const httplib::Request& request);
 
     DemoCatalog catalog_;
@@ -85,6 +88,7 @@ private:
     DonationLedger donations_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
+    PictureUploads uploads_;
     ScriptBook scripts_;
     RequestRecorder recorder_;
     StopSignal stopping_;

@@ -49,6 +49,10 @@ public:
     static void goToBindPhone(UIViewController* vc);
     // The project's detail screen, storyboard scene "DetailViewController".
     static void goToProjectDetail(UIViewController* vc, const std::string& detailId);
+    // The signed-in user's profile screen (avatar, nickname, gender, birthday).
+    static void gotoUserInfoUpdate(UIViewController* vc);
+    // The nickname editor.
+    static void gotoUserNameUpdate(UIViewController* vc);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);
