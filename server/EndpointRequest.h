@@ -10,6 +10,7 @@
 
 class DemoCatalog;
 class DonationLedger;
+class FollowStore;
 class UserStore;
 
 // What an endpoint handler gets to see of one API request.
@@ -21,6 +22,7 @@ struct EndpointRequest {
     DemoCatalog& catalog;
     UserStore& users;
     DonationLedger& donations;
+    FollowStore& follows;
     std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
 
     // A text parameter from the query or, failing that, from a JSON object body (numbers are written as text).

@@ -13,6 +13,7 @@
 #include "DiscoveryEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "RegistrationEndpoints.h"
+#include "UserCentreEndpoints.h"
 #include "WebPages.h"
 
 const std::string PlatformServer::apiPrefix = "/opennews/";
@@ -69,6 +70,7 @@ PlatformServer::PlatformServer()
     NoticeEndpoints::registerAll(endpoints_);
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
+    UserCentreEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -198,6 +200,11 @@ DonationLedger& PlatformServer::donations()
     return donations_;
 }
 
+FollowStore& PlatformServer::follows()
+{
+    return follows_;
+}
+
 EndpointTable& PlatformServer::endpoints()
 {
     return endpoints_;
@@ -295,7 +302,8 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     }
 
     EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
-                          .catalog = catalog_, .users = users_, .donations = donations_, .user = std::nullopt};
+                          .catalog = catalog_, .users = users_, .donations = donations_,
+                          .follows = follows_, .user = std::nullopt};
     for (const auto& [name, value] : recordOf(request).params)
         call.query.emplace(name, value);
     if (!request.body.empty()) {

@@ -10,6 +10,7 @@
 #include "DemoCatalog.h"
 #include "DonationLedger.h"
 #include "EndpointTable.h"
+#include "FollowStore.h"
 #include "PictureFactory.h"
 #include "RecordedRequest.h"
 #include "RequestRecorder.h"
@@ -66,6 +67,7 @@ public:
     DemoCatalog& catalog();
     UserStore& users();
     DonationLedger& donations();
+    FollowStore& follows();
     EndpointTable& endpoints();  // add endpoints before start()
 
 private:
@@ -83,6 +85,7 @@ private:
     DemoCatalog catalog_;
     UserStore users_;
     DonationLedger donations_;
+    FollowStore follows_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
     ScriptBook scripts_;
