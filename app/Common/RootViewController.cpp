@@ -3,6 +3,7 @@
 #include "Common/BaseViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/My/MyViewController.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarItem.h"
@@ -49,8 +50,8 @@ std::shared_ptr<BaseViewController> RootViewController::carivoViewController() c
     return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(2));
 }
 
-std::shared_ptr<BaseViewController> RootViewController::myViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(3));
+std::shared_ptr<MyViewController> RootViewController::myViewController() const {
+    return std::dynamic_pointer_cast<MyViewController>(rootScreenOfTab(3));
 }
 
 void RootViewController::buildTabItems() {

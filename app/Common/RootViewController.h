@@ -5,6 +5,7 @@
 
 class BaseViewController;
 class CategoryHomeViewController;
+class MyViewController;
 class ProjectViewController;
 
 // The window's tab bar controller: home, projects, Carivo and the user centre, each in a
@@ -15,9 +16,9 @@ public:
 
     std::shared_ptr<CategoryHomeViewController> homeViewController() const;
     std::shared_ptr<ProjectViewController> projectViewController() const;
-    // The Carivo tab and the user centre have placeholder screens until their own screens exist.
+    // The Carivo tab has a placeholder screen until its own screen exists.
     std::shared_ptr<BaseViewController> carivoViewController() const;
-    std::shared_ptr<BaseViewController> myViewController() const;
+    std::shared_ptr<MyViewController> myViewController() const;
 
 private:
     void buildTabItems();
