@@ -2,6 +2,6 @@
 
 #include "Common/Request/ApiPaths.h"
 
-MyDonatedProjectRequest::MyDonatedProjectRequest(const std::string& accessToken, const std::string& deviceId, int64_t pageStart,
-                                                  int64_t pageSize)
+MyDonatedProjectRequest::MyDonatedProjectRequest(const std::string& accessToken, const std::string& deviceId,
+                                                 int64_t pageStart, int64_t pageSize)
     : UserProjectPageRequest(getMyDonatedCharityProjectsPath, accessToken, deviceId, pageStart, pageSize) {}

@@ -5,5 +5,6 @@
 // carry the user's amount and count).
 class MyDonatedProjectRequest : public UserProjectPageRequest {
 public:
-    MyDonatedProjectRequest(const std::string& accessToken, const std::string& deviceId, int64_t pageStart, int64_t pageSize);
+    MyDonatedProjectRequest(const std::string& accessToken, const std::string& deviceId, int64_t pageStart,
+                            int64_t pageSize);
 };

@@ -5,5 +5,6 @@
 // their "followingId").
 class MyFollowedProjectRequest : public UserProjectPageRequest {
 public:
-    MyFollowedProjectRequest(const std::string& accessToken, const std::string& deviceId, int64_t pageStart, int64_t pageSize);
+    MyFollowedProjectRequest(const std::string& accessToken, const std::string& deviceId, int64_t pageStart,
+                             int64_t pageSize);
 };
