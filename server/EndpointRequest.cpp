@@ -16,12 +16,17 @@ std::string EndpointRequest::param(const std::string& name) const
                 return found->dump();
         }
     }
+    if (auto part = form.find(name); part != form.end() && part->second.filename.empty())
+        return part->second.content;
     return {};
 }
 
 bool EndpointRequest::hasParam(const std::string& name) const
 {
-    return query.count(name) > 0 || (body.is_object() && body.contains(name));
+    if (query.count(name) > 0 || (body.is_object() && body.contains(name)))
+        return true;
+    auto part = form.find(name);
+    return part != form.end() && part->second.filename.empty();
 }
 
 long long EndpointRequest::integerParam(const std::string& name, long long fallback) const

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoUser.h"
+#include "FormPart.h"
 
 class DemoCatalog;
 class DonationLedger;
@@ -24,8 +25,10 @@ struct EndpointRequest {
     DonationLedger& donations;
     FollowStore& follows;
     std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
+    std::map<std::string, FormPart> form {};     // the parts of a multipart/form-data body, by name
 
-    // A text parameter from the query or, failing that, from a JSON object body (numbers are written as text).
+    // A text parameter from the query, a JSON object body (numbers are written as text) or, failing those,
+    // a text field of a multipart form.
     std::string param(const std::string& name) const;
     bool hasParam(const std::string& name) const;
     // An integer parameter; `fallback` when it is missing or not a whole number.

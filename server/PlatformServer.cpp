@@ -12,6 +12,7 @@
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
 #include "UserCentreEndpoints.h"
 #include "WebPages.h"
@@ -61,6 +62,17 @@ void sendJSON(httplib::Response& response, const nlohmann::ordered_json& answer)
     response.set_content(answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), jsonContentType);
 }
 
+void sendPictureOrNotFound(httplib::Response& response, const std::optional<std::string>& picture,
+                           const char* contentType)
+{
+    if (picture) {
+        response.set_content(*picture, contentType);
+        return;
+    }
+    response.status = 404;
+    response.set_content("Not Found", "text/plain");
+}
+
 }  // namespace
 
 PlatformServer::PlatformServer()
@@ -70,6 +82,7 @@ PlatformServer::PlatformServer()
     NoticeEndpoints::registerAll(endpoints_);
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
+    ProfileEndpoints::registerAll(endpoints_, uploads_);
     UserCentreEndpoints::registerAll(endpoints_);
 }
 
@@ -235,6 +248,8 @@ RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
     httplib::detail::parse_query_text(record.query, params);
     for (const auto& [name, value] : params)
         record.params.emplace(name, value);
+    for (const auto& [name, part] : request.files)
+        record.formParts.emplace(name, FormPart {part.filename, part.content_type, part.content});
     return record;
 }
 
@@ -281,6 +296,9 @@ void PlatformServer::answerNormally(const httplib::Request& request, httplib::Re
         answerAPI(path.substr(apiPrefix.size()), request, response);
     } else if (startsWith(path, imagePrefix) && endsWith(path, ".png")) {
         answerPicture(path.substr(imagePrefix.size(), path.size() - imagePrefix.size() - 4), response);
+    } else if (startsWith(path, ProfileEndpoints::uploadPrefix) && endsWith(path, ".jpg")) {
+        const size_t prefixLength = ProfileEndpoints::uploadPrefix.size();
+        answerUploadedPicture(path.substr(prefixLength, path.size() - prefixLength - 4), response);
     } else if (auto page = WebPages::page(path)) {
         response.set_content(page->body, page->contentType);
     } else if (auto file = startsWith(path, attachmentFolder) ? AttachmentFiles::file(path.substr(attachmentFolder.size()))
@@ -304,8 +322,10 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
                           .catalog = catalog_, .users = users_, .donations = donations_,
                           .follows = follows_, .user = std::nullopt};
-    for (const auto& [name, value] : recordOf(request).params)
+    const RecordedRequest record = recordOf(request);
+    for (const auto& [name, value] : record.params)
         call.query.emplace(name, value);
+    call.form = record.formParts;
     if (!request.body.empty()) {
         call.body = nlohmann::ordered_json::parse(request.body, nullptr, false);
         if (call.body.is_discarded())
@@ -333,12 +353,12 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
 
 void PlatformServer::answerPicture(const std::string& fileName, httplib::Response& response)
 {
-    if (auto png = pictures_.png(fileName)) {
-        response.set_content(*png, "image/png");
-        return;
-    }
-    response.status = 404;
-    response.set_content("Not Found", "text/plain");
+    sendPictureOrNotFound(response, pictures_.png(fileName), "image/png");
+}
+
+void PlatformServer::answerUploadedPicture(const std::string& fileName, httplib::Response& response)
+{
+    sendPictureOrNotFound(response, uploads_.picture(fileName), "image/jpeg");
 }
 
 void PlatformServer::dropConnection(const httplib::Request& request)

@@ -12,6 +12,7 @@
 #include "EndpointTable.h"
 #include "FollowStore.h"
 #include "PictureFactory.h"
+#include "PictureUploads.h"
 #include "RecordedRequest.h"
 #include "RequestRecorder.h"
 #include "ScriptBook.h"
@@ -29,6 +30,7 @@ struct Response;
 //
 //   /opennews/app/<name>     API endpoints (JSON envelopes); unknown names answer ERROR_NOT_IMPLEMENTED
 //   /images/<name>.png       demo pictures drawn with cairo
+//   /uploads/<name>.jpg      avatar pictures uploaded by users
 //   /help.html, /about.html  small web pages
 //   /files/original/<path>   attachment files (.pdf, .txt)
 //
@@ -80,6 +82,7 @@ private:
     void answerNormally(const httplib::Request& request, httplib::Response& response);
     void answerAPI(const std::string& endpointPath, const httplib::Request& request, httplib::Response& response);
     void answerPicture(const std::string& fileName, httplib::Response& response);
+    void answerUploadedPicture(const std::string& fileName, httplib::Response& response);
     void dropConnection(const httplib::Request& request);
 
     DemoCatalog catalog_;
@@ -88,6 +91,7 @@ private:
     FollowStore follows_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
+    PictureUploads uploads_;
     ScriptBook scripts_;
     RequestRecorder recorder_;
     StopSignal stopping_;

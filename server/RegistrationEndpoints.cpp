@@ -31,7 +31,6 @@ void registerAll(EndpointTable& table)
     table.add("app/checkUserAndsendVerificationCode", UserPolicy::Required, checkUserAndSendVerificationCode);
     table.add("app/updateSecurityInfo", UserPolicy::Required, updateSecurityInfo);
     table.add("app/resetPassword", UserPolicy::None, resetPassword);
-    table.add("app/updateMyInfo", UserPolicy::Required, updateMyInfo);
 }
 
 nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request)
@@ -72,18 +71,6 @@ nlohmann::ordered_json resetPassword(const EndpointRequest& request)
         return answerWithData(false, incorrectCode);
     user->password = password;
     return answerWithData(request.users.updateUser(*user));
-}
-
-nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
-{
-    if (!request.user)
-        return ApiAnswer::failure(ApiAnswer::notAuthorized);
-    DemoUser user = *request.user;
-    if (request.hasParam("name"))
-        user.name = request.param("name");
-    if (request.hasParam("password") && !request.param("password").empty())
-        user.password = request.param("password");
-    return answerWithData(request.users.updateUser(user));
 }
 
 }  // namespace RegistrationEndpoints

@@ -2,7 +2,8 @@
 
 #include "EndpointTable.h"
 
-// Phone binding of third-party accounts, password reset and the profile update that ends a registration.
+// Phone binding of third-party accounts and password reset. (The profile update that ends a registration
+// is one of the ProfileEndpoints.)
 // Every number's SMS code is AccountEndpoints::demoVerificationCode ("123456").
 namespace RegistrationEndpoints {
 
@@ -17,7 +18,5 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request);
 // A new "password" for the account of "phone", with its "verificationCode"; refusals answer "data"
 // false with "ERROR_USER_NOT_FOUND" or "ERROR_USER_INCORRECT_VERIFICATION_CODE".
 nlohmann::ordered_json resetPassword(const EndpointRequest& request);
-// Stores the "name" and a non-empty "password" on the signed-in account: {"data": true}.
-nlohmann::ordered_json updateMyInfo(const EndpointRequest& request);
 
 }  // namespace RegistrationEndpoints

@@ -57,8 +57,10 @@ public:
     static void gotoSetting(UIViewController* vc);
     // The password change screen.
     static void goToChangePwd(UIViewController* vc);
-    // The profile screen.
+    // The signed-in user's profile screen (avatar, nickname, gender, birthday).
     static void gotoUserInfoUpdate(UIViewController* vc);
+    // The nickname editor.
+    static void gotoUserNameUpdate(UIViewController* vc);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);

@@ -1,6 +1,5 @@
 #include "Modules/Account/RegisterViewController.h"
 
-#include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
 #include "Common/CommonParamManager.h"
 #include "Common/Request/UpdateMyInfoRequest.h"
@@ -59,13 +58,8 @@ void RegisterViewController::registerBtnClick() {
 
 void RegisterViewController::handleAnswer(const JSON& answer, const std::string& sentName) {
     CustomLoadingView::hideLoadingViewForView(view());
-    UpdateMyInfoResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else if (!response.data.boolValue()) {
-        ScreenOverlays::showMessage("设置失败，请重试");
+    if (auto refusal = UpdateMyInfoResponse::refusalMessage(answer)) {
+        ScreenOverlays::showMessage(*refusal);
     } else {
         // The name that was sent and accepted, whatever the field holds by now.
         UserManager::defaultManager()->setName(sentName);

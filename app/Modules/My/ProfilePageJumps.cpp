@@ -1,9 +1,11 @@
-#include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
+#include "Modules/My/UserInfoUpdateViewController.h"
+#include "Modules/My/UserNickNameModifyViewController.h"
 
-// Stand-in until the profile screen exists: an empty screen titled like it.
 void PageJumpManager::gotoUserInfoUpdate(UIViewController* vc) {
-    auto destination = std::make_shared<BaseViewController>();
-    destination->setTitle("个人信息");
-    push(vc, destination);
+    push(vc, std::make_shared<UserInfoUpdateViewController>());
+}
+
+void PageJumpManager::gotoUserNameUpdate(UIViewController* vc) {
+    push(vc, std::make_shared<UserNickNameModifyViewController>());
 }

@@ -22,6 +22,7 @@
 #include "Modules/My/MyUserInfoCell.h"
 #include "Modules/My/MyViewController.h"
 #include "Modules/My/SettingViewController.h"
+#include "Modules/My/UserInfoUpdateViewController.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Resources/Storyboard/MainStoryboard.h"
@@ -171,7 +172,7 @@ TEST_F(MyTabTest, EachRowOpensItsScreen) {
         {false, 1, 0, is((LoginViewController*)nullptr), "guest: followed"},
         {false, 2, 0, is((LoginViewController*)nullptr), "guest: supported"},
         {false, 3, 0, is((SettingViewController*)nullptr), "guest: settings"},
-        {true, 0, 0, [](const auto& screen) { return screen->title() == "个人信息"; }, "user row"},
+        {true, 0, 0, is((UserInfoUpdateViewController*)nullptr), "user row"},
         {true, 1, 0, is((MyFollowedProjectViewController*)nullptr), "followed"},
         {true, 2, 0, is((MyDonatedProjectViewController*)nullptr), "supported"},
         {true, 3, 0, is((SettingViewController*)nullptr), "settings"},

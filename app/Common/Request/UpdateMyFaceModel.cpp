@@ -1,0 +1,3 @@
+#include "Common/Request/UpdateMyFaceModel.h"
+
+UpdateMyFaceModel::UpdateMyFaceModel() { registerField("data", &data); }

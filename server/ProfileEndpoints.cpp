@@ -1,0 +1,94 @@
+#include "ProfileEndpoints.h"
+
+#include <regex>
+
+#include "ApiAnswer.h"
+#include "PictureUploads.h"
+#include "UserStore.h"
+
+namespace ProfileEndpoints {
+
+namespace {
+
+nlohmann::ordered_json answerWithData(const nlohmann::ordered_json& data)
+{
+    auto answer = ApiAnswer::success();
+    answer["data"] = data;
+    return answer;
+}
+
+std::optional<int> genderValue(const std::string& text)
+{
+    if (text == "0")
+        return 0;
+    if (text == "1")
+        return 1;
+    return std::nullopt;
+}
+
+bool isCalendarDay(const std::string& text)
+{
+    static const std::regex shape("([0-9]{4})-([0-9]{2})-([0-9]{2})");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, shape))
+        return false;
+    const int year = std::stoi(parts[1]);
+    const int month = std::stoi(parts[2]);
+    const int day = std::stoi(parts[3]);
+    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > days[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day <= 28 || leap;
+}
+
+}  // namespace
+
+void registerAll(EndpointTable& table, PictureUploads& uploads)
+{
+    table.add("app/updateMyInfo", UserPolicy::Required, updateMyInfo);
+    table.add("app/updateMyPicture", UserPolicy::Required,
+              [&uploads](const EndpointRequest& request) { return updateMyPicture(request, uploads); });
+}
+
+nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
+{
+    if (!request.user)
+        return ApiAnswer::failure(ApiAnswer::notAuthorized);
+    DemoUser user = *request.user;
+    if (request.hasParam("name"))
+        user.name = request.param("name");
+    if (request.hasParam("password") && !request.param("password").empty())
+        user.password = request.param("password");
+    if (request.hasParam("gender")) {
+        auto gender = genderValue(request.param("gender"));
+        if (!gender)
+            return ApiAnswer::failure(ApiAnswer::invalidParameters);
+        user.gender = *gender;
+    }
+    if (request.hasParam("birthday")) {
+        if (!isCalendarDay(request.param("birthday")))
+            return ApiAnswer::failure(ApiAnswer::invalidParameters);
+        user.birthday = request.param("birthday");
+    }
+    return answerWithData(request.users.updateUser(user));
+}
+
+nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUploads& uploads)
+{
+    if (!request.user)
+        return ApiAnswer::failure(ApiAnswer::notAuthorized);
+    auto file = request.form.find("file");
+    if (file == request.form.end() || file->second.filename.empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto name = uploads.store(file->second.content);
+    if (!name)
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    DemoUser user = *request.user;
+    user.picture = request.baseURL + uploadPrefix + *name + ".jpg";
+    if (!request.users.updateUser(user))
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    return answerWithData(user.picture);
+}
+
+}  // namespace ProfileEndpoints
