@@ -52,6 +52,14 @@ public:
     static void goToBindPhone(UIViewController* vc);
     // The project's detail screen, storyboard scene "DetailViewController".
     static void goToProjectDetail(UIViewController* vc, const std::string& detailId);
+    // The followed projects, from the nib "MyFollowedProjectViewController".
+    static void goToMyFollowedProject(UIViewController* vc);
+    // The supported projects, from the nib "MyDonatedProjectViewController".
+    static void goToMyDonatedProject(UIViewController* vc);
+    // The settings screen.
+    static void gotoSetting(UIViewController* vc);
+    // The password change screen.
+    static void goToChangePwd(UIViewController* vc);
     // The signed-in user's profile screen (avatar, nickname, gender, birthday).
     static void gotoUserInfoUpdate(UIViewController* vc);
     // The nickname editor.
