@@ -1,13 +1,10 @@
 #include "DetailEndpoints.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <utility>
 
 #include "ApiAnswer.h"
 #include "DemoCatalog.h"
+#include "FollowStore.h"
 #include "NoticeEndpoints.h"
 #include "ProjectJSON.h"
 
@@ -15,24 +12,6 @@ namespace DetailEndpoints {
 
 namespace {
 
-// Which user follows which project.
-class FollowBook {
-public:
-    bool follows(const std::string& userId, const std::string& projectId) const
-    {
-        std::lock_guard lock(mutex_);
-        return follows_.count({userId, projectId}) > 0;
-    }
-    void follow(const std::string& userId, const std::string& projectId)
-    {
-        std::lock_guard lock(mutex_);
-        follows_.insert({userId, projectId});
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::set<std::pair<std::string, std::string>> follows_;
-};
 
 nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId)
 {
@@ -52,24 +31,24 @@ const CharityProject* bodyProject(const EndpointRequest& request, nlohmann::orde
     return project;
 }
 
-nlohmann::ordered_json isFollowing(const FollowBook& book, const EndpointRequest& request)
+nlohmann::ordered_json isFollowing(const EndpointRequest& request)
 {
     nlohmann::ordered_json error;
     const CharityProject* project = bodyProject(request, error);
     if (!project || !request.user)
         return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
     auto answer = ApiAnswer::success();
-    answer["data"] = book.follows(request.user->id, project->id);
+    answer["data"] = request.follows.follows(request.user->id, project->id);
     return answer;
 }
 
-nlohmann::ordered_json follow(FollowBook& book, const EndpointRequest& request)
+nlohmann::ordered_json follow(const EndpointRequest& request)
 {
     nlohmann::ordered_json error;
     const CharityProject* project = bodyProject(request, error);
     if (!project || !request.user)
         return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
-    book.follow(request.user->id, project->id);
+    request.follows.follow(request.user->id, project->id);
     auto answer = ApiAnswer::success();
     answer["data"] = true;
     return answer;
@@ -79,12 +58,9 @@ nlohmann::ordered_json follow(FollowBook& book, const EndpointRequest& request)
 
 void registerAll(EndpointTable& table)
 {
-    auto book = std::make_shared<FollowBook>();
     table.add("app/getCharityProjectWithLatestNotice", UserPolicy::None, getCharityProjectWithLatestNotice);
-    table.add("app/isFollowingCharityProject", UserPolicy::Required,
-              [book](const EndpointRequest& request) { return isFollowing(*book, request); });
-    table.add("app/followCharityProject", UserPolicy::Required,
-              [book](const EndpointRequest& request) { return follow(*book, request); });
+    table.add("app/isFollowingCharityProject", UserPolicy::Required, isFollowing);
+    table.add("app/followCharityProject", UserPolicy::Required, follow);
 }
 
 std::string detailStatus(const CharityProject& project)

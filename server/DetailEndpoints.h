@@ -8,10 +8,10 @@
 class DemoCatalog;
 class DonationLedger;
 
-// One project with its latest notice, and the signed-in user's follows (kept in memory per server).
+// One project with its latest notice, and the signed-in user's follows (in the server's FollowStore).
 namespace DetailEndpoints {
 
-// Adds the three endpoints; the follows live as long as the table's handlers.
+// Adds the three endpoints.
 void registerAll(EndpointTable& table);
 
 // The project named by "id" with its description, counts, pictures and latest notice;

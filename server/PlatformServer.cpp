@@ -18,6 +18,7 @@
 #include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
 #include "RequestBodyParser.h"
+#include "UserCentreEndpoints.h"
 #include "WebPages.h"
 
 const std::string PlatformServer::apiPrefix = "/opennews/";
@@ -89,6 +90,7 @@ PlatformServer::PlatformServer()
     DonationEndpoints::registerAll(endpoints_);
     OrganizationEndpoints::registerAll(endpoints_);
     DonationSummaryEndpoints::registerAll(endpoints_);
+    UserCentreEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -220,6 +222,11 @@ DonationLedger& PlatformServer::donations()
     return donations_;
 }
 
+FollowStore& PlatformServer::follows()
+{
+    return follows_;
+}
+
 EndpointTable& PlatformServer::endpoints()
 {
     return endpoints_;
@@ -334,7 +341,8 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     }
 
     EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
-                          .catalog = catalog_, .users = users_, .donations = donations_, .user = std::nullopt};
+                          .catalog = catalog_, .users = users_, .donations = donations_,
+                          .follows = follows_, .user = std::nullopt};
     const RecordedRequest record = recordOf(request);
     for (const auto& [name, value] : record.params)
         call.query.emplace(name, value);

@@ -10,6 +10,7 @@
 #include "DemoCatalog.h"
 #include "DonationLedger.h"
 #include "EndpointTable.h"
+#include "FollowStore.h"
 #include "PictureFactory.h"
 #include "PictureUploads.h"
 #include "RecordedRequest.h"
@@ -69,6 +70,7 @@ public:
     DemoCatalog& catalog();
     UserStore& users();
     DonationLedger& donations();
+    FollowStore& follows();
     EndpointTable& endpoints();  // add endpoints before start()
 
 private:
@@ -87,6 +89,7 @@ private:
     DemoCatalog catalog_;
     UserStore users_;
     DonationLedger donations_;
+    FollowStore follows_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
     PictureUploads uploads_;

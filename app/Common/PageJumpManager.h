@@ -52,6 +52,14 @@ public:
     static void goToBindPhone(UIViewController* vc);
     // The project's detail screen, storyboard scene "DetailViewController".
     static void goToProjectDetail(UIViewController* vc, const std::string& detailId);
+    // The followed projects, from the nib "MyFollowedProjectViewController".
+    static void goToMyFollowedProject(UIViewController* vc);
+    // The supported projects, from the nib "MyDonatedProjectViewController".
+    static void goToMyDonatedProject(UIViewController* vc);
+    // The settings screen.
+    static void gotoSetting(UIViewController* vc);
+    // The password change screen.
+    static void goToChangePwd(UIViewController* vc);
     // The signed-in user's profile screen (avatar, nickname, gender, birthday).
     static void gotoUserInfoUpdate(UIViewController* vc);
     // The nickname editor.
@@ -73,6 +81,16 @@ private:
         return std::dynamic_pointer_cast<T>(instantiateMainStoryboardScene(identifier));
     }
     static std::shared_ptr<UIViewController> instantiateMainStoryboardScene(const std::string& identifier);
+    // Pushes the main storyboard's scene with that identifier after `configure` set its inputs; nothing
+    // without a navigation controller or such a scene.
+    template <class T, class Configure>
+    static void pushMainStoryboardScene(UIViewController* vc, const std::string& identifier, Configure configure) {
+        if (!canPush(vc)) return;
+        auto destination = mainStoryboardScene<T>(identifier);
+        if (!destination) return;
+        configure(*destination);
+        push(vc, destination);
+    }
     // The whole UTF-8 text of the bundle resource "name.txt"; empty when missing or not UTF-8.
     static std::string bundleText(const std::string& name);
 };

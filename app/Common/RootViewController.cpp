@@ -4,6 +4,7 @@
 #include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/My/MyViewController.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarItem.h"
@@ -50,8 +51,8 @@ std::shared_ptr<CarivoViewController> RootViewController::carivoViewController()
     return std::dynamic_pointer_cast<CarivoViewController>(rootScreenOfTab(2));
 }
 
-std::shared_ptr<BaseViewController> RootViewController::myViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(3));
+std::shared_ptr<MyViewController> RootViewController::myViewController() const {
+    return std::dynamic_pointer_cast<MyViewController>(rootScreenOfTab(3));
 }
 
 void RootViewController::buildTabItems() {

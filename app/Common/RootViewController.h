@@ -6,6 +6,7 @@
 class BaseViewController;
 class CarivoViewController;
 class CategoryHomeViewController;
+class MyViewController;
 class ProjectViewController;
 
 // The window's tab bar controller: home, projects, Carivo and the user centre, each in a
@@ -17,8 +18,7 @@ public:
     std::shared_ptr<CategoryHomeViewController> homeViewController() const;
     std::shared_ptr<ProjectViewController> projectViewController() const;
     std::shared_ptr<CarivoViewController> carivoViewController() const;
-    // The user centre has a placeholder screen until its own screen exists.
-    std::shared_ptr<BaseViewController> myViewController() const;
+    std::shared_ptr<MyViewController> myViewController() const;
 
 private:
     void buildTabItems();

@@ -162,7 +162,10 @@ void drawTextField(cairo_t* cr, const UITextField& field) {
 }
 
 void drawTextView(cairo_t* cr, const UITextView& view) {
-    CGRect rect = UIEdgeInsetsInsetRect(view.bounds(), view.textContainerInset());
+    // The text is the view's content: it stays put in content coordinates and scrolls with the bounds.
+    const CGSize size = view.bounds().size;
+    CGRect rect = UIEdgeInsetsInsetRect(CGRectMake(0, 0, size.width, std::max(size.height, view.contentSize().height)),
+                                        view.textContainerInset());
     rect = CGRectInset(rect, 5, 0);
     TextLayout text = TextMeasurer::shared()->layoutRuns({{view.text(), view.font(), nullptr}}, rect.size.width, 0, 0,
                                                          NSLineBreakMode::ByWordWrapping);

@@ -5,13 +5,11 @@
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/JsonString.h"
 #include "Common/Request/XPNetworkManager.h"
-#include "Common/UserManager.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLResponse.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/PercentEncoding.h"
-#include "UIKit/UIAlertView.h"
 
 namespace {
 
@@ -26,11 +24,6 @@ std::string queryString(const BaseRequest::QueryParams& params) {
         query += encodeQueryComponent(key) + '=' + encodeQueryComponent(value);
     }
     return query;
-}
-
-void showTokenRejectedAlert() {
-    auto alert = UIAlertView::create("", "用户认证失败，请去登录页面登录", {}, "确定", {});
-    alert->show();
 }
 
 }  // namespace
@@ -100,16 +93,28 @@ void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std
         answer = NSJSONSerialization::JSONObjectWithData(*data);
     }
     if (answer) {
-        auto envelope = std::make_shared<BaseModel>();
-        if (envelope->parseWithJsonObject(*answer) && envelope->isAccessTokenError()) {
-            UserManager::defaultManager()->logout();
-            showTokenRejectedAlert();
-        }
+        reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);
     } else {
         reportFailure(transportError.value_or(requestError()));
     }
     XPNetworkManager::requestFinished();
+}
+
+BaseRequest::AccessTokenRejectedHandler& BaseRequest::accessTokenRejectedHandler() {
+    static auto* handler = new AccessTokenRejectedHandler();
+    return *handler;
+}
+
+void BaseRequest::setAccessTokenRejectedHandler(AccessTokenRejectedHandler handler) {
+    accessTokenRejectedHandler() = std::move(handler);
+}
+
+void BaseRequest::reportRejectedAccessToken(const JSON& answer) {
+    auto handler = accessTokenRejectedHandler();  // a copy: the handler may install another one
+    if (!handler) return;
+    auto envelope = std::make_shared<BaseModel>();
+    if (envelope->parseWithJsonObject(answer) && envelope->isAccessTokenError()) handler();
 }
 
 void BaseRequest::reportFailure(const NSError& error) {

@@ -11,6 +11,7 @@
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
 #include "Resources/Storyboard/CarivoScene.h"
 #include "Resources/Storyboard/DonateScene.h"
+#include "Resources/Storyboard/MyScene.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {
@@ -21,6 +22,12 @@ std::shared_ptr<UIViewController> inNavigation(const std::shared_ptr<UIViewContr
     return UINavigationController::createWithRootViewController<BaseNavigationController>(root);
 }
 
+// A scene of this storyboard, as its own scenes are made (outlets, view builder, awakeFromNib).
+std::shared_ptr<UIViewController> instantiateScene(const char* identifier) {
+    auto storyboard = UIStoryboard::storyboardWithName(kMain);
+    return storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
+}
+
 std::shared_ptr<UIViewController> makeRootViewController() {
     auto tabs = std::make_shared<RootViewController>();
     tabs->setViewControllers({
@@ -28,7 +35,7 @@ std::shared_ptr<UIViewController> makeRootViewController() {
         inNavigation(std::make_shared<ProjectViewController>()),
         inNavigation(UIStoryboard::storyboardWithName(kMain)->instantiateViewControllerWithIdentifier(
             CarivoViewController::kSceneIdentifier)),
-        inNavigation(std::make_shared<BaseViewController>()),
+        inNavigation(instantiateScene("MyViewController")),
     });
     return tabs;
 }
@@ -46,4 +53,5 @@ void registerMainStoryboard() {
     DonateScene::registerScene();
     UIStoryboard::registerScene(kMain, CarivoViewController::kSceneIdentifier, CarivoScene::makeController,
                                 CarivoScene::makeView);
+    UIStoryboard::registerScene(kMain, "MyViewController", MyScene::makeController, MyScene::makeView);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "AppDelegate.h"
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
@@ -40,6 +41,11 @@ protected:
     void SetUp() override {
         AppTestCase::SetUp();
         UIAlertView::resetShownAlertsForTesting();
+        AppDelegate::installAccessTokenRejectedHandler();  // as start-up does
+    }
+    void TearDown() override {
+        BaseRequest::setAccessTokenRejectedHandler(nullptr);
+        AppTestCase::TearDown();
     }
 
     Outcome send(const std::string& path, BaseRequest::QueryParams query = {}, JSON body = JSON::object()) {
@@ -159,6 +165,15 @@ TEST_F(RequestLayerTest, RejectedTokenLogsOutAndAlertsBeforeTheSuccessClosure) {
     EXPECT_EQ(alert->title(), "");
     EXPECT_EQ(alert->message(), "用户认证失败，请去登录页面登录");
     EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
+}
+
+TEST_F(RequestLayerTest, WithoutAnInstalledHandlerARejectedTokenOnlyReachesTheSuccessClosure) {
+    BaseRequest::setAccessTokenRejectedHandler(nullptr);
+    UserManager::defaultManager()->setAccessToken("tok-123");
+    Outcome outcome = sendScripted(R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})");
+    ASSERT_TRUE(outcome.answer);
+    EXPECT_TRUE(UserManager::defaultManager()->isLogin());
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty());
 }
 
 TEST_F(RequestLayerTest, IndicatorStaysOnUntilTheLastOverlappingRequestIsHandled) {
