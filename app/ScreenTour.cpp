@@ -31,7 +31,9 @@
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplicationMain.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -176,7 +178,7 @@ void visitAccountScreens(Tour& tour, const std::shared_ptr<UINavigationControlle
 }
 
 // Logs the demo user in through the login screen, as a person types it.
-void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation, const std::shared_ptr<UIWindow>& window) {
+void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation) {
     PageJumpManager::goToLogin(navigation->topViewController().get(), false, [] {});
     auto login = topAs<LoginViewController>(navigation);
     if (!login) return;
@@ -186,6 +188,10 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.host().typeText(views->passwordTf(), "carivo123");
     tour.host().tap(views->loginBtn());
     tour.settle();
+}
+
+void tapRightBarButton(UIViewController& screen) {
+    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
 }
 
 // The first row of the first visible table that has one.
@@ -213,9 +219,32 @@ void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<
     tour.show(window, "fund");
 }
 
-// The signed-in user's profile, the nickname editor and the birthday picker.
-void visitProfile(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
-                  const std::shared_ptr<UIWindow>& window) {
+// The user centre of a guest, then of the demo user with its followed (normal and editing) and supported
+// projects, settings, password change, profile, nickname editor and birthday picker.
+void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(3);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
+    if (!navigation) return;
+    tour.show(window, "my-guest");
+    logIn(tour, navigation);
+    navigation->popToRootViewControllerAnimated(false);
+    tour.show(window, "my-user");
+    auto back = [&] { navigation->popToRootViewControllerAnimated(false); };
+    if (tour.host().tapRowShowing(window, "我的关注")) {
+        tour.show(window, "followed");
+        tapRightBarButton(*navigation->topViewController());
+        tour.show(window, "followed-editing");
+        back();
+    }
+    if (tour.host().tapRowShowing(window, "我支持过的项目")) {
+        tour.show(window, "supported");
+        back();
+    }
+    if (tour.host().tapRowShowing(window, "设置")) {
+        tour.show(window, "settings");
+        if (tour.host().tapRowShowing(window, "更改密码")) tour.show(window, "password-change");
+        back();
+    }
     PageJumpManager::gotoUserInfoUpdate(navigation->topViewController().get());
     auto profile = topAs<UserInfoUpdateViewController>(navigation);
     tour.show(window, "profile");
@@ -225,6 +254,7 @@ void visitProfile(Tour& tour, const std::shared_ptr<UINavigationController>& nav
     navigation->popViewControllerAnimated(false);
     profile->showDateView();
     tour.show(window, "birthday-picker");
+    back();
 }
 
 }  // namespace
@@ -255,12 +285,9 @@ int runScreenTour(const std::string& folder) {
         visitDonation(tour, navigation, window);
         visitAccountScreens(tour, navigation, window);
         navigation->popToRootViewControllerAnimated(false);
-        logIn(tour, navigation, window);
-        navigation->popToRootViewControllerAnimated(false);
-        visitProfile(tour, navigation, window);
-        navigation->popToRootViewControllerAnimated(false);
     }
     visitCarivoTab(tour, *root, window);
+    visitUserCentre(tour, *root, window);
     tour.printSummary();
     return 0;
 }

@@ -9,12 +9,17 @@
 #include "Common/RootViewController.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSRunLoop.h"
+#include "Modules/My/MyUserInfoCell.h"
+#include "Common/Views/XPImageView.h"
 #include "Resources/Storyboard/MainStoryboard.h"
 #include "SDK/SDKStandIns.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIActionSheet.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UITableView.h"
@@ -151,4 +156,38 @@ bool JourneyTest::tapRowShowing(const std::string& text) {
     bool tapped = host->tapRowShowing(window, text);
     settle();
     return tapped;
+}
+
+void JourneyTest::goBack() {
+    if (auto navigation = currentNavigation()) navigation->popViewControllerAnimated(true);
+    settle();
+}
+
+bool JourneyTest::chooseInSheet(const std::string& title) {
+    auto sheet = UIActionSheet::topSheet();
+    if (!sheet) return false;
+    const auto titles = sheet->buttonTitles();
+    auto found = std::find(titles.begin(), titles.end(), title);
+    if (found == titles.end()) return false;
+    sheet->clickButtonAtIndex(found - titles.begin());
+    settle();
+    return true;
+}
+
+bool JourneyTest::pickPicture(const std::shared_ptr<UIImage>& picture) {
+    auto navigation = currentNavigation();
+    auto screen = currentScreen();
+    auto picker = std::dynamic_pointer_cast<UIImagePickerController>(navigation ? navigation->presentedViewController() : nullptr);
+    if (!picker && screen) picker = std::dynamic_pointer_cast<UIImagePickerController>(screen->presentedViewController());
+    if (!picker) return false;
+    picker->pickImage(picture);
+    settle();
+    return true;
+}
+
+std::shared_ptr<UIImage> JourneyTest::userFace() const {
+    for (const auto& cell : TestHost::findViews<MyUserInfoCell>(window)) {
+        if (TestHost::isVisibleOnScreen(*cell) && cell->faceV) return cell->faceV->image();
+    }
+    return nullptr;
 }

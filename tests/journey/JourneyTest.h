@@ -9,6 +9,7 @@
 
 class RootViewController;
 class UINavigationController;
+class UIImage;
 class UITextField;
 class UIViewController;
 class UIWindow;
@@ -32,6 +33,8 @@ protected:
     std::string screenTitle() const;
     std::shared_ptr<UINavigationController> currentNavigation() const;
     std::shared_ptr<UIViewController> currentScreen() const;
+    // The picture of the user's face on the "我的" tab; nothing without one.
+    std::shared_ptr<UIImage> userFace() const;
     // Toasts shown since the launch.
     static std::vector<std::string> toasts();
 
@@ -45,6 +48,12 @@ protected:
     bool typeInto(const std::string& placeholder, const std::string& text);
     // Taps the first visible table row showing `text`.
     bool tapRowShowing(const std::string& text);
+    // The back button of the navigation bar.
+    void goBack();
+    // The button of that title in the action sheet on screen.
+    bool chooseInSheet(const std::string& title);
+    // Picks the picture in the image picker on screen.
+    bool pickPicture(const std::shared_ptr<UIImage>& picture);
 
     PlatformProcess platform;
     std::unique_ptr<TestHost> host;

@@ -6,14 +6,27 @@
 
 #include "Common/Views/IFClassSelectButton.h"
 #include "journey/JourneyTest.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
 
+// A picture of 300 × 200: blue with red bands at both sides.
+std::shared_ptr<UIImage> bandedPicture() {
+    std::vector<uint32_t> pixels(300 * 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) pixels[static_cast<size_t>(y) * 300 + x] = (x < 50 || x >= 250) ? 0xFFFF0000 : 0xFF0000FF;
+    }
+    return std::make_shared<UIImage>(300, 200, std::move(pixels));
+}
+
 const std::string kNewPhone = "13712345678";
 const std::string kNewName = "周小舟";
 const std::string kNewPassword = "journey2026";
+const std::string kNewNickname = "舟舟";
+const std::string kAmount = "50";
 
 // The number of donations in the Carivo tab's summary ("N笔"); -1 when none is shown.
 long donationCountShown(const std::vector<std::string>& texts) {
@@ -57,6 +70,13 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     // "我要支持" as a guest: the donation screen, an amount and WeChat Pay, then the login.
     ASSERT_TRUE(tapButton("我要支持"));
     EXPECT_EQ(screenTitle(), "我要支持");
+    auto amount = field("");
+    ASSERT_TRUE(amount);
+    amount->becomeFirstResponder();
+    amount->clearFromUser();
+    ASSERT_TRUE(host->typeText(amount, kAmount));
+    amount->resignFirstResponder();
+    EXPECT_TRUE(seesText(kAmount + "元"));
     ASSERT_TRUE(tapRowShowing("微信支付"));
     ASSERT_TRUE(tapButton("去支付"));
     EXPECT_EQ(screenTitle(), "登录");
@@ -84,6 +104,20 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     ASSERT_TRUE(tapButton("关  注"));
     EXPECT_TRUE(seesText("已关注"));
 
+    // "我的" shows the new user; the followed and the supported projects list the project.
+    ASSERT_TRUE(tapTab("我的"));
+    EXPECT_TRUE(seesText(kNewName));
+    EXPECT_FALSE(seesText("登录/注册"));
+    ASSERT_TRUE(tapRowShowing("我的关注"));
+    EXPECT_EQ(screenTitle(), "我关注的项目");
+    EXPECT_TRUE(seesText(project));
+    goBack();
+    ASSERT_TRUE(tapRowShowing("我支持过的项目"));
+    EXPECT_EQ(screenTitle(), "我支持过的项目");
+    EXPECT_TRUE(seesText(project));
+    EXPECT_TRUE(seesText("已捐金额" + kAmount + "元"));
+    goBack();
+
     // The Carivo tab's summary counts the donation once its figures are fetched again.
     ASSERT_TRUE(tapTab("Carivo"));
     for (const auto& table : TestHost::findViews<UITableView>(window)) {
@@ -91,6 +125,57 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     }
     settle();
     EXPECT_EQ(donationCountShown(textsOnScreen()), donationsBefore + 1);
+
+    // Profile: a new nickname and a new avatar; the tab shows both.
+    ASSERT_TRUE(tapTab("我的"));
+    const auto faceBefore = userFace();
+    ASSERT_TRUE(tapRowShowing(kNewName));
+    EXPECT_EQ(screenTitle(), "个人信息");
+    ASSERT_TRUE(tapRowShowing("昵称"));
+    EXPECT_EQ(screenTitle(), "修改昵称");
+    auto nickname = field("昵称");
+    ASSERT_TRUE(nickname);
+    nickname->becomeFirstResponder();
+    nickname->clearFromUser();
+    ASSERT_TRUE(host->typeText(nickname, kNewNickname));
+    ASSERT_TRUE(tapRightBarButton("完成"));
+    EXPECT_EQ(screenTitle(), "个人信息");
+    EXPECT_TRUE(seesText(kNewNickname));
+    ASSERT_TRUE(tapRowShowing("头像"));
+    ASSERT_TRUE(chooseInSheet("从手机相册选择"));
+    ASSERT_TRUE(pickPicture(bandedPicture()));
+    EXPECT_EQ(toasts().back(), "修改头像成功");
+    goBack();
+    EXPECT_TRUE(seesText(kNewNickname));
+    EXPECT_FALSE(seesText(kNewName));
+    ASSERT_TRUE(userFace());
+    EXPECT_NE(userFace(), faceBefore);
+    EXPECT_NE(userFace(), UIImage::imageNamed("face.png"));
+
+    // Settings: log out; the tab shows the login row.
+    ASSERT_TRUE(tapRowShowing("设置"));
+    EXPECT_EQ(screenTitle(), "设置");
+    ASSERT_TRUE(tapRowShowing("退出登录"));
+    ASSERT_TRUE(chooseInSheet("确定"));
+    if (screenTitle() == "设置") goBack();
+    EXPECT_TRUE(seesText("登录/注册"));
+    EXPECT_FALSE(seesText(kNewNickname));
+
+    // Started again on the same home folder, with the platform gone: logged out, the stored first page.
+    auto homeTexts = [&] {
+        tapTab("首页");
+        return textsOnScreen();
+    };
+    const auto firstPage = homeTexts();
+    platform.stop();
+    launchApp();
+    ASSERT_TRUE(root);
+    const auto firstPageAgain = homeTexts();
+    for (const auto& category : {categories[0]->currentTitle().value_or(""), category})
+        EXPECT_NE(std::find(firstPageAgain.begin(), firstPageAgain.end(), category), firstPageAgain.end()) << category;
+    ASSERT_TRUE(tapTab("我的"));
+    EXPECT_TRUE(seesText("登录/注册"));
+    EXPECT_FALSE(seesText(kNewNickname));
 }
 
 }  // namespace
