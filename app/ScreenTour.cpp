@@ -1,5 +1,6 @@
 #include "ScreenTour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -121,21 +122,29 @@ void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr
     projects->navigationController()->popToRootViewControllerAnimated(false);
 }
 
-// The project's notices, the first notice and its first attachment.
+// The notices of every project, the first notice, and the first attachment of the first notice that has one.
 void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                   const std::shared_ptr<UIWindow>& window) {
     PageJumpManager::goToNoticeList(navigation->topViewController().get(), "0");
     tour.show(window, "notices");
     auto notices = topAs<NoticeListViewController>(navigation);
-    if (!notices || !notices->tableView() || notices->tableView()->numberOfRowsInSection(0) == 0) return;
-    tour.host().selectRow(notices->tableView(), NSIndexPath::indexPathForRow(0, 0));
-    tour.show(window, "notice-detail");
-    auto notice = topAs<NoticeDetailViewController>(navigation);
-    auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
-    if (!attachments || attachments->numberOfRowsInSection(0) == 0) return;
-    tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
-    tour.show(window, "attachment-preview");
-    if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+    auto list = notices ? notices->tableView() : nullptr;
+    if (!list) return;
+    const int64_t rows = std::min<int64_t>(list->numberOfRowsInSection(0), 10);
+    for (int64_t row = 0; row < rows; ++row) {
+        tour.host().selectRow(list, NSIndexPath::indexPathForRow(row, 0));
+        if (row == 0) tour.show(window, "notice-detail");
+        tour.settle();
+        auto notice = topAs<NoticeDetailViewController>(navigation);
+        auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
+        if (attachments && attachments->numberOfRowsInSection(0) > 0) {
+            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
+            tour.show(window, "attachment-preview");
+            if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+            return;
+        }
+        navigation->popToViewController(notices, false);
+    }
 }
 
 // "我要支持" on the project, an amount typed and WeChat Pay chosen.
