@@ -109,12 +109,20 @@ std::string JourneyTest::screenTitle() const {
 
 std::vector<std::string> JourneyTest::toasts() { return XPMessageManager::requestedMessages(); }
 
+std::string JourneyTest::lastToast() {
+    const auto shown = toasts();
+    return shown.empty() ? "" : shown.back();
+}
+
 void JourneyTest::settle() { EXPECT_TRUE(host->waitUntilSettled()) << "a transfer did not end"; }
 
 bool JourneyTest::tapTab(const std::string& title) {
     const auto& tabs = root->viewControllers();
     for (size_t index = 0; index < tabs.size(); ++index) {
-        auto item = tabs[index]->tabBarItem();
+        auto screen = tabs[index];
+        if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen))
+            if (!navigation->viewControllers().empty()) screen = navigation->viewControllers().front();
+        auto item = screen->tabBarItem();
         if (item && item->title() == title) {
             root->tapTab(index);
             settle();
@@ -142,6 +150,13 @@ bool JourneyTest::tapRightBarButton(const std::string& title) {
 std::shared_ptr<UITextField> JourneyTest::field(const std::string& placeholder) const {
     for (const auto& candidate : TestHost::findViews<UITextField>(window)) {
         if (candidate->placeholder() == placeholder && TestHost::isVisibleOnScreen(*candidate)) return candidate;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UITextField> JourneyTest::firstField() const {
+    for (const auto& candidate : TestHost::findViews<UITextField>(window)) {
+        if (TestHost::isVisibleOnScreen(*candidate)) return candidate;
     }
     return nullptr;
 }

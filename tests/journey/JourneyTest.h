@@ -37,6 +37,7 @@ protected:
     std::shared_ptr<UIImage> userFace() const;
     // Toasts shown since the launch.
     static std::vector<std::string> toasts();
+    static std::string lastToast();
 
     // --- What a person does ---------------------------------------------------------------------------
     void settle();
@@ -45,6 +46,7 @@ protected:
     bool tapRightBarButton(const std::string& title);
     // The first visible field whose placeholder is `placeholder`.
     std::shared_ptr<UITextField> field(const std::string& placeholder) const;
+    std::shared_ptr<UITextField> firstField() const;
     bool typeInto(const std::string& placeholder, const std::string& text);
     // Taps the first visible table row showing `text`.
     bool tapRowShowing(const std::string& text);
