@@ -40,7 +40,6 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     auto titleOf = [](const std::shared_ptr<IFClassSelectButton>& button) {
         return button->textLabel1() ? button->textLabel1()->text() : std::string();
     };
-    const std::string firstCategory = titleOf(categories[0]);
     const std::string category = titleOf(categories[1]);
     ASSERT_FALSE(category.empty());
     ASSERT_TRUE(host->tap(categories[1]));
@@ -130,26 +129,23 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     EXPECT_FALSE(seesText(kNewNickname));
 
     // Started again on the same home folder, with the platform gone: logged out, the stored first page.
-    auto homeTexts = [&] {
+    auto homeCategories = [&] {
         tapTab("首页");
         while (currentNavigation() && currentNavigation()->viewControllers().size() > 1) goBack();
-        auto texts = textsOnScreen();
-        for (const auto& button : TestHost::findViews<IFClassSelectButton>(window)) texts.push_back(titleOf(button));
-        return texts;
+        std::vector<std::string> titles;
+        for (const auto& button : TestHost::findViews<IFClassSelectButton>(window)) titles.push_back(titleOf(button));
+        return titles;
     };
-    const auto firstPage = homeTexts();
+    const auto categoriesBefore = homeCategories();
+    ASSERT_FALSE(categoriesBefore.empty());
     platform.stop();
     launchApp();
     ASSERT_TRUE(root);
-    const auto firstPageAgain = homeTexts();
-    EXPECT_EQ(std::vector<std::string>(firstPageAgain.end() - 2, firstPageAgain.end()),
-              std::vector<std::string>(firstPage.end() - 2, firstPage.end())) << "the same categories";
+    EXPECT_EQ(homeCategories(), categoriesBefore);
     bool listsProjects = false;
     for (const auto& table : TestHost::findViews<UITableView>(window))
         listsProjects = listsProjects || (TestHost::isVisibleOnScreen(*table) && !table->visibleCells().empty());
     EXPECT_TRUE(listsProjects) << "the stored first page lists its projects";
-    for (const auto& title : {firstCategory, category})
-        EXPECT_NE(std::find(firstPageAgain.begin(), firstPageAgain.end(), title), firstPageAgain.end()) << title;
     ASSERT_TRUE(tapTab("我的"));
     EXPECT_TRUE(seesText("登录/注册"));
     EXPECT_FALSE(seesText(kNewNickname));
