@@ -203,28 +203,28 @@ void tapRightBarButton(UIViewController& screen) {
     if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
 }
 
-// The first row of the first visible table that has one.
-bool tapFirstRow(Tour& tour, const std::shared_ptr<UIWindow>& window) {
-    for (const auto& table : TestHost::findViews<UITableView>(window)) {
-        if (!TestHost::isVisibleOnScreen(*table) || table->visibleCells().empty()) continue;
-        if (auto indexPath = table->indexPathForCell(*table->visibleCells().front())) {
-            tour.host().selectRow(table, *indexPath);
-            return true;
-        }
-    }
-    return false;
-}
-
 // The Carivo tab, its cooperating organizations, the first organization and its first fund.
 void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(2);
     tour.show(window, "carivo");
     if (!tour.host().tapRowShowing(window, "合作组织")) return;
     tour.show(window, "cooperating-organizations");
-    if (!tapFirstRow(tour, window)) return;
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
+    auto organizations = navigation ? navigation->topViewController() : nullptr;
+    if (!organizations) return;
+    auto list = TestHost::findViews<UITableView>(organizations->view());
+    if (list.empty() || list.front()->numberOfRowsInSection(0) == 0) return;
+    tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(0, 0));
     tour.show(window, "organization");
-    auto funds = TestHost::findViews<OrganizationFundsButton>(window);
-    if (funds.empty() || !tour.host().tap(funds.front())) return;
+    // The first organization with a fund, among the first few.
+    for (int64_t row = 1; row < 6; ++row) {
+        tour.settle();
+        auto funds = TestHost::findViews<OrganizationFundsButton>(window);
+        if (!funds.empty() && tour.host().tap(funds.front())) break;
+        navigation->popToViewController(organizations, false);
+        if (list.front()->numberOfRowsInSection(0) <= row) return;
+        tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(row, 0));
+    }
     tour.show(window, "fund");
 }
 
@@ -291,12 +291,19 @@ int runScreenTour(const std::string& folder) {
         auto detail = navigation->topViewController();
         visitNotices(tour, navigation, window);
         navigation->popToViewController(detail, false);
-        visitDonation(tour, navigation, window);
         visitAccountScreens(tour, navigation, window);
         navigation->popToRootViewControllerAnimated(false);
     }
     visitCarivoTab(tour, *root, window);
     visitUserCentre(tour, *root, window);
+    // The donation screen as the signed-in user sees it.
+    root->setSelectedIndex(0);
+    if (page && page->tableView() && navigation) {
+        tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
+        tour.settle();
+        visitDonation(tour, navigation, window);
+        navigation->popToRootViewControllerAnimated(false);
+    }
     tour.printSummary();
     return 0;
 }
