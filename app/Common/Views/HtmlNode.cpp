@@ -1,5 +1,8 @@
 #include "HtmlNode.h"
 
+#include <cstring>
+#include <memory>
+
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
 
@@ -18,6 +21,32 @@ xmlNode* nextInPreOrder(xmlNode* current, const xmlNode* root) {
         current = current->parent;
     }
     return nullptr;
+}
+
+struct BufferDeleter {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+// One serialization buffer per thread, emptied before each use instead of allocated per node.
+xmlBuffer* reusableBuffer() {
+    thread_local std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
+    if (buffer) xmlBufferEmpty(buffer.get());
+    return buffer.get();
+}
+
+// The escaping libxml2's HTML serializer gives text: &, < and > as entities, the control characters XML
+// cannot carry (all below 0x20 but tab, line feed and carriage return) left out, every other byte as is.
+void appendEscaped(const xmlChar* text, std::string& out) {
+    for (const xmlChar* c = text; *c != 0; ++c) {
+        switch (*c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if (*c >= 0x20 || *c == '\t' || *c == '\n' || *c == '\r') out.push_back(static_cast<char>(*c));
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -57,17 +86,21 @@ std::optional<std::string> HtmlNode::firstChildText() const {
 }
 
 std::string HtmlNode::htmlText() const {
-    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(nullptr);
-    if (buffer == nullptr) return "";
-    htmlNodeDumpOutput(buffer, node_->doc, node_, "UTF-8");
-    xmlOutputBufferFlush(buffer);
-    std::string text;
-    if (buffer->error == 0) {
-        const xmlChar* content = xmlOutputBufferGetContent(buffer);
-        if (content != nullptr) text.assign(reinterpret_cast<const char*>(content), xmlOutputBufferGetSize(buffer));
-    }
-    xmlOutputBufferClose(buffer);
-    return text;
+    xmlBuffer* buffer = reusableBuffer();
+    if (buffer == nullptr || htmlNodeDump(buffer, node_->doc, node_) < 0) return "";
+    const xmlChar* content = xmlBufferContent(buffer);
+    if (content == nullptr) return "";
+    return std::string(reinterpret_cast<const char*>(content), static_cast<size_t>(xmlBufferLength(buffer)));
+}
+
+bool HtmlNode::isTextNode() const { return node_->type == XML_TEXT_NODE; }
+
+void HtmlNode::appendEscapedText(std::string& out) const {
+    if (node_->content != nullptr) appendEscaped(node_->content, out);
+}
+
+bool HtmlNode::isNamed(const char* wanted) const {
+    return node_->name != nullptr && std::strcmp(reinterpret_cast<const char*>(node_->name), wanted) == 0;
 }
 
 std::optional<HtmlNode> HtmlNode::firstDescendantNamed(const std::string& wantedName) const {

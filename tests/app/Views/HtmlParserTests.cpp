@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -310,6 +311,38 @@ TEST_F(HtmlParserNode, AttributeValues) {
     EXPECT_EQ(paragraphs[0].attributeValue("missing"), std::nullopt);
     EXPECT_EQ(paragraphs[0].children()[2].attributeValue("src"), "x.png");
     EXPECT_EQ(paragraphs[0].children()[0].attributeValue("src"), std::nullopt);
+}
+
+// The parser escapes text itself; it must write every text node exactly as libxml2's serializer does.
+TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
+    const char* const documents[] = {
+        "<p>a &amp; b &lt;c&gt; &quot;d&quot; 'e'</p>",
+        "<p>\x01a\x0b\x0c b\x1f\r\n\t</p>",
+        "<p>&#1;&#x85;&#xA0;&#x3000;\xE4\xB8\xAD\xC2\xA0</p>",
+        "<p>\xFF\xFE broken \xC3</p>",
+        "<title>&amp;</title><textarea>&lt;x&gt;</textarea><p><text>&amp;</text></p>",
+    };
+    for (const char* html : documents) {
+        xmlDoc* document = htmlReadMemory(html, static_cast<int>(std::strlen(html)), nullptr, "UTF-8",
+                                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                              HTML_PARSE_NONET);
+        ASSERT_NE(document, nullptr) << html;
+        int textNodes = 0;
+        std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
+        while (!pending.empty()) {
+            xmlNode* node = pending.back();
+            pending.pop_back();
+            for (xmlNode* child = node->children; child != nullptr; child = child->next) pending.push_back(child);
+            const HtmlNode view(node);
+            if (!view.isTextNode()) continue;
+            ++textNodes;
+            std::string escaped = "kept:";
+            view.appendEscapedText(escaped);
+            EXPECT_EQ(escaped, "kept:" + view.htmlText()) << html;
+        }
+        EXPECT_GT(textNodes, 0) << html;
+        xmlFreeDoc(document);
+    }
 }
 
 TEST(HtmlParser, PictureSizeOfAbsentAttributeIsTheDefault) {
