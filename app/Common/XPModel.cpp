@@ -2,7 +2,9 @@
 
 #include "Common/Logging.h"
 
-XPModel::~XPModel() { consoleLog(description() + " deinit"); }
+XPModel::~XPModel() {
+    XPLog([this] { return description() + " deinit"; });
+}
 
 void XPModel::registerField(const std::string& name, std::string* field) { fields_.push_back({name, field, nullptr}); }
 
