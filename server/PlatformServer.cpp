@@ -98,6 +98,8 @@ int PlatformServer::start(int requestedPort)
     auto server = std::make_unique<httplib::Server>();
     // Each kept-alive or held connection occupies a worker; leave room for the app's connection pool.
     server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    // Answers go out at once rather than waiting on the client's delayed acknowledgement of the last write.
+    server->set_tcp_nodelay(true);
     httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };
