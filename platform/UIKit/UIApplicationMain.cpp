@@ -1,6 +1,9 @@
 #include "UIKit/UIApplicationMain.h"
 
+#include <thread>
+
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
@@ -30,7 +33,9 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
     auto& loop = NSRunLoop::main();
     loop.adoptCurrentThreadAsMain();
+    std::thread fonts(warmUpFonts);  // while the storyboard and the first screen's data load
     auto window = UIApplicationLaunch(makeDelegate);
     loop.run();
+    fonts.join();
     return 0;
 }
