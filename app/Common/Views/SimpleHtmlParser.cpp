@@ -174,7 +174,9 @@ std::shared_ptr<HtmlElement> SimpleHtmlParser::parsePNode(const HtmlNode& node) 
 void SimpleHtmlParser::appendBoldRun(const HtmlNode& node, std::string& out) {
     std::optional<std::string> firstText = node.firstChildText();
     if (!firstText || isBlank(*firstText)) return;
-    appendTrimmed(node.htmlText(), out);
+    const size_t start = out.size();
+    node.appendHtmlText(out);
+    trimTail(out, start);
 }
 
 std::shared_ptr<HtmlElement> SimpleHtmlParser::parseText(const HtmlNode& node) {

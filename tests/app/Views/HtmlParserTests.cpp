@@ -313,7 +313,7 @@ TEST_F(HtmlParserNode, AttributeValues) {
     EXPECT_EQ(paragraphs[0].children()[0].attributeValue("src"), std::nullopt);
 }
 
-// The parser escapes text itself; it must write every text node exactly as libxml2's serializer does.
+// The parser writes text and bold runs itself; it must write them exactly as libxml2's serializer does.
 TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
     const char* const documents[] = {
         "<p>a &amp; b &lt;c&gt; &quot;d&quot; 'e'</p>",
@@ -321,6 +321,8 @@ TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
         "<p>&#1;&#x85;&#xA0;&#x3000;\xE4\xB8\xAD\xC2\xA0</p>",
         "<p>\xFF\xFE broken \xC3</p>",
         "<title>&amp;</title><textarea>&lt;x&gt;</textarea><p><text>&amp;</text></p>",
+        "<p><strong>R&amp;D</strong><b> x </b><strong class=\"k\">y</strong><strong>a<em>b</em></strong></p>",
+        "<p><strong></strong><span>s&lt;</span><a href=\"h\">l</a><br><img src=\"i\"><strong>\x01\n</strong></p>",
     };
     for (const char* html : documents) {
         xmlDoc* document = htmlReadMemory(html, static_cast<int>(std::strlen(html)), nullptr, "UTF-8",
@@ -334,6 +336,9 @@ TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
             pending.pop_back();
             for (xmlNode* child = node->children; child != nullptr; child = child->next) pending.push_back(child);
             const HtmlNode view(node);
+            std::string html = "kept:";
+            view.appendHtmlText(html);
+            EXPECT_EQ(html, "kept:" + view.htmlText()) << html;
             if (!view.isTextNode()) continue;
             ++textNodes;
             std::string escaped = "kept:";
