@@ -1,6 +1,7 @@
 // Scrolling a 1,000-project list frame by frame: the project rows of the app's lists (ProjectTableAdaptor
 // over a ProjectViewModel) in a 375 × 667 window, 60 points per frame from the top to the bottom. Reports
-// the time per frame and how many cells the table made for it.
+// the time per frame and how many cells the table made for it. Each frame includes the main-loop turn
+// after it, where picture loads and downloads answer; the pictures are served by the local platform.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
 #include "Modules/Home/ProjectViewModel.h"
+#include "PlatformServer.h"
 #include "ProjectJSON.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
@@ -42,13 +44,9 @@ using bench::SilencedStderr;
 constexpr size_t kProjectCount = 1000;
 constexpr double kPointsPerFrame = 60;
 constexpr double kNavigationBarHeight = 64;
-// Pictures are asked of a loopback port nothing listens on: a cache miss fails at once, nothing leaves
-// the machine.
-const std::string kUnreachablePictureBase = "http://127.0.0.1:9";
-
 // One list answer of 1,000 projects in the platform's list shape: the seeded demo projects repeated,
 // each copy with its own id and title.
-JSON thousandProjectAnswer() {
+JSON thousandProjectAnswer(const std::string& pictureBase) {
     const std::vector<CharityProject> seeded = DemoSeed::projects();
     std::vector<CharityProject> projects;
     projects.reserve(kProjectCount);
@@ -63,7 +61,7 @@ JSON thousandProjectAnswer() {
     return {{"success", true},
             {"totalCount", projects.size()},
             {"isEnd", true},
-            {"data", ProjectJSON::listItems(listed, kUnreachablePictureBase)}};
+            {"data", ProjectJSON::listItems(listed, pictureBase)}};
 }
 
 struct ProjectListScreen {
@@ -91,8 +89,8 @@ ProjectListScreen makeProjectListScreen(const ProjectListModel& page) {
     return screen;
 }
 
-// Runs what the frames queued on the main loop (picture cache reads answering, failed loads), as the app
-// does between frames; done outside the timed part.
+// Lets the picture loads of the last frames finish; done outside the timed part, when the list goes back
+// to the top between scrolls.
 void settleMainLoop() {
     NSRunLoop::main().runUntil([] { return false; }, 0.05);
     NSRunLoop::main().runPending();
@@ -108,8 +106,10 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
     registerArchivableClasses();
     registerProjectCellNib();
 
+    PlatformServer server;
+    if (server.start() <= 0) return state.SkipWithError("cannot start the local platform server");
     ProjectListModel page;
-    if (!page.parseWithJsonObject(thousandProjectAnswer()) || page.data.size() != kProjectCount)
+    if (!page.parseWithJsonObject(thousandProjectAnswer(server.baseURL())) || page.data.size() != kProjectCount)
         return state.SkipWithError("the list answer did not parse into 1,000 projects");
 
     {
@@ -127,6 +127,7 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
                 for (double y = kPointsPerFrame;; y += kPointsPerFrame) {
                     table.setContentOffset(CGPointMake(0, std::min(y, bottom)));
                     screen.window->layoutIfNeeded();
+                    NSRunLoop::main().runPending();
                     ++frames;
                     if (y >= bottom) break;
                 }
@@ -149,6 +150,8 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
         screen.window->setHidden(true);
         // The cells' picture views cancel their loads as they go.
     }
+    settleMainLoop();
+    server.stop();
     settleMainLoop();
 }
 BENCHMARK(BM_ScrollThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();
