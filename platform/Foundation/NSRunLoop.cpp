@@ -35,6 +35,11 @@ void NSRunLoop::useVirtualClock(double start) {
     virtualNow_ = start;
 }
 
+void NSRunLoop::useRealClock() {
+    std::lock_guard lock(mutex_);
+    virtual_ = false;
+}
+
 bool NSRunLoop::usesVirtualClock() const {
     std::lock_guard lock(mutex_);
     return virtual_;

@@ -24,6 +24,8 @@ public:
     // Clock, in seconds.
     double now() const;
     void useVirtualClock(double start = 0);
+    // Back to the real clock (timers keep their fire times in the clock they were scheduled on).
+    void useRealClock();
     bool usesVirtualClock() const;
     // Virtual clock only: moves time forward, firing due timers in order and running posted tasks.
     void advance(double seconds);

@@ -95,8 +95,10 @@ bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* err
         *error = sdlError("window");
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Every frame is one picture copied to the window: the software renderer does that without a GPU
+    // driver to load.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         *error = sdlError("renderer");
         return false;

@@ -36,12 +36,13 @@ double wallNow() {
 
 void WindowTestCase::SetUp() {
     AppTestCase::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
     NSBundle::setMainBundlePath(resourcesFolder());
     XPMessageManager::defaultManager()->resetForTesting();
     registerMainStoryboard();
     NSRunLoop::main().adoptCurrentThreadAsMain();
+    NSRunLoop::main().useRealClock();  // as the app runs
     std::string error;
     SDLWindowHostOptions options;
     options.scale = 1;

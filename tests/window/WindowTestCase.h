@@ -14,7 +14,7 @@ class UIView;
 class UIWindow;
 class UITableView;
 
-// The whole app in a window on SDL's offscreen video driver (no display needed), at one pixel per point,
+// The whole app in a window on SDL's dummy video driver (no display, no GPU driver needed), at one pixel per point,
 // against the local platform server. Input is injected as SDL events, in window units (= points here).
 class WindowTestCase : public AppTestCase {
 protected:
