@@ -65,11 +65,22 @@ void pushMouse(uint32_t window, Uint32 type, double x, double y) {
 
 // The window with a 1,000-project list, at the phone's scale; nullptr (and a skip) when it cannot be made.
 struct WindowWithList {
+    SilencedStderr silenced;
+    BenchmarkHome home;
     std::unique_ptr<SDLWindowHost> host;
     ProjectListScreen screen;
+
+    ~WindowWithList() {
+        if (screen.window) screen.window->setHidden(true);
+    }
 };
 
 std::unique_ptr<WindowWithList> openWindowWithList(benchmark::State& state) {
+    auto opened = std::make_unique<WindowWithList>();
+    if (!opened->home.ready()) {
+        state.SkipWithError("cannot create a temporary app home");
+        return nullptr;
+    }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     NSRunLoop::main().adoptCurrentThreadAsMain();
     setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
@@ -81,7 +92,6 @@ std::unique_ptr<WindowWithList> openWindowWithList(benchmark::State& state) {
         state.SkipWithError("the list answer did not parse into 1,000 projects");
         return nullptr;
     }
-    auto opened = std::make_unique<WindowWithList>();
     std::string error;
     SDLWindowHostOptions options;
     options.scale = 2;
@@ -100,9 +110,6 @@ void settle(SDLWindowHost& host) {
 }
 
 void BM_WindowFrameWhileDraggingThousandProjects(benchmark::State& state) {
-    SilencedStderr silenced;
-    BenchmarkHome home;
-    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
     auto opened = openWindowWithList(state);
     if (!opened) return;
     SDLWindowHost& host = *opened->host;
@@ -133,16 +140,12 @@ void BM_WindowFrameWhileDraggingThousandProjects(benchmark::State& state) {
     state.counters["frameTime"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["framesDrawn"] = static_cast<double>(host.frameCount() - drawn);
-    opened->screen.window->setHidden(true);
 }
 BENCHMARK(BM_WindowFrameWhileDraggingThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window's share of one core while the list rests and nothing is due: a few seconds of the host's
 // loop, with the frames it drew meanwhile (none expected).
 void BM_WindowIdleCPU(benchmark::State& state) {
-    SilencedStderr silenced;
-    BenchmarkHome home;
-    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
     auto opened = openWindowWithList(state);
     if (!opened) return;
     SDLWindowHost& host = *opened->host;
@@ -163,7 +166,6 @@ void BM_WindowIdleCPU(benchmark::State& state) {
     }
     state.counters["cpuPercent"] = wall > 0 ? 100 * cpu / wall : 0;
     state.counters["framesDrawn"] = static_cast<double>(frames);
-    opened->screen.window->setHidden(true);
 }
 BENCHMARK(BM_WindowIdleCPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

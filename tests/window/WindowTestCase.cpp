@@ -19,13 +19,13 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
-namespace {
-
-const std::string& resourcesFolder() {
+const std::string& appResourcesFolder() {
     static const std::string folder =
         (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
     return folder;
 }
+
+namespace {
 
 double wallNow() {
     using namespace std::chrono;
@@ -37,8 +37,8 @@ double wallNow() {
 void WindowTestCase::SetUp() {
     AppTestCase::SetUp();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
-    NSBundle::setMainBundlePath(resourcesFolder());
+    setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(appResourcesFolder());
     XPMessageManager::defaultManager()->resetForTesting();
     registerMainStoryboard();
     NSRunLoop::main().adoptCurrentThreadAsMain();

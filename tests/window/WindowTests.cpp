@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "AppDelegate.h"
 #include "Common/RootViewController.h"
 #include "Foundation/NSPathUtilities.h"
@@ -141,17 +139,14 @@ protected:
     void SetUp() override {
         AppTestCase::SetUp();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder());
+        setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+        NSBundle::setMainBundlePath(appResourcesFolder());
         registerMainStoryboard();
     }
     void TearDown() override {
         NSBundle::setMainBundlePath("");
         unsetenv("CARIVO_RESOURCES");
         AppTestCase::TearDown();
-    }
-    static std::string resourcesFolder() {
-        return (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
     }
 };
 
