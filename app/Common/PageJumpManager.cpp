@@ -2,19 +2,6 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/PercentEncoding.h"
-#include "Common/ProjectCategoryItem.h"
-#include "Common/ProjectSortItem.h"
-#include "Modules/Account/LoginViewController.h"
-#include "Modules/Account/RegisterCaptchaNumViewController.h"
-#include "Modules/Account/RegisterPhoneNumViewController.h"
-#include "Modules/Account/RegisterViewController.h"
-#include "Modules/Account/ResetPwdViewController.h"
-#include "Modules/Account/ThirdLoginBindPhoneViewController.h"
-#include "Modules/Detail/DetailViewController.h"
-#include "Modules/Home/ProjectListViewController.h"
-#include "Modules/Home/SearchViewController.h"
-#include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
-#include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "TextViewController.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINavigationController.h"
@@ -47,86 +34,16 @@ void PageJumpManager::goToWeb(UIViewController* vc, const std::string& urlString
     push(vc, destination);
 }
 
-void PageJumpManager::gotoSearchVC(UIViewController* vc) { push(vc, std::make_shared<SearchViewController>()); }
-
-void PageJumpManager::goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category) {
-    auto destination = std::make_shared<ProjectListViewController>();
-    destination->setCategoryTitle(category ? category->title : "");
-    destination->setCategoryName(category ? category->name : "");
-    destination->setSortName(newArrivalSortName);
-    push(vc, destination);
-}
-
-void PageJumpManager::goToLogin(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack) {
-    auto destination = std::make_shared<LoginViewController>();
-    destination->setBackAnimated(backAnimated);
-    destination->setLoginSuccessCallBack(std::move(loginSuccessCallBack));
-    push(vc, destination);
-}
-
-void PageJumpManager::goToNoticeList(UIViewController* vc, const std::string& projectId) {
-    if (vc == nullptr || !vc->navigationController()) return;
-    auto storyboard = UIStoryboard::storyboardWithName("Main");
-    auto destination = std::dynamic_pointer_cast<NoticeListViewController>(
-        storyboard ? storyboard->instantiateViewControllerWithIdentifier("NoticeListViewController") : nullptr);
-    if (!destination) return;
-    destination->setProjectId(projectId);
-    push(vc, destination);
-}
-
-void PageJumpManager::goToNoticeDetail(UIViewController* vc, const std::string& noticeDetailId) {
-    if (vc == nullptr || !vc->navigationController()) return;
-    auto storyboard = UIStoryboard::storyboardWithName("Main");
-    auto destination = std::dynamic_pointer_cast<NoticeDetailViewController>(
-        storyboard ? storyboard->instantiateViewControllerWithIdentifier("NoticeDetailViewController") : nullptr);
-    if (!destination) return;
-    destination->setNoticeId(noticeDetailId);
-    push(vc, destination);
-}
-
-void PageJumpManager::goToProjectDetail(UIViewController* vc, const std::string& detailId) {
-    if (vc == nullptr || !vc->navigationController()) return;
-    auto storyboard = UIStoryboard::storyboardWithName("Main");
-    auto destination = std::dynamic_pointer_cast<DetailViewController>(
-        storyboard ? storyboard->instantiateViewControllerWithIdentifier("DetailViewController") : nullptr);
-    if (!destination) return;
-    destination->setDetailId(detailId);
-    push(vc, destination);
-}
-
-void PageJumpManager::goToRegisterPhoneNum(UIViewController* vc, bool backAnimated,
-                                           std::function<void()> loginSuccessCallBack) {
-    auto destination = std::make_shared<RegisterPhoneNumViewController>();
-    destination->setBackAnimated(backAnimated);
-    destination->setLoginSuccessCallBack(std::move(loginSuccessCallBack));
-    push(vc, destination);
-}
-
-void PageJumpManager::goToRegisterCaptchaNum(UIViewController* vc, const std::string& phoneNumber, bool backAnimated,
-                                             std::function<void()> loginSuccessCallBack) {
-    auto destination = std::make_shared<RegisterCaptchaNumViewController>();
-    destination->setBackAnimated(backAnimated);
-    destination->setLoginSuccessCallBack(std::move(loginSuccessCallBack));
-    destination->setPhoneNumber(phoneNumber);
-    push(vc, destination);
-}
-
-void PageJumpManager::goToRegister(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack) {
-    auto destination = std::make_shared<RegisterViewController>();
-    destination->setBackAnimated(backAnimated);
-    destination->setLoginSuccessCallBack(std::move(loginSuccessCallBack));
-    push(vc, destination);
-}
-
-void PageJumpManager::goToResetPwd(UIViewController* vc) { push(vc, std::make_shared<ResetPwdViewController>()); }
-
-void PageJumpManager::goToBindPhone(UIViewController* vc) { push(vc, std::make_shared<ThirdLoginBindPhoneViewController>()); }
+bool PageJumpManager::canPush(UIViewController* vc) { return vc != nullptr && vc->navigationController() != nullptr; }
 
 void PageJumpManager::push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination) {
-    if (vc == nullptr) return;
-    auto navigation = vc->navigationController();
-    if (!navigation) return;
-    navigation->pushViewController(destination, true);
+    if (!canPush(vc) || !destination) return;
+    vc->navigationController()->pushViewController(destination, true);
+}
+
+std::shared_ptr<UIViewController> PageJumpManager::instantiateMainStoryboardScene(const std::string& identifier) {
+    auto storyboard = UIStoryboard::storyboardWithName("Main");
+    return storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
 }
 
 std::string PageJumpManager::bundleText(const std::string& name) {

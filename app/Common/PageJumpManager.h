@@ -11,6 +11,9 @@ class UIViewController;
 // Every screen-to-screen transition: each operation creates the destination, sets its inputs and
 // pushes it, animated, onto the navigation controller of `vc`. Without `vc` or without a navigation
 // controller nothing is shown and nothing is reported. Main thread only.
+//
+// The operations whose destination belongs to a module are defined in that module's folder
+// (Modules/<Module>/<Module>PageJumps.cpp), so that Common never includes a module.
 class PageJumpManager : public NSObject {
 public:
     // The text screen with that title and text.
@@ -27,7 +30,8 @@ public:
     static void goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category);
     // The login screen with the hand-back: leaves animated per backAnimated after a successful login,
     // then runs loginSuccessCallBack.
-    static void goToLogin(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack);
+    static void goToLogin(UIViewController* vc, bool backAnimated = true,
+                          std::function<void()> loginSuccessCallBack = [] {});
     // The notice list of the project ("0": every project's notices), storyboard scene "NoticeListViewController".
     static void goToNoticeList(UIViewController* vc, const std::string& projectId = "0");
     // The notice detail of that notice, storyboard scene "NoticeDetailViewController".
@@ -48,6 +52,14 @@ public:
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);
+    // Whether `vc` has a navigation controller to push onto.
+    static bool canPush(UIViewController* vc);
+    // The scene of the main storyboard with that identifier, when it is a T; nullptr otherwise.
+    template <class T>
+    static std::shared_ptr<T> mainStoryboardScene(const std::string& identifier) {
+        return std::dynamic_pointer_cast<T>(instantiateMainStoryboardScene(identifier));
+    }
+    static std::shared_ptr<UIViewController> instantiateMainStoryboardScene(const std::string& identifier);
     // The whole UTF-8 text of the bundle resource "name.txt"; empty when missing or not UTF-8.
     static std::string bundleText(const std::string& name);
 };

@@ -260,6 +260,20 @@ TEST_F(LoginTest, GoToLoginNeedsANavigationController) {
     EXPECT_FALSE(called);
 }
 
+TEST_F(LoginTest, GoToLoginWithoutTheLastTwoArgumentsLeavesAnimatedAndCallsNothing) {
+    PageJumpManager::goToLogin(root.get());
+    host->settle();
+    login = std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController());
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->backAnimated());
+    ASSERT_TRUE(login->loginSuccessCallBack());
+    enter(UserStore::demoPhone, UserStore::demoPassword);
+    ASSERT_TRUE(host->tap(form()->loginBtn()));
+    ASSERT_TRUE(waitFor([this] { return navigation->viewControllers().size() == 1; }));
+    EXPECT_TRUE(navigation->recordedOperations().back().animated);
+    EXPECT_TRUE(UserManager::defaultManager()->isLogin());
+}
+
 TEST_F(LoginTest, AScreenMadeWithoutTheSettersLeavesAnimatedWithAHarmlessCallBack) {
     auto screen = std::make_shared<LoginViewController>();
     EXPECT_TRUE(screen->backAnimated());
