@@ -8,6 +8,7 @@
 #include "Common/Request/CategoryListRequest.h"
 #include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/ScreenOverlays.h"
+#include "Common/UserManager.h"
 #include "Foundation/NSURL.h"
 #include "Modules/Donate/PayManager.h"
 #include "Modules/Home/ProjectCellNib.h"
@@ -16,6 +17,7 @@
 #include "SDK/PayResp.h"
 #include "SDK/ShareService.h"
 #include "SDK/WXApi.h"
+#include "UIKit/UIAlertView.h"
 
 namespace {
 
@@ -30,11 +32,19 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(UIApplication&, cons
     registerArchivableClasses();
     registerProjectCellNib();
     ProjectCategoryManager::setMessagePresenter([](const std::string& text) { ScreenOverlays::showMessage(text); });
+    installAccessTokenRejectedHandler();
     AppTheme::applyTheme();
     KeyboardManager::sharedManager()->setEnable(true);
     configureServices();
     fetchCategories();
     return true;
+}
+
+void AppDelegate::installAccessTokenRejectedHandler() {
+    BaseRequest::setAccessTokenRejectedHandler([] {
+        UserManager::defaultManager()->logout();
+        UIAlertView::create("", "用户认证失败，请去登录页面登录", {}, "确定", {})->show();
+    });
 }
 
 void AppDelegate::configureServices() {

@@ -27,6 +27,10 @@ public:
     // Where an incoming URL goes: the WeChat client, the payment manager or the share-and-login service.
     bool routeURL(const std::shared_ptr<NSURL>& url);
 
+    // Installs what the request layer does when the platform rejects the access token: the user is
+    // logged out and told to log in again. Start-up calls it.
+    static void installAccessTokenRejectedHandler();
+
 private:
     void configureServices();
     void fetchCategories();

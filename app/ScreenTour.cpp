@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppDelegate.h"
+#include "Common/Logging.h"
 #include "Common/ProjectCategoryManager.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/RootViewController.h"
@@ -45,12 +46,23 @@ public:
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
         settle(*window);
         std::string path = folder_ + "/" + name + ".png";
-        std::printf("\n[%s] %s\n", name.c_str(), renderViewToPNG(*window, path) ? path.c_str() : "(not drawn)");
+        bool drawn = renderViewToPNG(*window, path);
+        if (drawn) ++drawnCount_;
+        std::printf("\n[%s] %s\n", name.c_str(), drawn ? path.c_str() : "(not drawn)");
         for (const auto& text : TestHost::visibleTexts(window)) std::printf("  %s\n", text.c_str());
+    }
+
+    // Where the pictures are and where the app's own diagnostics went.
+    void printSummary() const {
+        std::printf("\n%d screen pictures in %s (open them with an image viewer, e.g. xdg-open %s/home.png)\n",
+                    drawnCount_, folder_.c_str(), folder_.c_str());
+        std::printf("Debug log of the app: %s\n", debugLogPath().c_str());
+        std::fflush(stdout);
     }
 
 private:
     std::string folder_;
+    int drawnCount_ = 0;
 };
 
 void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t row) {
@@ -124,5 +136,6 @@ int runScreenTour(const std::string& folder) {
         }
     }
     visitProjectDetail(tour, *root, window);
+    tour.printSummary();
     return 0;
 }

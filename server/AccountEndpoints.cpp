@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "ApiAnswer.h"
+#include "ThirdPartyTokens.h"
 #include "UserStore.h"
 
 namespace AccountEndpoints {
@@ -23,10 +24,11 @@ nlohmann::ordered_json signedIn(const UserStore::LoginOutcome& outcome, const st
     return answer;
 }
 
-bool isCellPhone(const std::string& phone)
+const char* const invalidThirdPartyToken = "ERROR_INVALID_THIRD_PARTY_TOKEN";
+
+bool isThirdParty(const std::string& thirdParty)
 {
-    static const std::regex pattern("1[0-9]{10}");
-    return std::regex_match(phone, pattern);
+    return thirdParty == "QQ" || thirdParty == "WECHAT" || thirdParty == "WEIBO";
 }
 
 bool hasTextParam(const EndpointRequest& request, const std::string& name)
@@ -52,6 +54,12 @@ std::string accountIdForPhone(UserStore& users, const std::string& phone)
 
 }  // namespace
 
+bool isCellPhone(const std::string& phone)
+{
+    static const std::regex pattern("1[0-9]{10}");
+    return std::regex_match(phone, pattern);
+}
+
 void registerAll(EndpointTable& table)
 {
     table.add("app/passwordLogin", UserPolicy::None, passwordLogin);
@@ -67,14 +75,19 @@ nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto outcome = request.users.passwordLogin(request.param("phone"), request.param("password"));
     if (!outcome.error.empty())
-        return ApiAnswer::failure(outcome.error);
+        return ApiAnswer::refusal(outcome.error);
     return signedIn(outcome, request.baseURL);
 }
 
 nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request)
 {
-    auto outcome = request.users.thirdPartyLogin(request.param("thirdParty"), request.param("identifier"),
-                                                 request.param("name"), request.param("picture"));
+    const std::string thirdParty = hasTextParam(request, "thirdParty") ? request.param("thirdParty") : "";
+    const std::string identifier = hasTextParam(request, "identifier") ? request.param("identifier") : "";
+    if (!isThirdParty(thirdParty) || identifier.empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!hasTextParam(request, "thirdPartyToken") || !ThirdPartyTokens::verify(identifier, request.param("thirdPartyToken")))
+        return ApiAnswer::failure(invalidThirdPartyToken);
+    auto outcome = request.users.thirdPartyLogin(thirdParty, identifier, request.param("name"), request.param("picture"));
     return signedIn(outcome, request.baseURL);
 }
 
@@ -106,10 +119,13 @@ nlohmann::ordered_json quickBinding(const EndpointRequest& request)
     std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
     if (!isCellPhone(phone) || !hasTextParam(request, "verificationCode"))
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (request.param("verificationCode") != demoVerificationCode) {
+        auto answer = ApiAnswer::refusal("ERROR_USER_INCORRECT_VERIFICATION_CODE");
+        answer["accessToken"] = "";
+        return answer;
+    }
     auto answer = ApiAnswer::success();
     answer["accessToken"] = "";
-    if (request.param("verificationCode") != demoVerificationCode)
-        return answer;
     std::string userId = accountIdForPhone(request.users, phone);
     if (!userId.empty())
         answer["accessToken"] = request.users.openSession(userId);

@@ -10,7 +10,11 @@ public:
     static const std::string notImplemented;   // "ERROR_NOT_IMPLEMENTED"
     static const std::string notAuthorized;    // "ERROR_USER_NOT_AUTHORIZED"
     static const std::string invalidParameters;  // "ERROR_INVALID_PARAMETERS"
+    static const std::string requestTooLarge;    // "ERROR_REQUEST_TOO_LARGE"
 
     static nlohmann::ordered_json success();
     static nlohmann::ordered_json failure(const std::string& error);
+    // The call went through but the platform refuses what it asks: {"success": true, "error": error}.
+    // This is how the account calls answer a wrong password, an unknown number or a wrong code.
+    static nlohmann::ordered_json refusal(const std::string& error);
 };

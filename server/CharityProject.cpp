@@ -1,5 +1,7 @@
 #include "CharityProject.h"
 
+#include "BaseAddressTemplate.h"
+
 std::vector<std::string> CharityProject::pictureNames() const
 {
     std::vector<std::string> names;
@@ -14,11 +16,7 @@ std::vector<std::string> CharityProject::pictureNames() const
 
 std::string CharityProject::descriptionHTML(const std::string& baseURL) const
 {
-    static const std::string placeholder = "{{BASE}}";
-    std::string html = descriptionTemplate;
-    for (auto at = html.find(placeholder); at != std::string::npos; at = html.find(placeholder, at + baseURL.size()))
-        html.replace(at, placeholder.size(), baseURL);
-    return html;
+    return fillBaseAddress(descriptionTemplate, baseURL);
 }
 
 double CharityProject::progress() const

@@ -11,7 +11,8 @@ struct CharityProject {
     std::string title;
     std::string summary;
     std::string status;            // "RAISING", "EXECUTING" or "FINISHED"
-    std::string organization;
+    std::string organization;      // the name of the organization that runs it
+    std::string organizationId;    // and its identifier ("ORG-<n>")
     std::string publishDate;       // "yyyy-MM-dd"
     int publishDay = 0;            // days since the data set's epoch; larger is newer
     double targetAmount = 0;       // yuan

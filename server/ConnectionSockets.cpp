@@ -52,12 +52,18 @@ void ConnectionSockets::shutdownConnection(int localPort, int remotePort)
         shutdownMatching(localPort, remotePort);
 }
 
+void ConnectionSockets::replyRawAndClose(int localPort, int remotePort, const std::string& bytes)
+{
+    if (remotePort > 0)
+        shutdownMatching(localPort, remotePort, bytes);
+}
+
 void ConnectionSockets::shutdownAll(int localPort)
 {
     shutdownMatching(localPort, -1);
 }
 
-void ConnectionSockets::shutdownMatching(int localPort, int remotePort)
+void ConnectionSockets::shutdownMatching(int localPort, int remotePort, const std::string& lastWords)
 {
     if (localPort <= 0)
         return;
@@ -76,6 +82,12 @@ void ConnectionSockets::shutdownMatching(int localPort, int remotePort)
         auto peer = peerPortOf(fd);  // the listening socket has no peer and is left alone
         if (!peer || (remotePort != -1 && *peer != remotePort))
             continue;
+        for (size_t sent = 0; sent < lastWords.size();) {
+            ssize_t written = ::send(fd, lastWords.data() + sent, lastWords.size() - sent, MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += static_cast<size_t>(written);
+        }
         ::shutdown(fd, SHUT_RDWR);
     }
     closedir(descriptors);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Finds the accepted TCP connections of this process that belong to a listening port and shuts
 // them down. The HTTP library hides its sockets from handlers; this is how a handler drops its
 // connection without answering and how stop() wakes connections idling in keep-alive.
@@ -7,9 +9,11 @@ class ConnectionSockets {
 public:
     // Shuts down the connection whose local port is `localPort` and whose peer port is `remotePort`.
     static void shutdownConnection(int localPort, int remotePort);
+    // Writes `bytes` to that connection as they are, then shuts it down.
+    static void replyRawAndClose(int localPort, int remotePort, const std::string& bytes);
     // Shuts down every connection accepted on `localPort`.
     static void shutdownAll(int localPort);
 
 private:
-    static void shutdownMatching(int localPort, int remotePort /* -1: any */);
+    static void shutdownMatching(int localPort, int remotePort /* -1: any */, const std::string& lastWords = "");
 };

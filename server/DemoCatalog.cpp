@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DemoSeed.h"
+#include "OrganizationSeed.h"
 #include "ProjectOrder.h"
 
 const std::string DemoCatalog::allCategories = "ALL";
@@ -30,6 +31,7 @@ bool mentions(const CharityProject& project, const std::string& words)
 DemoCatalog::DemoCatalog()
     : categories_(DemoSeed::categories())
     , projects_(DemoSeed::projects())
+    , organizations_(OrganizationSeed::organizations())
     , random_(std::random_device {}())
 {
 }
@@ -53,6 +55,29 @@ const CharityProject* DemoCatalog::project(const std::string& id) const
 bool DemoCatalog::hasCategory(const std::string& name) const
 {
     return std::any_of(categories_.begin(), categories_.end(), [&](const ProjectCategory& c) { return c.name == name; });
+}
+
+const std::vector<CharityOrganization>& DemoCatalog::organizations() const
+{
+    return organizations_;
+}
+
+const CharityOrganization* DemoCatalog::organization(const std::string& id) const
+{
+    auto found = std::find_if(organizations_.begin(), organizations_.end(),
+                              [&](const CharityOrganization& o) { return o.id == id; });
+    return found == organizations_.end() ? nullptr : &*found;
+}
+
+std::pair<const CharityOrganization*, const CharityFund*> DemoCatalog::fund(const std::string& id) const
+{
+    for (const auto& organization : organizations_) {
+        for (const auto& fund : organization.funds) {
+            if (fund.id == id)
+                return {&organization, &fund};
+        }
+    }
+    return {nullptr, nullptr};
 }
 
 std::vector<const CharityProject*> DemoCatalog::inCategory(const std::string& categoryName) const

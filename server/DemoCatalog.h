@@ -3,8 +3,10 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CharityOrganization.h"
 #include "CharityProject.h"
 #include "ProjectCategory.h"
 
@@ -20,6 +22,11 @@ public:
     const std::vector<CharityProject>& projects() const;
     const CharityProject* project(const std::string& id) const;
     bool hasCategory(const std::string& name) const;
+    // The organizations running the projects, with their funds; nullptr for an unknown identifier.
+    const std::vector<CharityOrganization>& organizations() const;
+    const CharityOrganization* organization(const std::string& id) const;
+    // The fund of that identifier and the organization running it, or nothing.
+    std::pair<const CharityOrganization*, const CharityFund*> fund(const std::string& id) const;
 
     // Projects of `categoryName` ("ALL", "HOTSPOT-CARE" or empty: every category) whose title or summary
     // contains the trimmed `searchText` (empty: no filter), in the order `orderType` names.
@@ -39,6 +46,7 @@ private:
 
     std::vector<ProjectCategory> categories_;
     std::vector<CharityProject> projects_;
+    std::vector<CharityOrganization> organizations_;
     mutable std::mutex randomMutex_;
     mutable std::mt19937 random_;
 };

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "OrganizationSeed.h"
+
 namespace {
 
 struct CategorySeed {
@@ -70,13 +72,6 @@ const std::vector<std::string>& places()
     return all;
 }
 
-const std::vector<std::string>& organizations()
-{
-    static const std::vector<std::string> all {"晨光公益基金会", "山海慈善会", "暖阳助学促进会", "青禾公益发展中心",
-                                               "绿野环保基金会", "安康医疗救助协会"};
-    return all;
-}
-
 uint64_t mix(uint64_t value)
 {
     value += 0x9e3779b97f4a7c15ULL;
@@ -127,12 +122,12 @@ std::string description(const CharityProject& project, const std::string& place)
 {
     std::string html;
     html += "<p>" + project.summary + "</p>";
-    html += "<p><b>项目背景</b>：" + place + "地处偏远，当地群众在这一方面长期得不到足够的帮助。本项目由" +
+    html += "<p><strong>项目背景</strong>：" + place + "地处偏远，当地群众在这一方面长期得不到足够的帮助。本项目由" +
             project.organization + "发起并执行，善款全部用于项目本身。</p>";
     html += "<p><img src=\"{{BASE}}/images/content-" + project.id + "-1.png\" width=\"300\" height=\"200\"/></p>";
-    html += "<p><b>项目目标</b>：筹集善款" + yuan(project.targetAmount) + "元，执行情况将在项目进展中定期公示。</p>";
+    html += "<p><strong>项目目标</strong>：筹集善款" + yuan(project.targetAmount) + "元，执行情况将在项目进展中定期公示。</p>";
     html += "<p><img src=\"{{BASE}}/images/content-" + project.id + "-2.png\" width=\"600\" height=\"400\"/></p>";
-    html += "<p>感谢每一位爱心人士的支持，<b>每一份爱心都会被认真对待</b>。</p>";
+    html += "<p>感谢每一位爱心人士的支持，<strong>每一份爱心都会被认真对待</strong>。</p>";
     return html;
 }
 
@@ -152,7 +147,10 @@ CharityProject makeProject(int sequence, size_t categoryIndex, int indexInCatego
     if (phase > 1)
         project.title += "（第" + std::to_string(phase) + "期）";
     project.summary = place + "：" + seed.summaries[static_cast<size_t>(subject)];
-    project.organization = organizations()[random % organizations().size()];
+    const auto& organizations = OrganizationSeed::organizations();
+    const CharityOrganization& organization = organizations[random % organizations.size()];
+    project.organization = organization.name;
+    project.organizationId = organization.id;
     project.publishDay = 1000 - sequence * 3 - sequence % 2;  // the first project is the newest
     project.publishDate = dateText(project.publishDay);
     fillAmounts(project, random);

@@ -14,6 +14,8 @@ struct DemoUser {
     std::string picture;
     std::string thirdParty;    // "QQ", "WECHAT", "WEIBO" or empty
     std::string thirdPartyIdentifier;
+    bool locked = false;       // too many wrong passwords: signing in is refused with ERROR_USER_LOCKED
+    bool suspended = false;    // stopped by the platform: ERROR_USER_SUSPENDED
 
     // The picture's address as answers carry it.
     std::string pictureURL(const std::string& baseURL) const;

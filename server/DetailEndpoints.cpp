@@ -1,13 +1,10 @@
 #include "DetailEndpoints.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <utility>
 
 #include "ApiAnswer.h"
 #include "DemoCatalog.h"
+#include "FollowStore.h"
 #include "NoticeEndpoints.h"
 #include "ProjectJSON.h"
 
@@ -15,38 +12,6 @@ namespace DetailEndpoints {
 
 namespace {
 
-// Which user follows which project.
-class FollowBook {
-public:
-    bool follows(const std::string& userId, const std::string& projectId) const
-    {
-        std::lock_guard lock(mutex_);
-        return follows_.count({userId, projectId}) > 0;
-    }
-    void follow(const std::string& userId, const std::string& projectId)
-    {
-        std::lock_guard lock(mutex_);
-        follows_.insert({userId, projectId});
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::set<std::pair<std::string, std::string>> follows_;
-};
-
-// "ORG-<n>": the organization's place (from 1) among the catalog's organizations in order of appearance.
-std::string organizationId(const DemoCatalog& catalog, const std::string& organization)
-{
-    std::vector<std::string> seen;
-    for (const auto& project : catalog.projects()) {
-        if (std::find(seen.begin(), seen.end(), project.organization) != seen.end())
-            continue;
-        seen.push_back(project.organization);
-        if (project.organization == organization)
-            return "ORG-" + std::to_string(seen.size());
-    }
-    return "";
-}
 
 nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId)
 {
@@ -66,24 +31,24 @@ const CharityProject* bodyProject(const EndpointRequest& request, nlohmann::orde
     return project;
 }
 
-nlohmann::ordered_json isFollowing(const FollowBook& book, const EndpointRequest& request)
+nlohmann::ordered_json isFollowing(const EndpointRequest& request)
 {
     nlohmann::ordered_json error;
     const CharityProject* project = bodyProject(request, error);
     if (!project || !request.user)
         return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
     auto answer = ApiAnswer::success();
-    answer["data"] = book.follows(request.user->id, project->id);
+    answer["data"] = request.follows.follows(request.user->id, project->id);
     return answer;
 }
 
-nlohmann::ordered_json follow(FollowBook& book, const EndpointRequest& request)
+nlohmann::ordered_json follow(const EndpointRequest& request)
 {
     nlohmann::ordered_json error;
     const CharityProject* project = bodyProject(request, error);
     if (!project || !request.user)
         return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
-    book.follow(request.user->id, project->id);
+    request.follows.follow(request.user->id, project->id);
     auto answer = ApiAnswer::success();
     answer["data"] = true;
     return answer;
@@ -93,12 +58,9 @@ nlohmann::ordered_json follow(FollowBook& book, const EndpointRequest& request)
 
 void registerAll(EndpointTable& table)
 {
-    auto book = std::make_shared<FollowBook>();
     table.add("app/getCharityProjectWithLatestNotice", UserPolicy::None, getCharityProjectWithLatestNotice);
-    table.add("app/isFollowingCharityProject", UserPolicy::Required,
-              [book](const EndpointRequest& request) { return isFollowing(*book, request); });
-    table.add("app/followCharityProject", UserPolicy::Required,
-              [book](const EndpointRequest& request) { return follow(*book, request); });
+    table.add("app/isFollowingCharityProject", UserPolicy::Required, isFollowing);
+    table.add("app/followCharityProject", UserPolicy::Required, follow);
 }
 
 std::string detailStatus(const CharityProject& project)
@@ -106,7 +68,8 @@ std::string detailStatus(const CharityProject& project)
     return project.status == "RAISING" ? "PUBLISHED" : project.status;
 }
 
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL)
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
+                                     const DonationLedger& ledger)
 {
     nlohmann::ordered_json item;
     item["id"] = project.id;
@@ -114,10 +77,10 @@ nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCa
     item["summary"] = project.summary;
     item["content"] = project.descriptionHTML(baseURL);
     item["status"] = detailStatus(project);
-    item["donations"] = project.raisedAmount;
-    item["donators"] = project.totalDonationCount;
+    item["donations"] = ProjectJSON::raisedAmount(project, &ledger);
+    item["donators"] = ProjectJSON::totalDonationCount(project, &ledger);
     item["accountName"] = project.organization;
-    item["organizationId"] = organizationId(catalog, project.organization);
+    item["organizationId"] = project.organizationId;
     item["organizationName"] = project.organization;
     item["wapUrl"] = baseURL + "/projects/" + project.id + ".html";
     item["attachments"] = ProjectJSON::attachments(project, baseURL);
@@ -130,7 +93,7 @@ nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& 
     if (!project)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
-    answer["project"] = projectDetail(*project, request.catalog, request.baseURL);
+    answer["project"] = projectDetail(*project, request.catalog, request.baseURL, request.donations);
     answer["latestNotice"] = latestNotice(request.catalog, project->id);
     return answer;
 }

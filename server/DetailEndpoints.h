@@ -6,19 +6,21 @@
 #include "EndpointTable.h"
 
 class DemoCatalog;
+class DonationLedger;
 
-// One project with its latest notice, and the signed-in user's follows (kept in memory per server).
+// One project with its latest notice, and the signed-in user's follows (in the server's FollowStore).
 namespace DetailEndpoints {
 
-// Adds the three endpoints; the follows live as long as the table's handlers.
+// Adds the three endpoints.
 void registerAll(EndpointTable& table);
 
 // The project named by "id" with its description, counts, pictures and latest notice;
 // ERROR_INVALID_PARAMETERS for an unknown id.
 nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request);
 
-// The project as the detail answer carries it.
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL);
+// The project as the detail answer carries it; its counts include the ledger's paid donations.
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
+                                     const DonationLedger& ledger);
 
 // "PUBLISHED" for a project still raising money, its own status otherwise.
 std::string detailStatus(const CharityProject& project);

@@ -57,8 +57,8 @@ nlohmann::ordered_json getHomeProjects(const EndpointRequest& request)
 
     auto answer = ApiAnswer::success();
     answer["hasMore"] = !paging.isEnd(rows.size());
-    answer["recommendedCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL);
-    answer["charityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL);
+    answer["recommendedCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL, &request.donations);
+    answer["charityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL, &request.donations);
     return answer;
 }
 
@@ -74,8 +74,8 @@ nlohmann::ordered_json getHotAndStickProjects(const EndpointRequest& request)
 
     auto answer = ApiAnswer::success();
     answer["hasMore"] = !paging.isEnd(rows.size());
-    answer["stickCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL);
-    answer["hotCharityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL);
+    answer["stickCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL, &request.donations);
+    answer["hotCharityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL, &request.donations);
     return answer;
 }
 
@@ -88,7 +88,7 @@ nlohmann::ordered_json getCharityProjectsByCategory(const EndpointRequest& reque
     auto answer = ApiAnswer::success();
     answer["totalCount"] = matches.size();
     answer["isEnd"] = paging.isEnd(matches.size());
-    answer["data"] = ProjectJSON::listItems(paging.slice(matches), request.baseURL);
+    answer["data"] = ProjectJSON::listItems(paging.slice(matches), request.baseURL, &request.donations);
     return answer;
 }
 

@@ -11,6 +11,7 @@
 
 class DemoCatalog;
 class DonationLedger;
+class FollowStore;
 class UserStore;
 
 // What an endpoint handler gets to see of one API request.
@@ -22,6 +23,7 @@ struct EndpointRequest {
     DemoCatalog& catalog;
     UserStore& users;
     DonationLedger& donations;
+    FollowStore& follows;
     std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
     std::map<std::string, FormPart> form {};     // the parts of a multipart/form-data body, by name
 

@@ -109,11 +109,16 @@ std::optional<PictureFactory::Size> PictureFactory::sizeFor(const std::string& n
     static const std::regex content("content-[0-9]{1,6}-([0-9]{1,2})");
     static const std::regex avatar("avatar-[0-9]{1,4}");
     static const std::regex banner("banner-[0-9]{1,4}");
+    static const std::regex logo("logo-[0-9]{1,4}");
+    static const std::regex organization("organization-[0-9]{1,4}-([0-9]{1,2})");
+    static const std::regex fund("fund-[0-9]{1,4}-[0-9]{1,2}");
     std::smatch match;
-    if (std::regex_match(name, project) || std::regex_match(name, banner))
+    if (std::regex_match(name, project) || std::regex_match(name, banner) || std::regex_match(name, fund))
         return Size {300, 200};
-    if (std::regex_match(name, match, content))
+    if (std::regex_match(name, match, content) || std::regex_match(name, match, organization))
         return std::stoi(match[1].str()) % 2 == 0 ? Size {600, 400} : Size {300, 200};
+    if (std::regex_match(name, logo))
+        return Size {200, 200};
     if (std::regex_match(name, avatar))
         return Size {160, 160};
     return std::nullopt;

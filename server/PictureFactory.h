@@ -8,7 +8,7 @@
 
 // Draws the demo pictures with cairo: a coloured panel with a shape, as PNG. Pictures are drawn on
 // first request and kept. Known names: "project-<id>", "project-<id>-<n>", "content-<id>-<n>",
-// "avatar-<n>", "banner-<n>".
+// "avatar-<n>", "banner-<n>", and of the organizations "logo-<n>", "organization-<n>-<k>", "fund-<n>-<k>".
 class PictureFactory {
 public:
     struct Size {

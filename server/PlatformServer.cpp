@@ -11,9 +11,14 @@
 #include "ConnectionSockets.h"
 #include "DetailEndpoints.h"
 #include "DiscoveryEndpoints.h"
+#include "DonationEndpoints.h"
+#include "DonationSummaryEndpoints.h"
 #include "NoticeEndpoints.h"
+#include "OrganizationEndpoints.h"
 #include "ProfileEndpoints.h"
 #include "RegistrationEndpoints.h"
+#include "RequestBodyParser.h"
+#include "UserCentreEndpoints.h"
 #include "WebPages.h"
 
 const std::string PlatformServer::apiPrefix = "/opennews/";
@@ -82,6 +87,10 @@ PlatformServer::PlatformServer()
     DetailEndpoints::registerAll(endpoints_);
     RegistrationEndpoints::registerAll(endpoints_);
     ProfileEndpoints::registerAll(endpoints_, uploads_);
+    DonationEndpoints::registerAll(endpoints_);
+    OrganizationEndpoints::registerAll(endpoints_);
+    DonationSummaryEndpoints::registerAll(endpoints_);
+    UserCentreEndpoints::registerAll(endpoints_);
 }
 
 PlatformServer::~PlatformServer()
@@ -100,6 +109,8 @@ int PlatformServer::start(int requestedPort)
     server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     // Answers go out at once rather than waiting on the client's delayed acknowledgement of the last write.
     server->set_tcp_nodelay(true);
+    // Longer bodies are refused (413) before they are read; each kind of endpoint has its own cap below.
+    server->set_payload_max_length(RequestBodyParser::maxBodyBytes);
     httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };
@@ -213,6 +224,11 @@ DonationLedger& PlatformServer::donations()
     return donations_;
 }
 
+FollowStore& PlatformServer::follows()
+{
+    return follows_;
+}
+
 EndpointTable& PlatformServer::endpoints()
 {
     return endpoints_;
@@ -251,6 +267,11 @@ RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
 void PlatformServer::handle(const httplib::Request& request, httplib::Response& response)
 {
     recorder_.add(recordOf(request));
+    if (request.body.size() > RequestBodyParser::maxBodyBytesFor(request.path)) {
+        response.status = 413;
+        response.set_content(ApiAnswer::failure(ApiAnswer::requestTooLarge).dump(), jsonContentType);
+        return;
+    }
     if (auto scripted = scripts_.find(scriptKey(request.path))) {
         if (answerScripted(*scripted, request, response))
             return;
@@ -274,6 +295,10 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
         dropConnection(request);
         return true;
     }
+    if (!answer.rawReply.empty()) {
+        ConnectionSockets::replyRawAndClose(port_, request.remote_port, answer.rawReply);
+        return true;
+    }
     if (answer.passThrough)
         return false;
     response.status = answer.status;
@@ -294,6 +319,9 @@ void PlatformServer::answerNormally(const httplib::Request& request, httplib::Re
     } else if (startsWith(path, ProfileEndpoints::uploadPrefix) && endsWith(path, ".jpg")) {
         const size_t prefixLength = ProfileEndpoints::uploadPrefix.size();
         answerUploadedPicture(path.substr(prefixLength, path.size() - prefixLength - 4), response);
+    } else if (auto provider = DonationEndpoints::paymentPage(path, request.get_param_value("orderId"), donations_, catalog_)) {
+        response.status = provider->status;
+        response.set_content(provider->file.body, provider->file.contentType);
     } else if (auto page = WebPages::page(path)) {
         response.set_content(page->body, page->contentType);
     } else if (auto file = startsWith(path, attachmentFolder) ? AttachmentFiles::file(path.substr(attachmentFolder.size()))
@@ -315,16 +343,13 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     }
 
     EndpointRequest call {.method = request.method, .query = {}, .body = nullptr, .baseURL = baseURL(),
-                          .catalog = catalog_, .users = users_, .donations = donations_, .user = std::nullopt};
+                          .catalog = catalog_, .users = users_, .donations = donations_,
+                          .follows = follows_, .user = std::nullopt};
     const RecordedRequest record = recordOf(request);
     for (const auto& [name, value] : record.params)
         call.query.emplace(name, value);
     call.form = record.formParts;
-    if (!request.body.empty()) {
-        call.body = nlohmann::ordered_json::parse(request.body, nullptr, false);
-        if (call.body.is_discarded())
-            call.body = nullptr;
-    }
+    call.body = RequestBodyParser::parse(request.body);
 
     if (endpoint->userPolicy != UserPolicy::None) {
         const std::string token = call.param("accessToken");

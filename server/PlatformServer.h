@@ -10,6 +10,7 @@
 #include "DemoCatalog.h"
 #include "DonationLedger.h"
 #include "EndpointTable.h"
+#include "FollowStore.h"
 #include "PictureFactory.h"
 #include "PictureUploads.h"
 #include "RecordedRequest.h"
@@ -32,6 +33,7 @@ struct Response;
 //   /uploads/<name>.jpg      avatar pictures uploaded by users
 //   /help.html, /about.html  small web pages
 //   /files/original/<path>   attachment files (.pdf, .txt)
+//   /pay/alipay, /pay/weixin/paid   the payment providers' pages that pay an order (?orderId=<id>)
 //
 // Tests may replace any answer with a scripted one and read every request received.
 class PlatformServer {
@@ -68,6 +70,7 @@ public:
     DemoCatalog& catalog();
     UserStore& users();
     DonationLedger& donations();
+    FollowStore& follows();
     EndpointTable& endpoints();  // add endpoints before start()
 
 private:
@@ -86,6 +89,7 @@ private:
     DemoCatalog catalog_;
     UserStore users_;
     DonationLedger donations_;
+    FollowStore follows_;
     EndpointTable endpoints_;
     PictureFactory pictures_;
     PictureUploads uploads_;

@@ -7,11 +7,19 @@
 
 #include "CharityProject.h"
 
-// Projects as the list answers carry them.
+class DonationLedger;
+
+// Projects as the list answers carry them. The raised amount and the number of donations are the
+// project's seeded ones plus the paid donations of the ledger, when one is given.
 class ProjectJSON {
 public:
     static std::string pictureURL(const std::string& baseURL, const std::string& pictureName);
     static nlohmann::ordered_json attachments(const CharityProject& project, const std::string& baseURL);
-    static nlohmann::ordered_json listItem(const CharityProject& project, const std::string& baseURL);
-    static nlohmann::ordered_json listItems(const std::vector<const CharityProject*>& projects, const std::string& baseURL);
+    static nlohmann::ordered_json listItem(const CharityProject& project, const std::string& baseURL,
+                                           const DonationLedger* ledger = nullptr);
+    static nlohmann::ordered_json listItems(const std::vector<const CharityProject*>& projects, const std::string& baseURL,
+                                            const DonationLedger* ledger = nullptr);
+
+    static double raisedAmount(const CharityProject& project, const DonationLedger* ledger);
+    static int totalDonationCount(const CharityProject& project, const DonationLedger* ledger);
 };

@@ -36,7 +36,7 @@ void registerAll(EndpointTable& table)
 nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request)
 {
     const std::string phone = request.param("phone");
-    if (phone.empty())
+    if (!AccountEndpoints::isCellPhone(phone))
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = answerWithData(!takenByAnotherUser(request, phone));
     answer["exists"] = takenByAnotherUser(request, phone);
@@ -47,7 +47,7 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
 {
     const std::string phone = request.param("phone");
     const std::string password = request.param("password");
-    if (phone.empty() || password.empty() || !request.user)
+    if (!AccountEndpoints::isCellPhone(phone) || password.empty() || !request.user)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
         return answerWithData(false, incorrectCode);

@@ -3,13 +3,18 @@
 void RequestRecorder::add(RecordedRequest request)
 {
     std::lock_guard lock(mutex_);
+    bodyBytes_ += request.body.size();
     requests_.push_back(std::move(request));
+    while (requests_.size() > maxRequests || (bodyBytes_ > maxBodyBytes && requests_.size() > 1)) {
+        bodyBytes_ -= requests_.front().body.size();
+        requests_.pop_front();
+    }
 }
 
 std::vector<RecordedRequest> RequestRecorder::all() const
 {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 std::vector<RecordedRequest> RequestRecorder::withPath(const std::string& path) const
@@ -27,4 +32,5 @@ void RequestRecorder::clear()
 {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    bodyBytes_ = 0;
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 #include "RecordedRequest.h"
 
-// Every request the server received, in arrival order. Safe to use from any thread.
+// The latest requests the server received, in arrival order. A ring: past `maxRequests` requests or
+// `maxBodyBytes` of bodies the oldest are forgotten, so a long-running server holds a bounded amount.
+// Safe to use from any thread.
 class RequestRecorder {
 public:
+    static constexpr size_t maxRequests = 2000;
+    static constexpr size_t maxBodyBytes = 32u << 20;
+
     void add(RecordedRequest request);
     std::vector<RecordedRequest> all() const;
     std::vector<RecordedRequest> withPath(const std::string& path) const;
@@ -15,5 +22,6 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<RecordedRequest> requests_;
+    std::deque<RecordedRequest> requests_;
+    size_t bodyBytes_ = 0;
 };

@@ -36,3 +36,10 @@ ScriptedAnswer ScriptedAnswer::unanswered()
     answer.neverAnswer = true;
     return answer;
 }
+
+ScriptedAnswer ScriptedAnswer::raw(std::string bytes)
+{
+    ScriptedAnswer answer;
+    answer.rawReply = std::move(bytes);
+    return answer;
+}

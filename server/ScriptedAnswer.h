@@ -11,10 +11,12 @@ struct ScriptedAnswer {
     bool neverAnswer = false;         // hold the request until the server stops, then drop it
     std::string contentType = "application/json";
     bool passThrough = false;         // after the delay, answer with the endpoint's own handler
+    std::string rawReply;             // when set: these bytes go out as they are (no HTTP framing), then the socket closes
 
     static ScriptedAnswer withBody(std::string body, int status = 200);
     static ScriptedAnswer delayed(double seconds, std::string body);    // the body after a delay
     static ScriptedAnswer slowed(double seconds);                       // the endpoint's own answer after a delay
     static ScriptedAnswer dropped();
     static ScriptedAnswer unanswered();
+    static ScriptedAnswer raw(std::string bytes);                      // e.g. a truncated or a non-HTTP reply
 };

@@ -6,6 +6,8 @@
 
 const std::string UserStore::demoPhone = "13800000000";
 const std::string UserStore::demoPassword = "carivo123";
+const std::string UserStore::lockedPhone = "13900000002";
+const std::string UserStore::suspendedPhone = "13900000003";
 
 namespace {
 
@@ -28,6 +30,12 @@ UserStore::UserStore()
 {
     addUser(phoneAccount(demoPhone, demoPassword, "爱心用户", 1, "1990-05-20", "avatar-1"));
     addUser(phoneAccount("13900000001", "carivo456", "小满", 0, "1995-11-02", "avatar-2"));
+    DemoUser locked = phoneAccount(lockedPhone, demoPassword, "锁定用户", 1, "", "avatar-1");
+    locked.locked = true;
+    addUser(locked);
+    DemoUser suspended = phoneAccount(suspendedPhone, demoPassword, "停用用户", 0, "", "avatar-2");
+    suspended.suspended = true;
+    addUser(suspended);
 }
 
 UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const std::string& password)
@@ -39,6 +47,10 @@ UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const
                                   [&](const DemoUser& user) { return !user.phone.empty() && user.phone == phone; });
         if (found == users_.end())
             return {"ERROR_USER_NOT_FOUND", {}, {}};
+        if (found->suspended)
+            return {"ERROR_USER_SUSPENDED", {}, {}};
+        if (found->locked)
+            return {"ERROR_USER_LOCKED", {}, {}};
         if (found->password.empty() || found->password != password)
             return {"ERROR_USER_INCORRECT_PASSWORD", {}, {}};
         userId = found->id;

@@ -13,6 +13,8 @@ class UserStore {
 public:
     static const std::string demoPhone;     // "13800000000"
     static const std::string demoPassword;  // "carivo123"
+    static const std::string lockedPhone;     // "13900000002", an account that is locked
+    static const std::string suspendedPhone;  // "13900000003", an account that is suspended
 
     struct LoginOutcome {
         std::string error;  // empty on success, else the platform's error code
@@ -23,7 +25,7 @@ public:
     UserStore();  // seeded with the demo accounts
 
     LoginOutcome passwordLogin(const std::string& phone, const std::string& password);
-    // Finds or creates the account of a third-party identity; always succeeds.
+    // Finds or creates the account of a third-party identity (the caller has checked it).
     LoginOutcome thirdPartyLogin(const std::string& thirdParty, const std::string& identifier, const std::string& name,
                                  const std::string& picture);
 

@@ -205,8 +205,8 @@ TAB_SHAPES = {
 
 
 def register_tab(name, shapes):
-    image(name + ".png", 50, 50)(lambda c: c.fill(shapes()[0], GREY))
-    image(name + "_h.png", 50, 50)(lambda c: c.fill(shapes()[1], RED))
+    image(name + "@2x.png", 50, 50)(lambda c: c.fill(shapes()[0], GREY))
+    image(name + "_h@2x.png", 50, 50)(lambda c: c.fill(shapes()[1], RED))
 
 for tab_name, tab_shapes in TAB_SHAPES.items():
     register_tab(tab_name, tab_shapes)
@@ -214,7 +214,7 @@ for tab_name, tab_shapes in TAB_SHAPES.items():
 
 # ---------------------------------------------------------------- logos, sharing, likes, avatar
 
-@image("home_logo.png", 160, 44)
+@image("home_logo@2x.png", 160, 44)
 def home_logo(c):
     c.fill(heart(22, 23, 34), RED)
     c.fill(heart(22, 23, 14), WHITE)
@@ -233,18 +233,18 @@ def share_logo(c):
     c.fill(heart(60, 62, 66), WHITE)
 
 
-@image("share_icon.png", 44, 44)
+@image("share_icon@2x.png", 44, 44)
 def share_icon(c):
     c.fill(polyline([(10, 22), (10, 36), (34, 36), (34, 22)], 3), DARK)
     c.fill(union(seg(22, 28, 22, 8, 3), polyline([(14, 15), (22, 7), (30, 15)], 3)), DARK)
 
 
-@image("like.png", 44, 44)
+@image("like@2x.png", 44, 44)
 def like(c):
     c.fill(stroke(heart(22, 23, 32), 2.5), GREY)
 
 
-@image("like_h.png", 44, 44)
+@image("like_h@2x.png", 44, 44)
 def like_h(c):
     c.fill(heart(22, 23, 32), RED)
 
@@ -324,7 +324,7 @@ def acces48(c):
 
 # ---------------------------------------------------------------- third-party login badges and payment
 
-@image("qq_login.png", 100, 100)
+@image("qq_login@2x.png", 100, 100)
 def qq_login(c):
     c.fill(circle(50, 50, 50), 0x12B7F5)
     c.fill(union(ellipse(50, 46, 27, 21), poly([(36, 60), (30, 76), (52, 64)])), WHITE)
@@ -332,7 +332,7 @@ def qq_login(c):
         c.fill(circle(50 + dx, 46, 3.5), 0x12B7F5)
 
 
-@image("wx_login.png", 100, 100)
+@image("wx_login@2x.png", 100, 100)
 def wx_login(c):
     green = 0x2AAE67
     c.fill(circle(50, 50, 50), green)
@@ -344,7 +344,7 @@ def wx_login(c):
         c.fill(circle(x, y, r), green)
 
 
-@image("wb_login.png", 100, 100)
+@image("wb_login@2x.png", 100, 100)
 def wb_login(c):
     orange = 0xE6162D
     c.fill(circle(50, 50, 50), orange)

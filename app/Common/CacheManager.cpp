@@ -45,9 +45,7 @@ std::optional<ArchiveValue> CacheManager::dataFromFileId(const std::string& file
     createFolderIfMissing(*folder);
     auto path = filePath(*folder, fileId);
     if (!path) return std::nullopt;
-    auto data = NSFileManager::defaultManager().contentsAtPath(*path, NSKeyedUnarchiver::kMaxArchiveBytes);
-    if (!data) return std::nullopt;
-    return NSKeyedUnarchiver::unarchiveObjectWithData(*data);
+    return NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
 }
 
 void CacheManager::deleteCacheFileWithFileId(const std::string& fileId) {

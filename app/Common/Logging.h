@@ -9,5 +9,12 @@ inline void printLog(const Message&, const std::string& /*file*/ = "", const std
 
 #define XPLog(message) printLog((message), __FILE__, __func__, __LINE__)
 
-// The few lines that go to the console in every build (response descriptions, model lifetimes).
-void consoleLog(const std::string& line);
+// The app's own diagnostics (answers received, model and image view lifetimes). They go to the file
+// debugLogPath() in the app's home, and to the console as well when the environment variable
+// CARIVO_DEBUG is set to 1, so they never mix with what a person reads on the console. A line must never
+// hold a secret (tokens, passwords, codes, bodies, cookies).
+void debugLog(const std::string& line);
+// <home>/Library/Logs/carivo.log
+std::string debugLogPath();
+// Whether CARIVO_DEBUG asks for the lines on the console too (read on every call).
+bool debugLogOnConsole();

@@ -6,6 +6,7 @@
 #include "Foundation/NSObject.h"
 
 class ProjectCategoryItem;
+class ProjectItem;
 class UIViewController;
 
 // Every screen-to-screen transition: each operation creates the destination, sets its inputs and
@@ -18,6 +19,8 @@ class PageJumpManager : public NSObject {
 public:
     // The text screen with that title and text.
     static void goToTextView(UIViewController* vc, const std::string& title, const std::string& text);
+    // The donation screen for the project, storyboard scene "DonateViewController".
+    static void goToDonate(UIViewController* vc, const std::shared_ptr<ProjectItem>& projectItem);
     // The donation statement: bundle text "DonateAgreement.txt", titled "捐助声明".
     static void goToDonateAgreement(UIViewController* vc);
     // The user terms: bundle text "Eula.txt", titled "Carivo网用户条款".
@@ -49,10 +52,24 @@ public:
     static void goToBindPhone(UIViewController* vc);
     // The project's detail screen, storyboard scene "DetailViewController".
     static void goToProjectDetail(UIViewController* vc, const std::string& detailId);
+    // The followed projects, from the nib "MyFollowedProjectViewController".
+    static void goToMyFollowedProject(UIViewController* vc);
+    // The supported projects, from the nib "MyDonatedProjectViewController".
+    static void goToMyDonatedProject(UIViewController* vc);
+    // The settings screen.
+    static void gotoSetting(UIViewController* vc);
+    // The password change screen.
+    static void goToChangePwd(UIViewController* vc);
     // The signed-in user's profile screen (avatar, nickname, gender, birthday).
     static void gotoUserInfoUpdate(UIViewController* vc);
     // The nickname editor.
     static void gotoUserNameUpdate(UIViewController* vc);
+    // The cooperating organizations, "合作组织" (implemented in Modules/Carivo).
+    static void gotoCooperateOrg(UIViewController* vc);
+    // The organization's screen with its funds and description (implemented in Modules/Carivo).
+    static void goToOrganization(UIViewController* vc, const std::string& organizationId);
+    // The fund's screen (implemented in Modules/Carivo).
+    static void goToFund(UIViewController* vc, const std::string& fundId);
 
 private:
     static void push(UIViewController* vc, const std::shared_ptr<UIViewController>& destination);
@@ -64,6 +81,16 @@ private:
         return std::dynamic_pointer_cast<T>(instantiateMainStoryboardScene(identifier));
     }
     static std::shared_ptr<UIViewController> instantiateMainStoryboardScene(const std::string& identifier);
+    // Pushes the main storyboard's scene with that identifier after `configure` set its inputs; nothing
+    // without a navigation controller or such a scene.
+    template <class T, class Configure>
+    static void pushMainStoryboardScene(UIViewController* vc, const std::string& identifier, Configure configure) {
+        if (!canPush(vc)) return;
+        auto destination = mainStoryboardScene<T>(identifier);
+        if (!destination) return;
+        configure(*destination);
+        push(vc, destination);
+    }
     // The whole UTF-8 text of the bundle resource "name.txt"; empty when missing or not UTF-8.
     static std::string bundleText(const std::string& name);
 };

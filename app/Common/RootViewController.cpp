@@ -1,8 +1,10 @@
 #include "Common/RootViewController.h"
 
 #include "Common/BaseViewController.h"
+#include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/My/MyViewController.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarItem.h"
@@ -45,12 +47,12 @@ std::shared_ptr<ProjectViewController> RootViewController::projectViewController
     return std::dynamic_pointer_cast<ProjectViewController>(rootScreenOfTab(1));
 }
 
-std::shared_ptr<BaseViewController> RootViewController::carivoViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(2));
+std::shared_ptr<CarivoViewController> RootViewController::carivoViewController() const {
+    return std::dynamic_pointer_cast<CarivoViewController>(rootScreenOfTab(2));
 }
 
-std::shared_ptr<BaseViewController> RootViewController::myViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(rootScreenOfTab(3));
+std::shared_ptr<MyViewController> RootViewController::myViewController() const {
+    return std::dynamic_pointer_cast<MyViewController>(rootScreenOfTab(3));
 }
 
 void RootViewController::buildTabItems() {

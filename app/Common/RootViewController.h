@@ -4,7 +4,9 @@
 #include "UIKit/UITabBarController.h"
 
 class BaseViewController;
+class CarivoViewController;
 class CategoryHomeViewController;
+class MyViewController;
 class ProjectViewController;
 
 // The window's tab bar controller: home, projects, Carivo and the user centre, each in a
@@ -15,9 +17,8 @@ public:
 
     std::shared_ptr<CategoryHomeViewController> homeViewController() const;
     std::shared_ptr<ProjectViewController> projectViewController() const;
-    // The Carivo tab and the user centre have placeholder screens until their own screens exist.
-    std::shared_ptr<BaseViewController> carivoViewController() const;
-    std::shared_ptr<BaseViewController> myViewController() const;
+    std::shared_ptr<CarivoViewController> carivoViewController() const;
+    std::shared_ptr<MyViewController> myViewController() const;
 
 private:
     void buildTabItems();

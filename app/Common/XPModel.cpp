@@ -2,9 +2,7 @@
 
 #include "Common/Logging.h"
 
-XPModel::~XPModel() {
-    XPLog([this] { return description() + " deinit"; });
-}
+XPModel::~XPModel() { debugLog(description() + " deinit"); }
 
 void XPModel::registerField(const std::string& name, std::string* field) { fields_.push_back({name, field, nullptr}); }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace {
 
@@ -37,3 +38,12 @@ std::string digestHex(const EVP_MD* algorithm, const std::string& bytes) {
 std::string md5Hex(const std::string& bytes) { return digestHex(EVP_md5(), bytes); }
 
 std::string sha1Hex(const std::string& bytes) { return digestHex(EVP_sha1(), bytes); }
+
+std::string hmacSHA256Hex(const std::string& key, const std::string& bytes) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+              bytes.size(), mac, &length))
+        return "";
+    return hex(mac, length);
+}

@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "IndexedOrderedMap.h"
+
 // A decoded JSON value. Null, boolean, integer, real, string, array and object stay apart;
-// object members keep their order.
-using JSON = nlohmann::ordered_json;
+// object members keep their order, and a member is found by its key in constant time.
+using JSON = nlohmann::basic_json<IndexedOrderedMap>;
 
 namespace NSJSONSerialization {
 

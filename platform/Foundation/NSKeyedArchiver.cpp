@@ -1,5 +1,6 @@
 #include "NSKeyedArchiver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cxxabi.h>
 #include <map>
@@ -196,9 +197,20 @@ private:
 
 // ---- reading ------------------------------------------------------------------------------
 
+// What decoding may allocate: a small multiple of the archive, so that a damaged or hostile file
+// cannot blow a tiny value up into a huge tree.
+constexpr size_t kDecodeBytesPerArchiveByte = 24;
+constexpr size_t kDecodeMinimumBudget = 4u << 20;
+// Rough heap cost of the pieces of a decoded tree.
+constexpr size_t kObjectCost = 256;
+constexpr size_t kIndexEntryCost = 64;
+constexpr size_t kShortStringLength = 15;
+
 class Decoder {
 public:
-    Decoder(const std::string& data, size_t begin, size_t end) : data_(data), position_(begin), end_(end) {}
+    Decoder(const std::string& data, size_t begin, size_t end)
+        : data_(data), position_(begin), end_(end),
+          budget_(std::max(kDecodeMinimumBudget, (end - begin) * kDecodeBytesPerArchiveByte)) {}
 
     bool readClassTable() {
         auto count = readCount(1);
@@ -285,9 +297,16 @@ private:
         return count;
     }
 
+    // Takes `bytes` from what decoding may still allocate; false once that is spent.
+    bool charge(uint64_t bytes) {
+        if (bytes > budget_) return false;
+        budget_ -= bytes;
+        return true;
+    }
+
     std::optional<std::string> readBytes() {
         auto length = readCount(1);
-        if (!length) return std::nullopt;
+        if (!length || (*length > kShortStringLength && !charge(*length))) return std::nullopt;
         std::string bytes = data_.substr(position_, *length);
         position_ += *length;
         return bytes;
@@ -295,7 +314,7 @@ private:
 
     std::optional<ArchiveValue> readArray(int depth) {
         auto count = readCount(1);
-        if (!count) return std::nullopt;
+        if (!count || !charge(*count * sizeof(ArchiveValue))) return std::nullopt;
         ArchiveValue::Array array;
         array.reserve(*count);
         for (uint64_t i = 0; i < *count; ++i) {
@@ -308,7 +327,8 @@ private:
 
     std::optional<ArchiveValue::Dictionary> readFields(int depth) {
         auto count = readCount(2);
-        if (!count) return std::nullopt;
+        if (!count || !charge(*count * (sizeof(ArchiveValue::Dictionary::Entry) + kIndexEntryCost)))
+            return std::nullopt;
         ArchiveValue::Dictionary fields;
         for (uint64_t i = 0; i < *count; ++i) {
             auto key = readBytes();
@@ -322,7 +342,7 @@ private:
 
     std::optional<ArchiveValue> readObject(int depth) {
         auto index = readVarint();
-        if (!index || *index >= factories_.size()) return std::nullopt;
+        if (!index || *index >= factories_.size() || !charge(kObjectCost)) return std::nullopt;
         auto fields = readFields(depth);
         if (!fields) return std::nullopt;
         NSCoder coder(std::move(*fields));
@@ -340,6 +360,7 @@ private:
     size_t position_;
     size_t end_;
     std::vector<NSKeyedArchiver::Factory> factories_;
+    uint64_t budget_;
 };
 
 }  // namespace
@@ -575,6 +596,15 @@ bool NSKeyedArchiver::archiveRootObject(const ArchiveValue& root, const std::str
 }
 
 std::optional<ArchiveValue> NSKeyedUnarchiver::unarchiveObjectWithData(const std::string& data) {
+    // Whatever goes wrong, running out of memory included, the archive reads as nil.
+    try {
+        return decode(data);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<ArchiveValue> NSKeyedUnarchiver::decode(const std::string& data) {
     if (data.size() < kMagicLength + kChecksumLength || data.compare(0, kMagicLength, kMagic) != 0)
         return std::nullopt;
     const size_t end = data.size() - kChecksumLength;
@@ -587,7 +617,11 @@ std::optional<ArchiveValue> NSKeyedUnarchiver::unarchiveObjectWithData(const std
 }
 
 std::optional<ArchiveValue> NSKeyedUnarchiver::unarchiveObjectWithFile(const std::string& path) {
-    auto data = NSFileManager::defaultManager().contentsAtPath(path, kMaxArchiveBytes);
-    if (!data) return std::nullopt;
-    return unarchiveObjectWithData(*data);
+    try {
+        auto data = NSFileManager::defaultManager().contentsAtPath(path, kMaxArchiveBytes);
+        if (!data) return std::nullopt;
+        return unarchiveObjectWithData(*data);
+    } catch (...) {
+        return std::nullopt;
+    }
 }

@@ -162,9 +162,13 @@ public:
 
 class NSKeyedUnarchiver {
 public:
-    // Nothing for a corrupt, truncated or foreign archive or one naming an unregistered class.
+    // Nothing for a corrupt, truncated or foreign archive, one naming an unregistered class, or one
+    // whose tree would take more than a small multiple of its size in memory. Never throws.
     static std::optional<ArchiveValue> unarchiveObjectWithData(const std::string& data);
     static std::optional<ArchiveValue> unarchiveObjectWithFile(const std::string& path);
 
-    static constexpr uint64_t kMaxArchiveBytes = 64u << 20;
+    static constexpr uint64_t kMaxArchiveBytes = 16u << 20;
+
+private:
+    static std::optional<ArchiveValue> decode(const std::string& data);
 };

@@ -67,7 +67,8 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
         }
     }
     // Delivered from a copy: a handler may add or remove observers, or release objects.
-    for (auto& [observer, handler] : targets) {
+    for (auto& target : targets) {
+        const auto& handler = target.second;
         bool stillRegistered;
         {
             std::lock_guard lock(mutex_);

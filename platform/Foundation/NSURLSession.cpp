@@ -92,17 +92,9 @@ NSURLSession::~NSURLSession() {
     engine_->shutdown();
 }
 
-// The shared session's overall time-out can be set with CARIVO_HTTP_TIMEOUT_SECONDS.
 static NSURLSessionConfiguration sharedConfiguration() {
     auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
-    if (const char* text = std::getenv("CARIVO_HTTP_TIMEOUT_SECONDS")) {
-        char* end = nullptr;
-        double seconds = std::strtod(text, &end);
-        if (end != text && seconds > 0 && seconds < 3600) {
-            configuration.timeoutIntervalForRequest = seconds;
-            if (configuration.connectTimeout > seconds) configuration.connectTimeout = seconds;
-        }
-    }
+    configuration.timeoutFromEnvironment = true;
     return configuration;
 }
 

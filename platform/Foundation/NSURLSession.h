@@ -27,6 +27,9 @@ public:
     int maximumRedirects = TransportPolicy::kMaximumRedirects;
     // Sent with every request unless the request sets the same field.
     std::map<std::string, std::string> HTTPAdditionalHeaders;
+    // The shared session's: CARIVO_HTTP_TIMEOUT_SECONDS, read as each transfer starts, sets the whole
+    // transfer's time-out (and caps the connect time-out).
+    bool timeoutFromEnvironment = false;
 
     static NSURLSessionConfiguration defaultSessionConfiguration() { return {}; }
 };

@@ -1,9 +1,12 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -12,7 +15,9 @@
 #include "NSJSONSerialization.h"
 
 // String keys to values, kept in insertion order; setting an existing key replaces it in place.
-// Equality ignores order, as dictionaries compare.
+// Equality ignores order, as dictionaries compare. Past a handful of keys a hash index finds a key in
+// constant time, so filling a dictionary with n keys takes time linear in n. Keys are not to be
+// changed through the iterators.
 template <class Value>
 class OrderedDictionary {
 public:
@@ -20,10 +25,21 @@ public:
     using const_iterator = typename std::vector<Entry>::const_iterator;
     using iterator = typename std::vector<Entry>::iterator;
 
+    OrderedDictionary() = default;
+    OrderedDictionary(const OrderedDictionary& other) : entries_(other.entries_) { rebuildIndex(); }
+    OrderedDictionary(OrderedDictionary&&) noexcept = default;
+    OrderedDictionary& operator=(const OrderedDictionary& other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            rebuildIndex();
+        }
+        return *this;
+    }
+    OrderedDictionary& operator=(OrderedDictionary&&) noexcept = default;
+
     const Value* find(const std::string& key) const {
-        for (const auto& entry : entries_)
-            if (entry.first == key) return &entry.second;
-        return nullptr;
+        size_t at = position(key);
+        return at < entries_.size() ? &entries_[at].second : nullptr;
     }
     Value* find(const std::string& key) {
         return const_cast<Value*>(std::as_const(*this).find(key));
@@ -31,16 +47,25 @@ public:
     bool contains(const std::string& key) const { return find(key) != nullptr; }
 
     void set(const std::string& key, Value value) {
-        if (Value* existing = find(key)) *existing = std::move(value);
-        else entries_.emplace_back(key, std::move(value));
+        if (Value* existing = find(key)) {
+            *existing = std::move(value);
+            return;
+        }
+        entries_.emplace_back(key, std::move(value));
+        if (index_) index_->emplace(key, entries_.size() - 1);
+        else if (entries_.size() > kIndexThreshold) rebuildIndex();
     }
     bool remove(const std::string& key) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
-        if (it == entries_.end()) return false;
-        entries_.erase(it);
+        size_t at = position(key);
+        if (at >= entries_.size()) return false;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+        rebuildIndex();
         return true;
     }
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        index_.reset();
+    }
 
     std::vector<std::string> keys() const {
         std::vector<std::string> out;
@@ -65,7 +90,30 @@ public:
     }
 
 private:
+    static constexpr size_t kIndexThreshold = 16;
+
+    // The entry's position, or size() when the key is missing.
+    size_t position(const std::string& key) const {
+        if (!index_) {
+            for (size_t i = 0; i < entries_.size(); ++i)
+                if (entries_[i].first == key) return i;
+            return entries_.size();
+        }
+        auto it = index_->find(key);
+        return it == index_->end() ? entries_.size() : it->second;
+    }
+
+    void rebuildIndex() {
+        index_.reset();
+        if (entries_.size() <= kIndexThreshold) return;
+        index_ = std::make_unique<std::unordered_map<std::string, size_t>>();
+        index_->reserve(entries_.size());
+        for (size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
+    }
+
     std::vector<Entry> entries_;
+    // Only for dictionaries past the threshold: small ones are searched linearly and stay small.
+    std::unique_ptr<std::unordered_map<std::string, size_t>> index_;
 };
 
 // Raw bytes, kept apart from text.

@@ -74,10 +74,22 @@ std::filesystem::path temporaryDirectory() {
     return error ? std::filesystem::path("/tmp") : directory;
 }
 
+NSURLSessionConfiguration withEnvironmentTimeout(NSURLSessionConfiguration configuration) {
+    const char* text = configuration.timeoutFromEnvironment ? std::getenv("CARIVO_HTTP_TIMEOUT_SECONDS") : nullptr;
+    if (!text) return configuration;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end != text && seconds > 0 && seconds < 3600) {
+        configuration.timeoutIntervalForRequest = seconds;
+        configuration.connectTimeout = std::min(configuration.connectTimeout, seconds);
+    }
+    return configuration;
+}
+
 }  // namespace
 
 URLTransfer::URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration)
-    : task_(std::move(task)), configuration_(configuration), easy_(curl_easy_init()) {}
+    : task_(std::move(task)), configuration_(withEnvironmentTimeout(configuration)), easy_(curl_easy_init()) {}
 
 URLTransfer::~URLTransfer() {
     if (easy_) curl_easy_cleanup(easy_);
@@ -167,6 +179,12 @@ void URLTransfer::setMethodOptions() {
     static const char kEmpty[] = "";
     curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    // When a kept-alive connection turns out dead after a request went out on it, libcurl sends the
+    // request again on a new one, up to five times. Harmless for a read, but a write (a payment order,
+    // a registration) must reach the server at most once: writes always take a fresh connection, which
+    // libcurl never retries.
+    const bool isRead = method_ == "GET" || method_ == "HEAD";
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, isRead ? 0L : 1L);
     if (method_ == "GET") return;
     if (method_ == "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
@@ -294,7 +312,6 @@ NSError URLTransfer::errorFor(CURLcode code) const {
     case CURLE_COULDNT_RESOLVE_PROXY: return TransportPolicy::URLError(NSURLErrorCannotFindHost);
     case CURLE_COULDNT_CONNECT: return TransportPolicy::URLError(NSURLErrorCannotConnectToHost);
     case CURLE_FILESIZE_EXCEEDED: return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
-    case CURLE_UNSUPPORTED_PROTOCOL: return TransportPolicy::URLError(NSURLErrorUnsupportedURL);
     case CURLE_URL_MALFORMAT: return TransportPolicy::URLError(NSURLErrorBadURL);
     case CURLE_TOO_MANY_REDIRECTS: return TransportPolicy::URLError(NSURLErrorHTTPTooManyRedirects);
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -314,6 +331,9 @@ NSError URLTransfer::errorFor(CURLcode code) const {
     case CURLE_PARTIAL_FILE:
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM: return TransportPolicy::URLError(NSURLErrorNetworkConnectionLost);
+    // Every address was checked for http/https before it went to libcurl: an unsupported protocol
+    // here is an answer that is no HTTP at all (libcurl takes it for HTTP/0.9 and refuses it).
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING: return NSError{NSURLErrorDomain, kBadServerResponse, "bad server response"};
     default: return TransportPolicy::URLError(NSURLErrorUnknown);

@@ -64,25 +64,10 @@ void drawSurfacePart(cairo_t* cr, cairo_surface_t* surface, CGRect source, CGRec
 }
 
 void drawImage(cairo_t* cr, const UIImage& image, CGRect dest) {
-    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return;
+    auto slices = image.slicesForDrawingInRect(dest);
+    if (slices.empty()) return;
     cairo_surface_t* surface = surfaceForImage(image);
-    double pw = image.pixelWidth(), ph = image.pixelHeight(), s = image.scale();
-    UIEdgeInsets caps = image.capInsets();
-    if (!image.isResizable() || caps == UIEdgeInsetsZero) {
-        drawSurfacePart(cr, surface, CGRectMake(0, 0, pw, ph), dest);
-    } else {
-        // Nine parts: corners keep their size, edges stretch along one axis, the middle along both.
-        double xs[4] = {0, caps.left * s, pw - caps.right * s, pw};
-        double ys[4] = {0, caps.top * s, ph - caps.bottom * s, ph};
-        double xd[4] = {dest.origin.x, dest.origin.x + caps.left, CGRectGetMaxX(dest) - caps.right, CGRectGetMaxX(dest)};
-        double yd[4] = {dest.origin.y, dest.origin.y + caps.top, CGRectGetMaxY(dest) - caps.bottom, CGRectGetMaxY(dest)};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                drawSurfacePart(cr, surface, CGRectMake(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]),
-                                CGRectMake(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]));
-            }
-        }
-    }
+    for (const auto& slice : slices) drawSurfacePart(cr, surface, slice.source, slice.destination);
     cairo_surface_destroy(surface);
 }
 
@@ -177,7 +162,10 @@ void drawTextField(cairo_t* cr, const UITextField& field) {
 }
 
 void drawTextView(cairo_t* cr, const UITextView& view) {
-    CGRect rect = UIEdgeInsetsInsetRect(view.bounds(), view.textContainerInset());
+    // The text is the view's content: it stays put in content coordinates and scrolls with the bounds.
+    const CGSize size = view.bounds().size;
+    CGRect rect = UIEdgeInsetsInsetRect(CGRectMake(0, 0, size.width, std::max(size.height, view.contentSize().height)),
+                                        view.textContainerInset());
     rect = CGRectInset(rect, 5, 0);
     TextLayout text = TextMeasurer::shared()->layoutRuns({{view.text(), view.font(), nullptr}}, rect.size.width, 0, 0,
                                                          NSLineBreakMode::ByWordWrapping);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSDigest.h"
 #include "Foundation/NSURL.h"
 #include "SDK/SDKCallRecorder.h"
 #include "SDK/ShareSheetDelegate.h"
@@ -77,7 +79,8 @@ std::vector<std::string> configuredSchemes(const ShareState& share) {
 }
 
 ShareService::LoginResult demoLoginResult(const std::string& platformName) {
-    ShareAccount account{"demo-" + platformName + "-usid", "爱心用户", "", "demo-" + platformName + "-token"};
+    const std::string usid = "demo-" + platformName + "-usid";
+    ShareAccount account{usid, "爱心用户", "", ShareService::issueToken(usid)};
     return {ShareService::kResponseSuccess, account};
 }
 
@@ -338,4 +341,10 @@ void ShareService::resetForTesting() {
         share.shared.clear();
     }
     SDKCallRecorder::clear(kSDKName);
+}
+
+std::string ShareService::issueToken(const std::string& usid) {
+    const char* configured = std::getenv("CARIVO_SHARE_TOKEN_KEY");
+    const std::string key = configured && *configured ? configured : "carivo-share-login-demo";
+    return "tp1." + hmacSHA256Hex(key, usid);
 }

@@ -108,6 +108,10 @@ public:
     static std::string sinaRedirectURL();
 
     static void setLoginResult(const std::string& platformName, LoginResult result);
+    // The token the service hands out with the account `usid`, which the platform checks: HMAC-SHA256
+    // over the identifier under the key the service shares with the platform (CARIVO_SHARE_TOKEN_KEY,
+    // with a demo default), as "tp1." and hex digits.
+    static std::string issueToken(const std::string& usid);
     // The platform chosen after a sheet is shown: "" the first offered (default), a name that one
     // (when offered), nothing: the sheet waits for selectPlatform or dismissShareSheet.
     static void setChosenPlatform(std::optional<std::string> platformName);

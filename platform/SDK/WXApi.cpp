@@ -6,6 +6,8 @@
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
+#include "Foundation/TransportPolicy.h"
 #include "Foundation/PercentEncoding.h"
 #include "SDK/PayReq.h"
 #include "SDK/PayResp.h"
@@ -88,6 +90,28 @@ void answerPayRequestLater(int errCode) {
     });
 }
 
+bool isSuccessStatus(const std::shared_ptr<NSURLResponse>& response) {
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    return http && http->statusCode() >= 200 && http->statusCode() < 300;
+}
+
+// Tells the platform the order is paid, then answers the app: paid when the platform took it.
+void confirmPaidThenAnswer(const std::shared_ptr<NSURL>& confirmation) {
+    auto task = NSURLSession::sharedSession()->dataTaskWithURL(
+        confirmation, [](std::optional<std::string>, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
+            answerPayRequestLater(!error && isSuccessStatus(response) ? WXSuccess : WXErrCodeCommon);
+        });
+    task->resume();
+}
+
+void answerPayRequest(const PayReq& request, int errCode) {
+    auto confirmation = errCode == WXSuccess ? WXApi::paidConfirmationURL(request.package) : nullptr;
+    if (confirmation)
+        confirmPaidThenAnswer(confirmation);
+    else
+        answerPayRequestLater(errCode);
+}
+
 }  // namespace
 
 bool WXApi::registerApp(const std::string& appId, const std::string& appDescription) {
@@ -118,8 +142,16 @@ bool WXApi::sendReq(const std::shared_ptr<BaseReq>& req) {
         wechat.sent.push_back(req);
         answer = wechat.payAnswer;
     }
-    if (answer && dynamic_cast<const PayReq*>(req.get())) answerPayRequestLater(*answer);
+    if (const auto* pay = dynamic_cast<const PayReq*>(req.get()); pay && answer) answerPayRequest(*pay, *answer);
     return true;
+}
+
+std::shared_ptr<NSURL> WXApi::paidConfirmationURL(const std::string& package) {
+    auto url = NSURL::URLWithString(package);
+    if (!url) return nullptr;
+    const std::string scheme = lowercase(url->scheme());
+    if (scheme != "http" && scheme != "https") return nullptr;
+    return TransportPolicy::isLoopbackHost(url->host()) ? url : nullptr;
 }
 
 bool WXApi::handleOpenURL(const std::shared_ptr<NSURL>& url, WXApiDelegate* delegate) {

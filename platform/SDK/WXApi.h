@@ -17,6 +17,12 @@ class WXApiDelegate;
 // The WeChat app itself is played by the stand-in: after a pay request has been sent, it opens the app
 // with the pay call-back URL carrying the pay answer (by default 0, paid), through the application's
 // incoming-URL entry on the main queue. Tests set whether WeChat is installed and what it answers.
+//
+// WeChat's payment backend is played by the local demo platform: its orders carry as their package the
+// loopback address (http or https to 127.0.0.0/8, ::1 or localhost) that confirms the order paid. For
+// such an order the stand-in, when it answers 0, first visits that address, as the backend would tell
+// the merchant; when the visit fails (no answer, or a status outside 2xx) the app is told the payment
+// failed (WXErrCodeCommon) instead. Other packages are never visited.
 class WXApi {
 public:
     WXApi() = delete;
@@ -34,6 +40,8 @@ public:
     // False (and nothing delivered) for a null URL, another scheme or another host.
     static bool handleOpenURL(const std::shared_ptr<NSURL>& url, WXApiDelegate* delegate);
 
+    // The confirmation address of a paid order, when its package is one (see above).
+    static std::shared_ptr<NSURL> paidConfirmationURL(const std::string& package);
     // The pay call-back URL WeChat opens the app with, for the registered identifier.
     static std::string payCallbackURLString(int errCode, const std::string& returnKey = "");
 

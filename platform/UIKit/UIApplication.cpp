@@ -17,6 +17,7 @@ struct OpenURLState {
     bool recording = false;
     std::vector<std::string> opened;
     std::set<std::string> extraSchemes;
+    bool refused = false;
 };
 
 OpenURLState& openURLState() {
@@ -88,7 +89,7 @@ void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
 }
 
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
-    if (!url) return false;
+    if (!url || openURLState().refused) return false;
     std::string scheme = lowercase(url->scheme());
     if (scheme == "http" || scheme == "https") return true;
     return openURLState().extraSchemes.count(scheme) > 0;
@@ -107,6 +108,7 @@ void UIApplication::setOpenURLRecorderForTesting(bool enabled) { openURLState().
 bool UIApplication::isOpenURLRecorderEnabled() { return openURLState().recording; }
 std::vector<std::string> UIApplication::openedURLs() { return openURLState().opened; }
 void UIApplication::clearOpenedURLs() { openURLState().opened.clear(); }
+void UIApplication::setOpeningRefusedForTesting(bool refused) { openURLState().refused = refused; }
 void UIApplication::setOpenableSchemesForTesting(std::set<std::string> schemes) {
     std::set<std::string> lowered;
     for (const auto& scheme : schemes) lowered.insert(lowercase(scheme));

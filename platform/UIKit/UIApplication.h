@@ -55,7 +55,7 @@ public:
 class UIApplication : public NSObject {
 public:
     static std::shared_ptr<UIApplication> sharedApplication();
-    // Clears delegate, windows, key window, indicator, recorder and openable schemes (tests).
+    // Clears delegate, windows, key window, indicator, recorder, openable schemes and refusal (tests).
     static void resetForTesting();
 
     std::shared_ptr<UIApplicationDelegate> delegate() const { return delegate_; }
@@ -76,7 +76,7 @@ public:
     int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(int64_t number) { badgeNumber_ = number; }
 
-    // http and https (and the schemes added for tests) can be opened.
+    // http and https (and the schemes added for tests) can be opened, unless a test refuses opening.
     bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
     // False for a null or unopenable address, or when the opener cannot be started.
     bool openURL(const std::shared_ptr<NSURL>& url);
@@ -89,6 +89,8 @@ public:
     static void clearOpenedURLs();
     // Extra schemes that canOpenURL accepts (e.g. an installed app's scheme in a test).
     static void setOpenableSchemesForTesting(std::set<std::string> schemes);
+    // A device that can open nothing (no browser): canOpenURL answers false and openURL opens nothing.
+    static void setOpeningRefusedForTesting(bool refused);
 
     // Hands an incoming address to the delegate (the system's open-URL entry); false when the delegate
     // implements neither entry.

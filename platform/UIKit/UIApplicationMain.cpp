@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Foundation/URLSessionEngine.h"
 #include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIScreen.h"
@@ -28,6 +30,13 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
     if (root) window->setRootViewController(root);
     window->makeKeyAndVisible();
     return window;
+}
+
+void UIApplicationTerminate() {
+    auto application = UIApplication::sharedApplication();
+    if (auto delegate = application->delegate()) delegate->applicationWillTerminate(*application);
+    NSUserDefaults::standardUserDefaults().synchronize();
+    URLSessionEngine::shutdownAll();
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

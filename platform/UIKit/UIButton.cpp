@@ -194,29 +194,58 @@ double blockOriginY(UIControlContentVerticalAlignment alignment, CGRect content,
 }
 }  // namespace
 
+namespace {
+// Edge insets move a part the way the phone does: the part keeps its size and moves by the insets on
+// the side it is aligned to (by half their difference when centred).
+double insetShift(double leading, double trailing, bool alignedLeading, bool alignedTrailing) {
+    if (alignedLeading) return leading;
+    if (alignedTrailing) return -trailing;
+    return (leading - trailing) / 2;
+}
+
+CGRect shiftedByInsets(CGRect rect, UIEdgeInsets insets, UIControlContentHorizontalAlignment horizontal,
+                       UIControlContentVerticalAlignment vertical) {
+    using H = UIControlContentHorizontalAlignment;
+    using V = UIControlContentVerticalAlignment;
+    rect.origin.x += insetShift(insets.left, insets.right, horizontal == H::Left || horizontal == H::Fill,
+                                horizontal == H::Right);
+    rect.origin.y += insetShift(insets.top, insets.bottom, vertical == V::Top || vertical == V::Fill,
+                                vertical == V::Bottom);
+    return rect;
+}
+}  // namespace
+
+// The title's width beside the image: its own, at most what the content rectangle leaves once the image
+// and the title's horizontal insets are taken off.
+double UIButton::titleWidthBesideImage(CGRect contentRect) const {
+    double room = contentRect.size.width - imageSize().width - titleEdgeInsets_.left - titleEdgeInsets_.right;
+    return std::clamp(titleSize().width, 0.0, std::max(0.0, room));
+}
+
 CGRect UIButton::imageRectForContentRect(CGRect contentRect) const {
     CGSize image = imageSize();
     if (image.width <= 0 && image.height <= 0) return CGRectZero;
-    CGSize title = titleSize();
-    double titleWidth = std::clamp(title.width, 0.0, std::max(0.0, contentRect.size.width - image.width));
+    double titleWidth = titleWidthBesideImage(contentRect);
     double x = blockOriginX(contentHorizontalAlignment(), contentRect, image.width + titleWidth);
     double y = blockOriginY(contentVerticalAlignment(), contentRect, image.height);
-    return UIEdgeInsetsInsetRect(CGRectMake(x, y, image.width, image.height), imageEdgeInsets_);
+    return shiftedByInsets(CGRectMake(x, y, image.width, image.height), imageEdgeInsets_, contentHorizontalAlignment(),
+                           contentVerticalAlignment());
 }
 
 CGRect UIButton::titleRectForContentRect(CGRect contentRect) const {
     CGSize title = titleSize();
     if (title.width <= 0 && title.height <= 0) return CGRectZero;
     CGSize image = imageSize();
-    double titleWidth = std::clamp(title.width, 0.0, std::max(0.0, contentRect.size.width - image.width));
+    double titleWidth = titleWidthBesideImage(contentRect);
     double x = blockOriginX(contentHorizontalAlignment(), contentRect, image.width + titleWidth) + image.width;
     if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Fill) {
-        titleWidth = std::max(0.0, contentRect.size.width - image.width);
+        titleWidth = std::max(0.0, contentRect.size.width - image.width - titleEdgeInsets_.left - titleEdgeInsets_.right);
     }
     double height = std::min(title.height, std::max(0.0, contentRect.size.height));
     if (contentVerticalAlignment() == UIControlContentVerticalAlignment::Fill) height = contentRect.size.height;
     double y = blockOriginY(contentVerticalAlignment(), contentRect, height);
-    return UIEdgeInsetsInsetRect(CGRectMake(x, y, titleWidth, height), titleEdgeInsets_);
+    return shiftedByInsets(CGRectMake(x, y, titleWidth, height), titleEdgeInsets_, contentHorizontalAlignment(),
+                           contentVerticalAlignment());
 }
 
 void UIButton::layoutSubviews() {

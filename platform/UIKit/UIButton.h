@@ -17,7 +17,9 @@ enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark,
 // A control with per-state title, title colour, image and background image. Lookups fall back to the
 // normal state's value. layoutSubviews places the title label and image view at titleRectForContentRect
 // and imageRectForContentRect of the content rectangle (bounds inset by contentEdgeInsets); by default the
-// image sits left of the title, the pair centred.
+// image sits left of the title, the pair centred. Image and title edge insets move their part without
+// resizing it (centred parts by half the difference of the insets); the title is narrowed only when the
+// content rectangle has no room for it.
 class UIButton : public UIControl {
 public:
     explicit UIButton(CGRect frame = CGRectZero);
@@ -65,14 +67,16 @@ public:
 
 protected:
     void stateDidChange() override;
+    // The current title's one-line size and the current image's size (zero when there is none).
+    CGSize titleSize() const;
+    CGSize imageSize() const;
 
 private:
     template <class T>
     static T lookup(const std::map<UIControlState, T>& table, UIControlState state);
     // Copies the current state's values into the title label and image view.
     void updateContent();
-    CGSize titleSize() const;
-    CGSize imageSize() const;
+    double titleWidthBesideImage(CGRect contentRect) const;
 
     UIButtonType buttonType_ = UIButtonType::Custom;
     std::map<UIControlState, std::optional<std::string>> titles_;

@@ -207,6 +207,63 @@ std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets capIn
 }
 
 namespace {
+struct SliceEdges {
+    double source[4];
+    double destination[4];
+};
+
+// Edges along one axis: pixels 0, first cap, far cap, extent; points likewise inside the destination.
+SliceEdges sliceEdges(double pixels, double scale, double nearCap, double farCap, double origin, double length) {
+    nearCap = std::max(0.0, nearCap);
+    farCap = std::max(0.0, farCap);
+    double nearPixels = std::min(nearCap * scale, pixels), farPixels = std::min(farCap * scale, pixels - nearPixels);
+    double middleStart = nearPixels, middleEnd = pixels - farPixels;
+    if (middleEnd - middleStart < 1) {
+        // No middle: the pixel at the seam stretches.
+        middleStart = std::clamp(std::floor(nearPixels), 0.0, std::max(0.0, pixels - 1));
+        middleEnd = middleStart + 1;
+    }
+    double shrink = nearCap + farCap > length && nearCap + farCap > 0 ? std::max(0.0, length) / (nearCap + farCap) : 1;
+    double end = origin + std::max(0.0, length);
+    return {{0, middleStart, middleEnd, pixels},
+            {origin, origin + nearCap * shrink, end - farCap * shrink, end}};
+}
+}  // namespace
+
+std::vector<UIImageSlice> UIImage::slicesForDrawingInRect(CGRect destination) const {
+    std::vector<UIImageSlice> slices;
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0 || !(destination.size.width > 0) || !(destination.size.height > 0))
+        return slices;
+    if (!resizable_ || capInsets_ == UIEdgeInsetsZero) {
+        slices.push_back({CGRectMake(0, 0, pixelWidth_, pixelHeight_), destination});
+        return slices;
+    }
+    SliceEdges x = sliceEdges(pixelWidth_, scale_, capInsets_.left, capInsets_.right, destination.origin.x,
+                              destination.size.width);
+    SliceEdges y = sliceEdges(pixelHeight_, scale_, capInsets_.top, capInsets_.bottom, destination.origin.y,
+                              destination.size.height);
+    // The caps' own pixels (not the stretched seam) for the corner and edge pieces.
+    double capX[4] = {0, std::min(capInsets_.left * scale_, double(pixelWidth_)),
+                      std::max(0.0, pixelWidth_ - capInsets_.right * scale_), double(pixelWidth_)};
+    double capY[4] = {0, std::min(capInsets_.top * scale_, double(pixelHeight_)),
+                      std::max(0.0, pixelHeight_ - capInsets_.bottom * scale_), double(pixelHeight_)};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            double sx0 = col == 1 ? x.source[1] : capX[col], sx1 = col == 1 ? x.source[2] : capX[col + 1];
+            double sy0 = row == 1 ? y.source[1] : capY[row], sy1 = row == 1 ? y.source[2] : capY[row + 1];
+            CGRect source = CGRectMake(sx0, sy0, sx1 - sx0, sy1 - sy0);
+            CGRect dest = CGRectMake(x.destination[col], y.destination[row], x.destination[col + 1] - x.destination[col],
+                                     y.destination[row + 1] - y.destination[row]);
+            if (source.size.width <= 0 || source.size.height <= 0 || dest.size.width <= 1e-9 ||
+                dest.size.height <= 1e-9)
+                continue;
+            slices.push_back({source, dest});
+        }
+    }
+    return slices;
+}
+
+namespace {
 GdkPixbuf* toPixbuf(const UIImage& image) {
     int width = image.pixelWidth(), height = image.pixelHeight();
     if (width <= 0 || height <= 0) return nullptr;

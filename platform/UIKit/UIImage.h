@@ -11,6 +11,13 @@
 
 class UIColor;
 
+// One piece of an image drawn into a rectangle: the pixel rectangle `source` of the image goes to the
+// rectangle `destination` (points).
+struct UIImageSlice {
+    CGRect source;
+    CGRect destination;
+};
+
 // A bitmap image. Pixels are kept as cairo's ARGB32: premultiplied, native-endian 0xAARRGGBB, row-major
 // without padding. size() is in points: pixel size divided by scale().
 class UIImage : public NSObject {
@@ -45,6 +52,11 @@ public:
     std::shared_ptr<UIImage> resizableImageWithCapInsets(UIEdgeInsets capInsets) const;
     UIEdgeInsets capInsets() const { return capInsets_; }
     bool isResizable() const { return resizable_; }
+    // How the image fills `destination`: the whole image stretched, or for a resizable image nine slices
+    // (corners keep their size, edges stretch along one axis, the middle along both). Caps that leave no
+    // middle stretch the one pixel row or column between them; caps wider or taller than the destination
+    // shrink in proportion. Slices with nothing to draw are left out. Every drawer uses these.
+    std::vector<UIImageSlice> slicesForDrawingInRect(CGRect destination) const;
 
     // Encodings; nullopt when the encoder fails or the image is empty. Quality in [0, 1].
     std::optional<std::string> pngData() const;

@@ -13,7 +13,8 @@ class UIButton;
 class UINavigationItem;
 
 // The bar of a navigation controller. Shows the top item's title (or title view), its left items or a
-// back button titled after the previous item, and its right items. Its subviews are rebuilt from the
+// back button (the arrow, then the previous item's back title), and its right items. Titles take the
+// attributes the app set on the navigation bar and bar button item appearances. Its subviews are rebuilt from the
 // items when they change.
 class UINavigationBar : public UIView {
 public:
@@ -49,6 +50,10 @@ public:
 private:
     void rebuild();
     double placeItems(const std::vector<std::shared_ptr<class UIBarButtonItem>>& items, bool leftSide);
+    std::shared_ptr<UIButton> makeItemButton(const class UIBarButtonItem& item) const;
+    void placeBackButton(const UINavigationItem& previous);
+    void placeTitleView(UIView& titleView, double left, double right);
+    std::shared_ptr<UIColor> barTintColorForItems() const;
 
     std::vector<std::shared_ptr<UINavigationItem>> items_;
     std::function<void()> backAction_;
@@ -61,4 +66,6 @@ private:
     double builtWidth_ = -1;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIButton> backButton_;
+    std::weak_ptr<UIView> filledTitleView_;
+    CGRect filledTitleViewFrame_{};
 };

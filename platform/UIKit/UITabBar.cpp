@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIAppearance.h"
+#include "UITabBarButton.h"
 #include "UITabBarItem.h"
 
 UITabBar::UITabBar(CGRect frame) : UIView(frame) { setBackgroundColor(UIColor::colorWithWhite(0.97, 1)); }
@@ -42,6 +43,21 @@ std::shared_ptr<UIColor> UITabBar::selectedColor() const {
     return tintColor();
 }
 
+// The title attributes of an item in a state: the item's own, else those the app set on the appearance
+// of tab bar items (inside tab bars first), else none.
+UIBarItemTextAttributes UITabBar::titleAttributes(const UITabBarItem& item, bool selected) const {
+    auto attributes = item.titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
+    for (const char* container : {"UITabBar", ""}) {
+        auto proxy = UIAppearance::existingAppearance("UITabBarItem", container);
+        auto shared = proxy ? proxy->titleTextAttributes(selected ? UIControlStateSelected : UIControlStateNormal)
+                            : std::nullopt;
+        if (!shared) continue;
+        if (!attributes.foregroundColor) attributes.foregroundColor = shared->foregroundColor;
+        if (!attributes.font) attributes.font = shared->font;
+    }
+    return attributes;
+}
+
 // One button per item in equal widths: image above the title, selected state per item.
 void UITabBar::rebuild() {
     builtWidth_ = bounds().size.width;
@@ -53,9 +69,9 @@ void UITabBar::rebuild() {
     for (size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         bool selected = i == selectedIndex_;
-        auto button = UIButton::create(CGRectMake(width * static_cast<double>(i), 0, width, size.height));
+        auto button = std::make_shared<UITabBarButton>(CGRectMake(width * static_cast<double>(i), 0, width, size.height));
         button->setTitle(item->title(), UIControlStateNormal);
-        auto attributes = item->titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
+        auto attributes = titleAttributes(*item, selected);
         button->setTitleColor(attributes.foregroundColor ? attributes.foregroundColor
                                                          : (selected ? selectedColor() : UIColor::grayColor()),
                               UIControlStateNormal);

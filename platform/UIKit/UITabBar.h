@@ -3,13 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "UITabBarItem.h"
 #include "UIView.h"
 
 class UIColor;
 class UIImage;
-class UITabBarItem;
 
-// The bar of a tab bar controller: one button per item, laid out in equal widths. Its subviews are
+// The bar of a tab bar controller: one button per item, laid out in equal widths, each showing its image
+// above its title. Its subviews are
 // rebuilt when the items, the selection or the width change.
 class UITabBar : public UIView {
 public:
@@ -33,6 +34,7 @@ public:
 
 private:
     std::shared_ptr<UIColor> selectedColor() const;
+    UIBarItemTextAttributes titleAttributes(const UITabBarItem& item, bool selected) const;
     void rebuild();
 
     std::vector<std::shared_ptr<UITabBarItem>> items_;

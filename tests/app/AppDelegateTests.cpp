@@ -6,8 +6,10 @@
 #include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
 #include "Common/ProjectCategoryManager.h"
+#include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
+#include "Common/UserManager.h"
 #include "Common/XPMessageWindow.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
@@ -18,6 +20,7 @@
 #include "SDK/SDKStandIns.h"
 #include "SDK/ShareService.h"
 #include "SDK/WXApi.h"
+#include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIWindow.h"
@@ -33,6 +36,11 @@ protected:
         XPMessageManager::defaultManager()->resetForTesting();
         ProjectCategoryManager::resetForTesting();
         UIApplication::resetForTesting();
+        UIAlertView::resetShownAlertsForTesting();
+    }
+    void TearDown() override {
+        BaseRequest::setAccessTokenRejectedHandler(nullptr);
+        AppTestCase::TearDown();
     }
 
     std::shared_ptr<AppDelegate> launch() {
@@ -98,6 +106,17 @@ TEST_F(AppDelegateTest, LaunchWithTheServerDownShowsOneToastAndTurnsTheIndicator
     NSRunLoop::main().advance(5);
     EXPECT_EQ(XPMessageManager::displayedMessages(), std::vector<std::string>{"类别解析错误"});
     EXPECT_TRUE(window->isKeyWindow());
+}
+
+TEST_F(AppDelegateTest, AfterStartUpARejectedTokenLogsOutAndAsksTheUserToLogIn) {
+    UserManager::defaultManager()->setAccessToken("tok-123");
+    server->script("app/getAllCategories",
+                   ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})"));
+    launch();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(UserManager::defaultManager()->isLogin());
+    ASSERT_EQ(UIAlertView::shownAlerts().size(), 1u);
+    EXPECT_EQ(UIAlertView::shownAlerts().front()->message(), "用户认证失败，请去登录页面登录");
 }
 
 TEST_F(AppDelegateTest, IncomingUrlsGoToWeChatPaymentsOrTheShareService) {

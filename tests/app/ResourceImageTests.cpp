@@ -19,14 +19,14 @@ struct ExpectedImage {
 
 const std::vector<ExpectedImage>& expectedImages() {
     static const std::vector<ExpectedImage> images = {
-        {"home.png", 50, 50}, {"home_h.png", 50, 50}, {"project.png", 50, 50}, {"project_h.png", 50, 50},
-        {"carivo.png", 50, 50}, {"carivo_h.png", 50, 50}, {"my.png", 50, 50}, {"my_h.png", 50, 50},
-        {"home_logo.png", 160, 44}, {"share_logo.png", 120, 120}, {"share_icon.png", 44, 44},
-        {"like.png", 44, 44}, {"like_h.png", 44, 44}, {"face.png", 120, 120}, {"footer.png", 750, 40},
+        {"home@2x.png", 50, 50}, {"home_h@2x.png", 50, 50}, {"project@2x.png", 50, 50}, {"project_h@2x.png", 50, 50},
+        {"carivo@2x.png", 50, 50}, {"carivo_h@2x.png", 50, 50}, {"my@2x.png", 50, 50}, {"my_h@2x.png", 50, 50},
+        {"home_logo@2x.png", 160, 44}, {"share_logo.png", 120, 120}, {"share_icon@2x.png", 44, 44},
+        {"like@2x.png", 44, 44}, {"like_h@2x.png", 44, 44}, {"face.png", 120, 120}, {"footer.png", 750, 40},
         {"content_border.png", 40, 40}, {"class_bar_bg.png", 20, 80},
         {"sort_down_arrow_gray.png", 20, 12}, {"sort_down_arrow_red.png", 20, 12},
         {"check_box.png", 40, 40}, {"check_box_selected.png", 40, 40},
-        {"qq_login.png", 100, 100}, {"wx_login.png", 100, 100}, {"wb_login.png", 100, 100},
+        {"qq_login@2x.png", 100, 100}, {"wx_login@2x.png", 100, 100}, {"wb_login@2x.png", 100, 100},
         {"login_sep.png", 500, 2}, {"alipay_icon.png", 60, 60}, {"wx_pay_icon.png", 60, 60},
         {"carivo1.png", 60, 60}, {"carivo2.png", 60, 60}, {"carivo3.png", 60, 60}, {"carivo4.png", 60, 60},
         {"carivo5.png", 60, 60}, {"my1.png", 44, 44}, {"my2.png", 44, 44}, {"my4.png", 44, 44},
@@ -85,8 +85,8 @@ TEST(ResourceImages, DirectoryHoldsNoUnlistedPictures) {
 TEST(ResourceImages, TabIconsAreGreyWhenInactiveAndRedWhenSelected) {
     for (const std::string tab : {"home", "project", "carivo", "my"}) {
         SCOPED_TRACE(tab);
-        auto normal = loadImage(tab + ".png");
-        auto selected = loadImage(tab + "_h.png");
+        auto normal = loadImage(tab + "@2x.png");
+        auto selected = loadImage(tab + "_h@2x.png");
         ASSERT_TRUE(normal && selected);
         EXPECT_EQ(solidInkColor(*normal), 0x6C7A81u);
         EXPECT_EQ(solidInkColor(*selected), 0xDD2727u);

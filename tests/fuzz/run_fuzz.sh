@@ -1,59 +1,72 @@
 #!/usr/bin/env bash
-# Builds the HTML content parser's libFuzzer target and runs it for a short while.
-# Usage: bash tests/fuzz/run_fuzz.sh [seconds]   (default 20). Exits 0 when clang++ is not installed.
+# Builds the libFuzzer targets (tests/fuzz/*_fuzz.cpp) with clang and runs them.
+#   bash tests/fuzz/run_fuzz.sh --build [DIR]              configure and build every target in DIR
+#   bash tests/fuzz/run_fuzz.sh TARGET [SECONDS] [DIR]     run one target, e.g. "archive" (default 20 s)
+#   bash tests/fuzz/run_fuzz.sh all [SECONDS] [DIR]        run every target in turn, e.g. 3600 for an hour each
+# DIR defaults to build-fuzz in the source tree. Seeds come from corpus/TARGET, words from TARGET.dict; new
+# inputs the fuzzer finds go to DIR/corpus/TARGET, failing inputs to DIR/artifacts/TARGET (kept). Exits 0
+# without running anything when clang++ cannot build fuzzers here.
 set -euo pipefail
 
-seconds="${1:-20}"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+targets=(html_parser json_model plist archive url attachment_name)
 
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "run_fuzz.sh: clang++ not found; skipping the fuzz run"
+can_fuzz() {
+    command -v clang++ >/dev/null 2>&1 || { echo "run_fuzz.sh: clang++ not found; skipping"; return 1; }
+    local probe
+    probe="$(mktemp -d "${TMPDIR:-/tmp}/carivo-fuzz-probe.XXXXXX")"
+    printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+        'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$probe/probe.cpp"
+    if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
+        rm -rf "$probe"
+        echo "run_fuzz.sh: clang++ cannot build libFuzzer targets here; skipping"
+        return 1
+    fi
+    rm -rf "$probe"
+}
+
+build() {
+    local dir="$1" launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        "${launcher[@]}" >/dev/null
+    cmake --build "$dir" -j "${FUZZ_JOBS:-3}" >/dev/null
+}
+
+run() {
+    local target="$1" seconds="$2" dir="$3"
+    local binary="$dir/${target}_fuzz"
+    [ -x "$binary" ] || build "$dir"
+    local corpus="$dir/corpus/$target" artifacts="$dir/artifacts/$target"
+    mkdir -p "$corpus" "$artifacts"
+    local options=(-max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024
+                   -artifact_prefix="$artifacts/" -print_final_stats=0)
+    [ -f "$here/$target.dict" ] && options+=(-dict="$here/$target.dict")
+    # The content parser prints time stamps: close the target's stderr (libFuzzer's own reports and
+    # sanitizer reports still appear).
+    [ "$target" = html_parser ] && options+=(-close_fd_mask=2)
+    local status=0
+    "$binary" "${options[@]}" "$corpus" "$here/corpus/$target" >"$dir/$target.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$dir/$target.log"
+        echo "run_fuzz.sh: $target failed (exit $status); the failing input is in $artifacts/"
+        return "$status"
+    fi
+    echo "run_fuzz.sh: $target: $(grep -E '^Done [0-9]+ runs' "$dir/$target.log" | tail -n 1)"
+}
+
+mode="${1:-all}"
+if [ "$mode" = "--build" ]; then
+    can_fuzz || exit 0
+    build "${2:-$root/build-fuzz}"
     exit 0
 fi
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/carivo-html-fuzz.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-
-# A clang without the libFuzzer runtime cannot build the target: skip like a missing clang.
-printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
-    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$work/probe.cpp"
-if ! clang++ -fsanitize=fuzzer,address,undefined "$work/probe.cpp" -o "$work/probe" >/dev/null 2>&1; then
-    echo "run_fuzz.sh: clang++ cannot build libFuzzer targets here; skipping the fuzz run"
-    exit 0
+seconds="${2:-20}"
+dir="${3:-$root/build-fuzz}"
+can_fuzz || exit 0
+if [ "$mode" = all ]; then
+    for target in "${targets[@]}"; do run "$target" "$seconds" "$dir"; done
+else
+    run "$mode" "$seconds" "$dir"
 fi
-
-# The parser needs libxml2, NSObject, the console log and the Foundation string helpers (ICU trimming).
-sources=(
-    "$root/tests/fuzz/html_parser_fuzz.cpp"
-    "$root/app/Common/Views/SimpleHtmlParser.cpp"
-    "$root/app/Common/Views/HtmlNode.cpp"
-    "$root/app/Common/Logging.cpp"
-    "$root/platform/Foundation/NSObject.cpp"
-    "$root/platform/Foundation/StringHelpers.cpp"
-    "$root/platform/Foundation/PercentEncoding.cpp"
-)
-# shellcheck disable=SC2207
-flags=($(pkg-config --cflags --libs libxml-2.0 icu-uc icu-i18n))
-
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/app" -I"$root/platform" "${sources[@]}" "${flags[@]}" -o "$work/html_parser_fuzz"
-
-corpus="$work/corpus"
-mkdir -p "$corpus" "$work/artifacts"
-printf '%s' '<p>甲<strong>乙</strong>丙</p>' >"$corpus/bold"
-printf '%s' '<p>a<img src="x.jpg" width="640" height="480">b</p>' >"$corpus/picture"
-printf '%s' '<p><img src="y.png" width="12.5" height="nan"><img src="" width="-1"></p>' >"$corpus/sizes"
-printf '%s' '<html><head><title>t</title></head><body><p>x &amp; y &nbsp;</p>  tail <!--c--></body></html>' >"$corpus/document"
-printf '%s' '<div><p>x</p></div><p><strong><em>e</em>f</strong><b>g</b><br>h</p>' >"$corpus/dropped"
-printf '%s' '<p>a<strong>b</p>c<p><p>d</strong>' >"$corpus/malformed"
-
-# The parser prints two time stamps per input: close the target's stderr (libFuzzer's own reports and
-# sanitizer reports still appear).
-status=0
-"$work/html_parser_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=2 -artifact_prefix="$work/artifacts/" "$corpus" || status=$?
-if [ "$status" -ne 0 ]; then
-    trap - EXIT
-    echo "run_fuzz.sh: the fuzzer failed (exit $status); inputs that fail are kept in $work/artifacts/"
-fi
-exit "$status"

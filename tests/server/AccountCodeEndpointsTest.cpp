@@ -64,7 +64,7 @@ TEST_F(AccountCodeEndpointsTest, CodesAreSentForValidNumbersAndKnownPurposes)
 TEST_F(AccountCodeEndpointsTest, QuickBindingGivesATokenOnlyForTheDemoCode)
 {
     json wrong = bind(newPhone, "654321");
-    EXPECT_EQ(wrong, json({{"success", true}, {"error", ""}, {"accessToken", ""}}));
+    EXPECT_EQ(wrong, json({{"success", true}, {"error", "ERROR_USER_INCORRECT_VERIFICATION_CODE"}, {"accessToken", ""}}));
     EXPECT_EQ(checkExisting(newPhone)["data"], false);  // no account made
 
     json right = bind(newPhone, AccountEndpoints::demoVerificationCode);

@@ -1,5 +1,7 @@
+#include <optional>
 #include <string>
 
+#include "SDK/ShareService.h"
 #include "ServerTestCase.h"
 #include "UserStore.h"
 
@@ -13,37 +15,43 @@ json loginBody(const std::string& phone, const std::string& password)
             {"phonePlatform", "iOS"}, {"phonePlatformVersion", "9.0"}};
 }
 
-json thirdPartyBody(const std::string& platform, const std::string& identifier, const std::string& name)
+// With the token the share-and-login service issued for the identifier, unless another is given.
+json thirdPartyBody(const std::string& platform, const std::string& identifier, const std::string& name,
+                    std::optional<std::string> token = std::nullopt)
 {
     return {{"identifier", identifier}, {"name", name}, {"picture", "https://example.org/face.png"},
-            {"thirdParty", platform}, {"thirdPartyToken", "third-token"}, {"deviceId", "device-1"},
-            {"phoneModel", "iPhone"}, {"phonePlatform", "iOS"}, {"phonePlatformVersion", "9.0"}};
+            {"thirdParty", platform}, {"thirdPartyToken", token.value_or(ShareService::issueToken(identifier))},
+            {"deviceId", "device-1"}, {"phoneModel", "iPhone"}, {"phonePlatform", "iOS"},
+            {"phonePlatformVersion", "9.0"}};
 }
 
 }  // namespace
 
 class AccountEndpointsTest : public ServerTestCase {};
 
+// The call succeeds and carries the account error, which is what lets the login screen show its own
+// text for each case.
 TEST_F(AccountEndpointsTest, PasswordLoginAnswersTheErrorCodeOfEachFailure)
 {
     struct Case {
         std::string phone, password;
-        bool success;
         std::string error;
     };
     const Case cases[] = {
-        {UserStore::demoPhone, UserStore::demoPassword, true, ""},
-        {UserStore::demoPhone, "wrong-password", false, "ERROR_USER_INCORRECT_PASSWORD"},
-        {UserStore::demoPhone, "", false, "ERROR_USER_INCORRECT_PASSWORD"},
-        {"13811112222", UserStore::demoPassword, false, "ERROR_USER_NOT_FOUND"},
-        {"", "", false, "ERROR_USER_NOT_FOUND"},
+        {UserStore::demoPhone, UserStore::demoPassword, ""},
+        {UserStore::demoPhone, "wrong-password", "ERROR_USER_INCORRECT_PASSWORD"},
+        {UserStore::demoPhone, "", "ERROR_USER_INCORRECT_PASSWORD"},
+        {"13811112222", UserStore::demoPassword, "ERROR_USER_NOT_FOUND"},
+        {"", "", "ERROR_USER_NOT_FOUND"},
+        {UserStore::lockedPhone, UserStore::demoPassword, "ERROR_USER_LOCKED"},
+        {UserStore::suspendedPhone, UserStore::demoPassword, "ERROR_USER_SUSPENDED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone + "/" + c.password);
         json answer = postJSON("app/passwordLogin", loginBody(c.phone, c.password));
-        EXPECT_EQ(answer["success"], c.success);
+        EXPECT_EQ(answer["success"], true);
         EXPECT_EQ(answer["error"], c.error);
-        EXPECT_EQ(answer.contains("data"), c.success);
+        EXPECT_EQ(answer.contains("data"), c.error.empty());
     }
 }
 
@@ -70,6 +78,32 @@ TEST_F(AccountEndpointsTest, PasswordLoginWithoutAJSONBodyIsRejected)
     json answer = json::parse(result->body);
     EXPECT_EQ(answer["success"], false);
     EXPECT_EQ(answer["error"], "ERROR_INVALID_PARAMETERS");
+}
+
+TEST_F(AccountEndpointsTest, ThirdPartyLoginNeedsAnIdentityAndTheServiceToken)
+{
+    struct Case {
+        json body;
+        std::string error;
+    };
+    const Case cases[] = {
+        {thirdPartyBody("QQ", "qq-1", "小Q"), ""},
+        {thirdPartyBody("QQ", "", "小Q"), "ERROR_INVALID_PARAMETERS"},
+        {thirdPartyBody("FACEBOOK", "fb-1", "f"), "ERROR_INVALID_PARAMETERS"},
+        {thirdPartyBody("QQ", "qq-1", "小Q", ""), "ERROR_INVALID_THIRD_PARTY_TOKEN"},
+        {thirdPartyBody("QQ", "qq-1", "小Q", "third-token"), "ERROR_INVALID_THIRD_PARTY_TOKEN"},
+        {thirdPartyBody("QQ", "qq-1", "小Q", ShareService::issueToken("qq-2")), "ERROR_INVALID_THIRD_PARTY_TOKEN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        json answer = postJSON("app/thirdPartyLogin", c.body);
+        EXPECT_EQ(answer["success"], c.error.empty());
+        EXPECT_EQ(answer["error"], c.error);
+        EXPECT_EQ(answer.contains("data"), c.error.empty());
+    }
+    json noToken = thirdPartyBody("WECHAT", "wx-9", "w");
+    noToken.erase("thirdPartyToken");
+    EXPECT_EQ(postJSON("app/thirdPartyLogin", noToken)["error"], "ERROR_INVALID_THIRD_PARTY_TOKEN");
 }
 
 TEST_F(AccountEndpointsTest, ThirdPartyLoginAlwaysSucceedsWithAFreshToken)

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "ApiAnswer.h"
+#include "RequestBodyParser.h"
+#include "RequestRecorder.h"
 #include "ServerTestCase.h"
 #include "UserStore.h"
 
@@ -36,7 +38,7 @@ TEST_F(PlatformServerTest, AddressesUseTheBoundPort)
 
 TEST_F(PlatformServerTest, UnknownEndpointsAnswerNotImplemented)
 {
-    for (const char* endpoint : {"app/getPaymentConfig", "app/noSuchThing"}) {
+    for (const char* endpoint : {"app/getCharityFundNoSuchThing", "app/noSuchThing"}) {
         json answer = getJSON(endpoint);
         EXPECT_EQ(answer["success"], false);
         EXPECT_EQ(answer["error"], "ERROR_NOT_IMPLEMENTED");
@@ -201,4 +203,69 @@ TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
             EXPECT_EQ(answer["error"], c.accepted ? "" : "ERROR_USER_NOT_AUTHORIZED");
         }
     }
+}
+
+// Bodies read in linear time whatever their shape; each kind of endpoint refuses bodies over its cap.
+TEST_F(PlatformServerTest, RequestBodiesAreParsedWhateverTheirWidthAndCappedPerEndpoint)
+{
+    nlohmann::json wide = nlohmann::json::object();
+    for (int i = 0; i < 4000; ++i)
+        wide["k" + std::to_string(i)] = i;
+    wide["phone"] = UserStore::demoPhone;
+    wide["password"] = UserStore::demoPassword;
+    EXPECT_EQ(postJSON("app/passwordLogin", wide)["error"], "");
+
+    auto withDuplicate = client().Post(apiPath("app/passwordLogin"),
+                                       R"({"phone":"1","password":"carivo123","phone":"13800000000"})", "application/json");
+    ASSERT_TRUE(withDuplicate);
+    EXPECT_EQ(nlohmann::json::parse(withDuplicate->body)["error"], "");  // the last value counts
+
+    const std::string tooDeep = R"({"phone":)" + std::string(100, '[') + std::string(100, ']') + "}";
+    auto deep = client().Post(apiPath("app/passwordLogin"), tooDeep, "application/json");
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(nlohmann::json::parse(deep->body)["error"], "ERROR_INVALID_PARAMETERS");
+
+    struct Case {
+        std::string path;
+        size_t bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {apiPath("app/passwordLogin"), RequestBodyParser::maxAPIBodyBytes, 200},
+        {apiPath("app/passwordLogin"), RequestBodyParser::maxAPIBodyBytes + 1, 413},
+        {apiPath("app/updateMyPicture"), RequestBodyParser::maxUploadBodyBytes, 200},
+        {"/help.html", RequestBodyParser::maxOtherBodyBytes + 1, 413},
+        {apiPath("app/passwordLogin"), RequestBodyParser::maxBodyBytes + 1, 413},  // refused unread
+    };
+    for (const auto& c : cases) {
+        auto result = client().Post(c.path, std::string(c.bytes, ' '), "application/json");
+        ASSERT_TRUE(result) << c.path << " " << c.bytes;
+        EXPECT_EQ(result->status, c.status) << c.path << " " << c.bytes;
+    }
+}
+
+TEST_F(PlatformServerTest, TheRequestRecordKeepsOnlyTheLatestRequests)
+{
+    RequestRecorder recorder;
+    for (size_t i = 0; i < RequestRecorder::maxRequests + 5; ++i)
+        recorder.add(RecordedRequest {.method = "GET", .path = "/p" + std::to_string(i)});
+    auto kept = recorder.all();
+    ASSERT_EQ(kept.size(), RequestRecorder::maxRequests);
+    EXPECT_EQ(kept.front().path, "/p5");
+    EXPECT_EQ(kept.back().path, "/p" + std::to_string(RequestRecorder::maxRequests + 4));
+
+    const std::string body(RequestRecorder::maxBodyBytes / 3 + 1, 'x');
+    for (int i = 0; i < 4; ++i)
+        recorder.add(RecordedRequest {.method = "POST", .path = "/big", .body = body});
+    EXPECT_EQ(recorder.withPath("/big").size(), 2u);
+    recorder.clear();
+    EXPECT_TRUE(recorder.all().empty());
+}
+
+TEST_F(PlatformServerTest, RawRepliesGoOutAsTheyAre)
+{
+    server.script("app/getHome", ScriptedAnswer::raw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"));
+    auto result = client().Get(apiPath("app/getHome"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "hello");
 }

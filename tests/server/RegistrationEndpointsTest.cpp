@@ -42,6 +42,8 @@ TEST_F(RegistrationEndpointsTest, BindingCodeIsSentOnlyToAFreeNumber)
     EXPECT_EQ(taken["success"], true);
     EXPECT_EQ(taken["data"], false);
     EXPECT_EQ(taken["exists"], true);
+    for (const char* malformed : {"", "1371111222", "137111122223", "23711112222", "1371111222x", " 13711112222"})
+        EXPECT_EQ(ask(malformed)["error"], "ERROR_INVALID_PARAMETERS") << malformed;
 }
 
 TEST_F(RegistrationEndpointsTest, BindingCallsNeedASignedInUser)
@@ -64,6 +66,7 @@ TEST_F(RegistrationEndpointsTest, BindingStoresNumberAndPasswordForTheRightCode)
 
     json taken = bind(token, UserStore::demoPhone, "new-pw", code);
     EXPECT_EQ(taken["data"], false);
+    EXPECT_EQ(bind(token, "1371111222", "new-pw", code)["error"], "ERROR_INVALID_PARAMETERS");
 
     json bound = bind(token, "13711112222", "new-pw", code);
     EXPECT_EQ(bound["success"], true);

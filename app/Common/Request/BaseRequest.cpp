@@ -5,13 +5,11 @@
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/JsonString.h"
 #include "Common/Request/XPNetworkManager.h"
-#include "Common/UserManager.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLResponse.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/PercentEncoding.h"
-#include "UIKit/UIAlertView.h"
 
 namespace {
 
@@ -26,11 +24,6 @@ std::string queryString(const BaseRequest::QueryParams& params) {
         query += encodeQueryComponent(key) + '=' + encodeQueryComponent(value);
     }
     return query;
-}
-
-void showTokenRejectedAlert() {
-    auto alert = UIAlertView::create("", "用户认证失败，请去登录页面登录", {}, "确定", {});
-    alert->show();
 }
 
 }  // namespace
@@ -62,6 +55,14 @@ std::shared_ptr<NSMutableURLRequest> BaseRequest::newRequest(const std::string& 
     return request;
 }
 
+namespace {
+// One line per answer: its status and address (the address prints the access token masked).
+void logAnswer(const NSHTTPURLResponse& answer) {
+    debugLog("answer " + std::to_string(answer.statusCode()) + " " +
+             (answer.URL() ? answer.URL()->description() : std::string("(no address)")));
+}
+}  // namespace
+
 void BaseRequest::sendRequest() {
     buildError_.reset();
     auto request = newRequest(path(), getParams(), postParams());
@@ -76,7 +77,7 @@ void BaseRequest::sendRequest() {
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
         request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
                         std::optional<NSError> error) {
-            if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) consoleLog(http->description());
+            if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) logAnswer(*http);
             dispatch_async(dispatch_get_main_queue(), [self, data = std::move(data), error = std::move(error)] {
                 self->handleAnswer(data, error);
             });
@@ -92,16 +93,28 @@ void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std
         answer = NSJSONSerialization::JSONObjectWithData(*data);
     }
     if (answer) {
-        auto envelope = std::make_shared<BaseModel>();
-        if (envelope->parseWithJsonObject(*answer) && envelope->isAccessTokenError()) {
-            UserManager::defaultManager()->logout();
-            showTokenRejectedAlert();
-        }
+        reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);
     } else {
         reportFailure(transportError.value_or(requestError()));
     }
     XPNetworkManager::requestFinished();
+}
+
+BaseRequest::AccessTokenRejectedHandler& BaseRequest::accessTokenRejectedHandler() {
+    static auto* handler = new AccessTokenRejectedHandler();
+    return *handler;
+}
+
+void BaseRequest::setAccessTokenRejectedHandler(AccessTokenRejectedHandler handler) {
+    accessTokenRejectedHandler() = std::move(handler);
+}
+
+void BaseRequest::reportRejectedAccessToken(const JSON& answer) {
+    auto handler = accessTokenRejectedHandler();  // a copy: the handler may install another one
+    if (!handler) return;
+    auto envelope = std::make_shared<BaseModel>();
+    if (envelope->parseWithJsonObject(answer) && envelope->isAccessTokenError()) handler();
 }
 
 void BaseRequest::reportFailure(const NSError& error) {

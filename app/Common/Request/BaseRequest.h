@@ -18,6 +18,7 @@ public:
     using SuccessCallBack = std::function<void(const JSON& answer)>;
     using FailureCallBack = std::function<void(const NSError& error)>;
     using QueryParams = std::map<std::string, std::string>;
+    using AccessTokenRejectedHandler = std::function<void()>;
 
     BaseRequest() = default;
 
@@ -32,6 +33,11 @@ public:
     void setFailureCallBack(FailureCallBack callBack) { failureCallBack_ = std::move(callBack); }
 
     void sendRequest();
+
+    // Runs on the main thread before the success closure of every answer saying that the platform
+    // rejected the access token. Start-up installs what the app does then; without a handler the answer
+    // only reaches the success closure.
+    static void setAccessTokenRejectedHandler(AccessTokenRejectedHandler handler);
 
     static NSError urlError() { return {"url error", 1000}; }
     static NSError requestError() { return {"request error", 1001}; }
@@ -48,6 +54,8 @@ protected:
 private:
     void handleAnswer(const std::optional<std::string>& data, const std::optional<NSError>& transportError);
     void reportFailure(const NSError& error);
+    static void reportRejectedAccessToken(const JSON& answer);
+    static AccessTokenRejectedHandler& accessTokenRejectedHandler();
 
     std::string path_;
     QueryParams getParams_;

@@ -37,7 +37,7 @@ Document readDocument(const std::string& html) {
 
 void logCurrentTime() {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    consoleLog(formatC("%f", std::chrono::duration<double>(sinceEpoch).count()));
+    debugLog(formatC("%f", std::chrono::duration<double>(sinceEpoch).count()));
 }
 
 locale_t cLocale() {

@@ -52,7 +52,7 @@ std::shared_ptr<XPImageView> XPImageView::create(CGRect frame) { return std::mak
 
 XPImageView::~XPImageView() {
     cancel();
-    consoleLog(description() + " dealloc");
+    debugLog(description() + " dealloc");
 }
 
 void XPImageView::awakeFromNib() {

@@ -41,7 +41,7 @@ std::shared_ptr<XPImageViewRequestor> XPImageViewRequestor::create(std::string u
     return std::make_shared<XPImageViewRequestor>(std::move(urlString));
 }
 
-XPImageViewRequestor::~XPImageViewRequestor() { consoleLog(description() + " dealloc"); }
+XPImageViewRequestor::~XPImageViewRequestor() { debugLog(description() + " dealloc"); }
 
 std::string XPImageViewRequestor::percentEscaped(const std::string& address) {
     if (!isValidUTF8(address)) return "";

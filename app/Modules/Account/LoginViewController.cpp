@@ -2,14 +2,15 @@
 
 #include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Common/Request/LoginRequest.h"
 #include "Common/Request/PasswordLoginResponse.h"
 #include "Common/Request/ThirdLoginRequest.h"
-#include "Common/Views/CustomLoadingView.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Account/ThirdLoginUtility.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -62,11 +63,10 @@ ThirdIdentity identityOf(const LoginViewController::ThirdLoginResult& result) {
 void LoginViewController::viewDidLoad() {
     LoginRegisterBaseViewController::viewDidLoad();
     setTitle("登录");
-    auto weak = weakSelf();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("注册", UIBarButtonItemStyle::Plain, [weak](UIBarButtonItem&) {
-            if (auto self = weak.lock()) self->goToRegister();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "注册", UIBarButtonItemStyle::Plain, weakBind(this, [](LoginViewController& self, UIBarButtonItem&) {
+            self.goToRegister();
+        })));
     viewsManager_ = std::make_shared<LoginViewsManager>(this);
     viewsManager_->setDelegate(weakAs<LoginViewsManagerDelegate>());
     viewsManager_->buildViews();
@@ -90,30 +90,20 @@ bool LoginViewController::viewsManagerDidClickLoginButton(LoginViewsManager& man
 }
 
 bool LoginViewController::viewsManagerDidClickQQLoginButton(LoginViewsManager&) {
-    auto weak = weakSelf();
     std::make_shared<ThirdLoginUtility>()->qqLoginWithViewController(
-        sharedAs<UIViewController>(), [weak](bool success, const std::optional<ThirdLoginResult>& result) {
-            if (auto self = weak.lock()) self->handleThirdLoginResult(success, result);
-        });
+        sharedAs<UIViewController>(), weakBind(this, &LoginViewController::handleThirdLoginResult));
     return true;
 }
 
 bool LoginViewController::viewsManagerDidClickWXLoginButton(LoginViewsManager&) {
-    auto weak = weakSelf();
     std::make_shared<ThirdLoginUtility>()->wxLoginWithViewController(
-        sharedAs<UIViewController>(), [weak](bool success, const std::optional<ThirdLoginResult>& result) {
-            if (auto self = weak.lock()) self->handleThirdLoginResult(success, result);
-        });
+        sharedAs<UIViewController>(), weakBind(this, &LoginViewController::handleThirdLoginResult));
     return true;
 }
 
 bool LoginViewController::viewsManagerDidClickWBLoginButton(LoginViewsManager&) {
-    auto weak = weakSelf();
     std::make_shared<ThirdLoginUtility>()->wbLoginWithViewController(
-        sharedAs<UIViewController>(), AppConst::weiboAppkey(),
-        [weak](bool success, const std::optional<ThirdLoginResult>& result) {
-            if (auto self = weak.lock()) self->handleThirdLoginResult(success, result);
-        });
+        sharedAs<UIViewController>(), AppConst::weiboAppkey(), weakBind(this, &LoginViewController::handleThirdLoginResult));
     return true;
 }
 
@@ -133,19 +123,12 @@ void LoginViewController::handleThirdLoginResult(bool success, const std::option
 }
 
 void LoginViewController::sendLoginRequest(const std::shared_ptr<BaseRequest>& request) {
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-    auto weak = weakSelf();
-    request->setSuccessCallBack([weak](const JSON& answer) {
-        if (auto self = weak.lock()) self->handleLoginAnswer(answer);
-    });
-    request->setFailureCallBack([weak](const NSError&) {
-        if (auto self = weak.lock()) self->handleNetworkFailure();
-    });
-    request->sendRequest();
+    // The password login has resigned the keyboard already; the quick login leaves it alone.
+    LoadingBoxRequest::send(*this, request, weakBind(this, &LoginViewController::handleLoginAnswer),
+                            {.resignsKeyboard = false});
 }
 
 void LoginViewController::handleLoginAnswer(const JSON& answer) {
-    CustomLoadingView::hideLoadingViewForView(view());
     PasswordLoginResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -176,9 +159,4 @@ void LoginViewController::finishLogin() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(backAnimated());
     LoginSuccessCallBack callBack = loginSuccessCallBack();
     callBack();
-}
-
-void LoginViewController::handleNetworkFailure() {
-    CustomLoadingView::hideLoadingViewForView(view());
-    ScreenOverlays::showMessage(AppConst::networkFailureString());
 }

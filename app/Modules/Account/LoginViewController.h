@@ -41,9 +41,7 @@ public:
 private:
     void sendLoginRequest(const std::shared_ptr<BaseRequest>& request);
     void handleLoginAnswer(const JSON& answer);
-    void handleNetworkFailure();
     void finishLogin();
-    std::weak_ptr<LoginViewController> weakSelf() { return weakAs<LoginViewController>(); }
 
     std::shared_ptr<LoginViewsManager> viewsManager_;
 };

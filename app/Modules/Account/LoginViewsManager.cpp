@@ -6,6 +6,8 @@
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Account/AccountForm.h"
 #include "Modules/Account/CommonThirdLoginView.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManagerDelegate.h"
@@ -18,9 +20,8 @@
 
 namespace {
 
-constexpr double kSideMargin = 20;
-constexpr double kFieldHeight = 35;
-constexpr double kRowSpacing = 15;
+constexpr double kSideMargin = AccountForm::kSideMargin;
+constexpr double kRowSpacing = AccountForm::kRowSpacing;
 // The login button's bottom lies 170 + h below the content's top (h: the fitted height of
 // "忘记密码？"); ending the content 234 + h − 64 further makes it exactly H − 64 tall.
 constexpr double kContentBelowFormBase = 234;
@@ -34,42 +35,26 @@ void LoginViewsManager::buildViews() {
 }
 
 void LoginViewsManager::createViews() {
-    auto root = viewController_->view();
-    scrollView_ = std::make_shared<UIScrollView>();
-    scrollView_->setAlwaysBounceVertical(true);
-    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
-    root->addSubview(scrollView_);
+    scrollView_ = AccountForm::addScrollView(*viewController_->view());
 
-    phoneNumberTf_ = CommonTextField::newInstance();
+    phoneNumberTf_ = AccountForm::makeField("手机号", UIKeyboardType::NumberPad);
     phoneNumberTf_->setDelegate(weakAs<LoginViewsManager>());
-    phoneNumberTf_->setKeyboardType(UIKeyboardType::NumberPad);
-    phoneNumberTf_->setPlaceholder("手机号");
     scrollView_->addSubview(phoneNumberTf_);
 
-    passwordTf_ = CommonTextField::newInstance();
-    passwordTf_->setKeyboardType(UIKeyboardType::Default);
-    passwordTf_->setPlaceholder("密码");
-    passwordTf_->setSecureTextEntry(true);
+    passwordTf_ = AccountForm::makeField("密码", UIKeyboardType::Default, true);
     scrollView_->addSubview(passwordTf_);
 
-    auto weakSelf = weakAs<LoginViewsManager>();
     loginBtn_ = LightRedButton::newInstance("登录", defaultFont(15));
-    loginBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->loginButtonClick();
-        },
-        UIControlEventTouchUpInside);
+    loginBtn_->addTarget(weakBind(this, [](LoginViewsManager& self, UIControl&) { self.loginButtonClick(); }),
+                         UIControlEventTouchUpInside);
     scrollView_->addSubview(loginBtn_);
 
     forgetPwdButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     forgetPwdButton_->setTitle(std::string("忘记密码？"), UIControlStateNormal);
     forgetPwdButton_->setTitleColor(AppTheme::themeColor(), UIControlStateNormal);
     forgetPwdButton_->titleLabel()->setFont(defaultFont(12));
-    forgetPwdButton_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->forgetPwdButtonClick();
-        },
-        UIControlEventTouchUpInside);
+    forgetPwdButton_->addTarget(weakBind(this, [](LoginViewsManager& self, UIControl&) { self.forgetPwdButtonClick(); }),
+                                UIControlEventTouchUpInside);
     scrollView_->addSubview(forgetPwdButton_);
 
     createThirdLoginView();
@@ -101,19 +86,11 @@ void LoginViewsManager::layoutViews() {
     CGSize rootSize = viewController_->view()->bounds().size;
     double width = rootSize.width;
     double height = rootSize.height;
-    CGSize fieldSize = CGSizeMake(width - 2 * kSideMargin, kFieldHeight);
 
     Layout::pinEdgesToSuperview(scrollView_);
 
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Leading, kSideMargin);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Top, kSideMargin);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Trailing, kSideMargin);
-    Layout::setDimensions(phoneNumberTf_, fieldSize);
-
-    Layout::pinEdgeToSuperview(passwordTf_, LayoutEdge::Leading, kSideMargin);
-    Layout::pinEdge(passwordTf_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, kRowSpacing);
-    Layout::pinEdge(passwordTf_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
-    Layout::setDimensions(passwordTf_, fieldSize);
+    AccountForm::pinFirstRow(phoneNumberTf_, width);
+    AccountForm::pinRowBelow(passwordTf_, phoneNumberTf_, phoneNumberTf_);
 
     forgetPwdButton_->sizeToFit();
     CGSize forgetSize = forgetPwdButton_->frame().size;
@@ -121,10 +98,7 @@ void LoginViewsManager::layoutViews() {
     Layout::pinEdge(forgetPwdButton_, LayoutEdge::Top, LayoutEdge::Bottom, passwordTf_, kRowSpacing);
     Layout::setDimensions(forgetPwdButton_, forgetSize);
 
-    Layout::pinEdge(loginBtn_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(loginBtn_, LayoutEdge::Top, LayoutEdge::Bottom, forgetPwdButton_, kRowSpacing);
-    Layout::pinEdge(loginBtn_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
-    Layout::setDimension(loginBtn_, LayoutDimension::Height, kFieldHeight);
+    AccountForm::pinRowBelow(loginBtn_, forgetPwdButton_, phoneNumberTf_);
     // Ends the content (h + 234 − H) below the login button: the content is H − 64 tall.
     Layout::pinEdgeToSuperview(loginBtn_, LayoutEdge::Bottom, height - (forgetSize.height + kContentBelowFormBase));
 

@@ -2,6 +2,7 @@
 
 #include "Common/AppConst.h"
 #include "Common/CommonParamManager.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/BindPhoneResponse.h"
 #include "Common/Request/BindingPhoneRequest.h"
@@ -10,9 +11,9 @@
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Common/Views/CommonTextField.h"
-#include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterCaptchaNumViewsManager.h"
 
 RegisterCaptchaNumViewController::~RegisterCaptchaNumViewController() {
@@ -26,16 +27,13 @@ void RegisterCaptchaNumViewController::viewDidLoad() {
         ScreenOverlays::showMessage("没有手机号码！");
         return;
     }
-    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
     viewsManager_ = RegisterCaptchaNumViewsManager::create(*this);
-    viewsManager_->setDelegate(weakSelf);
+    viewsManager_->setDelegate(weakAs<RegisterCaptchaNumViewController>());
     viewsManager_->setPhoneNumber(phoneNumber_);
     viewsManager_->buildViews();
     viewsManager_->startTimer();
     viewsManager_->nextStepBtn()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->nextStepBtnClick();
-        },
+        weakBind(this, [](RegisterCaptchaNumViewController& self, UIControl&) { self.nextStepBtnClick(); }),
         UIControlEventTouchUpInside);
 }
 
@@ -52,39 +50,14 @@ void RegisterCaptchaNumViewController::viewsManagerReSendCaptchaButtonClick(Regi
     sendCaptchaNum();
 }
 
-void RegisterCaptchaNumViewController::showOverlay(const std::string& text) {
-    CustomLoadingView::setLoadingText(text);
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-}
-
-void RegisterCaptchaNumViewController::hideOverlay() { CustomLoadingView::hideLoadingViewForView(view()); }
-
-void RegisterCaptchaNumViewController::resignCodeField() {
-    if (!viewsManager_) return;
-    auto field = viewsManager_->captchaNumberTf();
-    if (field->isFirstResponder()) field->resignFirstResponder();
-}
-
 void RegisterCaptchaNumViewController::sendCaptchaNum() {
-    resignCodeField();
-    showOverlay("发送验证码...");
     auto request = std::make_shared<SendVerificationCodeRequest>(phoneNumber_.value_or(""),
                                                                  SendVerificationCodeType::userRegistration);
-    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleResendAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideOverlay();
-            ScreenOverlays::showMessage("由于网络原因发送失败，请重试");
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(*this, request, weakBind(this, &RegisterCaptchaNumViewController::handleResendAnswer),
+                            {.loadingText = "发送验证码...", .failureMessage = "由于网络原因发送失败，请重试"});
 }
 
 void RegisterCaptchaNumViewController::handleResendAnswer(const JSON& answer) {
-    hideOverlay();
     SendCaptchaResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -101,26 +74,14 @@ void RegisterCaptchaNumViewController::bindPhone(const std::optional<std::string
         ScreenOverlays::showMessage("请输入验证码");
         return;
     }
-    resignCodeField();
     currentCaptchaNum_ = code;
-    showOverlay("正在验证...");
     auto request = std::make_shared<BindingPhoneRequest>(code, CommonParamManager::defaultManager()->deviceId(),
                                                          phoneNumber_.value_or(""));
-    std::weak_ptr<RegisterCaptchaNumViewController> weakSelf = weakAs<RegisterCaptchaNumViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleBindingAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideOverlay();
-            ScreenOverlays::showMessage("由于网络原因验证失败，请重试");
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(*this, request, weakBind(this, &RegisterCaptchaNumViewController::handleBindingAnswer),
+                            {.loadingText = "正在验证...", .failureMessage = "由于网络原因验证失败，请重试"});
 }
 
 void RegisterCaptchaNumViewController::handleBindingAnswer(const JSON& answer) {
-    hideOverlay();
     BindPhoneResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());

@@ -38,9 +38,6 @@ public:
     const std::optional<std::string>& currentCaptchaNum() const { return currentCaptchaNum_; }
 
 private:
-    void showOverlay(const std::string& text);
-    void hideOverlay();
-    void resignCodeField();
     void handleResendAnswer(const JSON& answer);
     void handleBindingAnswer(const JSON& answer);
 

@@ -5,6 +5,8 @@
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Account/AccountForm.h"
 #include "Modules/Account/RegisterCaptchaNumViewController.h"
 #include "Modules/Account/RegisterCaptchaNumViewsManagerDelegate.h"
 #include "Modules/Account/VerificationCodeCountdown.h"
@@ -54,10 +56,7 @@ void RegisterCaptchaNumViewsManager::buildViews() {
 }
 
 void RegisterCaptchaNumViewsManager::createViews() {
-    scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
-    scrollView_->setAlwaysBounceVertical(true);
-    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
-    registerVC_.view()->addSubview(scrollView_);
+    scrollView_ = AccountForm::addScrollView(*registerVC_.view());
 
     tipsL_ = makeLabel(AppTheme::lightTextColor(), defaultFont(13), NSTextAlignment::Center);
     tipsL_->setAttributedText(makeTipText(AppTheme::lightTextColor()));
@@ -68,9 +67,7 @@ void RegisterCaptchaNumViewsManager::createViews() {
     phoneNumberL_->setText("+86 " + phoneNumber_.value_or(""));
     scrollView_->addSubview(phoneNumberL_);
 
-    captchaNumberTf_ = CommonTextField::newInstance();
-    captchaNumberTf_->setPlaceholder("验证码");
-    captchaNumberTf_->setKeyboardType(UIKeyboardType::NumberPad);
+    captchaNumberTf_ = AccountForm::makeField("验证码", UIKeyboardType::NumberPad);
     scrollView_->addSubview(captchaNumberTf_);
 
     retryBtn_ = std::make_shared<UIButton>(CGRectZero);
@@ -79,12 +76,8 @@ void RegisterCaptchaNumViewsManager::createViews() {
     retryBtn_->setTitleColor(AppTheme::themeHighlightColor(), UIControlStateHighlighted);
     retryBtn_->setTitleColor(AppTheme::lightTextColor(), UIControlStateDisabled);
     retryBtn_->setTitle("重新发送验证码", UIControlStateNormal);
-    std::weak_ptr<RegisterCaptchaNumViewsManager> weakSelf = sharedAs<RegisterCaptchaNumViewsManager>();
-    retryBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->retrySendCaptcha();
-        },
-        UIControlEventTouchUpInside);
+    retryBtn_->addTarget(weakBind(this, [](RegisterCaptchaNumViewsManager& self, UIControl&) { self.retrySendCaptcha(); }),
+                         UIControlEventTouchUpInside);
     scrollView_->addSubview(retryBtn_);
 
     nextStepBtn_ = LightRedButton::newInstance("下一步", defaultFont(15));

@@ -2,6 +2,7 @@
 
 #include "Common/AppConst.h"
 #include "Common/AppStringHelpers.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/CheckUserExistModel.h"
 #include "Common/Request/CheckUserExistingRequet.h"
@@ -9,15 +10,17 @@
 #include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/CommonTextField.h"
-#include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterPhoneNumViewsManager.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 
 namespace {
+
+const char* const kSendingText = "发送验证码...";
 
 // A "success" answer must say with a boolean whether the number is taken; anything else is unreadable.
 bool carriesBooleanData(const JSON& answer) {
@@ -30,18 +33,14 @@ bool carriesBooleanData(const JSON& answer) {
 void RegisterPhoneNumViewController::viewDidLoad() {
     LoginRegisterBaseViewController::viewDidLoad();
     setTitle("注册新用户");
-    std::weak_ptr<RegisterPhoneNumViewController> weakSelf = weakAs<RegisterPhoneNumViewController>();
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::itemWithTitle("登录", UIBarButtonItemStyle::Plain, [weakSelf](UIBarButtonItem&) {
-            if (auto self = weakSelf.lock()) self->goToLogin();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "登录", UIBarButtonItemStyle::Plain,
+        weakBind(this, [](RegisterPhoneNumViewController& self, UIBarButtonItem&) { self.goToLogin(); })));
     viewsManager_ = RegisterPhoneNumViewsManager::create(*this);
-    viewsManager_->setDelegate(weakSelf);
+    viewsManager_->setDelegate(weakAs<RegisterPhoneNumViewController>());
     viewsManager_->buildViews();
     viewsManager_->nextStepButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->nextBtnClick();
-        },
+        weakBind(this, [](RegisterPhoneNumViewController& self, UIControl&) { self.nextBtnClick(); }),
         UIControlEventTouchUpInside);
 }
 
@@ -63,29 +62,13 @@ void RegisterPhoneNumViewController::checkPhoneNumber(const std::optional<std::s
         return;
     }
     currentPhoneNumber_ = phone;
-    auto field = viewsManager_->phoneNumberTf();
-    if (field->isFirstResponder()) field->resignFirstResponder();
-    showSendingOverlay();
-    auto request = std::make_shared<CheckUserExistingRequet>(phone);
-    std::weak_ptr<RegisterPhoneNumViewController> weakSelf = weakAs<RegisterPhoneNumViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleExistenceAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) self->hideOverlay();
-    });
-    request->sendRequest();
+    // A failed check ends without a message.
+    LoadingBoxRequest::send(*this, std::make_shared<CheckUserExistingRequet>(phone),
+                            weakBind(this, &RegisterPhoneNumViewController::handleExistenceAnswer),
+                            {.loadingText = kSendingText, .failureMessage = std::nullopt});
 }
-
-void RegisterPhoneNumViewController::showSendingOverlay() {
-    CustomLoadingView::setLoadingText("发送验证码...");
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-}
-
-void RegisterPhoneNumViewController::hideOverlay() { CustomLoadingView::hideLoadingViewForView(view()); }
 
 void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer) {
-    hideOverlay();
     CheckUserExistModel model;
     if (!model.parseWithJsonObject(answer) || (model.success.boolValue() && !carriesBooleanData(answer))) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -100,24 +83,13 @@ void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer) {
 
 void RegisterPhoneNumViewController::sendRegistrationCode() {
     if (!currentPhoneNumber_) return;
-    showSendingOverlay();
-    auto request =
-        std::make_shared<SendVerificationCodeRequest>(*currentPhoneNumber_, SendVerificationCodeType::userRegistration);
-    std::weak_ptr<RegisterPhoneNumViewController> weakSelf = weakAs<RegisterPhoneNumViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleCodeAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideOverlay();
-            ScreenOverlays::showMessage("由于网络原因发送失败，请重试");
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(
+        *this, std::make_shared<SendVerificationCodeRequest>(*currentPhoneNumber_, SendVerificationCodeType::userRegistration),
+        weakBind(this, &RegisterPhoneNumViewController::handleCodeAnswer),
+        {.loadingText = kSendingText, .failureMessage = "由于网络原因发送失败，请重试"});
 }
 
 void RegisterPhoneNumViewController::handleCodeAnswer(const JSON& answer) {
-    hideOverlay();
     SendCaptchaResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());

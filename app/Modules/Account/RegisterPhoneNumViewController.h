@@ -31,8 +31,6 @@ public:
     const std::optional<std::string>& currentPhoneNumber() const { return currentPhoneNumber_; }
 
 private:
-    void showSendingOverlay();
-    void hideOverlay();
     void handleExistenceAnswer(const JSON& answer);
     void sendRegistrationCode();
     void handleCodeAnswer(const JSON& answer);

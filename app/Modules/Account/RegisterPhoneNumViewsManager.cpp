@@ -5,6 +5,8 @@
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Account/AccountForm.h"
 #include "Modules/Account/RegisterPhoneNumViewController.h"
 #include "Modules/Account/RegisterPhoneNumViewsManagerDelegate.h"
 #include "UIKit/LayoutBuilder.h"
@@ -26,15 +28,10 @@ void RegisterPhoneNumViewsManager::buildViews() {
 }
 
 void RegisterPhoneNumViewsManager::createViews() {
-    scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
-    scrollView_->setAlwaysBounceVertical(true);
-    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
-    registerVC_.view()->addSubview(scrollView_);
+    scrollView_ = AccountForm::addScrollView(*registerVC_.view());
 
-    phoneNumberTf_ = CommonTextField::newInstance();
+    phoneNumberTf_ = AccountForm::makeField("手机号", UIKeyboardType::NumberPad);
     phoneNumberTf_->setDelegate(sharedAs<RegisterPhoneNumViewsManager>());
-    phoneNumberTf_->setKeyboardType(UIKeyboardType::NumberPad);
-    phoneNumberTf_->setPlaceholder("手机号");
     scrollView_->addSubview(phoneNumberTf_);
 
     nextStepButton_ = LightRedButton::newInstance("下一步", defaultFont(15));
@@ -48,12 +45,8 @@ void RegisterPhoneNumViewsManager::createViews() {
     EULABtn_->setTitle("《Carivo网用户条款》", UIControlStateNormal);
     EULABtn_->setTitleColor(AppTheme::themeColor(), UIControlStateNormal);
     EULABtn_->titleLabel()->setFont(defaultFont(12));
-    std::weak_ptr<RegisterPhoneNumViewsManager> weakSelf = sharedAs<RegisterPhoneNumViewsManager>();
-    EULABtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->eulaButtonClick();
-        },
-        UIControlEventTouchUpInside);
+    EULABtn_->addTarget(weakBind(this, [](RegisterPhoneNumViewsManager& self, UIControl&) { self.eulaButtonClick(); }),
+                        UIControlEventTouchUpInside);
     scrollView_->addSubview(EULABtn_);
 }
 
@@ -63,15 +56,8 @@ void RegisterPhoneNumViewsManager::layoutViews() {
     const double linkWidth = EULABtn_->sizeThatFits(CGSizeZero).width;
     Layout::pinEdgesToSuperview(scrollView_);
 
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Leading, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Top, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Trailing, 20);
-    Layout::setDimensions(phoneNumberTf_, CGSizeMake(width - 40, 35));
-
-    Layout::pinEdge(nextStepButton_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(nextStepButton_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
-    Layout::pinEdge(nextStepButton_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
-    Layout::setDimension(nextStepButton_, LayoutDimension::Height, 35);
+    AccountForm::pinFirstRow(phoneNumberTf_, width);
+    AccountForm::pinRowBelow(nextStepButton_, phoneNumberTf_, phoneNumberTf_);
 
     Layout::pinEdge(tipsL_, LayoutEdge::Top, LayoutEdge::Bottom, nextStepButton_, 15);
     Layout::pinEdgeToSuperview(tipsL_, LayoutEdge::Leading, (width - labelWidth - linkWidth) * 0.5);

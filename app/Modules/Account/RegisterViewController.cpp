@@ -2,15 +2,16 @@
 
 #include "Common/AppNotifications.h"
 #include "Common/CommonParamManager.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/Request/UpdateMyInfoRequest.h"
 #include "Common/Request/UpdateMyInfoResponse.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Common/Views/CommonTextField.h"
-#include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/RegisterViewsManager.h"
 #include "UIKit/UINavigationController.h"
@@ -20,11 +21,8 @@ void RegisterViewController::viewDidLoad() {
     setTitle("设置账号信息");
     viewsManager_ = RegisterViewsManager::create(*this);
     viewsManager_->buildViews();
-    std::weak_ptr<RegisterViewController> weakSelf = weakAs<RegisterViewController>();
     viewsManager_->registerBtn()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->registerBtnClick();
-        },
+        weakBind(this, [](RegisterViewController& self, UIControl&) { self.registerBtnClick(); }),
         UIControlEventTouchUpInside);
 }
 
@@ -39,25 +37,15 @@ void RegisterViewController::registerBtnClick() {
         ScreenOverlays::showMessage("请填写密码");
         return;
     }
-    CustomLoadingView::setLoadingText("设置密码...");
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
     auto request = std::make_shared<UpdateMyInfoRequest>(UserManager::defaultManager()->accessToken(),
                                                          CommonParamManager::defaultManager()->deviceId(), password, name);
-    std::weak_ptr<RegisterViewController> weakSelf = weakAs<RegisterViewController>();
-    request->setSuccessCallBack([weakSelf, name](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleAnswer(answer, name);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            CustomLoadingView::hideLoadingViewForView(self->view());
-            ScreenOverlays::showMessage("设置密码失败，请重试");
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(
+        *this, request,
+        weakBind(this, [name](RegisterViewController& self, const JSON& answer) { self.handleAnswer(answer, name); }),
+        {.loadingText = "设置密码...", .failureMessage = "设置密码失败，请重试", .resignsKeyboard = false});
 }
 
 void RegisterViewController::handleAnswer(const JSON& answer, const std::string& sentName) {
-    CustomLoadingView::hideLoadingViewForView(view());
     if (auto refusal = UpdateMyInfoResponse::refusalMessage(answer)) {
         ScreenOverlays::showMessage(*refusal);
     } else {

@@ -1,12 +1,13 @@
 #include "Modules/Account/ResetPwdViewController.h"
 
 #include "Common/AppConst.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/Request/ResetPwdRequest.h"
 #include "Common/Request/ResetPwdResponse.h"
 #include "Common/Request/SendCaptchaResponse.h"
 #include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
-#include "Common/Views/CustomLoadingView.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/ResetPwdViewControllerViewManager.h"
 #include "UIKit/UINavigationController.h"
 
@@ -35,28 +36,15 @@ void ResetPwdViewController::viewDidLoad() {
     viewsManager_->buildViews();
 }
 
-void ResetPwdViewController::hideLoading() { CustomLoadingView::hideLoadingViewForView(view()); }
-
 void ResetPwdViewController::sendVerificationCodeButtonClick(ResetPwdViewControllerViewManager& manager,
                                                              const std::string& phoneNumber) {
     manager.resignKeyboard();
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-    auto request = std::make_shared<SendVerificationCodeRequest>(phoneNumber, SendVerificationCodeType::resetPassword);
-    std::weak_ptr<ResetPwdViewController> weakSelf = weakAs<ResetPwdViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleCodeAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideLoading();
-            ScreenOverlays::showMessage("由于网络原因发送失败，请重试");
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(
+        *this, std::make_shared<SendVerificationCodeRequest>(phoneNumber, SendVerificationCodeType::resetPassword),
+        weakBind(this, &ResetPwdViewController::handleCodeAnswer), {.failureMessage = "由于网络原因发送失败，请重试"});
 }
 
 void ResetPwdViewController::handleCodeAnswer(const JSON& answer) {
-    hideLoading();
     SendCaptchaResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -71,23 +59,11 @@ void ResetPwdViewController::handleCodeAnswer(const JSON& answer) {
 void ResetPwdViewController::okButtonClick(ResetPwdViewControllerViewManager& manager, const std::string& phoneNumber,
                                            const std::string& captchaNumber, const std::string& pwd) {
     manager.resignKeyboard();
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-    auto request = std::make_shared<ResetPwdRequest>(phoneNumber, captchaNumber, pwd);
-    std::weak_ptr<ResetPwdViewController> weakSelf = weakAs<ResetPwdViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleResetAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideLoading();
-            ScreenOverlays::showMessage(AppConst::networkFailureString());
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(*this, std::make_shared<ResetPwdRequest>(phoneNumber, captchaNumber, pwd),
+                            weakBind(this, &ResetPwdViewController::handleResetAnswer));
 }
 
 void ResetPwdViewController::handleResetAnswer(const JSON& answer) {
-    hideLoading();
     ResetPwdResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());

@@ -23,7 +23,6 @@ public:
     std::shared_ptr<ResetPwdViewControllerViewManager> viewsManager() const { return viewsManager_; }
 
 private:
-    void hideLoading();
     void handleCodeAnswer(const JSON& answer);
     void handleResetAnswer(const JSON& answer);
 

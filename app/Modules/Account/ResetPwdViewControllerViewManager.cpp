@@ -1,7 +1,6 @@
 #include "Modules/Account/ResetPwdViewControllerViewManager.h"
 
 #include "Common/AppTheme.h"
-#include "Common/ImageCache.h"
 #include "Common/Request/CheckUserExistingRequet.h"
 #include "Common/Request/UserExistingModel.h"
 #include "Common/ScreenOverlays.h"
@@ -9,6 +8,8 @@
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Account/AccountForm.h"
 #include "Modules/Account/ResetPwdViewController.h"
 #include "Modules/Account/ResetPwdViewControllerViewManagerDelgate.h"
 #include "Modules/Account/VerificationCodeCountdown.h"
@@ -20,20 +21,7 @@
 namespace {
 
 std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard, bool secure) {
-    auto field = CommonTextField::newInstance();
-    field->setKeyboardType(keyboard);
-    field->setPlaceholder(placeholder);
-    field->setFont(AppTheme::commonSmallFont());
-    field->setSecureTextEntry(secure);
-    return field;
-}
-
-void pinBelow(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& above,
-              const std::shared_ptr<UIView>& widthReference) {
-    Layout::pinEdge(view, LayoutEdge::Leading, LayoutEdge::Leading, widthReference);
-    Layout::pinEdge(view, LayoutEdge::Trailing, LayoutEdge::Trailing, widthReference);
-    Layout::pinEdge(view, LayoutEdge::Top, LayoutEdge::Bottom, above, 15);
-    Layout::setDimension(view, LayoutDimension::Height, 35);
+    return AccountForm::makeField(placeholder, keyboard, secure, AppTheme::commonSmallFont());
 }
 
 }  // namespace
@@ -52,10 +40,7 @@ void ResetPwdViewControllerViewManager::buildViews() {
 }
 
 void ResetPwdViewControllerViewManager::createViews() {
-    scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
-    scrollView_->setAlwaysBounceVertical(true);
-    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
-    viewController_.view()->addSubview(scrollView_);
+    scrollView_ = AccountForm::addScrollView(*viewController_.view());
 
     phoneNumberTf_ = makeField("手机号", UIKeyboardType::NumberPad, false);
     phoneNumberTf_->setDelegate(sharedAs<ResetPwdViewControllerViewManager>());
@@ -64,14 +49,9 @@ void ResetPwdViewControllerViewManager::createViews() {
     captchaNumberTf_ = makeField("验证码", UIKeyboardType::NumberPad, false);
     scrollView_->addSubview(captchaNumberTf_);
 
-    std::weak_ptr<ResetPwdViewControllerViewManager> weakSelf = sharedAs<ResetPwdViewControllerViewManager>();
-    getCaptchaBtn_ = LightRedButton::newInstance("获取验证码", defaultFont(13));
-    getCaptchaBtn_->setBackgroundImage(ImageCache::imageWithColor(colorWithHexValue(0xCBCBCB)), UIControlStateDisabled);
-    getCaptchaBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
+    getCaptchaBtn_ = AccountForm::makeGetCodeButton();
     getCaptchaBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->sendVerificationCodeButtonClick();
-        },
+        weakBind(this, [](ResetPwdViewControllerViewManager& self, UIControl&) { self.sendVerificationCodeButtonClick(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(getCaptchaBtn_);
 
@@ -81,11 +61,8 @@ void ResetPwdViewControllerViewManager::createViews() {
     scrollView_->addSubview(newPwdTf_);
 
     okBtn_ = LightRedButton::newInstance("确定", defaultFont(15));
-    okBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->okButtonClick();
-        },
-        UIControlEventTouchUpInside);
+    okBtn_->addTarget(weakBind(this, [](ResetPwdViewControllerViewManager& self, UIControl&) { self.okButtonClick(); }),
+                      UIControlEventTouchUpInside);
     scrollView_->addSubview(okBtn_);
 
     countdown_ = VerificationCodeCountdown::create(getCaptchaBtn_, "%d", "获取验证码");
@@ -95,23 +72,11 @@ void ResetPwdViewControllerViewManager::layoutViews() {
     const CGRect bounds = viewController_.view()->bounds();
     Layout::pinEdgesToSuperview(scrollView_);
 
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Leading, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Top, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Trailing, 20);
-    Layout::setDimensions(phoneNumberTf_, CGSizeMake(bounds.size.width - 40, 35));
-
-    Layout::pinEdgeToSuperview(getCaptchaBtn_, LayoutEdge::Trailing, 20);
-    Layout::pinEdge(getCaptchaBtn_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
-    Layout::setDimensions(getCaptchaBtn_, CGSizeMake(85, 35));
-
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Trailing, LayoutEdge::Leading, getCaptchaBtn_, 5);
-    Layout::setDimension(captchaNumberTf_, LayoutDimension::Height, 35);
-
-    pinBelow(pwdTf_, captchaNumberTf_, phoneNumberTf_);
-    pinBelow(newPwdTf_, pwdTf_, phoneNumberTf_);
-    pinBelow(okBtn_, newPwdTf_, phoneNumberTf_);
+    AccountForm::pinFirstRow(phoneNumberTf_, bounds.size.width);
+    AccountForm::pinCodeRow(captchaNumberTf_, getCaptchaBtn_, phoneNumberTf_);
+    AccountForm::pinRowBelow(pwdTf_, captchaNumberTf_, phoneNumberTf_);
+    AccountForm::pinRowBelow(newPwdTf_, pwdTf_, phoneNumberTf_);
+    AccountForm::pinRowBelow(okBtn_, newPwdTf_, phoneNumberTf_);
     Layout::pinEdge(okBtn_, LayoutEdge::Bottom, LayoutEdge::Bottom, scrollView_, 334 - bounds.size.height);
 }
 

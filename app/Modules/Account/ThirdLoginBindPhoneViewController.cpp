@@ -2,13 +2,14 @@
 
 #include "Common/AppConst.h"
 #include "Common/CommonParamManager.h"
+#include "Common/LoadingBoxRequest.h"
 #include "Common/Request/ThirdLoginBindPhoneSendVerificationCodeRequest.h"
 #include "Common/Request/ThirdLoginBindPhoneSendVerificationCodeResponse.h"
 #include "Common/Request/ThirdLoginBindPhoneSetPwdRequest.h"
 #include "Common/Request/ThirdLoginBindPhoneSetPwdResponse.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
-#include "Common/Views/CustomLoadingView.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/ThirdLoginBindPhoneViewManager.h"
 #include "UIKit/UINavigationController.h"
 
@@ -24,31 +25,15 @@ void ThirdLoginBindPhoneViewController::viewDidLoad() {
     viewsManager_->buildViews();
 }
 
-void ThirdLoginBindPhoneViewController::showCoveringLoading() { CustomLoadingView::showLoadingViewAddToView(view(), true); }
-
-void ThirdLoginBindPhoneViewController::hideLoading() { CustomLoadingView::hideLoadingViewForView(view()); }
-
 void ThirdLoginBindPhoneViewController::sendVerificationCodeButtonClick(ThirdLoginBindPhoneViewManager& manager,
                                                                         const std::string& phoneNumber) {
     manager.resignKeyboard();
-    showCoveringLoading();
     auto request = std::make_shared<ThirdLoginBindPhoneSendVerificationCodeRequest>(
         phoneNumber, UserManager::defaultManager()->accessToken(), CommonParamManager::defaultManager()->deviceId());
-    std::weak_ptr<ThirdLoginBindPhoneViewController> weakSelf = weakAs<ThirdLoginBindPhoneViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleCodeAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideLoading();
-            ScreenOverlays::showMessage(AppConst::networkFailureString());
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(*this, request, weakBind(this, &ThirdLoginBindPhoneViewController::handleCodeAnswer));
 }
 
 void ThirdLoginBindPhoneViewController::handleCodeAnswer(const JSON& answer) {
-    hideLoading();
     ThirdLoginBindPhoneSendVerificationCodeResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -69,25 +54,13 @@ void ThirdLoginBindPhoneViewController::okButtonClick(ThirdLoginBindPhoneViewMan
                                                       const std::string& pwd) {
     manager.resignKeyboard();
     willSetPwdPhone_ = phoneNumber;
-    showCoveringLoading();
     auto request = std::make_shared<ThirdLoginBindPhoneSetPwdRequest>(
         phoneNumber, UserManager::defaultManager()->accessToken(), CommonParamManager::defaultManager()->deviceId(),
         pwd, captchaNumber);
-    std::weak_ptr<ThirdLoginBindPhoneViewController> weakSelf = weakAs<ThirdLoginBindPhoneViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->handleBindingAnswer(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) {
-            self->hideLoading();
-            ScreenOverlays::showMessage(AppConst::networkFailureString());
-        }
-    });
-    request->sendRequest();
+    LoadingBoxRequest::send(*this, request, weakBind(this, &ThirdLoginBindPhoneViewController::handleBindingAnswer));
 }
 
 void ThirdLoginBindPhoneViewController::handleBindingAnswer(const JSON& answer) {
-    hideLoading();
     ThirdLoginBindPhoneSetPwdResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());

@@ -26,8 +26,6 @@ public:
     std::shared_ptr<ThirdLoginBindPhoneViewManager> viewsManager() const { return viewsManager_; }
 
 private:
-    void showCoveringLoading();
-    void hideLoading();
     void handleCodeAnswer(const JSON& answer);
     void handleBindingAnswer(const JSON& answer);
 

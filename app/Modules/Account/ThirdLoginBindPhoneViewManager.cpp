@@ -1,12 +1,13 @@
 #include "Modules/Account/ThirdLoginBindPhoneViewManager.h"
 
 #include "Common/AppTheme.h"
-#include "Common/ImageCache.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Account/AccountForm.h"
 #include "Modules/Account/ThirdLoginBindPhoneViewController.h"
 #include "Modules/Account/ThirdLoginBindPhoneViewManagerDelegate.h"
 #include "Modules/Account/VerificationCodeCountdown.h"
@@ -17,12 +18,8 @@
 
 namespace {
 
-std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard) {
-    auto field = CommonTextField::newInstance();
-    field->setKeyboardType(keyboard);
-    field->setPlaceholder(placeholder);
-    field->setFont(AppTheme::commonSmallFont());
-    return field;
+std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard, bool secure = false) {
+    return AccountForm::makeField(placeholder, keyboard, secure, AppTheme::commonSmallFont());
 }
 
 }  // namespace
@@ -41,10 +38,7 @@ void ThirdLoginBindPhoneViewManager::buildViews() {
 }
 
 void ThirdLoginBindPhoneViewManager::createViews() {
-    scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
-    scrollView_->setAlwaysBounceVertical(true);
-    scrollView_->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
-    viewController_.view()->addSubview(scrollView_);
+    scrollView_ = AccountForm::addScrollView(*viewController_.view());
 
     phoneNumberTf_ = makeField("手机号", UIKeyboardType::NumberPad);
     phoneNumberTf_->setDelegate(sharedAs<ThirdLoginBindPhoneViewManager>());
@@ -53,27 +47,18 @@ void ThirdLoginBindPhoneViewManager::createViews() {
     captchaNumberTf_ = makeField("验证码", UIKeyboardType::NumberPad);
     scrollView_->addSubview(captchaNumberTf_);
 
-    getCaptchaBtn_ = LightRedButton::newInstance("获取验证码", defaultFont(13));
-    getCaptchaBtn_->setBackgroundImage(ImageCache::imageWithColor(colorWithHexValue(0xCBCBCB)), UIControlStateDisabled);
-    getCaptchaBtn_->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
-    std::weak_ptr<ThirdLoginBindPhoneViewManager> weakSelf = sharedAs<ThirdLoginBindPhoneViewManager>();
+    getCaptchaBtn_ = AccountForm::makeGetCodeButton();
     getCaptchaBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->sendVerificationCodeButtonClick();
-        },
+        weakBind(this, [](ThirdLoginBindPhoneViewManager& self, UIControl&) { self.sendVerificationCodeButtonClick(); }),
         UIControlEventTouchUpInside);
     scrollView_->addSubview(getCaptchaBtn_);
 
-    pwdTf_ = makeField("设置密码", UIKeyboardType::Default);
-    pwdTf_->setSecureTextEntry(true);
+    pwdTf_ = makeField("设置密码", UIKeyboardType::Default, true);
     scrollView_->addSubview(pwdTf_);
 
     okBtn_ = LightRedButton::newInstance("确定", defaultFont(15));
-    okBtn_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->okButtonClick();
-        },
-        UIControlEventTouchUpInside);
+    okBtn_->addTarget(weakBind(this, [](ThirdLoginBindPhoneViewManager& self, UIControl&) { self.okButtonClick(); }),
+                      UIControlEventTouchUpInside);
     scrollView_->addSubview(okBtn_);
 
     countdown_ = VerificationCodeCountdown::create(getCaptchaBtn_, "%d", "获取验证码");
@@ -85,29 +70,10 @@ void ThirdLoginBindPhoneViewManager::layoutViews() {
     const double height = bounds.size.height;
     Layout::pinEdgesToSuperview(scrollView_);
 
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Leading, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Top, 20);
-    Layout::pinEdgeToSuperview(phoneNumberTf_, LayoutEdge::Trailing, 20);
-    Layout::setDimensions(phoneNumberTf_, CGSizeMake(width - 40, 35));
-
-    Layout::pinEdgeToSuperview(getCaptchaBtn_, LayoutEdge::Trailing, 20);
-    Layout::pinEdge(getCaptchaBtn_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
-    Layout::setDimensions(getCaptchaBtn_, CGSizeMake(85, 35));
-
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Top, LayoutEdge::Bottom, phoneNumberTf_, 15);
-    Layout::pinEdge(captchaNumberTf_, LayoutEdge::Trailing, LayoutEdge::Leading, getCaptchaBtn_, 5);
-    Layout::setDimension(captchaNumberTf_, LayoutDimension::Height, 35);
-
-    Layout::pinEdge(pwdTf_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(pwdTf_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
-    Layout::pinEdge(pwdTf_, LayoutEdge::Top, LayoutEdge::Bottom, captchaNumberTf_, 15);
-    Layout::setDimension(pwdTf_, LayoutDimension::Height, 35);
-
-    Layout::pinEdge(okBtn_, LayoutEdge::Leading, LayoutEdge::Leading, phoneNumberTf_);
-    Layout::pinEdge(okBtn_, LayoutEdge::Trailing, LayoutEdge::Trailing, phoneNumberTf_);
-    Layout::pinEdge(okBtn_, LayoutEdge::Top, LayoutEdge::Bottom, pwdTf_, 15);
-    Layout::setDimension(okBtn_, LayoutDimension::Height, 35);
+    AccountForm::pinFirstRow(phoneNumberTf_, width);
+    AccountForm::pinCodeRow(captchaNumberTf_, getCaptchaBtn_, phoneNumberTf_);
+    AccountForm::pinRowBelow(pwdTf_, captchaNumberTf_, phoneNumberTf_);
+    AccountForm::pinRowBelow(okBtn_, pwdTf_, phoneNumberTf_);
     Layout::pinEdge(okBtn_, LayoutEdge::Bottom, LayoutEdge::Bottom, scrollView_, 284 - height);
 }
 

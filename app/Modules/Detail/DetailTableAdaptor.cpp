@@ -10,20 +10,14 @@
 #include "Common/Views/CustomPageControl.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Detail/DetailContentCellNibs.h"
-#include "Modules/Detail/DetailContentImageCell.h"
-#include "Modules/Detail/DetailContentImageCellModel.h"
-#include "Modules/Detail/DetailContentTextCell.h"
-#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "Modules/Detail/DetailContentRows.h"
 #include "Modules/Detail/DetailContentTitleCell.h"
 #include "Modules/Detail/DetailCountCell.h"
 #include "Modules/Detail/DetailTableAdaptorDelegate.h"
 #include "Modules/Detail/DetailTitleCell.h"
 #include "Modules/Detail/DetailTitleTextCell.h"
 #include "Modules/Detail/DetailViewModel.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UINib.h"
 
 namespace {
 
@@ -46,6 +40,8 @@ DetailTableAdaptor::DetailTableAdaptor(const std::shared_ptr<UITableView>& table
                                        const std::shared_ptr<DetailViewModel>& viewModel)
     : tableView_(tableView), viewModel_(viewModel) {}
 
+DetailTableAdaptor::~DetailTableAdaptor() = default;
+
 std::shared_ptr<DetailTableAdaptor> DetailTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
                                                                const std::shared_ptr<DetailViewModel>& viewModel) {
     auto adaptor = std::make_shared<DetailTableAdaptor>(tableView, viewModel);
@@ -54,12 +50,7 @@ std::shared_ptr<DetailTableAdaptor> DetailTableAdaptor::create(const std::shared
 }
 
 void DetailTableAdaptor::prepareTable(const std::shared_ptr<UITableView>& tableView) {
-    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) || !UINib::hasNibNamed(DetailContentImageCell::identifier))
-        registerDetailContentCellNibs();
-    tableView->registerNib(UINib::nibWithName(DetailContentTextCell::identifier, NSBundle::mainBundle()),
-                           DetailContentTextCell::identifier);
-    tableView->registerNib(UINib::nibWithName(DetailContentImageCell::identifier, NSBundle::mainBundle()),
-                           DetailContentImageCell::identifier);
+    contentRows_ = std::make_unique<DetailContentRows>(*tableView);
     UIEdgeInsets inset = tableView->contentInset();
     inset.bottom = kBottomInset;
     tableView->setContentInset(inset);
@@ -67,8 +58,6 @@ void DetailTableAdaptor::prepareTable(const std::shared_ptr<UITableView>& tableV
     tableView->setDataSource(self);
     tableView->setDelegate(self);
     tableView->setSeparatorColor(colorWithHexValue(kSeparatorColor));
-    tmpCell_ = std::dynamic_pointer_cast<DetailContentTextCell>(
-        tableView->dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier));
 }
 
 double DetailTableAdaptor::headerHeight(float width) { return width * 380.0f / 640.0f; }
@@ -167,21 +156,8 @@ std::shared_ptr<UITableViewCell> DetailTableAdaptor::contentCell(UITableView& ta
         auto cell = tableView.dequeueReusableCellWithIdentifier(DetailContentTitleCell::kReuseIdentifier, indexPath);
         return cell ? cell : emptyCell();
     }
-    auto content = contentAt(indexPath.row);
-    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(content)) {
-        if (auto cell = std::dynamic_pointer_cast<DetailContentTextCell>(
-                tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier, indexPath))) {
-            cell->configureCell(*text);
-            return cell;
-        }
-    } else if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(content)) {
-        if (auto cell = std::dynamic_pointer_cast<DetailContentImageCell>(
-                tableView.dequeueReusableCellWithIdentifier(DetailContentImageCell::identifier, indexPath))) {
-            cell->configureCell(*picture);
-            return cell;
-        }
-    }
-    return emptyCell();
+    auto cell = contentRows_ ? contentRows_->cell(tableView, contentAt(indexPath.row), indexPath) : nullptr;
+    return cell ? cell : emptyCell();
 }
 
 std::optional<double> DetailTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
@@ -203,15 +179,8 @@ std::optional<double> DetailTableAdaptor::heightForRowAtIndexPath(UITableView&, 
 }
 
 std::optional<double> DetailTableAdaptor::contentHeight(int64_t row) {
-    auto content = contentAt(row);
-    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(content)) {
-        if (!tmpCell_) return 0.0;
-        tmpCell_->configureCell(*text);
-        return tmpCell_->cellHeight();
-    }
-    if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(content))
-        return DetailContentImageCell::cellHeight(*picture);
-    return 0.0;
+    if (!contentRows_) return 0.0;
+    return contentRows_->height(contentAt(row)).value_or(0.0);
 }
 
 std::optional<double> DetailTableAdaptor::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }

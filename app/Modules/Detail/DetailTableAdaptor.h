@@ -8,7 +8,7 @@
 #include "UIKit/UITableView.h"
 
 class CustomPageControl;
-class DetailContentTextCell;
+class DetailContentRows;
 class DetailTableAdaptorDelegate;
 class DetailViewModel;
 
@@ -30,6 +30,7 @@ public:
     static std::shared_ptr<DetailTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                       const std::shared_ptr<DetailViewModel>& viewModel);
     DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<DetailViewModel>& viewModel);
+    ~DetailTableAdaptor() override;
 
     std::shared_ptr<DetailTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<DetailTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
@@ -72,5 +73,5 @@ private:
     std::weak_ptr<DetailViewModel> viewModel_;
     std::shared_ptr<CustomPageControl> pageControl_;
     std::weak_ptr<PagingCarousel> carousel_;
-    std::shared_ptr<DetailContentTextCell> tmpCell_;
+    std::unique_ptr<DetailContentRows> contentRows_;
 };

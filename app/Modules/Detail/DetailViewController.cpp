@@ -1,7 +1,5 @@
 #include "Modules/Detail/DetailViewController.h"
 
-#include <type_traits>
-
 #include "Common/AppConst.h"
 #include "Common/ApplicationPaths.h"
 #include "Common/CommonParamManager.h"
@@ -11,12 +9,14 @@
 #include "Common/Request/DetailRequest.h"
 #include "Common/Request/FollowProjectRequest.h"
 #include "Common/Request/FollowProjectResponse.h"
+#include "Common/Request/ProjectItem.h"
 #include "Common/Request/UserIsFollowingProjectRequest.h"
 #include "Common/Request/UserIsFollowingProjectResponse.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/ShareManager.h"
 #include "Common/UserManager.h"
 #include "Common/Views/CustomLoadingView.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Detail/DetailTableAdaptor.h"
 #include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewModel.h"
@@ -24,19 +24,6 @@
 #include "SDK/RefreshSlots.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UITableView.h"
-
-namespace {
-
-// Wraps a member action so that it runs only while the screen is alive.
-template <class... Args>
-std::function<void(Args...)> weakly(const std::weak_ptr<DetailViewController>& screen,
-                                    std::type_identity_t<std::function<void(DetailViewController&, Args...)>> action) {
-    return [screen, action](Args... args) {
-        if (auto self = screen.lock()) action(*self, args...);
-    };
-}
-
-}  // namespace
 
 DetailViewController::DetailViewController() : viewModel_(std::make_shared<DetailViewModel>()) {}
 
@@ -66,8 +53,7 @@ void DetailViewController::askFollowState() {
     if (bar) bar->setSubscribeButtonEnable(false);
     auto request = std::make_shared<UserIsFollowingProjectRequest>(detailId_, user->accessToken(),
                                                                    CommonParamManager::defaultManager()->deviceId());
-    request->setSuccessCallBack(weakly<const JSON&>(weakAs<DetailViewController>(), [](DetailViewController& self,
-                                                                                       const JSON& answer) {
+    request->setSuccessCallBack(weakBind(this, [](DetailViewController& self, const JSON& answer) {
         UserIsFollowingProjectResponse response;
         if (!response.parseWithJsonObject(answer) || !response.success.boolValue()) return;
         self.viewModel_->isFollowingProject = response.data.boolValue();
@@ -84,26 +70,22 @@ void DetailViewController::askFollowState() {
 void DetailViewController::installToolBarActions() {
     auto bar = toolBar.lock();
     if (!bar) return;
-    auto screen = weakAs<DetailViewController>();
-    bar->donateCallBack = weakly<>(screen, [](DetailViewController& self) { self.supportProject(); });
-    bar->shareCallBack = weakly<>(screen, [](DetailViewController& self) { self.shareProject(); });
-    bar->subscribeCallBack = weakly<>(screen, [](DetailViewController& self) { self.followProject(); });
+    bar->donateCallBack = weakBind(this, &DetailViewController::supportProject);
+    bar->shareCallBack = weakBind(this, &DetailViewController::shareProject);
+    bar->subscribeCallBack = weakBind(this, &DetailViewController::followProject);
 }
 
 void DetailViewController::installRefreshHeader() {
     auto table = tableView.lock();
     if (!table) return;
-    setRefreshHeader(*table, RefreshHeader::headerWithRefreshingBlock(weakly<>(
-                                 weakAs<DetailViewController>(), [](DetailViewController& self) { self.sendDetailRequest(); })));
+    setRefreshHeader(*table,
+                     RefreshHeader::headerWithRefreshingBlock(weakBind(this, &DetailViewController::sendDetailRequest)));
 }
 
 void DetailViewController::sendDetailRequest() {
     auto request = std::make_shared<DetailRequest>(detailId_);
-    auto screen = weakAs<DetailViewController>();
-    request->setSuccessCallBack(weakly<const JSON&>(
-        screen, [](DetailViewController& self, const JSON& answer) { self.detailDidSucceed(answer); }));
-    request->setFailureCallBack(
-        weakly<const NSError&>(screen, [](DetailViewController& self, const NSError&) { self.detailDidFail(); }));
+    request->setSuccessCallBack(weakBind(this, &DetailViewController::detailDidSucceed));
+    request->setFailureCallBack(weakBind(this, [](DetailViewController& self, const NSError&) { self.detailDidFail(); }));
     request->sendRequest();
 }
 
@@ -145,8 +127,8 @@ void DetailViewController::adaptorDidClickNotice(DetailTableAdaptor&, const std:
     PageJumpManager::goToNoticeList(this, projectId);
 }
 
-void DetailViewController::adaptorDidClickOrganization(DetailTableAdaptor&, const std::string&) {
-    // The organization screens are not part of the app yet; the tap opens nothing for now.
+void DetailViewController::adaptorDidClickOrganization(DetailTableAdaptor&, const std::string& organizationId) {
+    PageJumpManager::goToOrganization(this, organizationId);
 }
 
 // --- Toolbar ----------------------------------------------------------------------------------------
@@ -156,7 +138,7 @@ void DetailViewController::runLoggedIn(const std::function<void(DetailViewContro
         action(*this);
         return;
     }
-    PageJumpManager::goToLogin(this, false, weakly<>(weakAs<DetailViewController>(), action));
+    PageJumpManager::goToLogin(this, false, weakBind(this, action));
 }
 
 void DetailViewController::followProject() {
@@ -170,10 +152,8 @@ void DetailViewController::sendFollowRequest() {
     if (auto bar = toolBar.lock()) bar->setSubscribeButtonEnable(false);
     auto request = std::make_shared<FollowProjectRequest>(detailId_, UserManager::defaultManager()->accessToken(),
                                                           CommonParamManager::defaultManager()->deviceId());
-    auto screen = weakAs<DetailViewController>();
-    request->setSuccessCallBack(weakly<const JSON&>(
-        screen, [](DetailViewController& self, const JSON& answer) { self.followDidSucceed(answer); }));
-    request->setFailureCallBack(weakly<const NSError&>(screen, [](DetailViewController& self, const NSError&) {
+    request->setSuccessCallBack(weakBind(this, &DetailViewController::followDidSucceed));
+    request->setFailureCallBack(weakBind(this, [](DetailViewController& self, const NSError&) {
         CustomLoadingView::hideLoadingViewForView(self.view());
         if (auto bar = self.toolBar.lock()) bar->setSubscribeButtonEnable(true);
     }));
@@ -195,7 +175,14 @@ void DetailViewController::supportProject() {
 }
 
 void DetailViewController::openDonation() {
-    // The donation screen is not part of the app yet: nothing opens (also after a login).
+    if (!viewModel_->model) return;
+    const DetailModel::Project& project = *viewModel_->model->project;
+    auto item = std::make_shared<ProjectItem>();
+    item->id = project.id;
+    item->title = project.title;
+    item->summary = project.summary;
+    item->attachments = project.attachments;
+    PageJumpManager::goToDonate(this, item);
 }
 
 void DetailViewController::shareProject() {

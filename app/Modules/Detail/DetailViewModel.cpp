@@ -6,10 +6,8 @@
 #include "Common/ApplicationPaths.h"
 #include "Common/Request/DetailModel.h"
 #include "Common/ShareManager.h"
-#include "Common/Views/SimpleHtmlParser.h"
 #include "Foundation/NSNumber.h"
-#include "Modules/Detail/DetailContentImageCellModel.h"
-#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "Modules/Detail/DetailContentRows.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"
@@ -63,14 +61,4 @@ void DetailViewModel::refreshImages(const std::shared_ptr<DetailModel>& answer) 
         ShareManager::defaultManager()->startDownloadShareImage(shareImageURL);
 }
 
-void DetailViewModel::refreshContents(const std::string& html) {
-    contents.clear();
-    for (const auto& item : SimpleHtmlParser::parse(html)) {
-        if (auto text = std::dynamic_pointer_cast<SimpleHtmlParser::Text>(item)) {
-            contents.push_back(std::make_shared<DetailContentTextCellModel>(text->text));
-        } else if (auto picture = std::dynamic_pointer_cast<SimpleHtmlParser::Image>(item)) {
-            contents.push_back(
-                std::make_shared<DetailContentImageCellModel>(picture->src, picture->width, picture->height));
-        }
-    }
-}
+void DetailViewModel::refreshContents(const std::string& html) { contents = DetailContentRows::models(html); }

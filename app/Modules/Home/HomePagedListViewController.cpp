@@ -7,10 +7,12 @@
 #include "Common/AppTheme.h"
 #include "Common/CacheManager.h"
 #include "Common/PageJumpManager.h"
+#include "Common/PagedTableSlots.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/HomeModel.h"
 #include "Common/ScreenOverlays.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Home/HomeTableAdaptor.h"
 #include "Modules/Home/HomeViewModel.h"
 #include "SDK/RefreshFooter.h"
@@ -63,17 +65,12 @@ void HomePagedListViewController::buildTable() {
     tableView_->setTableFooterView(std::make_shared<UIView>(CGRectZero));
 
     adaptor_ = HomeTableAdaptor::create(tableView_, viewModel_);
-    std::weak_ptr<HomePagedListViewController> weakSelf = sharedAs<HomePagedListViewController>();
-    adaptor_->setProjectClickCallBack([weakSelf](const std::shared_ptr<ProjectItem>& project) {
-        if (auto self = weakSelf.lock()) self->openProjectDetail(project);
-    });
+    adaptor_->setProjectClickCallBack(weakBind(this, &HomePagedListViewController::openProjectDetail));
 }
 
 void HomePagedListViewController::installRefreshHeader() {
-    std::weak_ptr<HomePagedListViewController> weakSelf = sharedAs<HomePagedListViewController>();
-    setRefreshHeader(*tableView_, RefreshHeader::headerWithRefreshingBlock([weakSelf] {
-        if (auto self = weakSelf.lock()) self->refresh();
-    }));
+    setRefreshHeader(*tableView_,
+                     RefreshHeader::headerWithRefreshingBlock(weakBind(this, &HomePagedListViewController::refresh)));
 }
 
 void HomePagedListViewController::showStoredFirstPageOrBeginRefreshing() {
@@ -85,7 +82,7 @@ void HomePagedListViewController::showStoredFirstPageOrBeginRefreshing() {
     HomeModel model;
     if (auto answer = stored->toJSON(); answer && isUsable(model, *answer)) viewModel_->refreshModel(model);
     // Whatever was stored, the list waits for the fresh page 1 before it offers further pages.
-    isEnd_ = true;
+    pager_.setEnd(true);
     redrawList();
     applyFooterRule();
     refresh();
@@ -102,93 +99,63 @@ void HomePagedListViewController::openProjectDetail(const std::shared_ptr<Projec
     if (project) PageJumpManager::goToProjectDetail(this, project->id);
 }
 
-// --- Page 1 -------------------------------------------------------------------------------------------
+// --- Pages --------------------------------------------------------------------------------------------
 
 void HomePagedListViewController::refresh() {
     if (!tableView_) return;  // the list comes with the view
-    page_ = 1;
-    ++refreshGeneration_;
-    loadingMore_ = false;
-
-    auto request = makePageRequest(page_);
-    std::weak_ptr<HomePagedListViewController> weakSelf = sharedAs<HomePagedListViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->refreshDidSucceed(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) self->refreshDidFail();
-    });
-    request->sendRequest();
+    requestPage(pager_.beginRefresh());
 }
-
-void HomePagedListViewController::refreshDidSucceed(const JSON& answer) {
-    if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
-    HomeModel model;
-    if (isUsable(model, answer)) {
-        viewModel_->refreshModel(model);
-        if (answer.is_object()) CacheManager::defaultCacheManager()->saveData(ArchiveValue::fromJSON(answer), cacheKey());
-    } else {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    }
-    isEnd_ = !model.hasMore.boolValue();
-    redrawList();
-    applyFooterRule();
-}
-
-void HomePagedListViewController::refreshDidFail() {
-    if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
-    ScreenOverlays::showMessage(AppConst::networkFailureString());
-}
-
-// --- Further pages ------------------------------------------------------------------------------------
 
 void HomePagedListViewController::loadMore() {
-    // The footer runs its closure once per pull; a second pull while a page loads would skip a page.
-    if (loadingMore_ || !tableView_) return;
-    loadingMore_ = true;
-    const int64_t previousPage = page_;
-    page_ += 1;
+    if (!tableView_) return;
+    // A second pull while a page loads would ask for two pages at once.
+    if (auto ticket = pager_.beginLoadMore()) requestPage(*ticket);
+}
 
-    const uint64_t generation = refreshGeneration_;
-    std::weak_ptr<RefreshFooter> footer = refreshFooter(*tableView_);
-    auto request = makePageRequest(page_);
-    std::weak_ptr<HomePagedListViewController> weakSelf = sharedAs<HomePagedListViewController>();
-    request->setSuccessCallBack([weakSelf, generation, footer](const JSON& answer) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (generation != self->refreshGeneration_) return endRefreshing(footer);
-        self->loadMoreDidSucceed(answer);
-    });
-    request->setFailureCallBack([weakSelf, generation, footer, previousPage](const NSError&) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (generation != self->refreshGeneration_) return endRefreshing(footer);
-        self->loadMoreDidFail(previousPage);
-    });
+void HomePagedListViewController::requestPage(const ListPager::Ticket& ticket) {
+    auto footer = PagedTableSlots::spinningFooter(*tableView_, ticket);
+    auto request = makePageRequest(ticket.page);
+    request->setSuccessCallBack(weakBind(this, [ticket, footer](HomePagedListViewController& self, const JSON& answer) {
+        self.pageArrived(ticket, footer, answer);
+    }));
+    request->setFailureCallBack(weakBind(this, [ticket, footer](HomePagedListViewController& self, const NSError&) {
+        self.pageFailed(ticket, footer);
+    }));
     request->sendRequest();
 }
 
-void HomePagedListViewController::loadMoreDidSucceed(const JSON& answer) {
-    loadingMore_ = false;
-    if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
+void HomePagedListViewController::pageArrived(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer,
+                                              const JSON& answer) {
     HomeModel model;
-    if (isUsable(model, answer))
-        viewModel_->appendModel(model);
-    else
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    isEnd_ = !model.hasMore.boolValue();
+    const bool usable = isUsable(model, answer);
+    const auto decision = pager_.answerArrived(ticket, usable, model.hasMore.boolValue());
+    PagedTableSlots::endRefreshing(*tableView_, ticket, footer, decision.action);
+    switch (decision.action) {
+        case ListPager::Action::Drop:
+            return;
+        case ListPager::Action::Replace:
+            viewModel_->refreshModel(model);
+            if (answer.is_object()) CacheManager::defaultCacheManager()->saveData(ArchiveValue::fromJSON(answer), cacheKey());
+            break;
+        case ListPager::Action::Append:
+            viewModel_->appendModel(model);  // only page 1 is stored
+            break;
+        case ListPager::Action::Failed:
+            ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+            // An answer that cannot be shown ends the list unless it says more pages exist.
+            pager_.setEnd(!model.hasMore.boolValue());
+            break;
+    }
     redrawList();
     applyFooterRule();
 }
 
-void HomePagedListViewController::loadMoreDidFail(int64_t previousPage) {
-    loadingMore_ = false;
-    if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
-    page_ = previousPage;
-}
-
-void HomePagedListViewController::endRefreshing(const std::weak_ptr<RefreshFooter>& footer) {
-    if (auto stale = footer.lock()) stale->endRefreshing();
+void HomePagedListViewController::pageFailed(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer) {
+    const auto decision = pager_.requestFailed(ticket);
+    PagedTableSlots::endRefreshing(*tableView_, ticket, footer, decision.action);
+    // A further page fails without a message; the list and its footer stay either way.
+    if (decision.action == ListPager::Action::Failed && !ticket.isLoadMore)
+        ScreenOverlays::showMessage(AppConst::networkFailureString());
 }
 
 // --- Drawing ------------------------------------------------------------------------------------------
@@ -196,15 +163,5 @@ void HomePagedListViewController::endRefreshing(const std::weak_ptr<RefreshFoote
 void HomePagedListViewController::redrawList() { adaptor_->refreshTable(view()->bounds().size.width); }
 
 void HomePagedListViewController::applyFooterRule() {
-    if (isEnd_) {
-        if (auto footer = refreshFooter(*tableView_)) {
-            footer->removeFromSuperview();
-            setRefreshFooter(*tableView_, nullptr);
-        }
-        return;
-    }
-    std::weak_ptr<HomePagedListViewController> weakSelf = sharedAs<HomePagedListViewController>();
-    setRefreshFooter(*tableView_, RefreshFooter::footerWithRefreshingBlock([weakSelf] {
-        if (auto self = weakSelf.lock()) self->loadMore();
-    }));
+    PagedTableSlots::showLoadMoreFooter(*tableView_, !pager_.isEnd(), weakBind(this, &HomePagedListViewController::loadMore));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/BaseViewController.h"
+#include "Common/ListPager.h"
 #include "Foundation/NSJSONSerialization.h"
 
 class BaseRequest;
@@ -18,12 +19,13 @@ class UITableView;
 // the platform reports more), and stores every successful page-1 answer. Subclasses choose the endpoint
 // and the cache key.
 //
-// Paging: pages count from 1 and hold 20 projects. A failed further page puts the page number back; an
-// answer to a further page asked before the latest refresh is dropped. Every closure holds the page
+// Paging follows the list's ListPager: pages count from 1 and hold 20 projects; only the latest refresh's
+// answers are shown; a further page that fails or cannot be read puts the page number back. An answer
+// that cannot be read ends the list unless it says more pages exist. Every closure holds the page
 // weakly, so answers that arrive after the page is gone change nothing.
 class HomePagedListViewController : public BaseViewController {
 public:
-    static constexpr int64_t kPageSize = 20;
+    static constexpr int64_t kPageSize = ListPager::kDefaultPageSize;
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
@@ -38,9 +40,9 @@ public:
     std::shared_ptr<HomeViewModel> viewModel() const { return viewModel_; }
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
     std::shared_ptr<HomeTableAdaptor> adaptor() const { return adaptor_; }
-    int64_t page() const { return page_; }
-    int64_t pageSize() const { return pageSize_; }
-    bool isEnd() const { return isEnd_; }
+    int64_t page() const { return pager_.page(); }
+    int64_t pageSize() const { return pager_.pageSize(); }
+    bool isEnd() const { return pager_.isEnd(); }
 
     // The data cache key of this page's stored first page.
     virtual std::string cacheKey() const = 0;
@@ -55,11 +57,9 @@ private:
     void installRefreshHeader();
     void showStoredFirstPageOrBeginRefreshing();
 
-    void refreshDidSucceed(const JSON& answer);
-    void refreshDidFail();
-    void loadMoreDidSucceed(const JSON& answer);
-    void loadMoreDidFail(int64_t previousPage);
-    static void endRefreshing(const std::weak_ptr<RefreshFooter>& footer);
+    void requestPage(const ListPager::Ticket& ticket);
+    void pageArrived(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer, const JSON& answer);
+    void pageFailed(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer);
 
     void redrawList();
     // Removes the load-more footer at the end of the list, else puts a new one in place.
@@ -68,10 +68,5 @@ private:
     std::shared_ptr<HomeViewModel> viewModel_;
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<HomeTableAdaptor> adaptor_;
-    int64_t page_ = 1;
-    int64_t pageSize_ = kPageSize;
-    bool isEnd_ = false;
-    // Counts refreshes; a further page remembers the count it was asked under.
-    uint64_t refreshGeneration_ = 0;
-    bool loadingMore_ = false;
+    ListPager pager_{kPageSize};
 };

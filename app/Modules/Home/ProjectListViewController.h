@@ -5,11 +5,10 @@
 #include <string>
 
 #include "Common/BaseViewController.h"
+#include "Common/ListPager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Modules/Home/ProjectTableAdaptorDelegate.h"
 
-struct NSError;
-class ProjectListModel;
 class ProjectTableAdaptor;
 class ProjectViewModel;
 class RefreshFooter;
@@ -19,9 +18,13 @@ class UITableView;
 // load-more. Shown by itself for a category, embedded below the project tab's sort bar, or in search
 // mode inside the search screen, where it waits for the first refreshData and shows an empty view when
 // a search finds nothing. Tapping a row opens the project's detail screen. Must be owned by a shared_ptr.
+//
+// Paging follows the list's ListPager: only the answer to the latest first page is shown (an older
+// category, sort or search answering late is dropped), one load-more runs at a time, and a load-more
+// that fails or cannot be read puts the page number back.
 class ProjectListViewController : public BaseViewController, public ProjectTableAdaptorDelegate {
 public:
-    static constexpr int64_t kPageSize = 20;
+    static constexpr int64_t kPageSize = ListPager::kDefaultPageSize;
 
     ProjectListViewController();
 
@@ -49,9 +52,9 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
     std::shared_ptr<ProjectViewModel> viewModel() const { return viewModel_; }
     std::shared_ptr<ProjectTableAdaptor> adaptor() const { return adaptor_; }
-    int64_t page() const { return page_; }
-    int64_t pageSize() const { return pageSize_; }
-    bool isEnd() const { return isEnd_; }
+    int64_t page() const { return pager_.page(); }
+    int64_t pageSize() const { return pager_.pageSize(); }
+    bool isEnd() const { return pager_.isEnd(); }
 
     void viewDidLoad() override;
 
@@ -61,25 +64,16 @@ public:
 private:
     void buildTable();
     void attachRefreshHeader();
-    void attachLoadMoreFooter();
-    void removeLoadMoreFooter();
 
     // The pull-to-refresh and load-more closures.
     void loadFirstPage();
     void loadNextPage();
-    void sendPageRequest(std::function<void(const JSON&)> success, std::function<void(const NSError&)> failure);
+    void requestPage(const ListPager::Ticket& ticket);
 
-    void firstPageArrived(const JSON& answer);
-    void firstPageFailed();
-    void nextPageArrived(const JSON& answer, int64_t requestedPage, const std::shared_ptr<RefreshFooter>& footer);
-    void nextPageFailed(int64_t requestedPage, const std::shared_ptr<RefreshFooter>& footer);
-    void setPageBackBefore(int64_t requestedPage);
-    void endFooterRefreshing(const std::shared_ptr<RefreshFooter>& footer);
-    // A list model read from the answer; nullptr (after the parse-error toast) when unusable. isEnd is
-    // taken from the answer either way.
-    std::shared_ptr<ProjectListModel> readPage(const JSON& answer);
-    void offerMoreOrEnd();
-    void showEmptyViewIfNothingFound();
+    void pageArrived(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer, const JSON& answer);
+    void pageFailed(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer);
+    // Search mode shows the empty view when the first page found nothing; otherwise there is none.
+    void updateEmptyView();
 
     std::string categoryTitle_;
     std::string categoryName_;
@@ -91,9 +85,5 @@ private:
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<ProjectViewModel> viewModel_;
     std::shared_ptr<ProjectTableAdaptor> adaptor_;
-    int64_t page_ = 1;
-    int64_t pageSize_ = kPageSize;
-    bool isEnd_ = false;
-    // Counts the refreshes started; a load-more answer from before the latest refresh is dropped.
-    uint64_t refreshGeneration_ = 0;
+    ListPager pager_{kPageSize};
 };

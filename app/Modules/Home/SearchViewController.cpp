@@ -1,6 +1,7 @@
 #include "Modules/Home/SearchViewController.h"
 
 #include "Foundation/NSUserDefaults.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "UIKit/UINavigationItem.h"
 
@@ -29,10 +30,7 @@ void SearchViewController::buildResultList() {
     list->setSortName("");
     list->setSearchText("");
     list->setIsSearchVC(true);
-    std::weak_ptr<SearchViewController> weakSelf = sharedAs<SearchViewController>();
-    list->setListScrollBack([weakSelf] {
-        if (auto self = weakSelf.lock()) self->searchBar_->resignFirstResponder();
-    });
+    list->setListScrollBack(weakBind(this, [](SearchViewController& self) { self.searchBar_->resignFirstResponder(); }));
     view()->addSubview(list->view());
     addChildViewController(list);
     list->didMoveToParentViewController(this);

@@ -3,17 +3,12 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 
 void PageJumpManager::goToNoticeList(UIViewController* vc, const std::string& projectId) {
-    if (!canPush(vc)) return;
-    auto destination = mainStoryboardScene<NoticeListViewController>("NoticeListViewController");
-    if (!destination) return;
-    destination->setProjectId(projectId);
-    push(vc, destination);
+    pushMainStoryboardScene<NoticeListViewController>(
+        vc, "NoticeListViewController", [&](NoticeListViewController& destination) { destination.setProjectId(projectId); });
 }
 
 void PageJumpManager::goToNoticeDetail(UIViewController* vc, const std::string& noticeDetailId) {
-    if (!canPush(vc)) return;
-    auto destination = mainStoryboardScene<NoticeDetailViewController>("NoticeDetailViewController");
-    if (!destination) return;
-    destination->setNoticeId(noticeDetailId);
-    push(vc, destination);
+    pushMainStoryboardScene<NoticeDetailViewController>(
+        vc, "NoticeDetailViewController",
+        [&](NoticeDetailViewController& destination) { destination.setNoticeId(noticeDetailId); });
 }

@@ -3,11 +3,15 @@
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
 #include "Common/RootViewController.h"
+#include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Detail/DetailStoryboardScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
+#include "Resources/Storyboard/CarivoScene.h"
+#include "Resources/Storyboard/DonateScene.h"
+#include "Resources/Storyboard/MyScene.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {
@@ -18,13 +22,20 @@ std::shared_ptr<UIViewController> inNavigation(const std::shared_ptr<UIViewContr
     return UINavigationController::createWithRootViewController<BaseNavigationController>(root);
 }
 
+// A scene of this storyboard, as its own scenes are made (outlets, view builder, awakeFromNib).
+std::shared_ptr<UIViewController> instantiateScene(const char* identifier) {
+    auto storyboard = UIStoryboard::storyboardWithName(kMain);
+    return storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
+}
+
 std::shared_ptr<UIViewController> makeRootViewController() {
     auto tabs = std::make_shared<RootViewController>();
     tabs->setViewControllers({
         inNavigation(std::make_shared<CategoryHomeViewController>()),
         inNavigation(std::make_shared<ProjectViewController>()),
-        inNavigation(std::make_shared<BaseViewController>()),
-        inNavigation(std::make_shared<BaseViewController>()),
+        inNavigation(UIStoryboard::storyboardWithName(kMain)->instantiateViewControllerWithIdentifier(
+            CarivoViewController::kSceneIdentifier)),
+        inNavigation(instantiateScene("MyViewController")),
     });
     return tabs;
 }
@@ -39,4 +50,8 @@ void registerMainStoryboard() {
     UIStoryboard::registerScene(kMain, "NoticeDetailViewController", NoticeDetailScene::makeController,
                                 NoticeDetailScene::makeView);
     UIStoryboard::registerScene(kMain, "DetailViewController", makeDetailViewController, buildDetailView);
+    DonateScene::registerScene();
+    UIStoryboard::registerScene(kMain, CarivoViewController::kSceneIdentifier, CarivoScene::makeController,
+                                CarivoScene::makeView);
+    UIStoryboard::registerScene(kMain, "MyViewController", MyScene::makeController, MyScene::makeView);
 }

@@ -160,11 +160,20 @@ TEST_F(LoginTest, FailedLoginsShowTheirMessageAndChangeNothing) {
     }
 }
 
-TEST_F(LoginTest, TheRealPlatformRejectsAWrongPasswordAndADroppedAnswerIsANetworkFailure) {
+TEST_F(LoginTest, TheRealPlatformsRefusalsShowTheirOwnTextsAndADroppedAnswerIsANetworkFailure) {
     openLogin();
-    enter(UserStore::demoPhone, "wrong");
-    tapLoginAndWait();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败"});
+    const std::pair<std::string, std::string> refusals[] = {
+        {UserStore::demoPhone, "密码错误"},
+        {"13811112222", "用户未找到"},
+        {UserStore::lockedPhone, "用户被锁定"},
+        {UserStore::suspendedPhone, "用户被停用"},
+    };
+    for (const auto& [phone, text] : refusals) {
+        XPMessageManager::defaultManager()->resetForTesting();
+        enter(phone, phone == UserStore::demoPhone ? "wrong" : UserStore::demoPassword);
+        tapLoginAndWait();
+        EXPECT_EQ(toasts(), std::vector<std::string>{text}) << phone;
+    }
 
     XPMessageManager::defaultManager()->resetForTesting();
     server->script(loginEndpoint, ScriptedAnswer::dropped());

@@ -156,9 +156,10 @@ TEST_F(ThirdLoginTest, EachPlatformLogsInSendingItsOwnTokenAsThirdPartyToken) {
         std::string expectedName;
     };
     const Case cases[] = {
-        {"qq", "QQ登录", "QQ", {"qq-open", "小Q", "https://img.example/q.png", "qq-token-1"}, "小Q"},
-        {"wxsession", "微信登录", "WECHAT", {"wx-open", "小微", std::nullopt, "wx-token-2"}, "小微"},
-        {"sina", "微博登录", "WEIBO", {"wb-user", "ignored", "ignored", "wb-token-3"}, ""},
+        // The tokens the service issues: the platform checks them.
+        {"qq", "QQ登录", "QQ", {"qq-open", "小Q", "https://img.example/q.png", ShareService::issueToken("qq-open")}, "小Q"},
+        {"wxsession", "微信登录", "WECHAT", {"wx-open", "小微", std::nullopt, ShareService::issueToken("wx-open")}, "小微"},
+        {"sina", "微博登录", "WEIBO", {"wb-user", "ignored", "ignored", ShareService::issueToken("wb-user")}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.thirdParty);

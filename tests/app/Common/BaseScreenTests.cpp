@@ -155,6 +155,37 @@ TEST_F(BaseScreenTest, TextScreenShowsItsTextReadOnlyInsetByEightPoints) {
     EXPECT_EQ(frame.size.height, area.size.height - 16);
 }
 
+TEST_F(BaseScreenTest, LongTextScrollsToItsEndAndAShortOneStillBounces) {
+    std::string longText;
+    for (int line = 1; line <= 120; ++line) longText += "第" + std::to_string(line) + "条 用户须遵守本条款。\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolls;
+    };
+    for (const auto& c : {Case{"several pages", longText, true}, Case{"one line", "一行", false}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<TextViewController>();
+        screen->setText(c.text);
+        showInNavigation(screen);
+        auto textView = std::dynamic_pointer_cast<UIScrollView>(screen->textView());
+        ASSERT_TRUE(textView);
+        EXPECT_TRUE(textView->alwaysBounceVertical());
+        EXPECT_TRUE(textView->isScrollEnabled());
+
+        // The text starts below the navigation bar: the screen insets its scroll view's content.
+        const UIEdgeInsets inset = textView->contentInset();
+        const double top = -inset.top;
+        const double visible = textView->bounds().size.height;
+        const double end = textView->contentSize().height + inset.bottom - visible;
+        EXPECT_EQ(end > top, c.scrolls);
+        textView->dragTo(CGPointMake(0, 1e6));
+        EXPECT_EQ(textView->contentOffset().y, c.scrolls ? end : top);
+        textView->dragTo(CGPointMake(0, top - 40), true);  // pulled past the top, it bounces back
+        EXPECT_EQ(textView->contentOffset().y, top);
+    }
+}
+
 TEST_F(BaseScreenTest, TextScreenWithoutTextShowsAnEmptyTextView) {
     auto screen = std::make_shared<TextViewController>();
     showInNavigation(screen);

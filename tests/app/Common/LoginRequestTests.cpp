@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Common/AppConst.h"
 #include "Common/Request/LoginRequest.h"
 #include "Common/Request/PasswordLoginResponse.h"
@@ -49,11 +51,18 @@ TEST(AppConst, ServiceKeysComeFromSettingsWithTheRegisteredDefaults) {
     EXPECT_EQ(AppConst::networkFailureString(), "网络请求失败，请重试");
     EXPECT_EQ(AppConst::serverDataParseErrorString(), "解析服务器数据结构失败");
     EXPECT_EQ(AppConst::serverDataFailureString(), "接口状态失败");
-    setenv("CARIVO_WEIXIN_APP_SECRET", "from-settings", 1);
-    unsetenv("CARIVO_QQ_APP_KEY");
-    EXPECT_EQ(AppConst::weixinAppSecret(), "from-settings");
-    EXPECT_EQ(AppConst::qqAppkey(), "Tq7Wk2LpXe5Rb8Vu");
-    EXPECT_EQ(&AppConst::weixinAppSecret(), &AppConst::weixinAppSecret());
+    // The keys are read once per process: look at a fresh one, whatever ran before in this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("CARIVO_WEIXIN_APP_SECRET", "from-settings", 1);
+            unsetenv("CARIVO_QQ_APP_KEY");
+            const bool read = AppConst::weixinAppSecret() == "from-settings" &&
+                              AppConst::qqAppkey() == "Tq7Wk2LpXe5Rb8Vu" &&
+                              &AppConst::weixinAppSecret() == &AppConst::weixinAppSecret();
+            std::_Exit(read ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
     EXPECT_TRUE(AppConst::yingyongBaoURL().ends_with("?l=zh&ls=1&mt=8"));
 }
 

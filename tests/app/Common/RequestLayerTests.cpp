@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "AppDelegate.h"
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
@@ -17,18 +18,19 @@
 
 namespace {
 
-// What reached the two closures of one request.
+// What reached the two closures of one request. The closures share it, so a call-back that comes
+// after its test gave up waiting writes into nothing that is gone.
 struct Outcome {
     std::optional<JSON> answer;
     std::optional<NSError> error;
     bool done() const { return answer || error; }
 };
 
-std::shared_ptr<BaseRequest> makeRequest(const std::string& path, Outcome& outcome) {
+std::shared_ptr<BaseRequest> makeRequest(const std::string& path, const std::shared_ptr<Outcome>& outcome) {
     auto request = std::make_shared<BaseRequest>();
     request->setPath(path);
-    request->setSuccessCallBack([&outcome](const JSON& answer) { outcome.answer = answer; });
-    request->setFailureCallBack([&outcome](const NSError& error) { outcome.error = error; });
+    request->setSuccessCallBack([outcome](const JSON& answer) { outcome->answer = answer; });
+    request->setFailureCallBack([outcome](const NSError& error) { outcome->error = error; });
     return request;
 }
 
@@ -39,16 +41,21 @@ protected:
     void SetUp() override {
         AppTestCase::SetUp();
         UIAlertView::resetShownAlertsForTesting();
+        AppDelegate::installAccessTokenRejectedHandler();  // as start-up does
+    }
+    void TearDown() override {
+        BaseRequest::setAccessTokenRejectedHandler(nullptr);
+        AppTestCase::TearDown();
     }
 
     Outcome send(const std::string& path, BaseRequest::QueryParams query = {}, JSON body = JSON::object()) {
-        Outcome outcome;
+        auto outcome = std::make_shared<Outcome>();
         auto request = makeRequest(path, outcome);
         request->setGetParams(std::move(query));
         request->setPostParams(std::move(body));
         request->sendRequest();
-        EXPECT_TRUE(waitFor([&] { return outcome.done(); }));
-        return outcome;
+        EXPECT_TRUE(waitFor([&] { return outcome->done(); }));
+        return *outcome;
     }
 
     Outcome sendScripted(const std::string& body, int status = 200) {
@@ -93,11 +100,11 @@ TEST_F(RequestLayerTest, PostSendsCompactJsonBodyWithoutQuery) {
 }
 
 TEST_F(RequestLayerTest, UnbuildableAddressFailsAtOnceWithoutTouchingTheIndicator) {
-    Outcome outcome;
+    auto outcome = std::make_shared<Outcome>();
     auto request = makeRequest("app/get Home", outcome);
     request->sendRequest();
-    ASSERT_TRUE(outcome.error);  // synchronously, before sendRequest returned
-    EXPECT_EQ(*outcome.error, BaseRequest::urlError());
+    ASSERT_TRUE(outcome->error);  // synchronously, before sendRequest returned
+    EXPECT_EQ(*outcome->error, BaseRequest::urlError());
     EXPECT_EQ(XPNetworkManager::requestCount(), 0);
     EXPECT_FALSE(indicatorVisible());
     EXPECT_TRUE(server->requests().empty());
@@ -106,12 +113,12 @@ TEST_F(RequestLayerTest, UnbuildableAddressFailsAtOnceWithoutTouchingTheIndicato
 TEST_F(RequestLayerTest, BodyThatIsNotJsonFailsAndSendsNothing) {
     for (JSON body : {JSON{{"amount", std::numeric_limits<double>::quiet_NaN()}},
                       JSON{{"name", std::string("\xff\xfe")}}}) {
-        Outcome outcome;
+        auto outcome = std::make_shared<Outcome>();
         auto request = makeRequest(followCharityProjectPath, outcome);
         request->setPostParams(body);
         request->sendRequest();
-        ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(*outcome.error, BaseRequest::requestError());
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(*outcome->error, BaseRequest::requestError());
         EXPECT_FALSE(indicatorVisible());
     }
     EXPECT_TRUE(server->requests().empty());
@@ -143,15 +150,15 @@ TEST_F(RequestLayerTest, RejectedTokenLogsOutAndAlertsBeforeTheSuccessClosure) {
     server->script("app/getHome", ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})"));
     bool loggedOutWhenCalled = false;
     size_t alertsWhenCalled = 0;
-    Outcome outcome;
+    auto outcome = std::make_shared<Outcome>();
     auto request = makeRequest(getHomePath, outcome);
     request->setSuccessCallBack([&](const JSON& answer) {
         loggedOutWhenCalled = !UserManager::defaultManager()->isLogin();
         alertsWhenCalled = UIAlertView::shownAlerts().size();
-        outcome.answer = answer;
+        outcome->answer = answer;
     });
     request->sendRequest();
-    ASSERT_TRUE(waitFor([&] { return outcome.done(); }));
+    ASSERT_TRUE(waitFor([&] { return outcome->done(); }));
     EXPECT_TRUE(loggedOutWhenCalled);
     ASSERT_EQ(alertsWhenCalled, 1u);
     auto alert = UIAlertView::shownAlerts().front();
@@ -160,18 +167,27 @@ TEST_F(RequestLayerTest, RejectedTokenLogsOutAndAlertsBeforeTheSuccessClosure) {
     EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
 }
 
+TEST_F(RequestLayerTest, WithoutAnInstalledHandlerARejectedTokenOnlyReachesTheSuccessClosure) {
+    BaseRequest::setAccessTokenRejectedHandler(nullptr);
+    UserManager::defaultManager()->setAccessToken("tok-123");
+    Outcome outcome = sendScripted(R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})");
+    ASSERT_TRUE(outcome.answer);
+    EXPECT_TRUE(UserManager::defaultManager()->isLogin());
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty());
+}
+
 TEST_F(RequestLayerTest, IndicatorStaysOnUntilTheLastOverlappingRequestIsHandled) {
     const std::string rejected = R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})";
     server->script("app/getHome", ScriptedAnswer::delayed(0.1, rejected));
     server->script("app/getAllCategories", ScriptedAnswer::delayed(0.6, rejected));
-    Outcome first, second;
+    auto first = std::make_shared<Outcome>(), second = std::make_shared<Outcome>();
     makeRequest(getHomePath, first)->sendRequest();
     makeRequest(getAllCategoriesPath, second)->sendRequest();
     EXPECT_TRUE(indicatorVisible());
-    ASSERT_TRUE(waitFor([&] { return first.done(); }));
-    EXPECT_FALSE(second.done());
+    ASSERT_TRUE(waitFor([&] { return first->done(); }));
+    EXPECT_FALSE(second->done());
     EXPECT_TRUE(indicatorVisible());
-    ASSERT_TRUE(waitFor([&] { return second.done(); }));
+    ASSERT_TRUE(waitFor([&] { return second->done(); }));
     EXPECT_FALSE(indicatorVisible());
     EXPECT_EQ(UIAlertView::shownAlerts().size(), 2u);
 }
@@ -236,9 +252,10 @@ TEST(ApiAddresses, DefaultsAreSecureAndPathsAppendWithoutASecondSlash) {
 namespace {
 
 TEST_F(RequestLayerTest, AServerThatNeverAnswersEndsInATimeOut) {
-    setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);  // read when the shared session is first used
+    setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);  // read as each transfer starts
     server->script("app/getHome", ScriptedAnswer::unanswered());
     Outcome outcome = send(getHomePath);
+    unsetenv("CARIVO_HTTP_TIMEOUT_SECONDS");
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, NSURLErrorTimedOut);
     EXPECT_FALSE(indicatorVisible());

@@ -13,7 +13,11 @@
 #include "Resources/Storyboard/MainStoryboard.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UIStoryboard.h"
+#include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIWindow.h"
 #include "support/AppTestCase.h"
@@ -65,6 +69,30 @@ TEST_F(RootTabBarTest, FourTabsWithTheirScreensTitlesAndImages) {
         EXPECT_EQ(item->title(), titles[i]);
         EXPECT_TRUE(item->image()) << i;
         EXPECT_NE(item->selectedImage(), item->image()) << i;
+    }
+}
+
+TEST_F(RootTabBarTest, EachTabShowsItsImageCentredAboveItsWholeTitle) {
+    root->view()->layoutIfNeeded();
+    auto bar = root->tabBar();
+    bar->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(bar->frame().size.height, 49);
+    ASSERT_EQ(bar->subviews().size(), 4u);
+    const char* titles[] = {"首页", "项目", "Carivo", "我的"};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(titles[i]);
+        auto button = std::dynamic_pointer_cast<UIButton>(bar->subviews()[i]);
+        ASSERT_TRUE(button);
+        button->layoutIfNeeded();
+        CGRect image = button->imageView()->frame();
+        CGRect title = button->titleLabel()->frame();
+        EXPECT_EQ(image.size, CGSizeMake(25, 25));
+        EXPECT_NEAR(CGRectGetMidX(image), button->bounds().size.width / 2, 1e-9);
+        EXPECT_NEAR(CGRectGetMidX(title), button->bounds().size.width / 2, 1e-9);
+        EXPECT_LE(CGRectGetMaxY(image), title.origin.y);
+        EXPECT_LE(CGRectGetMaxY(title), 49);
+        EXPECT_EQ(button->titleLabel()->currentLayout().text(), titles[i]);
+        EXPECT_FALSE(button->titleLabel()->currentLayout().truncated);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/CustomPageControl.h"
 #include "Modules/Account/LoginViewController.h"
+#include "Modules/Detail/DetailContentTextCellModel.h"
 #include "Modules/Detail/DetailTableAdaptor.h"
 #include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewController.h"
@@ -34,6 +35,8 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "app/ScreenTestCase.h"
@@ -125,6 +128,38 @@ TEST_F(DetailScreenTest, TheFirstLoadCoversTheScreenThenShowsTheProjectWithItsPi
     EXPECT_TRUE(bar(*detail)->supportButton()->isEnabled());
     EXPECT_TRUE(bar(*detail)->subscribeButton()->isEnabled());
     EXPECT_EQ(bar(*detail)->subscribeButton()->currentTitle(), "关  注");
+}
+
+// The follow and share items show their image left of their whole title; the bold lead-in of the
+// description's second paragraph is kept.
+TEST_F(DetailScreenTest, ToolbarTitlesAreWholeBesideTheirImagesAndTheDescriptionKeepsItsLeadIn) {
+    auto detail = open(projectWithStatus("RAISING").id);
+    ASSERT_TRUE(detail);
+    auto toolBar = bar(*detail);
+    auto expectWhole = [](UIButton& button, const std::string& title) {
+        SCOPED_TRACE(title);
+        button.layoutIfNeeded();
+        CGRect image = button.imageView()->frame();
+        CGRect label = button.titleLabel()->frame();
+        EXPECT_EQ(image.size, CGSizeMake(22, 22));
+        EXPECT_LE(CGRectGetMaxX(image), label.origin.x);
+        EXPECT_GE(image.origin.x, -5);
+        EXPECT_LE(CGRectGetMaxX(label), button.bounds().size.width);
+        EXPECT_EQ(button.titleLabel()->currentLayout().text(), title);
+        EXPECT_FALSE(button.titleLabel()->currentLayout().truncated);
+    };
+    expectWhole(*toolBar->subscribeButton(), "关  注");
+    expectWhole(*toolBar->shareButton(), "分 享");
+    toolBar->setIsSubscribe(true);
+    expectWhole(*toolBar->subscribeButton(), "已关注");
+    EXPECT_EQ(toolBar->subscribeButton()->frame().size, CGSizeMake(80, 50));
+    EXPECT_EQ(toolBar->shareButton()->frame().size, CGSizeMake(70, 50));
+
+    std::vector<std::string> paragraphs;
+    for (const auto& item : detail->viewModel()->contents)
+        if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(item)) paragraphs.push_back(text->text);
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[1].rfind("<strong>项目背景</strong>：", 0), 0u) << paragraphs[1];
 }
 
 TEST_F(DetailScreenTest, AFailedLoadShowsTheErrorOverlayAndATapOnItLoadsAgain) {

@@ -335,6 +335,9 @@ TEST_F(HomeTabTest, TheNavigationBarShowsTheLogoAndASearchBarThatOpensTheSearchS
     ASSERT_TRUE(logo);
     EXPECT_TRUE(logo->image());
     EXPECT_EQ(home->navigationItem()->titleView(), home->searchBar());
+    // The logo at its image's size on the left; the search bar takes the rest of the bar.
+    EXPECT_EQ(logo->frame(), CGRectMake(8, 31, 80, 22));
+    EXPECT_EQ(home->searchBar()->frame(), CGRectMake(96, 20, 375 - 96 - 8, 44));
     EXPECT_EQ(home->searchBar()->searchBarStyle(), UISearchBarStyle::Minimal);
 
     EXPECT_FALSE(home->searchBar()->tapFromUser());

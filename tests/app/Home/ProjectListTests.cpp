@@ -186,6 +186,19 @@ TEST_F(ProjectListTest, AFailedLoadMoreKeepsTheRowsAndAsksForTheSamePageNextTime
     }
 }
 
+TEST_F(ProjectListTest, ASecondPullWhileAPageLoadsAsksNothingMore) {
+    auto list = openCategory("ALL", "全部");
+    ASSERT_TRUE(list);
+    server->script(listEndpoint, ScriptedAnswer::slowed(0.3));
+    ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
+    ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
+    ASSERT_TRUE(waitForNetworkIdle());
+    host->settle();
+    EXPECT_EQ(askedPages(), (Pages{"1", "2"}));
+    EXPECT_EQ(list->page(), 2);
+    EXPECT_EQ(shownIds(*list).size(), 40u);
+}
+
 TEST_F(ProjectListTest, AFailedRefreshKeepsWhatWasShown) {
     const struct {
         const char* name;

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectCategoryManager.h"
 #include "Common/ProjectSortTypeManager.h"
+#include "Common/Request/ProjectItem.h"
+#include "Common/Request/XPNetworkManager.h"
 #include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Views/ComboBox.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectCellModel.h"
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/ProjectViewController.h"
@@ -103,6 +108,18 @@ protected:
         return index < buttons.size() && host->tap(buttons[index]);
     }
     std::vector<std::shared_ptr<ComboBox>> boxesOnScreen() const { return TestHost::findViews<ComboBox>(tab->view()); }
+    void chooseCategory(int64_t row) {
+        ASSERT_TRUE(tapSortButton(0));
+        host->advance(0.3);
+        host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(row, 0));
+    }
+    // The categories of the projects listed, as the platform files them.
+    std::set<std::string> listedCategories() {
+        std::set<std::string> names;
+        for (const auto& row : tab->projectListVC()->viewModel()->projects())
+            if (auto project = server->catalog().project(row->model->id)) names.insert(project->categoryName);
+        return names;
+    }
     RecordedRequest lastListRequest() const {
         const auto requests = server->requestsTo(listEndpoint);
         return requests.empty() ? RecordedRequest{} : requests.back();
@@ -228,6 +245,30 @@ TEST_F(ProjectTabTest, ChoosingASortOrCategoryUpdatesTheBarAndReloadsFromPageOne
     host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
     waitForList();
     EXPECT_EQ(server->requestsTo(listEndpoint).size(), asked + 1);
+}
+
+TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
+    openTab();
+    auto list = tab->projectListVC();
+    const size_t asked = server->requestsTo(listEndpoint).size();
+
+    // "医疗救助" answers late; "动物保护", chosen after it, at once.
+    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    chooseCategory(1);
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == asked + 1; }));
+    NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the server has read its script by now
+    server->clearScripts();
+    chooseCategory(2);
+    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));
+    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
+    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    host->settle();
+    EXPECT_EQ(sortBarTitles().front(), "动物保护");
+    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+    EXPECT_EQ(list->viewModel()->projects().size(), 8u);
+    EXPECT_EQ(list->page(), 1);
 }
 
 TEST_F(ProjectTabTest, AChoiceOutsideTheListChangesNothing) {

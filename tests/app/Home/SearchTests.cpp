@@ -8,9 +8,11 @@
 #include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Modules/Home/ProjectCellModel.h"
 #include "Modules/Home/ProjectCellNib.h"
@@ -152,6 +154,27 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
     const auto requests = server->requestsTo(listEndpoint);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("searchText"), "儿童");
+}
+
+TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
+    openSearch();
+    // "火星基地" finds nothing and answers late; "儿童", searched after it, answers at once.
+    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    search->searchBar()->typeFromUser("火星基地");
+    search->searchBar()->searchButtonFromUser();
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+    NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the server has read its script by now
+    server->clearScripts();
+    searchFor("儿童");
+    const auto found = resultTitles();
+    ASSERT_FALSE(found.empty());
+    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the earlier search must still be on its way";
+
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    host->settle();
+    EXPECT_EQ(resultTitles(), found);
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    EXPECT_EQ(search->projectListVC()->searchText(), "儿童");
 }
 
 TEST_F(SearchTest, DraggingTheResultsOrLeavingTheScreenClosesTheKeyboard) {

@@ -9,6 +9,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSKeyedArchiver.h"
 #include "Foundation/NSPathUtilities.h"
+#include "support/ArchiveSeal.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -62,17 +63,6 @@ private:
 };
 
 class Plain : public NSObject {};
-
-// The archive's trailing check value (FNV-1a over everything before it).
-std::string withChecksum(std::string body) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : body) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    for (int i = 0; i < 8; ++i) body += static_cast<char>((hash >> (8 * i)) & 0xFF);
-    return body;
-}
 
 class KeyedArchiverTest : public CarivoTestCase {
 protected:
@@ -222,6 +212,47 @@ TEST_F(KeyedArchiverTest, WellSealedButMalformedArchivesReadAsNothing) {
         EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(withChecksum(body)), std::nullopt) << body.size();
     // The same sealing around a sound body is read.
     EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(withChecksum(noClasses + "\x02")), ArchiveValue(true));
+}
+
+// Archives that would take far more memory than their size, or that hide a duplicate key deep in a
+// large dictionary, read as nothing; a large but ordinary dictionary reads in full.
+TEST_F(KeyedArchiverTest, LargeArchivesReadWithinBoundsOrAsNothing) {
+    const std::string noClasses("CRVARCH1\x00", 9);
+    auto arrayOf = [&](size_t count, const std::string& element) {
+        std::string body = noClasses + "\x08";
+        size_t left = count;
+        for (; left >= 0x80; left >>= 7) body += static_cast<char>((left & 0x7F) | 0x80);
+        body += static_cast<char>(left);
+        for (size_t i = 0; i < count; ++i) body += element;
+        return withChecksum(body);
+    };
+    // A megabyte of nulls would inflate to tens of megabytes of values.
+    EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(arrayOf(1u << 20, std::string(1, '\x00'))), std::nullopt);
+
+    ArchiveValue::Dictionary wide;
+    for (int i = 0; i < 80000; ++i) wide.set("key" + std::to_string(i), "value " + std::to_string(i));
+    auto data = NSKeyedArchiver::archivedDataWithRootObject(wide);
+    ASSERT_TRUE(data);
+    auto read = NSKeyedUnarchiver::unarchiveObjectWithData(*data);
+    ASSERT_TRUE(read && read->asDictionary());
+    EXPECT_EQ(read->asDictionary()->size(), 80000u);
+    EXPECT_EQ(*read->asDictionary()->find("key79999")->asString(), "value 79999");
+    EXPECT_EQ(read->asDictionary()->begin()->first, "key0");
+
+    // The same dictionary with its last key renamed to an earlier one.
+    std::string duplicate = data->substr(0, data->size() - 8);
+    const std::string last = "\x08key79999";
+    auto at = duplicate.rfind(last);
+    ASSERT_NE(at, std::string::npos);
+    duplicate.replace(at, last.size(), "\x08key40000");
+    EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(withChecksum(duplicate)), std::nullopt);
+}
+
+TEST_F(KeyedArchiverTest, RunningOutOfMemoryInAFactoryReadsAsNothing) {
+    NSKeyedArchiver::registerClass("Throws", [](NSCoder&) -> std::shared_ptr<NSObject> { throw std::bad_alloc(); });
+    auto data = NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::Array{std::make_shared<Failing>("Throws")});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(*data), std::nullopt);
 }
 
 TEST(ArchiveValue, ConvertsToAndFromPropertyListsAndJSON) {

@@ -13,6 +13,7 @@
 #include "SDK/SendAuthResp.h"
 #include "SDK/WXApi.h"
 #include "SDK/WXApiDelegate.h"
+#include "PlatformServer.h"
 #include "UIKit/UIApplication.h"
 #include "support/TestHome.h"
 
@@ -195,6 +196,54 @@ TEST_F(WXApiTest, WeChatAnswersAPayRequestByOpeningTheAppWithTheCallbackURL) {
     ASSERT_TRUE(WXApi::sendReq(payRequest()));
     NSRunLoop::main().advance(1);
     EXPECT_EQ(app->responses.size(), 2u) << "a WeChat that never comes back delivers nothing";
+}
+
+TEST_F(WXApiTest, APaidDemoOrderIsConfirmedAtItsLoopbackAddressBeforeTheAppHearsOfIt) {
+    PlatformServer platform;
+    ASSERT_GT(platform.start(), 0);
+    const std::string confirmPath = "/pay/weixin/paid";
+    platform.script(confirmPath, ScriptedAnswer::withBody(R"({"return_code": "SUCCESS"})"));
+    auto app = std::make_shared<RoutingAppDelegate>();
+    UIApplication::sharedApplication()->setDelegate(app);
+    WXApi::registerApp(kAppId, "Carivo");
+    auto answered = [&](size_t count) {
+        return NSRunLoop::main().runUntil([&] { return app->responses.size() >= count; }, 10);
+    };
+
+    auto order = payRequest();
+    order->package = platform.baseURL() + confirmPath + "?orderId=order-7";
+    ASSERT_TRUE(WXApi::sendReq(order));
+    ASSERT_TRUE(answered(1));
+    ASSERT_EQ(platform.requestsTo(confirmPath).size(), 1u);
+    EXPECT_EQ(platform.requestsTo(confirmPath).front().param("orderId"), "order-7");
+    EXPECT_EQ(app->responses.back()->errCode, WXSuccess);
+
+    // The platform refuses the confirmation, or is not there: the payment failed.
+    platform.script(confirmPath, ScriptedAnswer::withBody("Not Found", 404));
+    ASSERT_TRUE(WXApi::sendReq(order));
+    ASSERT_TRUE(answered(2));
+    EXPECT_EQ(app->responses.back()->errCode, WXErrCodeCommon);
+    platform.script(confirmPath, ScriptedAnswer::dropped());
+    ASSERT_TRUE(WXApi::sendReq(order));
+    ASSERT_TRUE(answered(3));
+    EXPECT_EQ(app->responses.back()->errCode, WXErrCodeCommon);
+
+    // An unpaid order confirms nothing.
+    const size_t confirmations = platform.requestsTo(confirmPath).size();
+    WXApi::setPayAnswer(WXErrCodeUserCancel);
+    ASSERT_TRUE(WXApi::sendReq(order));
+    ASSERT_TRUE(answered(4));
+    EXPECT_EQ(app->responses.back()->errCode, WXErrCodeUserCancel);
+    EXPECT_EQ(platform.requestsTo(confirmPath).size(), confirmations);
+}
+
+TEST_F(WXApiTest, OnlyAnHttpAddressOfALoopbackHostIsAConfirmationAddress) {
+    for (const char* package : {"http://127.0.0.1:8080/pay/weixin/paid?orderId=1", "https://localhost/paid",
+                                "http://[::1]:9/paid", "HTTP://127.0.0.2/paid"})
+        EXPECT_TRUE(WXApi::paidConfirmationURL(package)) << package;
+    for (const char* package : {"Sign=WXPay", "", "http://example.com/paid", "https://10.0.0.1/paid",
+                                "file:///etc/passwd", "ftp://127.0.0.1/paid", "javascript:alert(1)"})
+        EXPECT_FALSE(WXApi::paidConfirmationURL(package)) << package;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Foundation/NSJSONSerialization.h"
+#include "Modules/Notice/NoticeDetail/AccessoryTableDataSource.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UITableView.h"
 
@@ -11,8 +12,7 @@
 // `accesDataArr`; a tap downloads the attachment and shows its preview, else its open-in menu. Only
 // "JPG" attachments get the picture icon here.
 class AccessoryTableView : public UITableView,
-                           public UITableViewDataSource,
-                           public UITableViewDelegate,
+                           public AccessoryTableDataSource,
                            public UIDocumentInteractionControllerDelegate {
 public:
     // Must be owned by a shared_ptr before it is used as a table: create() wires it up.
@@ -26,16 +26,14 @@ public:
     const std::string& documentName() const { return documentName_; }
     std::shared_ptr<UIDocumentInteractionController> documentController() const { return documentController_; }
 
-    int64_t numberOfSectionsInTableView(UITableView&) override { return 1; }
-    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
-    std::optional<std::string> titleForHeaderInSection(UITableView&, int64_t) override;
-    std::optional<double> heightForHeaderInSection(UITableView&, int64_t) override;
-    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    // The data source's answers, not the table's own queries of the same names.
+    using AccessoryTableDataSource::cellForRowAtIndexPath;
+    using AccessoryTableDataSource::numberOfRowsInSection;
+
 
 private:
-    bool isAttachmentRow(const NSIndexPath& indexPath) const;
+    const std::vector<JSON>& attachmentRows() const override { return accesDataArr_; }
+    void attachmentTapped(const JSON& attachment) override;
 
     std::vector<JSON> accesDataArr_;
     std::string documentName_;

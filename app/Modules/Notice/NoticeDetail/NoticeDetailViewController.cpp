@@ -90,38 +90,10 @@ void NoticeDetailViewController::accessoryData(const std::vector<JSON>&) {
     currentAccessoryTabView_->reloadData();
 }
 
-bool NoticeDetailViewController::isAttachmentRow(const NSIndexPath& indexPath) const {
-    return indexPath.row >= 0 && static_cast<uint64_t>(indexPath.row) < accessoryDataArr_.size();
-}
-
-int64_t NoticeDetailViewController::numberOfRowsInSection(UITableView&, int64_t) {
-    return static_cast<int64_t>(accessoryDataArr_.size());
-}
-
-std::shared_ptr<UITableViewCell> NoticeDetailViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                                   const NSIndexPath& indexPath) {
-    const JSON attachment = isAttachmentRow(indexPath) ? accessoryDataArr_[static_cast<size_t>(indexPath.row)] : JSON::object();
-    return AccessoryRow::cell(tableView, attachment, true);
-}
-
-std::optional<double> NoticeDetailViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
-    return AccessoryRow::kRowHeight;
-}
-
-std::optional<std::string> NoticeDetailViewController::titleForHeaderInSection(UITableView&, int64_t) {
-    return std::string(AccessoryRow::kHeaderTitle);
-}
-
-std::optional<double> NoticeDetailViewController::heightForHeaderInSection(UITableView&, int64_t) {
-    return AccessoryRow::kHeaderHeight;
-}
-
-void NoticeDetailViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    XPLog(indexPath.row);
-    if (!isAttachmentRow(indexPath)) return;
+void NoticeDetailViewController::attachmentTapped(const JSON& attachment) {
     // The download holds the screen until it ends, so its result is always shown.
     auto self = sharedAs<NoticeDetailViewController>();
-    AccessoryRow::download(accessoryDataArr_[static_cast<size_t>(indexPath.row)],
+    AccessoryRow::download(attachment,
                            [self](std::optional<std::string> path, std::optional<NSError> error) {
                                self->documentDidDownload(path, error);
                            });

@@ -6,6 +6,7 @@
 #include "Common/BaseViewController.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Modules/Notice/NoticeDetail/AccessoryTableDataSource.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UITableView.h"
 
@@ -20,8 +21,7 @@ class NoticeDetailViewModel;
 // Made from the "Main" storyboard scene "NoticeDetailViewController", whose view builder connects
 // `tableView` and registers the two row prototypes.
 class NoticeDetailViewController : public BaseViewController,
-                                   public UITableViewDataSource,
-                                   public UITableViewDelegate,
+                                   public AccessoryTableDataSource,
                                    public UIDocumentInteractionControllerDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "NoticeDetailViewController";
@@ -54,13 +54,6 @@ public:
     void accessoryData(const std::vector<JSON>& attachments);
 
     // The attachment table.
-    int64_t numberOfSectionsInTableView(UITableView&) override { return 1; }
-    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
-    std::optional<std::string> titleForHeaderInSection(UITableView&, int64_t) override;
-    std::optional<double> heightForHeaderInSection(UITableView&, int64_t) override;
-    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
     std::shared_ptr<UIViewController> documentInteractionControllerViewControllerForPreview(
         UIDocumentInteractionController&) override;
@@ -70,7 +63,9 @@ private:
     void refreshSuccess(const JSON& answer);
     void refreshFailure();
     void documentDidDownload(const std::optional<std::string>& path, const std::optional<NSError>& error);
-    bool isAttachmentRow(const NSIndexPath& indexPath) const;
+    const std::vector<JSON>& attachmentRows() const override { return accessoryDataArr_; }
+    bool showsWidePictureTypes() const override { return true; }
+    void attachmentTapped(const JSON& attachment) override;
 
     std::string noticeId_;
     double accessoryViewOriginY_ = 0;

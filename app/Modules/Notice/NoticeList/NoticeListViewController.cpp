@@ -5,9 +5,11 @@
 #include "Common/AppConst.h"
 #include "Common/Logging.h"
 #include "Common/PageJumpManager.h"
+#include "Common/PagedTableSlots.h"
 #include "Common/Request/NoticeListModel.h"
 #include "Common/Request/NoticeListRequest.h"
 #include "Common/ScreenOverlays.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Notice/NoticeList/NoticeListCell.h"
 #include "Modules/Notice/NoticeList/NoticeListCellModel.h"
 #include "Modules/Notice/NoticeList/NoticeListTableAdaptor.h"
@@ -38,40 +40,42 @@ void NoticeListViewController::viewDidLoad() {
 }
 
 void NoticeListViewController::installRefreshHeader(UITableView& table) {
-    std::weak_ptr<NoticeListViewController> weakSelf = sharedAs<NoticeListViewController>();
-    setRefreshHeader(table, RefreshHeader::headerWithRefreshingBlock([weakSelf] {
-        if (auto self = weakSelf.lock()) self->refresh();
-    }));
+    setRefreshHeader(table, RefreshHeader::headerWithRefreshingBlock(weakBind(this, &NoticeListViewController::refresh)));
 }
 
 void NoticeListViewController::refresh() {
-    page_ = 1;
-    auto request = std::make_shared<NoticeListRequest>(projectId_, page_, pageSize_);
-    std::weak_ptr<NoticeListViewController> weakSelf = sharedAs<NoticeListViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->refreshDidSucceed(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) self->endRefreshing();
-    });
+    const auto ticket = pager_.beginRefresh();
+    auto request = std::make_shared<NoticeListRequest>(projectId_, ticket.page, pager_.pageSize());
+    request->setSuccessCallBack(weakBind(this, [ticket](NoticeListViewController& self, const JSON& answer) {
+        self.refreshDidSucceed(ticket, answer);
+    }));
+    request->setFailureCallBack(weakBind(this, [ticket](NoticeListViewController& self, const NSError&) {
+        self.refreshDidFail(ticket);
+    }));
     request->sendRequest();
 }
 
-void NoticeListViewController::refreshDidSucceed(const JSON& answer) {
-    endRefreshing();
+void NoticeListViewController::refreshDidSucceed(const ListPager::Ticket& ticket, const JSON& answer) {
     NoticeListModel model;
-    if (model.parseWithJsonObject(answer) && model.success.boolValue())
+    const bool usable = model.parseWithJsonObject(answer) && model.success.boolValue();
+    const auto decision = pager_.answerArrived(ticket, usable, !model.isEnd.boolValue());
+    endRefreshing(ticket, decision.action);
+    if (decision.action == ListPager::Action::Drop) return;
+    if (decision.action == ListPager::Action::Replace) {
         viewModel_->refreshModel(model);
-    else
+    } else {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    isEnd_ = model.isEnd.boolValue();
+        pager_.setEnd(model.isEnd.boolValue());  // false when the answer did not parse
+    }
     if (adaptor_) adaptor_->refreshTable();
 }
 
-void NoticeListViewController::endRefreshing() {
-    auto table = tableView();
-    if (!table) return;
-    if (auto header = refreshHeader(*table)) header->endRefreshing();
+void NoticeListViewController::refreshDidFail(const ListPager::Ticket& ticket) {
+    endRefreshing(ticket, pager_.requestFailed(ticket).action);
+}
+
+void NoticeListViewController::endRefreshing(const ListPager::Ticket& ticket, ListPager::Action action) {
+    if (auto table = tableView()) PagedTableSlots::endRefreshing(*table, ticket, {}, action);
 }
 
 void NoticeListViewController::adaptor(NoticeListTableAdaptor&, const std::shared_ptr<NoticeListCellModel>& model) {

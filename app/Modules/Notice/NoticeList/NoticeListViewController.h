@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/BaseViewController.h"
+#include "Common/ListPager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Modules/Notice/NoticeList/NoticeListTableAdaptorDelegate.h"
 
@@ -12,13 +13,13 @@ class NoticeListViewModel;
 class UITableView;
 
 // "信息公示": the published notices of a project ("0": of every project), page 1 of 20, reloaded by
-// pulling. A row opens the notice's detail; a project name in a row ("toProjectDetail") opens that
+// pulling; only the answer to the latest pull is shown. A row opens the notice's detail; a project name in a row ("toProjectDetail") opens that
 // project's detail, answered only by the list screen on top of its navigation stack. Made from the
 // "Main" storyboard scene "NoticeListViewController", whose view builder connects `tableView`.
 class NoticeListViewController : public BaseViewController, public NoticeListTableAdaptorDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "NoticeListViewController";
-    static constexpr int64_t kPageSize = 20;
+    static constexpr int64_t kPageSize = ListPager::kDefaultPageSize;
 
     NoticeListViewController();
     ~NoticeListViewController() override;
@@ -38,21 +39,21 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
     void setTableView(const std::shared_ptr<UITableView>& tableView) { tableView_ = tableView; }
     std::shared_ptr<NoticeListViewModel> viewModel() const { return viewModel_; }
-    int64_t page() const { return page_; }
-    int64_t pageSize() const { return pageSize_; }
-    bool isEnd() const { return isEnd_; }
+    int64_t page() const { return pager_.page(); }
+    int64_t pageSize() const { return pager_.pageSize(); }
+    bool isEnd() const { return pager_.isEnd(); }
 
 private:
     void installRefreshHeader(UITableView& table);
-    void refreshDidSucceed(const JSON& answer);
-    void endRefreshing();
+    void refreshDidSucceed(const ListPager::Ticket& ticket, const JSON& answer);
+    void refreshDidFail(const ListPager::Ticket& ticket);
+    void endRefreshing(const ListPager::Ticket& ticket, ListPager::Action action);
     bool isTopOfNavigationStack() const;
 
     std::string projectId_ = "0";
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<NoticeListViewModel> viewModel_;
     std::shared_ptr<NoticeListTableAdaptor> adaptor_;
-    int64_t page_ = 1;
-    int64_t pageSize_ = kPageSize;
-    bool isEnd_ = false;
+    // Only page 1 is ever asked for.
+    ListPager pager_{kPageSize};
 };

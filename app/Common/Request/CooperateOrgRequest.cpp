@@ -1,0 +1,5 @@
+#include "Common/Request/CooperateOrgRequest.h"
+
+#include "Common/Request/ApiPaths.h"
+
+CooperateOrgRequest::CooperateOrgRequest() { setPath(listCharityOrganizationsPath); }

@@ -1,0 +1,3 @@
+#include "Common/Request/RemoveMyFollowedProjectResponse.h"
+
+RemoveMyFollowedProjectResponse::RemoveMyFollowedProjectResponse() { registerField("data", &data); }

@@ -1,0 +1,3 @@
+#include "Common/Request/UpdatePasswordRequestResponse.h"
+
+UpdatePasswordRequestResponse::UpdatePasswordRequestResponse() { registerField("data", &data); }

@@ -1,0 +1,102 @@
+#include "Modules/Carivo/CarivoAdaptor.h"
+
+#include "Common/ProjectCategoryItem.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Carivo/CarivoAdaptorDelegate.h"
+#include "Modules/Carivo/CarivoCategoryCell.h"
+#include "Modules/Carivo/CarivoCategoryCellModel.h"
+#include "Modules/Carivo/CarivoCommonCell.h"
+#include "Modules/Carivo/CarivoCommonCellModel.h"
+#include "Modules/Carivo/CarivoViewModel.h"
+#include "Modules/Carivo/ListIndex.h"
+
+namespace {
+
+std::shared_ptr<UITableViewCell> plainCell() { return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default); }
+
+}  // namespace
+
+CarivoAdaptor::CarivoAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CarivoViewModel>& viewModel)
+    : tableView_(tableView), viewModel_(viewModel) {}
+
+std::shared_ptr<CarivoAdaptor> CarivoAdaptor::create(const std::shared_ptr<UITableView>& tableView,
+                                                     const std::shared_ptr<CarivoViewModel>& viewModel) {
+    auto adaptor = std::make_shared<CarivoAdaptor>(tableView, viewModel);
+    if (tableView) adaptor->prepareTable(*tableView);
+    return adaptor;
+}
+
+void CarivoAdaptor::prepareTable(UITableView& tableView) {
+    tableView.registerClass(
+        [](const std::string& identifier) {
+            return std::make_shared<CarivoCategoryCell>(UITableViewCellStyle::Default, identifier);
+        },
+        CarivoCategoryCell::kReuseIdentifier);
+    auto self = sharedAs<CarivoAdaptor>();
+    tableView.setDataSource(self);
+    tableView.setDelegate(self);
+}
+
+void CarivoAdaptor::refreshTable() {
+    if (auto table = tableView_.lock()) table->reloadData();
+}
+
+std::shared_ptr<NSObject> CarivoAdaptor::rowAt(const NSIndexPath& indexPath) const {
+    auto model = viewModel_.lock();
+    if (!model || !isValidIndex(model->sections.size(), indexPath.section)) return nullptr;
+    return elementAtIndex(model->sections[static_cast<size_t>(indexPath.section)], indexPath.row);
+}
+
+int64_t CarivoAdaptor::numberOfSectionsInTableView(UITableView&) {
+    auto model = viewModel_.lock();
+    return model ? static_cast<int64_t>(model->sections.size()) : 0;
+}
+
+int64_t CarivoAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
+    auto model = viewModel_.lock();
+    if (!model || !isValidIndex(model->sections.size(), section)) return 0;
+    return static_cast<int64_t>(model->sections[static_cast<size_t>(section)].size());
+}
+
+std::shared_ptr<UITableViewCell> CarivoAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                      const NSIndexPath& indexPath) {
+    auto row = rowAt(indexPath);
+    if (auto categories = std::dynamic_pointer_cast<CarivoCategoryCellModel>(row)) {
+        if (auto cell = std::dynamic_pointer_cast<CarivoCategoryCell>(
+                tableView.dequeueReusableCellWithIdentifier(CarivoCategoryCell::kReuseIdentifier, indexPath))) {
+            cell->configure(*categories, tableView.bounds().size.width);
+            cell->categoryButtonClickCallBack = weakBind(this, &CarivoAdaptor::reportCategory);
+            return cell;
+        }
+    } else if (auto menu = std::dynamic_pointer_cast<CarivoCommonCellModel>(row)) {
+        if (auto cell = std::dynamic_pointer_cast<CarivoCommonCell>(
+                tableView.dequeueReusableCellWithIdentifier(CarivoCommonCell::kReuseIdentifier, indexPath))) {
+            cell->configureCell(*menu);
+            return cell;
+        }
+    }
+    return plainCell();
+}
+
+void CarivoAdaptor::reportCategory(const std::shared_ptr<ProjectCategoryItem>& category) {
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->respondsToDidClickCategory()) return;
+    delegate->adaptorDidClickCategory(*this, category);
+}
+
+std::optional<double> CarivoAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    auto row = rowAt(indexPath);
+    if (std::dynamic_pointer_cast<CarivoCategoryCellModel>(row)) return CarivoCategoryCell::cellHeight;
+    if (std::dynamic_pointer_cast<CarivoCommonCellModel>(row)) return CarivoCommonCell::cellHeight;
+    return 0.0;
+}
+
+std::optional<double> CarivoAdaptor::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }
+
+std::optional<double> CarivoAdaptor::heightForFooterInSection(UITableView&, int64_t) { return kSectionFooterHeight; }
+
+void CarivoAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    auto menu = std::dynamic_pointer_cast<CarivoCommonCellModel>(rowAt(indexPath));
+    if (menu && menu->clickCallBack) menu->clickCallBack();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "Foundation/NSObject.h"
+#include "UIKit/UITableView.h"
+
+class CarivoAdaptorDelegate;
+class CarivoViewModel;
+class ProjectCategoryItem;
+
+// Data source and delegate of the Carivo tab's table: one table section per section of the view model,
+// read at every call. Category rows report taps on their buttons to the delegate; menu rows run their own
+// action when selected. The screen owns the table, the view model and the adaptor.
+class CarivoAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+public:
+    static constexpr double kSectionHeaderHeight = 10;
+    static constexpr double kSectionFooterHeight = 0.1;
+
+    // Registers the category cell class and becomes the table's data source and delegate.
+    static std::shared_ptr<CarivoAdaptor> create(const std::shared_ptr<UITableView>& tableView,
+                                                 const std::shared_ptr<CarivoViewModel>& viewModel);
+    CarivoAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CarivoViewModel>& viewModel);
+
+    std::shared_ptr<CarivoAdaptorDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<CarivoAdaptorDelegate>& delegate) { delegate_ = delegate; }
+
+    void refreshTable();
+
+    int64_t numberOfSectionsInTableView(UITableView& tableView) override;
+    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(UITableView& tableView, int64_t section) override;
+    std::optional<double> heightForFooterInSection(UITableView& tableView, int64_t section) override;
+    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+private:
+    void prepareTable(UITableView& tableView);
+    // The row model at the index path; nullptr when either index is out of range.
+    std::shared_ptr<NSObject> rowAt(const NSIndexPath& indexPath) const;
+    void reportCategory(const std::shared_ptr<ProjectCategoryItem>& category);
+
+    std::weak_ptr<CarivoAdaptorDelegate> delegate_;
+    std::weak_ptr<UITableView> tableView_;
+    std::weak_ptr<CarivoViewModel> viewModel_;
+};

@@ -1,0 +1,64 @@
+#include "Modules/Carivo/CarivoCategoryCell.h"
+
+#include "Common/AppTheme.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/UIKitHelpers.h"
+#include "Foundation/WeakBind.h"
+#include "Modules/Carivo/CarivoCategoryCellModel.h"
+#include "Modules/Detail/DetailCellStyle.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+
+// A category button: it knows the category it stands for.
+class CarivoCategoryCell::CategoryButton : public UIButton {
+public:
+    using UIButton::UIButton;
+    std::shared_ptr<ProjectCategoryItem> categoryItem;
+};
+
+CarivoCategoryCell::CarivoCategoryCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
+    : UITableViewCell(style, reuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    applyCellEdge(*this, AppTheme::commonTableEdge());
+}
+
+void CarivoCategoryCell::configure(const CarivoCategoryCellModel& model, double cellWidth) {
+    auto content = contentView();
+    const auto previous = content->subviews();
+    for (const auto& view : previous) view->removeFromSuperview();
+
+    const double hairline = AppTheme::commonLineW();
+    const double width = cellWidth * 0.25;
+    const size_t count = std::min(model.categorys.size(), kMaximumCategoryCount);
+    CGRect frame = CGRectMake(0, 0, width, cellHeight);
+    for (size_t index = 0; index < count; ++index) {
+        addButton(model.categorys[index], frame);
+        if (index + 1 < count) {
+            auto line = UIView::create(CGRectMake(frame.origin.x + width - hairline, kSeparatorMargin, hairline,
+                                                  cellHeight - 2 * kSeparatorMargin));
+            line->setBackgroundColor(colorWithHexValue(kSeparatorColor));
+            content->addSubview(line);
+        }
+        frame.origin.x += width;
+    }
+}
+
+void CarivoCategoryCell::addButton(const std::shared_ptr<ProjectCategoryItem>& category, CGRect frame) {
+    auto button = std::make_shared<CategoryButton>(frame);
+    button->setTitle(category ? category->title : "", UIControlStateNormal);
+    button->setTitleColor(AppTheme::darkTextColor(), UIControlStateNormal);
+    button->titleLabel()->setFont(defaultFont(14));
+    button->categoryItem = category;
+    contentView()->addSubview(button);
+    button->addTarget(weakBind(this,
+                               [](CarivoCategoryCell& self, UIControl& control) {
+                                   if (auto* tapped = dynamic_cast<CategoryButton*>(&control))
+                                       self.categoryButtonClick(*tapped);
+                               }),
+                      UIControlEventTouchUpInside);
+}
+
+void CarivoCategoryCell::categoryButtonClick(CategoryButton& button) {
+    if (!button.categoryItem || !categoryButtonClickCallBack) return;
+    categoryButtonClickCallBack(button.categoryItem);
+}

@@ -1,0 +1,20 @@
+#include "Modules/Carivo/CarivoCommonCell.h"
+
+#include "Common/AppTheme.h"
+#include "Modules/Carivo/CarivoCommonCellModel.h"
+#include "Modules/Detail/DetailCellStyle.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+
+void CarivoCommonCell::awakeFromNib() {
+    UITableViewCell::awakeFromNib();
+    if (titleL) titleL->setTextColor(AppTheme::darkTextColor());
+    if (subTitleL) subTitleL->setTextColor(AppTheme::lightTextColor());
+    applyCellEdge(*this, AppTheme::commonTableEdge());
+}
+
+void CarivoCommonCell::configureCell(const CarivoCommonCellModel& model) {
+    if (imageV) imageV->setImage(model.image);
+    if (titleL) titleL->setText(model.title);
+    if (subTitleL) subTitleL->setText(model.subTitle);
+}

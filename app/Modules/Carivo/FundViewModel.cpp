@@ -1,0 +1,13 @@
+#include "Modules/Carivo/FundViewModel.h"
+
+#include "Common/Request/FundModel.h"
+#include "Modules/Carivo/FundOrganizationCellModel.h"
+#include "Modules/Detail/DetailContentRows.h"
+
+void FundViewModel::refreshModel(const FundModel& model) {
+    const auto& fund = *model.data;
+    title = fund.fundName;
+    contents.push_back(std::make_shared<FundOrganizationCellModel>(fund));
+    const auto rows = DetailContentRows::models(fund.fundDescription);
+    contents.insert(contents.end(), rows.begin(), rows.end());
+}

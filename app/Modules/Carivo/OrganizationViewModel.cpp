@@ -1,0 +1,13 @@
+#include "Modules/Carivo/OrganizationViewModel.h"
+
+#include "Common/Request/OrganizationModel.h"
+#include "Modules/Carivo/OrganizationFundsHeaderViewModel.h"
+#include "Modules/Detail/DetailContentRows.h"
+
+void OrganizationViewModel::refreshModel(const OrganizationModel& model) {
+    const auto& organization = *model.data;
+    title = organization.name;
+    headerViewModel = std::make_shared<OrganizationFundsHeaderViewModel>(organization.funds);
+    const auto rows = DetailContentRows::models(organization.Description);
+    contents.insert(contents.end(), rows.begin(), rows.end());
+}

@@ -1,0 +1,65 @@
+#include "Modules/Detail/DetailContentRows.h"
+
+#include "Common/Views/SimpleHtmlParser.h"
+#include "Modules/Detail/DetailContentCellNibs.h"
+#include "Modules/Detail/DetailContentImageCell.h"
+#include "Modules/Detail/DetailContentImageCellModel.h"
+#include "Modules/Detail/DetailContentTextCell.h"
+#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UITableView.h"
+
+std::vector<std::shared_ptr<NSObject>> DetailContentRows::models(const std::string& html) {
+    std::vector<std::shared_ptr<NSObject>> rows;
+    for (const auto& item : SimpleHtmlParser::parse(html)) {
+        if (auto text = std::dynamic_pointer_cast<SimpleHtmlParser::Text>(item)) {
+            rows.push_back(std::make_shared<DetailContentTextCellModel>(text->text));
+        } else if (auto picture = std::dynamic_pointer_cast<SimpleHtmlParser::Image>(item)) {
+            rows.push_back(std::make_shared<DetailContentImageCellModel>(picture->src, picture->width, picture->height));
+        }
+    }
+    return rows;
+}
+
+DetailContentRows::DetailContentRows(UITableView& tableView) {
+    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) || !UINib::hasNibNamed(DetailContentImageCell::identifier))
+        registerDetailContentCellNibs();
+    tableView.registerNib(UINib::nibWithName(DetailContentTextCell::identifier, NSBundle::mainBundle()),
+                          DetailContentTextCell::identifier);
+    tableView.registerNib(UINib::nibWithName(DetailContentImageCell::identifier, NSBundle::mainBundle()),
+                          DetailContentImageCell::identifier);
+    tmpCell_ = std::dynamic_pointer_cast<DetailContentTextCell>(
+        tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier));
+}
+
+DetailContentRows::~DetailContentRows() = default;
+
+std::shared_ptr<UITableViewCell> DetailContentRows::cell(UITableView& tableView, const std::shared_ptr<NSObject>& model,
+                                                         const NSIndexPath& indexPath) const {
+    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(model)) {
+        if (auto cell = std::dynamic_pointer_cast<DetailContentTextCell>(
+                tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier, indexPath))) {
+            cell->configureCell(*text);
+            return cell;
+        }
+    } else if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(model)) {
+        if (auto cell = std::dynamic_pointer_cast<DetailContentImageCell>(
+                tableView.dequeueReusableCellWithIdentifier(DetailContentImageCell::identifier, indexPath))) {
+            cell->configureCell(*picture);
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<double> DetailContentRows::height(const std::shared_ptr<NSObject>& model) const {
+    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(model)) {
+        if (!tmpCell_) return 0.0;
+        tmpCell_->configureCell(*text);
+        return tmpCell_->cellHeight();
+    }
+    if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(model))
+        return DetailContentImageCell::cellHeight(*picture);
+    return std::nullopt;
+}

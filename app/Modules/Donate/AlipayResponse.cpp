@@ -1,0 +1,3 @@
+#include "Modules/Donate/AlipayResponse.h"
+
+AlipayResponse::AlipayResponse() { registerField("url", &url); }

@@ -1,0 +1,25 @@
+#pragma once
+#include "UIKit/UITableViewCell.h"
+
+class MyCommonCellModel;
+class UIImageView;
+class UILabel;
+
+// A menu row of the user centre: icon and title.
+class MyCommonCell : public UITableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MyCommonCell";
+
+    explicit MyCommonCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
+                          std::string reuseIdentifier = kReuseIdentifier)
+        : UITableViewCell(style, std::move(reuseIdentifier)) {}
+
+    static double cellHeight();
+
+    void awakeFromNib() override;
+    void configureCell(const MyCommonCellModel& model);
+
+    // Outlets (owned by the cell's view tree).
+    UIImageView* imageV = nullptr;
+    UILabel* titleL = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "Modules/My/MyDonatedProjectTableAdaptor.h"
+
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/My/MyDonatedProjectCell.h"
+#include "Modules/My/MyDonatedProjectTableAdaptorDelegate.h"
+#include "Resources/Nibs/MyNibs.h"
+#include "UIKit/UINib.h"
+
+std::shared_ptr<MyDonatedProjectTableAdaptor> MyDonatedProjectTableAdaptor::create(
+    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel) {
+    auto adaptor = std::make_shared<MyDonatedProjectTableAdaptor>(tableView, viewModel);
+    if (tableView) {
+        registerMyNibs();
+        if (auto nib = UINib::nibWithName(MyDonatedProjectCell::kNibName)) tableView->registerNib(nib, kCellIdentifier);
+        tableView->setDataSource(adaptor);
+        tableView->setDelegate(adaptor);
+        tableView->setAllowsMultipleSelectionDuringEditing(true);
+    }
+    return adaptor;
+}
+
+std::shared_ptr<UITableViewCell> MyDonatedProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                                     const NSIndexPath& indexPath) {
+    if (auto project = projectAt(indexPath)) {
+        if (auto cell = std::dynamic_pointer_cast<MyDonatedProjectCell>(
+                tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath))) {
+            cell->configureCell(*project);
+            return cell;
+        }
+    }
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
+
+std::optional<double> MyDonatedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    return projectAt(indexPath) ? myDonatedProjectCellHeight : 0.0;
+}
+
+void MyDonatedProjectTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    auto project = projectAt(indexPath);
+    auto listener = delegate();
+    if (project && listener && listener->respondsToDidSelectProject()) listener->adaptorDidSelectProject(*this, project);
+}

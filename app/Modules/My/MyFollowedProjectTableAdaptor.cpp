@@ -1,0 +1,49 @@
+#include "Modules/My/MyFollowedProjectTableAdaptor.h"
+
+#include "Modules/Home/ProjectCell.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/My/MyFollowedProjectTableAdaptorDelegate.h"
+
+std::shared_ptr<MyFollowedProjectTableAdaptor> MyFollowedProjectTableAdaptor::create(
+    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel) {
+    auto adaptor = std::make_shared<MyFollowedProjectTableAdaptor>(tableView, viewModel);
+    if (tableView) {
+        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
+        tableView->setDataSource(adaptor);
+        tableView->setDelegate(adaptor);
+        tableView->setAllowsMultipleSelectionDuringEditing(true);
+    }
+    return adaptor;
+}
+
+std::shared_ptr<UITableViewCell> MyFollowedProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
+                                                                                      const NSIndexPath& indexPath) {
+    if (auto project = projectAt(indexPath)) {
+        if (auto cell = std::dynamic_pointer_cast<ProjectCell>(
+                tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath))) {
+            cell->configureCell(project);
+            return cell;
+        }
+    }
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
+
+std::optional<double> MyFollowedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    return projectAt(indexPath) ? projectCellHeight : 0.0;
+}
+
+void MyFollowedProjectTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    auto project = projectAt(indexPath);
+    if (!project) return;
+    if (!tableView.isEditing()) tableView.deselectRowAtIndexPath(indexPath, true);
+    auto listener = delegate();
+    if (listener && listener->respondsToDidSelectProject()) listener->adaptorDidSelectProject(*this, project);
+}
+
+void MyFollowedProjectTableAdaptor::didDeselectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    auto project = projectAt(indexPath);
+    if (!project) return;
+    auto listener = delegate();
+    if (listener && listener->respondsToDidDeselectProject()) listener->adaptorDidDeselectProject(*this, project);
+}

@@ -1,0 +1,143 @@
+#include "Resources/Storyboard/DonateScene.h"
+
+#include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
+#include "Modules/Donate/DonateTotalAmountCell.h"
+#include "Modules/Donate/DonateViewController.h"
+#include "Modules/Donate/PayTitleCell.h"
+#include "Modules/Donate/PayTypeCell.h"
+#include "Resources/Nibs/DonateCountCellNib.h"
+#include "UIKit/LayoutBuilder.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIStoryboard.h"
+#include "UIKit/UIToolbar.h"
+
+namespace {
+
+constexpr double kCellWidth = 320;
+constexpr double kRowHeight = 44;
+constexpr double kMargin = 15;
+constexpr double kIconSide = 24;
+constexpr double kCheckBoxSide = 20;
+constexpr double kFooterHeight = 44;
+
+std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, const std::string& text = "",
+                                  NSTextAlignment alignment = NSTextAlignment::Left) {
+    auto label = makeLabel(AppTheme::darkTextColor(), defaultFont(15), alignment);
+    label->setFrame(frame);
+    label->setText(text);
+    cell.contentView()->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<UIImageView> addImageView(UITableViewCell& cell, CGRect frame) {
+    auto imageView = UIImageView::create(frame);
+    imageView->setContentMode(UIViewContentMode::ScaleAspectFit);
+    cell.contentView()->addSubview(imageView);
+    return imageView;
+}
+
+template <class Cell>
+std::shared_ptr<Cell> makeCell(const std::string& reuseIdentifier) {
+    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, reuseIdentifier);
+    cell->setFrame(CGRectMake(0, 0, kCellWidth, kRowHeight));
+    return cell;
+}
+
+std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
+    UINib::awakeViewTree(cell);
+    return cell;
+}
+
+std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdentifier) {
+    auto cell = makeCell<PayTitleCell>(reuseIdentifier);
+    auto title = addLabel(*cell, CGRectMake(kMargin, 0, kCellWidth - 2 * kMargin, kRowHeight), "支付方式");
+    title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    cell->titleL = title.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentifier) {
+    auto cell = makeCell<PayTypeCell>(reuseIdentifier);
+    auto icon = addImageView(*cell, CGRectMake(kMargin, (kRowHeight - kIconSide) / 2, kIconSide, kIconSide));
+    const double titleLeft = kMargin + kIconSide + 10;
+    const double checkBoxLeft = kCellWidth - kMargin - kCheckBoxSide;
+    auto title = addLabel(*cell, CGRectMake(titleLeft, 0, checkBoxLeft - titleLeft - 10, kRowHeight));
+    title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    auto checkBox = addImageView(*cell, CGRectMake(checkBoxLeft, (kRowHeight - kCheckBoxSide) / 2, kCheckBoxSide,
+                                                   kCheckBoxSide));
+    checkBox->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    cell->iconV = icon.get();
+    cell->titleL = title.get();
+    cell->checkBoxV = checkBox.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIdentifier) {
+    auto cell = makeCell<DonateTotalAmountCell>(reuseIdentifier);
+    auto title = addLabel(*cell, CGRectMake(kMargin, 0, 100, kRowHeight), "支付总额");
+    const double priceLeft = kMargin + 100;
+    auto price = addLabel(*cell, CGRectMake(priceLeft, 0, kCellWidth - kMargin - priceLeft, kRowHeight), "",
+                          NSTextAlignment::Right);
+    price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    cell->titleL = title.get();
+    cell->priceL = price.get();
+    return woken(cell);
+}
+
+// A link to the donation statement under the rows.
+std::shared_ptr<UIView> makeAgreementFooter(const std::weak_ptr<DonateViewController>& screen, double width) {
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, kFooterHeight));
+    auto link = UIButton::buttonWithType(UIButtonType::Custom);
+    link->setFrame(footer->bounds());
+    link->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    link->setTitle("《捐助声明》", UIControlStateNormal);
+    link->setTitleColor(AppTheme::lightTextColor(), UIControlStateNormal);
+    link->titleLabel()->setFont(defaultFont(13));
+    link->addTarget(
+        [screen](UIControl&) {
+            if (auto strong = screen.lock()) strong->goToDonateAgreement();
+        },
+        UIControlEventTouchUpInside);
+    footer->addSubview(link);
+    return footer;
+}
+
+}  // namespace
+
+void DonateScene::registerScene() {
+    registerDonateCountCellNib();
+    UIStoryboard::registerScene("Main", "DonateViewController", makeController, makeView);
+}
+
+std::shared_ptr<UIViewController> DonateScene::makeController() { return std::make_shared<DonateViewController>(); }
+
+std::shared_ptr<UIView> DonateScene::makeView(const std::shared_ptr<UIViewController>& owner) {
+    const CGRect bounds = UIScreen::mainScreen()->bounds();
+    auto root = std::make_shared<UIView>(bounds);
+    root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+
+    auto table = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Grouped);
+    auto bar = UIToolbar::create();
+    root->addSubview(table);
+    root->addSubview(bar);
+    Layout::pinTopToLayoutGuide(table, owner);
+    Layout::pinEdgesToSuperview(table, UIEdgeInsetsZero, LayoutEdge::Top);
+    Layout::pinEdgesToSuperview(bar, UIEdgeInsetsZero, LayoutEdge::Top);
+    Layout::setDimension(bar, LayoutDimension::Height, DonateViewController::kPayBarHeight);
+
+    table->registerClass(makePayTitleCell, PayTitleCell::kReuseIdentifier);
+    table->registerClass(makePayTypeCell, PayTypeCell::kReuseIdentifier);
+    table->registerClass(makeTotalAmountCell, DonateTotalAmountCell::kReuseIdentifier);
+
+    if (auto screen = std::dynamic_pointer_cast<DonateViewController>(owner)) {
+        table->setTableFooterView(makeAgreementFooter(screen, bounds.size.width));
+        screen->tableView = table;
+        screen->toolBar = bar;
+    }
+    return root;
+}

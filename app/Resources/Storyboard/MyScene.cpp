@@ -1,0 +1,106 @@
+#include "Resources/Storyboard/MyScene.h"
+
+#include "Common/UIKitHelpers.h"
+#include "Common/Views/XPImageView.h"
+#include "Modules/My/MyCommonCell.h"
+#include "Modules/My/MyLoginCell.h"
+#include "Modules/My/MyUserInfoCell.h"
+#include "Modules/My/MyViewController.h"
+#include "UIKit/LayoutBuilder.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UITableView.h"
+
+namespace {
+
+constexpr double kCellWidth = 320;
+constexpr double kSide = 15;
+constexpr double kFaceSide = 60;
+constexpr double kTextLeft = kSide + kFaceSide + 12;
+constexpr double kTextWidth = kCellWidth - kTextLeft - 40;
+
+std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize) {
+    auto label = makeLabel(UIColor::blackColor(), defaultFont(fontSize));
+    label->setFrame(frame);
+    label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    cell.contentView()->addSubview(label);
+    return label;
+}
+
+template <class Cell>
+std::shared_ptr<Cell> makeCell(double height) {
+    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, Cell::kReuseIdentifier);
+    cell->setFrame(CGRectMake(0, 0, kCellWidth, height));
+    cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
+    UINib::awakeViewTree(cell);
+    return cell;
+}
+
+CGRect faceFrame(double rowHeight) { return CGRectMake(kSide, (rowHeight - kFaceSide) / 2, kFaceSide, kFaceSide); }
+
+std::shared_ptr<UITableViewCell> makeLoginCell() {
+    const double height = MyLoginCell::cellHeight();
+    auto cell = makeCell<MyLoginCell>(height);
+    auto face = std::make_shared<UIImageView>(faceFrame(height));
+    cell->contentView()->addSubview(face);
+    auto title = addLabel(*cell, CGRectMake(kTextLeft, 0, kTextWidth, height), 16);
+    title->setText("登录/注册");
+    cell->imageV = face.get();
+    cell->titleL = title.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeUserInfoCell() {
+    const double height = MyUserInfoCell::cellHeight();
+    auto cell = makeCell<MyUserInfoCell>(height);
+    auto face = XPImageView::create(faceFrame(height));
+    face->setContentMode(UIViewContentMode::ScaleAspectFill);
+    cell->contentView()->addSubview(face);
+    auto nickname = addLabel(*cell, CGRectMake(kTextLeft, 16, kTextWidth, 24), 16);
+    auto cellphone = addLabel(*cell, CGRectMake(kTextLeft, 44, kTextWidth, 20), 14);
+    cell->faceV = face.get();
+    cell->nicknameL = nickname.get();
+    cell->cellphoneL = cellphone.get();
+    return woken(cell);
+}
+
+std::shared_ptr<UITableViewCell> makeCommonCell() {
+    const double height = MyCommonCell::cellHeight();
+    auto cell = makeCell<MyCommonCell>(height);
+    constexpr double iconSide = 24;
+    auto icon = std::make_shared<UIImageView>(CGRectMake(kSide, (height - iconSide) / 2, iconSide, iconSide));
+    icon->setContentMode(UIViewContentMode::ScaleAspectFit);
+    cell->contentView()->addSubview(icon);
+    auto title = addLabel(*cell, CGRectMake(kSide + iconSide + 12, 0, kTextWidth, height), 15);
+    cell->imageV = icon.get();
+    cell->titleL = title.get();
+    return woken(cell);
+}
+
+}  // namespace
+
+namespace MyScene {
+
+std::shared_ptr<UIViewController> makeController() { return std::make_shared<MyViewController>(); }
+
+std::shared_ptr<UIView> makeView(const std::shared_ptr<UIViewController>& owner) {
+    auto root = std::make_shared<UIView>(UIScreen::mainScreen()->bounds());
+    root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    auto table = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Grouped);
+    root->addSubview(table);
+    Layout::pinEdgesToSuperview(table);
+    table->registerClass([](const std::string&) { return makeLoginCell(); }, MyLoginCell::kReuseIdentifier);
+    table->registerClass([](const std::string&) { return makeUserInfoCell(); }, MyUserInfoCell::kReuseIdentifier);
+    table->registerClass([](const std::string&) { return makeCommonCell(); }, MyCommonCell::kReuseIdentifier);
+    if (auto screen = std::dynamic_pointer_cast<MyViewController>(owner)) screen->setTableView(table);
+    return root;
+}
+
+}  // namespace MyScene

@@ -1,0 +1,61 @@
+#include "OrganizationEndpoints.h"
+
+#include "ApiAnswer.h"
+#include "BaseAddressTemplate.h"
+#include "DemoCatalog.h"
+#include "ProjectJSON.h"
+
+namespace OrganizationEndpoints {
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/listCharityOrganizations", UserPolicy::None, listCharityOrganizations);
+    table.add("app/getCharityOrganization", UserPolicy::None, getCharityOrganization);
+    table.add("app/getCharityFund", UserPolicy::None, getCharityFund);
+}
+
+nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& organization : request.catalog.organizations()) {
+        list.push_back({{"id", organization.id},
+                        {"name", organization.name},
+                        {"logo", ProjectJSON::pictureURL(request.baseURL, organization.logoPicture)}});
+    }
+    auto answer = ApiAnswer::success();
+    answer["data"] = list;
+    return answer;
+}
+
+nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request)
+{
+    const CharityOrganization* organization = request.catalog.organization(request.param("id"));
+    if (!organization)
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    nlohmann::ordered_json funds = nlohmann::ordered_json::array();
+    for (const auto& fund : organization->funds)
+        funds.push_back({{"id", fund.id}, {"name", fund.name}});
+    auto answer = ApiAnswer::success();
+    answer["data"] = {{"id", organization->id},
+                      {"name", organization->name},
+                      {"logo", ProjectJSON::pictureURL(request.baseURL, organization->logoPicture)},
+                      {"Description", fillBaseAddress(organization->descriptionTemplate, request.baseURL)},
+                      {"funds", funds}};
+    return answer;
+}
+
+nlohmann::ordered_json getCharityFund(const EndpointRequest& request)
+{
+    const auto [organization, fund] = request.catalog.fund(request.param("id"));
+    if (!organization || !fund)
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto answer = ApiAnswer::success();
+    answer["data"] = {{"id", fund->id},
+                      {"organizationId", organization->id},
+                      {"organizationName", organization->name},
+                      {"fundName", fund->name},
+                      {"fundDescription", fillBaseAddress(fund->descriptionTemplate, request.baseURL)}};
+    return answer;
+}
+
+}  // namespace OrganizationEndpoints

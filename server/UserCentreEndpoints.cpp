@@ -1,0 +1,120 @@
+#include "UserCentreEndpoints.h"
+
+#include <string>
+#include <vector>
+
+#include "ApiAnswer.h"
+#include "DemoCatalog.h"
+#include "DonationLedger.h"
+#include "FollowStore.h"
+#include "Paging.h"
+#include "ProjectJSON.h"
+#include "UserStore.h"
+
+namespace UserCentreEndpoints {
+
+namespace {
+
+const char* const incorrectPassword = "ERROR_USER_INCORRECT_PASSWORD";
+
+// The page of `rows` the request asks for, each row made into a list item by `item`.
+template <typename Row, typename MakeItem>
+nlohmann::ordered_json pagedAnswer(const EndpointRequest& request, const std::vector<Row>& rows, MakeItem item)
+{
+    const Paging paging = Paging::fromRequest(request);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Row& row : paging.slice(rows)) {
+        if (auto made = item(row); !made.is_null())
+            list.push_back(std::move(made));
+    }
+    auto answer = ApiAnswer::success();
+    answer["totalCount"] = rows.size();
+    answer["isEnd"] = paging.isEnd(rows.size());
+    answer["data"] = std::move(list);
+    return answer;
+}
+
+nlohmann::ordered_json projectItem(const EndpointRequest& request, const std::string& projectId)
+{
+    const CharityProject* project = request.catalog.project(projectId);
+    return project ? ProjectJSON::listItem(*project, request.baseURL) : nlohmann::ordered_json();
+}
+
+// The texts of a JSON array; nothing when the value is not an array of texts.
+std::optional<std::vector<std::string>> textList(const nlohmann::ordered_json& value)
+{
+    if (!value.is_array())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (const auto& element : value) {
+        if (!element.is_string())
+            return std::nullopt;
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
+}  // namespace
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getMyFollowedCharityProjects", UserPolicy::Required, getMyFollowedCharityProjects);
+    table.add("app/removeMyFollowedCharityProjects", UserPolicy::Required, removeMyFollowedCharityProjects);
+    table.add("app/getMyDonatedCharityProjects", UserPolicy::Required, getMyDonatedCharityProjects);
+    table.add("app/updatePassword", UserPolicy::Required, updatePassword);
+}
+
+nlohmann::ordered_json getMyFollowedCharityProjects(const EndpointRequest& request)
+{
+    return pagedAnswer(request, request.follows.followsOfUser(request.user->id), [&](const FollowStore::Follow& follow) {
+        auto item = projectItem(request, follow.projectId);
+        if (!item.is_null())
+            item["followingId"] = follow.followingId;
+        return item;
+    });
+}
+
+nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& request)
+{
+    const auto ids = request.body.is_object() && request.body.contains("idList")
+                         ? textList(request.body["idList"])
+                         : std::nullopt;
+    if (!ids)
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    request.follows.remove(request.user->id, *ids);
+    auto answer = ApiAnswer::success();
+    answer["data"] = true;
+    return answer;
+}
+
+nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& request)
+{
+    return pagedAnswer(request, request.donations.paidTotalsForUser(request.user->id),
+                       [&](const DonationLedger::ProjectTotal& total) {
+                           auto item = projectItem(request, total.projectId);
+                           if (!item.is_null()) {
+                               item["myTotalDonationAmount"] = total.amount;
+                               item["myTotalDonationCount"] = total.count;
+                           }
+                           return item;
+                       });
+}
+
+nlohmann::ordered_json updatePassword(const EndpointRequest& request)
+{
+    const std::string password = request.param("password");
+    if (password.empty())
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    auto answer = ApiAnswer::success();
+    DemoUser user = *request.user;
+    if (user.password.empty() || user.password != request.param("oldPassword")) {
+        answer["error"] = incorrectPassword;
+        answer["data"] = false;
+        return answer;
+    }
+    user.password = password;
+    answer["data"] = request.users.updateUser(user);
+    return answer;
+}
+
+}  // namespace UserCentreEndpoints
