@@ -1,50 +1,58 @@
 #include "ScreenTour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "AppDelegate.h"
 #include "Common/Logging.h"
-#include "Common/ProjectCategoryManager.h"
-#include "Common/Request/XPNetworkManager.h"
-#include "Common/RootViewController.h"
-#include "Common/Views/ComboBox.h"
 #include "Common/PageJumpManager.h"
+#include "Common/RootViewController.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
+#include "Common/Views/ComboBox.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
-#include "Foundation/NSRunLoop.h"
 #include "Common/Views/XPPageViewController.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Account/LoginViewController.h"
+#include "Modules/Account/LoginViewsManager.h"
+#include "Modules/Carivo/OrganizationFundsButton.h"
+#include "Modules/Donate/DonateCountCell.h"
+#include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Modules/Home/SearchViewController.h"
+#include "Modules/My/UserInfoUpdateViewController.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
+#include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplicationMain.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
-
-// Lets requests, picture downloads and animations of the last step finish.
-void settle(UIWindow& window) {
-    auto& loop = NSRunLoop::main();
-    loop.runUntil([] { return XPNetworkManager::requestCount() == 0; }, 15);
-    loop.runUntil([] { return false; }, 1.0);
-    window.layoutIfNeeded();
-}
 
 class Tour {
 public:
     explicit Tour(std::string folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
 
+    TestHost& host() { return host_; }
+
+    void settle() { host_.waitUntilSettled(); }
+
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
-        settle(*window);
+        settle();
         std::string path = folder_ + "/" + name + ".png";
         bool drawn = renderViewToPNG(*window, path);
         if (drawn) ++drawnCount_;
@@ -62,8 +70,14 @@ public:
 
 private:
     std::string folder_;
+    TestHost host_;  // a person's taps and typing, and the virtual clock
     int drawnCount_ = 0;
 };
+
+template <class T>
+std::shared_ptr<T> topAs(const std::shared_ptr<UINavigationController>& navigation) {
+    return std::dynamic_pointer_cast<T>(navigation ? navigation->topViewController() : nullptr);
+}
 
 void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t row) {
     const auto& buttons = projects.sortBar()->buttons();
@@ -72,25 +86,184 @@ void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t r
     if (auto box = projects.currentComboBox()) box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
 }
 
-// Opens the first project of the home tab's current page, then the login screen from its detail.
-void visitProjectDetail(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
-    root.setSelectedIndex(0);
-    auto home = root.homeViewController();
-    auto pages = home ? home->pageViewController() : nullptr;
-    auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
-    if (!page || !page->tableView()) return;
-    page->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
-    tour.show(window, "project-detail");
-    auto navigation = home->navigationController();
-    if (!navigation) return;
-    PageJumpManager::goToLogin(navigation->topViewController().get(), true, [] {});
-    tour.show(window, "login");
-}
-
 void search(SearchViewController& screen, const std::string& words) {
     auto bar = screen.searchBar();
     bar->setText(words);
     bar->searchButtonFromUser();
+}
+
+void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(1);
+    auto projects = root.projectViewController();
+    tour.show(window, "projects");
+    if (!projects) return;
+    chooseInComboBox(*projects, 0, 1);  // the first real category
+    tour.show(window, "projects-category");
+    chooseInComboBox(*projects, 1, 1);  // the second sort order
+    tour.show(window, "projects-category-sorted");
+
+    auto list = projects->projectListVC();
+    chooseInComboBox(*projects, 0, 0);  // the first category: several pages
+    tour.settle();
+    if (list && TestHost::loadMore(*list->tableView())) {
+        tour.settle();
+        list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(22, 0), UITableViewScrollPosition::Top,
+                                                  false);
+    }
+    tour.show(window, "project-list-page-2");
+
+    PageJumpManager::gotoSearchVC(projects.get());
+    if (auto searchScreen = topAs<SearchViewController>(projects->navigationController())) {
+        search(*searchScreen, "助学");
+        tour.show(window, "search-results");
+        search(*searchScreen, "没有这样的项目");
+        tour.show(window, "search-empty");
+    }
+    projects->navigationController()->popToRootViewControllerAnimated(false);
+}
+
+// The notices of every project, the first notice, and the first attachment of the first notice that has one.
+void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                  const std::shared_ptr<UIWindow>& window) {
+    PageJumpManager::goToNoticeList(navigation->topViewController().get(), "0");
+    tour.show(window, "notices");
+    auto notices = topAs<NoticeListViewController>(navigation);
+    auto list = notices ? notices->tableView() : nullptr;
+    if (!list) return;
+    const int64_t rows = std::min<int64_t>(list->numberOfRowsInSection(0), 10);
+    for (int64_t row = 0; row < rows; ++row) {
+        tour.host().selectRow(list, NSIndexPath::indexPathForRow(row, 0));
+        if (row == 0) tour.show(window, "notice-detail");
+        tour.settle();
+        auto notice = topAs<NoticeDetailViewController>(navigation);
+        auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
+        if (attachments && attachments->numberOfRowsInSection(0) > 0) {
+            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
+            tour.show(window, "attachment-preview");
+            if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+            return;
+        }
+        navigation->popToViewController(notices, false);
+    }
+}
+
+// "我要支持" on the project, an amount typed and WeChat Pay chosen.
+void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                   const std::shared_ptr<UIWindow>& window) {
+    if (!tour.host().tapButtonWithTitle(window, "我要支持")) return;
+    auto donate = topAs<DonateViewController>(navigation);
+    tour.settle();
+    auto table = donate ? donate->tableView.lock() : nullptr;
+    if (!table) return;
+    table->layoutIfNeeded();
+    if (auto amount = std::dynamic_pointer_cast<DonateCountCell>(
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)))) {
+        auto field = std::dynamic_pointer_cast<UITextField>(amount->countTf->shared_from_this());
+        field->becomeFirstResponder();
+        field->clearFromUser();
+        tour.host().typeText(field, "50");
+        field->resignFirstResponder();
+    }
+    if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
+    tour.show(window, "donate");
+}
+
+// Login, the three registration steps, the password reset and the phone binding.
+void visitAccountScreens(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                         const std::shared_ptr<UIWindow>& window) {
+    auto from = [&] { return navigation->topViewController().get(); };
+    PageJumpManager::goToLogin(from(), true, [] {});
+    tour.show(window, "login");
+    PageJumpManager::goToRegisterPhoneNum(from(), true, [] {});
+    tour.show(window, "register-phone");
+    PageJumpManager::goToRegisterCaptchaNum(from(), "13912345678", true, [] {});
+    tour.show(window, "register-code");
+    PageJumpManager::goToRegister(from(), true, [] {});
+    tour.show(window, "register-name-password");
+    PageJumpManager::goToResetPwd(from());
+    tour.show(window, "reset-password");
+    PageJumpManager::goToBindPhone(from());
+    tour.show(window, "bind-phone");
+}
+
+// Logs the demo user in through the login screen, as a person types it.
+void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation) {
+    PageJumpManager::goToLogin(navigation->topViewController().get(), false, [] {});
+    auto login = topAs<LoginViewController>(navigation);
+    if (!login) return;
+    tour.settle();
+    auto views = login->viewsManager();
+    tour.host().typeText(views->phoneNumberTf(), "13800000000");
+    tour.host().typeText(views->passwordTf(), "carivo123");
+    tour.host().tap(views->loginBtn());
+    tour.settle();
+}
+
+void tapRightBarButton(UIViewController& screen) {
+    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
+}
+
+// The first row of the first visible table that has one.
+bool tapFirstRow(Tour& tour, const std::shared_ptr<UIWindow>& window) {
+    for (const auto& table : TestHost::findViews<UITableView>(window)) {
+        if (!TestHost::isVisibleOnScreen(*table) || table->visibleCells().empty()) continue;
+        if (auto indexPath = table->indexPathForCell(*table->visibleCells().front())) {
+            tour.host().selectRow(table, *indexPath);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Carivo tab, its cooperating organizations, the first organization and its first fund.
+void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(2);
+    tour.show(window, "carivo");
+    if (!tour.host().tapRowShowing(window, "合作组织")) return;
+    tour.show(window, "cooperating-organizations");
+    if (!tapFirstRow(tour, window)) return;
+    tour.show(window, "organization");
+    auto funds = TestHost::findViews<OrganizationFundsButton>(window);
+    if (funds.empty() || !tour.host().tap(funds.front())) return;
+    tour.show(window, "fund");
+}
+
+// The user centre of a guest, then of the demo user with its followed (normal and editing) and supported
+// projects, settings, password change, profile, nickname editor and birthday picker.
+void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
+    root.setSelectedIndex(3);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
+    if (!navigation) return;
+    tour.show(window, "my-guest");
+    logIn(tour, navigation);
+    navigation->popToRootViewControllerAnimated(false);
+    tour.show(window, "my-user");
+    auto back = [&] { navigation->popToRootViewControllerAnimated(false); };
+    if (tour.host().tapRowShowing(window, "我的关注")) {
+        tour.show(window, "followed");
+        tapRightBarButton(*navigation->topViewController());
+        tour.show(window, "followed-editing");
+        back();
+    }
+    if (tour.host().tapRowShowing(window, "我支持过的项目")) {
+        tour.show(window, "supported");
+        back();
+    }
+    if (tour.host().tapRowShowing(window, "设置")) {
+        tour.show(window, "settings");
+        if (tour.host().tapRowShowing(window, "更改密码")) tour.show(window, "password-change");
+        back();
+    }
+    PageJumpManager::gotoUserInfoUpdate(navigation->topViewController().get());
+    auto profile = topAs<UserInfoUpdateViewController>(navigation);
+    tour.show(window, "profile");
+    if (!profile) return;
+    PageJumpManager::gotoUserNameUpdate(profile.get());
+    tour.show(window, "nickname");
+    navigation->popViewControllerAnimated(false);
+    profile->showDateView();
+    tour.show(window, "birthday-picker");
+    back();
 }
 
 }  // namespace
@@ -105,37 +278,25 @@ int runScreenTour(const std::string& folder) {
         return 1;
     }
     tour.show(window, "home");
+    visitProjectTab(tour, *root, window);
 
-    root->setSelectedIndex(1);
-    auto projects = root->projectViewController();
-    tour.show(window, "projects");
-    if (projects) {
-        chooseInComboBox(*projects, 0, 1);  // the first real category
-        tour.show(window, "projects-category");
-        chooseInComboBox(*projects, 1, 1);  // the second sort order
-        tour.show(window, "projects-category-sorted");
-
-        auto list = projects->projectListVC();
-        chooseInComboBox(*projects, 0, 0);  // the first category: several pages
-        settle(*window);
-        if (list && TestHost::loadMore(*list->tableView())) {
-            settle(*window);
-            list->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(22, 0),
-                                                      UITableViewScrollPosition::Top, false);
-        }
-        tour.show(window, "project-list-page-2");
-
-        PageJumpManager::gotoSearchVC(projects.get());
-        auto searchScreen = std::dynamic_pointer_cast<SearchViewController>(
-            projects->navigationController() ? projects->navigationController()->topViewController() : nullptr);
-        if (searchScreen) {
-            search(*searchScreen, "助学");
-            tour.show(window, "search-results");
-            search(*searchScreen, "没有这样的项目");
-            tour.show(window, "search-empty");
-        }
+    root->setSelectedIndex(0);
+    auto home = root->homeViewController();
+    auto pages = home ? home->pageViewController() : nullptr;
+    auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
+    auto navigation = home ? home->navigationController() : nullptr;
+    if (page && page->tableView() && navigation) {
+        tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
+        tour.show(window, "project-detail");
+        auto detail = navigation->topViewController();
+        visitNotices(tour, navigation, window);
+        navigation->popToViewController(detail, false);
+        visitDonation(tour, navigation, window);
+        visitAccountScreens(tour, navigation, window);
+        navigation->popToRootViewControllerAnimated(false);
     }
-    visitProjectDetail(tour, *root, window);
+    visitCarivoTab(tour, *root, window);
+    visitUserCentre(tour, *root, window);
     tour.printSummary();
     return 0;
 }

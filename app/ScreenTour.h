@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
-// Without a display: launches the app against the platform, walks through the discovery screens as a
-// person would (home tab, project tab with a category and sort chosen, the list's second page, a
-// search with and without results), writes a PNG of each into `folder` and prints what each shows.
+// Without a display: launches the app against the platform and walks through every screen as a person
+// would (discovery tabs, a project's detail, notices and an attachment, the donation with an amount and
+// a payment type chosen, login, registration, reset and binding, the Carivo tab with its organizations
+// and funds, the user centre of a guest and of a user with its lists, settings and profile editors),
+// writes a PNG of each into `folder` and prints what each shows. Each picture is taken once its screen
+// has settled: no transfer in flight and no animation or short delay due.
 int runScreenTour(const std::string& folder);

@@ -115,6 +115,22 @@ size_t NSRunLoop::pendingTimerCount() const {
     return timers_.size();
 }
 
+bool NSRunLoop::isIdleFor(double seconds) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!posted_.empty()) return false;
+    }
+    auto untilTimer = secondsUntilNextTimer();
+    return !untilTimer || *untilTimer > seconds;
+}
+
+std::optional<double> NSRunLoop::secondsUntilNextTimer() const {
+    auto next = nextFireTime();
+    if (!next) return std::nullopt;
+    double left = *next - now();
+    return left > 0 ? left : 0;
+}
+
 bool NSRunLoop::popPosted(std::deque<Task>& out) {
     std::lock_guard lock(mutex_);
     out.swap(posted_);

@@ -1,10 +1,17 @@
 #include "NSURLSession.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "URLSessionEngine.h"
 
 // MARK: - NSURLSessionTask
+
+namespace {
+std::atomic<int64_t> unfinishedTasks{0};
+}  // namespace
+
+int64_t NSURLSessionTask::unfinishedCount() { return unfinishedTasks.load(); }
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
                                    uint64_t identifier)
@@ -17,6 +24,8 @@ void NSURLSessionTask::resume() {
         if (state_ != State::Suspended) return;
         state_ = State::Running;
         session = session_;
+        counted_ = true;
+        ++unfinishedTasks;
     }
     session->engine().startTask(sharedAs<NSURLSessionTask>());
 }
@@ -49,9 +58,11 @@ std::optional<NSError> NSURLSessionTask::error() const {
 
 void NSURLSessionTask::finish(NSURLSessionTaskResult result) {
     std::shared_ptr<NSURLSession> session;
+    bool counted;
     {
         std::lock_guard lock(mutex_);
         if (finished_) return;
+        counted = counted_;
         finished_ = true;
         if (state_ == State::Canceling) result = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled));
         state_ = State::Completed;
@@ -61,6 +72,8 @@ void NSURLSessionTask::finish(NSURLSessionTaskResult result) {
     }
     callCompletion(result);
     releaseCompletion();
+    // After the completion, so that whatever it posted to the main thread is already queued.
+    if (counted) --unfinishedTasks;
 }
 
 // MARK: - Data and download tasks

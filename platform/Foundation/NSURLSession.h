@@ -51,6 +51,8 @@ public:
     enum class State { Suspended, Running, Canceling, Completed };
 
     void resume();
+    // Tasks of every session resumed and not yet through their completion (any thread).
+    static int64_t unfinishedCount();
     // The completion then gets NSURLErrorCancelled (also when the task was never resumed).
     void cancel();
     uint64_t taskIdentifier() const { return identifier_; }
@@ -76,6 +78,7 @@ private:
     uint64_t identifier_;
     State state_ = State::Suspended;
     bool finished_ = false;
+    bool counted_ = false;  // among unfinishedCount()
     std::shared_ptr<NSURLResponse> response_;
     std::optional<NSError> error_;
 };

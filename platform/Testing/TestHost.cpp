@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
@@ -102,6 +103,22 @@ void TestHost::settle() {
     for (const auto& window : windows_) window->layoutIfNeeded();
 }
 
+bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
+    auto& loop = NSRunLoop::main();
+    bool transfersEnded = true;
+    // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
+    // of clock moves.
+    for (int move = 0; move < 100; ++move) {
+        transfersEnded = loop.runUntil([] { return NSURLSessionTask::unfinishedCount() == 0; }, wallTimeoutSeconds);
+        settle();
+        if (loop.isIdleFor(horizon)) break;
+        double untilTimer = loop.secondsUntilNextTimer().value_or(0);
+        loop.advance(untilTimer < horizon ? untilTimer : horizon);
+    }
+    settle();
+    return transfersEnded;
+}
+
 void TestHost::advance(double seconds) {
     NSRunLoop::main().advance(seconds);
     settle();
@@ -142,6 +159,22 @@ bool TestHost::tapButtonWithTitle(const std::shared_ptr<UIView>& root, const std
     for (const auto& button : findViews<UIButton>(root)) {
         auto current = button->currentTitle();
         if (current && *current == title && isVisibleOnScreen(*button)) return tap(button);
+    }
+    return false;
+}
+
+bool TestHost::tapRowShowing(const std::shared_ptr<UIView>& root, const std::string& text) {
+    settle();
+    for (const auto& table : findViews<UITableView>(root)) {
+        if (!isVisibleOnScreen(*table)) continue;
+        for (const auto& cell : table->visibleCells()) {
+            auto texts = visibleTexts(cell);
+            if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
+            if (auto indexPath = table->indexPathForCell(*cell)) {
+                selectRow(table, *indexPath);
+                return true;
+            }
+        }
     }
     return false;
 }

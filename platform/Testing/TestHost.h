@@ -44,6 +44,11 @@ public:
     bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 5);
     // Runs what is due now and lays out every window.
     void settle();
+    // Waits until the app has settled as a person would see it: no transfer in flight, nothing posted
+    // and no timer due within `horizon` seconds; timers due sooner (animations, short delays) run by
+    // moving the virtual clock. Later timers (a countdown's next tick, a toast's end) are left waiting.
+    // False when a transfer was still running at the end of the wall time.
+    bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 15);
 
     // --- Input ------------------------------------------------------------------------------------
     // A tap at the centre of the view's visible part, delivered to its window through hit testing (so a
@@ -56,6 +61,8 @@ public:
     // Makes the field first responder and types the text one character at a time through its user entry
     // (delegate check and text-change notification included). False when a character was refused.
     bool typeText(const std::shared_ptr<UITextField>& field, const std::string& text);
+    // Taps the first visible table row under `root` that shows `text`; false when none does.
+    bool tapRowShowing(const std::shared_ptr<UIView>& root, const std::string& text);
     // Scrolls the row into view and taps it.
     void selectRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
     // A drag that ends at the offset (with the delegate's drag and deceleration callbacks).
