@@ -124,13 +124,6 @@ bool NSRunLoop::isIdleFor(double seconds) const {
     return !untilTimer || *untilTimer > seconds;
 }
 
-std::optional<double> NSRunLoop::secondsUntilNextTimer() const {
-    auto next = nextFireTime();
-    if (!next) return std::nullopt;
-    double left = *next - now();
-    return left > 0 ? left : 0;
-}
-
 bool NSRunLoop::popPosted(std::deque<Task>& out) {
     std::lock_guard lock(mutex_);
     out.swap(posted_);

@@ -39,9 +39,6 @@ public:
     // No posted task waits and no timer is due within `seconds` (a settled screen: animations and
     // short delays done; far timers such as a countdown's next tick or a toast's end do not count).
     bool isIdleFor(double seconds) const;
-    // Seconds until the earliest timer fires (0 when overdue); nothing without timers.
-    std::optional<double> secondsUntilNextTimer() const;
-
     // Main thread: runs what is due now (posted tasks, then due timers). Returns how many ran.
     size_t runPending();
     // Main thread: runs the loop, waiting for work, until the predicate holds or the wall time runs out.
