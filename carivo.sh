@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build and run of Carivo on a Debian machine.
-#   ./carivo.sh run    build, start the local platform server, run the app against it
+#   ./carivo.sh run    build, start the local platform server, run the app against it: in a window when a
+#                      display is present (DISPLAY or WAYLAND_DISPLAY), else the screen tour into out/screens
 #   ./carivo.sh test   build everything with sanitizers and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config git
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libicu-dev
-  libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev fonts-noto-cjk
+  libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev libsdl2-dev fonts-noto-cjk
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev ccache)
 
 install_missing() {
@@ -73,8 +74,12 @@ cmd_run() {
   export CARIVO_WEB_BASE_URL="$base"
   export CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}"
   echo "Local platform server on $base"
-  ./build/carivo --screens "$PWD/out/screens"
-  echo "To run the app again: ./carivo.sh run   (CARIVO_DEBUG=1 ./carivo.sh run also shows the debug lines)"
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    ./build/carivo
+  else
+    ./build/carivo --tour "$PWD/out/screens"
+    echo "To run the app again: ./carivo.sh run   (CARIVO_DEBUG=1 ./carivo.sh run also shows the debug lines)"
+  fi
 }
 
 case "${1:-}" in

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -89,6 +90,35 @@ void BM_SimpleHtmlParserParse(benchmark::State& state) {
     state.counters["KB"] = static_cast<double>(html.size()) / 1024.0;
 }
 BENCHMARK(BM_SimpleHtmlParserParse)->Unit(benchmark::kMillisecond);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both in turn in each iteration, so a busy machine slows them alike: "ratio" is the parser's time over
+// libxml2's parse of the same document.
+void BM_ParserOverLibxmlRatio(benchmark::State& state) {
+    xmlInitParser();
+    const std::string& html = description();
+    double libxmlSeconds = 0;
+    double parserSeconds = 0;
+    SilencedStderr silenced;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        xmlDoc* document = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kReadOptions);
+        benchmark::DoNotOptimize(document);
+        xmlFreeDoc(document);
+        libxmlSeconds += secondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        SimpleHtmlParser::Items items = SimpleHtmlParser::parse(html);
+        benchmark::DoNotOptimize(items);
+        items.clear();
+        parserSeconds += secondsSince(start);
+    }
+    state.counters["ratio"] = libxmlSeconds > 0 ? parserSeconds / libxmlSeconds : 0;
+}
+BENCHMARK(BM_ParserOverLibxmlRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

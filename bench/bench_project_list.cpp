@@ -1,6 +1,7 @@
 // Scrolling a 1,000-project list frame by frame: the project rows of the app's lists (ProjectTableAdaptor
 // over a ProjectViewModel) in a 375 × 667 window, 60 points per frame from the top to the bottom. Reports
-// the time per frame and how many cells the table made for it.
+// the time per frame and how many cells the table made for it. Each frame includes the main-loop turn
+// after it, where picture loads and downloads answer; the pictures are served by the local platform.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
 #include "Modules/Home/ProjectViewModel.h"
+#include "PlatformServer.h"
 #include "ProjectJSON.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
@@ -32,67 +34,22 @@
 #include "UIKit/UIWindow.h"
 
 #include "support/BenchSupport.h"
+#include "support/ThousandProjects.h"
 
 namespace {
 
 using bench::BenchmarkHome;
 using bench::resourcesFolder;
+using bench::kProjectCount;
+using bench::makeProjectListScreen;
+using bench::ProjectListScreen;
 using bench::SilencedStderr;
+using bench::thousandProjectAnswer;
 
-constexpr size_t kProjectCount = 1000;
 constexpr double kPointsPerFrame = 60;
-constexpr double kNavigationBarHeight = 64;
-// Pictures are asked of a loopback port nothing listens on: a cache miss fails at once, nothing leaves
-// the machine.
-const std::string kUnreachablePictureBase = "http://127.0.0.1:9";
 
-// One list answer of 1,000 projects in the platform's list shape: the seeded demo projects repeated,
-// each copy with its own id and title.
-JSON thousandProjectAnswer() {
-    const std::vector<CharityProject> seeded = DemoSeed::projects();
-    std::vector<CharityProject> projects;
-    projects.reserve(kProjectCount);
-    for (size_t i = 0; i < kProjectCount && !seeded.empty(); ++i) {
-        CharityProject project = seeded[i % seeded.size()];
-        project.id = "bench-" + std::to_string(i);
-        project.title = project.title + " 第" + std::to_string(i + 1) + "期";
-        projects.push_back(std::move(project));
-    }
-    std::vector<const CharityProject*> listed;
-    for (const auto& project : projects) listed.push_back(&project);
-    return {{"success", true},
-            {"totalCount", projects.size()},
-            {"isEnd", true},
-            {"data", ProjectJSON::listItems(listed, kUnreachablePictureBase)}};
-}
-
-struct ProjectListScreen {
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UITableView> table;
-    std::shared_ptr<ProjectViewModel> viewModel;
-    std::shared_ptr<ProjectTableAdaptor> adaptor;
-};
-
-// As the project list shows it below the navigation bar: a plain table with an empty footer.
-ProjectListScreen makeProjectListScreen(const ProjectListModel& page) {
-    ProjectListScreen screen;
-    screen.window = UIWindow::create(CGRectMake(0, 0, 375, 667));
-    screen.window->setBackgroundColor(UIColor::whiteColor());
-    screen.table = std::make_shared<UITableView>(
-        CGRectMake(0, kNavigationBarHeight, 375, 667 - kNavigationBarHeight), UITableViewStyle::Plain);
-    screen.table->setTableFooterView(UIView::create(CGRectZero));
-    screen.window->addSubview(screen.table);
-    screen.viewModel = std::make_shared<ProjectViewModel>();
-    screen.viewModel->refreshModel(page);
-    screen.adaptor = ProjectTableAdaptor::create(screen.table, screen.viewModel);
-    screen.window->makeKeyAndVisible();
-    screen.adaptor->refreshTable();
-    screen.window->layoutIfNeeded();
-    return screen;
-}
-
-// Runs what the frames queued on the main loop (picture cache reads answering, failed loads), as the app
-// does between frames; done outside the timed part.
+// Lets the picture loads of the last frames finish; done outside the timed part, when the list goes back
+// to the top between scrolls.
 void settleMainLoop() {
     NSRunLoop::main().runUntil([] { return false; }, 0.05);
     NSRunLoop::main().runPending();
@@ -108,8 +65,10 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
     registerArchivableClasses();
     registerProjectCellNib();
 
+    PlatformServer server;
+    if (server.start() <= 0) return state.SkipWithError("cannot start the local platform server");
     ProjectListModel page;
-    if (!page.parseWithJsonObject(thousandProjectAnswer()) || page.data.size() != kProjectCount)
+    if (!page.parseWithJsonObject(thousandProjectAnswer(server.baseURL())) || page.data.size() != kProjectCount)
         return state.SkipWithError("the list answer did not parse into 1,000 projects");
 
     {
@@ -127,6 +86,7 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
                 for (double y = kPointsPerFrame;; y += kPointsPerFrame) {
                     table.setContentOffset(CGPointMake(0, std::min(y, bottom)));
                     screen.window->layoutIfNeeded();
+                    NSRunLoop::main().runPending();
                     ++frames;
                     if (y >= bottom) break;
                 }
@@ -149,6 +109,8 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
         screen.window->setHidden(true);
         // The cells' picture views cancel their loads as they go.
     }
+    settleMainLoop();
+    server.stop();
     settleMainLoop();
 }
 BENCHMARK(BM_ScrollThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();

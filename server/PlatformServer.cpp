@@ -107,6 +107,8 @@ int PlatformServer::start(int requestedPort)
     auto server = std::make_unique<httplib::Server>();
     // Each kept-alive or held connection occupies a worker; leave room for the app's connection pool.
     server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    // Answers go out at once rather than waiting on the client's delayed acknowledgement of the last write.
+    server->set_tcp_nodelay(true);
     // Longer bodies are refused (413) before they are read; each kind of endpoint has its own cap below.
     server->set_payload_max_length(RequestBodyParser::maxBodyBytes);
     httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {

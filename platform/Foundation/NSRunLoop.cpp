@@ -35,6 +35,11 @@ void NSRunLoop::useVirtualClock(double start) {
     virtualNow_ = start;
 }
 
+void NSRunLoop::useRealClock() {
+    std::lock_guard lock(mutex_);
+    virtual_ = false;
+}
+
 bool NSRunLoop::usesVirtualClock() const {
     std::lock_guard lock(mutex_);
     return virtual_;
@@ -45,7 +50,29 @@ void NSRunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(task));
     }
+    wakeUp();
+}
+
+void NSRunLoop::wakeUp() {
     wake_.notify_all();
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = wakeUpHandler_;
+    }
+    if (handler) handler();
+}
+
+void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    wakeUpHandler_ = std::move(handler);
+}
+
+std::optional<double> NSRunLoop::secondsUntilNextTimer() const {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) return std::nullopt;
+    double untilTimer = timers_.begin()->first.first - (virtual_ ? virtualNow_ : realNow());
+    return untilTimer > 0 ? untilTimer : 0;
 }
 
 NSRunLoop::TimerID NSRunLoop::schedule(double delaySeconds, Task task, double repeatInterval) {
@@ -59,7 +86,7 @@ NSRunLoop::TimerID NSRunLoop::schedule(double delaySeconds, Task task, double re
         timers_.emplace(key, Timer{id, repeatInterval > 0 ? repeatInterval : 0, std::move(task)});
         timerKeys_[id] = key;
     }
-    wake_.notify_all();
+    wakeUp();
     return id;
 }
 
@@ -95,13 +122,6 @@ bool NSRunLoop::isIdleFor(double seconds) const {
     }
     auto untilTimer = secondsUntilNextTimer();
     return !untilTimer || *untilTimer > seconds;
-}
-
-std::optional<double> NSRunLoop::secondsUntilNextTimer() const {
-    auto next = nextFireTime();
-    if (!next) return std::nullopt;
-    double left = *next - now();
-    return left > 0 ? left : 0;
 }
 
 bool NSRunLoop::popPosted(std::deque<Task>& out) {
@@ -223,10 +243,15 @@ void NSRunLoop::run() {
     }
 }
 
+bool NSRunLoop::isStopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 void NSRunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
     }
-    wake_.notify_all();
+    wakeUp();
 }

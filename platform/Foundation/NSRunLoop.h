@@ -24,6 +24,8 @@ public:
     // Clock, in seconds.
     double now() const;
     void useVirtualClock(double start = 0);
+    // Back to the real clock (timers keep their fire times in the clock they were scheduled on).
+    void useRealClock();
     bool usesVirtualClock() const;
     // Virtual clock only: moves time forward, firing due timers in order and running posted tasks.
     void advance(double seconds);
@@ -37,9 +39,6 @@ public:
     // No posted task waits and no timer is due within `seconds` (a settled screen: animations and
     // short delays done; far timers such as a countdown's next tick or a toast's end do not count).
     bool isIdleFor(double seconds) const;
-    // Seconds until the earliest timer fires (0 when overdue); nothing without timers.
-    std::optional<double> secondsUntilNextTimer() const;
-
     // Main thread: runs what is due now (posted tasks, then due timers). Returns how many ran.
     size_t runPending();
     // Main thread: runs the loop, waiting for work, until the predicate holds or the wall time runs out.
@@ -47,6 +46,14 @@ public:
     // Main thread: runs until stop() is called.
     void run();
     void stop();
+    bool isStopped() const;
+
+    // For a loop driven by another event source (a window's event queue): seconds until the earliest
+    // timer is due (0 when one is overdue), nullopt without timers.
+    std::optional<double> secondsUntilNextTimer() const;
+    // Called, on the posting thread, whenever a task is posted or a timer scheduled, so that an outside
+    // event wait can wake up. Set it on the main thread while no other thread posts; null removes it.
+    void setWakeUpHandler(std::function<void()> handler);
 
 private:
     NSRunLoop();
@@ -62,6 +69,7 @@ private:
     bool fireOneDueTimer(double until);
     std::optional<double> nextFireTime() const;
     void waitForWork(double wallSeconds);
+    void wakeUp();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -74,4 +82,5 @@ private:
     double virtualNow_ = 0;
     bool stopped_ = false;
     std::thread::id mainThread_;
+    std::function<void()> wakeUpHandler_;
 };

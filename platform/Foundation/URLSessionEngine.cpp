@@ -22,7 +22,8 @@ public:
         std::erase_if(engines_, [](const auto& weak) { return weak.expired(); });
         engines_.push_back(engine);
     }
-    ~EngineRegistry() {
+    ~EngineRegistry() { shutdownAll(); }
+    void shutdownAll() {
         std::vector<std::weak_ptr<URLSessionEngine>> engines;
         {
             std::lock_guard lock(mutex_);
@@ -64,6 +65,8 @@ URLSessionEngine::~URLSessionEngine() {
     discardTransfers();
     if (multi_) curl_multi_cleanup(multi_);
 }
+
+void URLSessionEngine::shutdownAll() { EngineRegistry::instance().shutdownAll(); }
 
 bool URLSessionEngine::isWorkerThread() const {
     return currentWorkerEngine == this;

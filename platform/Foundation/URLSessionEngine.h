@@ -26,6 +26,8 @@ public:
     // Stops the worker, dropping unfinished transfers without calling their completions.
     // Waits for the thread unless called on it.
     void shutdown();
+    // Shuts every engine still alive down (the app is ending).
+    static void shutdownAll();
     bool isWorkerThread() const;
 
 private:

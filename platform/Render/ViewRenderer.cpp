@@ -318,15 +318,34 @@ std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale) {
     return std::make_shared<UIImage>(rendered->width, rendered->height, std::move(rendered->argb), scale);
 }
 
+namespace {
+
+cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
+                                                                            : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Writes the pixels as PNG straight from a cairo surface over them: no copy into an image and no
+// conversion through another pixel format on the way.
+bool writePixelsAsPNG(RenderedPixels& pixels, FILE* file) {
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,
+        pixels.width * static_cast<int>(sizeof(uint32_t)));
+    bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                   cairo_surface_write_to_png_stream(surface, writeToFile, file) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+}  // namespace
+
 bool renderViewToPNG(const UIView& view, const std::string& path, double scale) {
-    auto image = renderViewToImage(view, scale);
-    if (!image) return false;
-    auto png = image->pngData();
-    if (!png) return false;
+    auto rendered = renderView(view, scale);
+    if (!rendered || rendered->width <= 0 || rendered->height <= 0) return false;
     std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
-    bool written = std::fwrite(png->data(), 1, png->size(), file) == png->size();
+    bool written = writePixelsAsPNG(*rendered, file);
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());

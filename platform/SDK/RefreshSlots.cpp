@@ -70,12 +70,43 @@ void fillSlot(UIScrollView& scrollView, std::shared_ptr<View> view, std::shared_
     if (view && view->superviewPointer() != &scrollView) scrollView.addSubview(view);
 }
 
+bool pulledPastHeader(const UIScrollView& scrollView) {
+    return scrollView.contentOffset().y <= scrollView.minimumContentOffset().y - RefreshHeader::kHeight;
+}
+
+bool scrolledToEnd(const UIScrollView& scrollView) {
+    double offset = scrollView.contentOffset().y;
+    return scrollView.contentSize().height > 0 && offset > scrollView.minimumContentOffset().y &&
+           offset >= scrollView.maximumContentOffset().y - 1;
+}
+
+void followUserScroll(UIScrollView& scrollView, UIScrollViewUserScroll what) {
+    if (what == UIScrollViewUserScroll::EndedDragging) {
+        auto header = refreshHeader(scrollView);
+        if (header && !header->isHidden() && !header->isRefreshing() && pulledPastHeader(scrollView)) {
+            header->beginRefreshing();
+        }
+        return;
+    }
+    auto footer = refreshFooter(scrollView);
+    if (footer && !footer->isHidden() && !footer->isRefreshing() && scrolledToEnd(scrollView)) footer->beginRefreshing();
+}
+
+void installUserScrollHook() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { UIScrollView::userScrollHook() = followUserScroll; });
+}
+
 }  // namespace
 
 void setRefreshHeader(UIScrollView& scrollView, std::shared_ptr<RefreshHeader> header) {
+    installUserScrollHook();
     auto keep = header;
     fillSlot(scrollView, std::move(header), &SlotEntry::header);
-    if (keep) keep->placeInSuperview();
+    if (keep) {
+        keep->placeInSuperview();
+        scrollView.setAlwaysBounceVertical(true);
+    }
 }
 
 std::shared_ptr<RefreshHeader> refreshHeader(const UIScrollView& scrollView) {
@@ -90,6 +121,7 @@ void setRefreshFooter(UIScrollView& scrollView, std::shared_ptr<RefreshFooter> f
             if (auto attached = refreshFooter(changed)) attached->followContentSize();
         };
     });
+    installUserScrollHook();
     auto keep = footer;
     fillSlot(scrollView, std::move(footer), &SlotEntry::footer);
     if (keep) keep->followContentSize();

@@ -15,5 +15,10 @@ std::shared_ptr<RefreshHeader> refreshHeader(const UIScrollView& scrollView);
 void setRefreshFooter(UIScrollView& scrollView, std::shared_ptr<RefreshFooter> footer);
 std::shared_ptr<RefreshFooter> refreshFooter(const UIScrollView& scrollView);
 
+// A person's scrolling drives the slots: letting go of a pull past the top by the header's height begins
+// the header's refresh; scrolling that reaches the end of the content begins the footer's load. Hidden or
+// already refreshing header and footer are left alone. A scroll view with a header always bounces
+// vertically, so that a short list can be pulled.
+
 // Number of scroll views that have a filled slot (entries of released scroll views are not counted).
 size_t refreshSlotEntryCount();

@@ -93,6 +93,24 @@ double PangoTextMeasurer::lineHeight(const UIFont& font) {
     return result;
 }
 
+void warmUpFonts() {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    pango_cairo_context_set_resolution(context, 72);
+    PangoLayout* layout = pango_layout_new(context);
+    for (bool bold : {false, true}) {
+        PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, "Ag\u5b57", -1);
+        PangoRectangle logical{};
+        pango_layout_get_extents(layout, nullptr, &logical);
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(fontMap);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its configuration and caches for the life of the process, and LeakSanitizer cannot see
 // the references it keeps in its mapped cache files; these are not leaks of ours.

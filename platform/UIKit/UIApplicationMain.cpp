@@ -1,6 +1,11 @@
 #include "UIKit/UIApplicationMain.h"
 
+#include <thread>
+
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Foundation/URLSessionEngine.h"
+#include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
@@ -27,10 +32,19 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
     return window;
 }
 
+void UIApplicationTerminate() {
+    auto application = UIApplication::sharedApplication();
+    if (auto delegate = application->delegate()) delegate->applicationWillTerminate(*application);
+    NSUserDefaults::standardUserDefaults().synchronize();
+    URLSessionEngine::shutdownAll();
+}
+
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
     auto& loop = NSRunLoop::main();
     loop.adoptCurrentThreadAsMain();
+    std::thread fonts(warmUpFonts);  // while the storyboard and the first screen's data load
     auto window = UIApplicationLaunch(makeDelegate);
     loop.run();
+    fonts.join();
     return 0;
 }

@@ -14,5 +14,9 @@ using UIApplicationDelegateFactory = std::function<std::shared_ptr<UIApplication
 std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
                                               const UIApplicationLaunchOptions& options = {});
 
+// Ends the app as the system does when it closes: the delegate hears applicationWillTerminate, the user
+// defaults are written and network transfers still running are cancelled (their completions never run).
+void UIApplicationTerminate();
+
 // Launches and then runs the main run loop until it is stopped.
 int UIApplicationMain(int argc, char** argv, const UIApplicationDelegateFactory& makeDelegate);

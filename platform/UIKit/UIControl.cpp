@@ -62,11 +62,52 @@ UIControlState UIControl::state() const {
     return state;
 }
 
-void UIControl::handleTapFromUser(CGPoint) {
-    if (!enabled_) return;
+void UIControl::handleTapFromUser(CGPoint pointInView) {
     auto keepAlive = weak_from_this().lock();
+    if (beginTrackingFromUser(pointInView)) endTrackingFromUser(pointInView);
+}
+
+namespace {
+// How far outside its bounds a finger still counts as on the control.
+constexpr double kTouchMargin = 70;
+}  // namespace
+
+bool UIControl::isTouchNear(CGPoint pointInView) const {
+    return CGRectContainsPoint(CGRectInset(bounds(), -kTouchMargin, -kTouchMargin), pointInView);
+}
+
+bool UIControl::beginTrackingFromUser(CGPoint) {
+    if (!enabled_) return false;
+    auto keepAlive = weak_from_this().lock();
+    tracking_ = true;
     setHighlighted(true);
     sendActionsForControlEvents(UIControlEventTouchDown);
+    return true;
+}
+
+void UIControl::continueTrackingFromUser(CGPoint pointInView) {
+    if (!tracking_) return;
+    auto keepAlive = weak_from_this().lock();
+    bool near = isTouchNear(pointInView);
+    if (near != highlighted_) {
+        setHighlighted(near);
+        sendActionsForControlEvents(near ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit);
+    }
+    sendActionsForControlEvents(near ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside);
+}
+
+void UIControl::endTrackingFromUser(CGPoint pointInView) {
+    if (!tracking_) return;
+    auto keepAlive = weak_from_this().lock();
+    tracking_ = false;
     setHighlighted(false);
-    sendActionsForControlEvents(UIControlEventTouchUpInside);
+    sendActionsForControlEvents(isTouchNear(pointInView) ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+}
+
+void UIControl::cancelTrackingFromUser() {
+    if (!tracking_) return;
+    auto keepAlive = weak_from_this().lock();
+    tracking_ = false;
+    setHighlighted(false);
+    sendActionsForControlEvents(UIControlEventTouchCancel);
 }

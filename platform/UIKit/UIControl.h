@@ -73,6 +73,18 @@ public:
     // highlighted while pressed, then touch up inside. Nothing when disabled.
     virtual void handleTapFromUser(CGPoint pointInView);
 
+    // A person's touch in steps, as the window's touch handling delivers it (points in the control's
+    // coordinates). Begin highlights and sends TouchDown (false, and nothing, when disabled); continue
+    // keeps the highlight while the finger is near the control (DragInside / DragOutside); end sends
+    // TouchUpInside or TouchUpOutside; cancel (a scroll took the touch over) sends TouchCancel.
+    bool beginTrackingFromUser(CGPoint pointInView);
+    void continueTrackingFromUser(CGPoint pointInView);
+    virtual void endTrackingFromUser(CGPoint pointInView);
+    void cancelTrackingFromUser();
+    bool isTracking() const { return tracking_; }
+    // Whether a finger at the point still counts as on the control (its bounds plus a margin).
+    bool isTouchNear(CGPoint pointInView) const;
+
 protected:
     virtual void stateDidChange() {}
 
@@ -87,6 +99,7 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool tracking_ = false;
     UIControlContentHorizontalAlignment horizontalAlignment_ = UIControlContentHorizontalAlignment::Center;
     UIControlContentVerticalAlignment verticalAlignment_ = UIControlContentVerticalAlignment::Center;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,11 +21,18 @@ public:
 
 enum class UIScrollViewKeyboardDismissMode { None, OnDrag, Interactive };
 
+// What a person's scrolling just did, for components attached to a scroll view (pull-to-refresh).
+enum class UIScrollViewUserScroll {
+    Moved,          // the content moved under a finger, a wheel or by deceleration
+    EndedDragging,  // the finger lifted (the offset is where it let go, before any bounce back)
+};
+
 // A view whose bounds origin is the content offset. It holds no subviews of its own: indicators and
 // bouncing are flags only.
 class UIScrollView : public UIView {
 public:
     explicit UIScrollView(CGRect frame = CGRectZero);
+    ~UIScrollView() override;
 
     CGSize contentSize() const { return contentSize_; }
     virtual void setContentSize(CGSize size);
@@ -78,6 +86,26 @@ public:
     // scroll view does nothing. On-drag keyboard dismissal ends editing in the window.
     void dragTo(CGPoint offset, bool allowOverscroll = false);
 
+    // A person's drag in steps, as the window's touch handling delivers it. Begin: stops a deceleration in
+    // progress, dismisses the keyboard (on-drag mode) and calls willBeginDragging.
+    void beginDraggingFromUser();
+    // The finger moved by `translation` (points): the content follows on the axes it can scroll; past an
+    // edge it follows at half the distance when bouncing and stops at the edge otherwise. didScroll.
+    void dragFromUser(CGPoint translation);
+    // The finger lifted with `velocity` (points per second, finger direction). didEndDragging says whether
+    // the content decelerates: it does when thrown, when past an edge (it bounces back) and when paging
+    // (it settles on a page). Deceleration runs on the main run loop's timers with didScroll at every
+    // step, then didEndDecelerating.
+    void endDraggingFromUser(CGPoint velocity);
+    // A wheel or touchpad scroll by `delta` points (positive: towards the end), clamped to the range.
+    void scrollByFromUser(CGPoint delta);
+    // Whether a person's scroll can move the content along the axis (vertical when false).
+    bool canScrollFromUser(bool horizontal) const;
+    // Stops a deceleration in progress where it is (back in range); false when none was running.
+    bool stopDeceleratingFromUser();
+    // Told of a person's scrolling (drag moves, wheel, deceleration steps, the end of a drag).
+    static std::function<void(UIScrollView&, UIScrollViewUserScroll)>& userScrollHook();
+
 protected:
     // Called after every offset change, before the delegate hears of it (table views tile here).
     virtual void contentOffsetDidChange() {}
@@ -85,6 +113,13 @@ protected:
 
 private:
     void moveContentOffset(CGPoint offset);
+    void moveContentOffsetFromUser(CGPoint offset);
+    void tellUserScroll(UIScrollViewUserScroll what);
+    bool needsSettling() const;
+    void startDecelerating(CGPoint velocity);
+    void decelerationStep();
+    void finishDecelerating();
+    CGPoint pageTarget(CGPoint velocity) const;
 
     CGSize contentSize_{};
     UIEdgeInsets contentInset_{};
@@ -101,4 +136,10 @@ private:
     bool decelerating_ = false;
     UIScrollViewKeyboardDismissMode keyboardDismissMode_ = UIScrollViewKeyboardDismissMode::None;
     std::weak_ptr<UIScrollViewDelegate> scrollDelegate_;
+    // The deceleration in progress (a repeating run-loop timer), its velocity in content direction and the
+    // page it settles on when paging.
+    uint64_t decelerationTimer_ = 0;
+    CGPoint decelerationVelocity_{};
+    double lastDecelerationTime_ = 0;
+    CGPoint pagingTarget_{};
 };

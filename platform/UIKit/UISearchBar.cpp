@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TextMeasurer.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -106,6 +107,17 @@ bool UISearchBar::typeFromUser(const std::string& text) {
     if (!isFirstResponder() && !tapFromUser()) return false;
     auto keepAlive = weak_from_this().lock();
     text_ += text;
+    showTextOrPlaceholder();
+    if (auto delegate = delegate_.lock()) delegate->searchBar_textDidChange(*this, text_);
+    return true;
+}
+
+bool UISearchBar::deleteBackwardFromUser() {
+    if (text_.empty()) return false;
+    if (!isFirstResponder() && !tapFromUser()) return false;
+    auto keepAlive = weak_from_this().lock();
+    auto graphemes = splitGraphemes(text_);
+    text_.resize(text_.size() - graphemes.back().size());
     showTextOrPlaceholder();
     if (auto delegate = delegate_.lock()) delegate->searchBar_textDidChange(*this, text_);
     return true;

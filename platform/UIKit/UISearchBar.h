@@ -59,6 +59,9 @@ public:
     // Typing (begins editing first when needed; nothing is typed when editing cannot begin): the text is
     // appended and searchBar:textDidChange: reports the new text once. Answers whether it was typed.
     bool typeFromUser(const std::string& text);
+    // The backspace key: the last character goes and textDidChange reports the new text; false when
+    // there was nothing to delete or editing cannot begin.
+    bool deleteBackwardFromUser();
     // The keyboard's search key and the cancel button: the delegate hears of them.
     void searchButtonFromUser();
     void cancelButtonFromUser();

@@ -5,11 +5,15 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/StringHelpers.h"
 #include "NSAttributedString.h"
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "UILabel.h"
 
 namespace {
 constexpr double kSideInset = 7;  // text inset of bordered fields
+constexpr double kClearButtonSize = 16;
+constexpr double kClearButtonMargin = 6;
 }
 
 UITextField::UITextField(CGRect frame)
@@ -19,7 +23,10 @@ UITextField::UITextField(CGRect frame)
 
 std::shared_ptr<UITextField> UITextField::create(CGRect frame) { return std::make_shared<UITextField>(frame); }
 
-void UITextField::setText(const std::string& text) { text_ = text; }
+void UITextField::setText(const std::string& text) {
+    text_ = text;
+    setNeedsLayout();
+}
 
 std::shared_ptr<NSAttributedString> UITextField::attributedText() const {
     NSAttributes attributes;
@@ -102,6 +109,7 @@ bool UITextField::replaceFromUser(NSRange range, const std::string& replacement)
     }
     text_ = utf16Substring(text_, 0, range.location) + replacement +
             utf16Substring(text_, NSMaxRange(range), length - NSMaxRange(range));
+    setNeedsLayout();
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidChangeNotification, keepAlive);
     return true;
@@ -136,10 +144,49 @@ bool UITextField::clearFromUser() {
     return replaceFromUser({0, utf16Length(text_)}, "");
 }
 
-void UITextField::handleTapFromUser(CGPoint pointInView) {
-    if (!isEnabled()) return;
-    UIControl::handleTapFromUser(pointInView);
-    becomeFirstResponder();
+void UITextField::endTrackingFromUser(CGPoint pointInView) {
+    if (!isTracking()) return;
+    auto keepAlive = weak_from_this().lock();
+    UIControl::endTrackingFromUser(pointInView);
+    if (isTouchNear(pointInView)) becomeFirstResponder();
+}
+
+// MARK: Clear button
+
+bool UITextField::clearButtonVisible() const { return !text_.empty() && sideViewVisible(clearButtonMode_); }
+
+std::shared_ptr<UIView> UITextField::clearButton() const { return clearButtonVisible() ? clearButton_ : nullptr; }
+
+CGRect UITextField::clearButtonRectForBounds(CGRect bounds) const {
+    double right = CGRectGetMaxX(bounds) - kClearButtonMargin;
+    if (rightView_ && sideViewVisible(rightViewMode_)) right = rightViewRectForBounds(bounds).origin.x - kClearButtonMargin;
+    return CGRectMake(right - kClearButtonSize, bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2,
+                      kClearButtonSize, kClearButtonSize);
+}
+
+void UITextField::placeClearButton() {
+    if (!clearButtonVisible()) {
+        if (clearButton_ && clearButton_->superviewPointer() == this) clearButton_->removeFromSuperview();
+        return;
+    }
+    if (!clearButton_) {
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setTitle("\u00D7", UIControlStateNormal);
+        button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(13));
+        button->setBackgroundColor(UIColor::create(0.7, 0.7, 0.72));
+        button->setCornerRadius(kClearButtonSize / 2);
+        button->setClipsToBounds(true);
+        std::weak_ptr<NSObject> weakField = weak_from_this();
+        button->addTarget(
+            [weakField](UIControl&) {
+                if (auto field = std::static_pointer_cast<UITextField>(weakField.lock())) field->clearFromUser();
+            },
+            UIControlEventTouchUpInside);
+        clearButton_ = button;
+    }
+    if (clearButton_->superviewPointer() != this) addSubview(clearButton_);
+    clearButton_->setFrame(clearButtonRectForBounds(bounds()));
 }
 
 // MARK: Geometry
@@ -179,6 +226,7 @@ CGRect UITextField::textRectForBounds(CGRect bounds) const {
     if (rightView_ && sideViewVisible(rightViewMode_)) {
         right = std::max(right, CGRectGetMaxX(bounds) - rightViewRectForBounds(bounds).origin.x);
     }
+    if (clearButtonVisible()) right = std::max(right, CGRectGetMaxX(bounds) - clearButtonRectForBounds(bounds).origin.x);
     return CGRectMake(bounds.origin.x + left, bounds.origin.y, std::max(0.0, bounds.size.width - left - right),
                       bounds.size.height);
 }
@@ -203,6 +251,7 @@ void UITextField::layoutSubviews() {
     };
     place(leftView_, sideViewVisible(leftViewMode_), leftViewRectForBounds(bounds()));
     place(rightView_, sideViewVisible(rightViewMode_), rightViewRectForBounds(bounds()));
+    placeClearButton();
 }
 
 CGSize UITextField::sizeThatFits(CGSize size) const {

@@ -108,7 +108,11 @@ public:
     bool clearFromUser();
 
     // A tap starts editing.
-    void handleTapFromUser(CGPoint pointInView) override;
+    void endTrackingFromUser(CGPoint pointInView) override;
+    // The clear button (a small round button at the right end) while the clear-button mode shows it and
+    // there is text; a tap on it is clearFromUser. Null while hidden.
+    std::shared_ptr<UIView> clearButton() const;
+    virtual CGRect clearButtonRectForBounds(CGRect bounds) const;
 
     virtual CGRect borderRectForBounds(CGRect bounds) const { return bounds; }
     virtual CGRect textRectForBounds(CGRect bounds) const;
@@ -125,6 +129,8 @@ public:
 
 private:
     bool sideViewVisible(UITextFieldViewMode mode) const;
+    bool clearButtonVisible() const;
+    void placeClearButton();
 
     std::string text_;
     std::string placeholder_;
@@ -143,5 +149,6 @@ private:
     std::shared_ptr<UIView> rightView_;
     UITextFieldViewMode rightViewMode_ = UITextFieldViewMode::Never;
     std::shared_ptr<UIView> inputAccessoryView_;
+    std::shared_ptr<UIControl> clearButton_;
     std::weak_ptr<UITextFieldDelegate> delegate_;
 };

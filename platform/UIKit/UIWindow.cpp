@@ -3,6 +3,7 @@
 #include "UIApplication.h"
 #include "UIControl.h"
 #include "UIGestureRecognizer.h"
+#include "UITableView.h"
 #include "UITapGestureRecognizer.h"
 
 UIWindow::UIWindow(CGRect frame) : UIView(frame) { UIView::setHidden(true); }
@@ -37,28 +38,62 @@ void UIWindow::makeKeyWindow() { UIApplication::sharedApplication()->setKeyWindo
 bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication()->keyWindow().get() == this; }
 
 namespace {
-bool fireTapRecognizers(UIView& view, CGPoint pointInView) {
-    bool fired = false;
+bool hasTapRecognizer(const UIView& view) {
+    for (const auto& recognizer : view.gestureRecognizers()) {
+        if (recognizer->isEnabled() && dynamic_cast<UITapGestureRecognizer*>(recognizer.get())) return true;
+    }
+    return false;
+}
+
+void fireTapRecognizers(UIView& view, CGPoint pointInView) {
     auto recognizers = view.gestureRecognizers();
     for (auto& recognizer : recognizers) {
         if (!recognizer->isEnabled() || !dynamic_cast<UITapGestureRecognizer*>(recognizer.get())) continue;
         recognizer->recognizeAtPoint(pointInView);
-        fired = true;
     }
-    return fired;
+}
+
+// The cell's row selected in the table that shows it.
+bool selectRowOfCell(UITableViewCell& cell) {
+    for (UIView* ancestor = cell.superviewPointer(); ancestor; ancestor = ancestor->superviewPointer()) {
+        auto* table = dynamic_cast<UITableView*>(ancestor);
+        if (!table) continue;
+        auto indexPath = table->indexPathForCell(cell);
+        if (!indexPath) return false;
+        auto keepAlive = table->weak_from_this().lock();
+        table->tapRowAtIndexPath(*indexPath);
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
-bool UIWindow::sendTapAtPoint(CGPoint pointInWindow) {
-    auto hit = hitTest(pointInWindow);
-    for (auto view = hit; view; view = view->superview()) {
-        CGPoint local = view->convertPointFromView(pointInWindow, this);
-        if (fireTapRecognizers(*view, local)) return true;
-        if (auto control = std::dynamic_pointer_cast<UIControl>(view)) {
-            control->handleTapFromUser(local);
-            return true;
+std::shared_ptr<UIView> UIWindow::tapReceiverAtPoint(CGPoint pointInWindow) {
+    for (auto view = hitTest(pointInWindow); view; view = view->superview()) {
+        if (hasTapRecognizer(*view) || std::dynamic_pointer_cast<UIControl>(view) ||
+            std::dynamic_pointer_cast<UITableViewCell>(view)) {
+            return view;
         }
         if (view.get() == this) break;
     }
-    return false;
+    return nullptr;
+}
+
+std::shared_ptr<UIControl> UIWindow::controlForTouchAtPoint(CGPoint pointInWindow) {
+    return std::dynamic_pointer_cast<UIControl>(tapReceiverAtPoint(pointInWindow));
+}
+
+bool UIWindow::sendTapAtPoint(CGPoint pointInWindow) {
+    auto receiver = tapReceiverAtPoint(pointInWindow);
+    if (!receiver) return false;
+    CGPoint local = receiver->convertPointFromView(pointInWindow, this);
+    if (hasTapRecognizer(*receiver)) {
+        fireTapRecognizers(*receiver, local);
+        return true;
+    }
+    if (auto control = std::dynamic_pointer_cast<UIControl>(receiver)) {
+        control->handleTapFromUser(local);
+        return true;
+    }
+    return selectRowOfCell(static_cast<UITableViewCell&>(*receiver));
 }

@@ -5,6 +5,7 @@
 #include "UIView.h"
 
 class UIViewController;
+class UIControl;
 
 inline constexpr double UIWindowLevelNormal = 0;
 inline constexpr double UIWindowLevelStatusBar = 1000;
@@ -43,11 +44,17 @@ public:
 
     // A user's tap at a point in window coordinates: hit tests, then walks from the hit view up to the
     // window; the first view with an enabled tap recognizer fires its recognizers, the first control
-    // handles the tap as a touch up inside (a disabled control swallows it). Returns whether anything
-    // received the tap.
+    // handles the tap as a touch up inside (a disabled control swallows it), the first table cell selects
+    // its row in its table. Returns whether anything received the tap.
     bool sendTapAtPoint(CGPoint pointInWindow);
+    // The control a touch at the point goes to (the one sendTapAtPoint would tap), if it is a control.
+    std::shared_ptr<UIControl> controlForTouchAtPoint(CGPoint pointInWindow);
 
 private:
+    // The view that receives a tap at the point: the first on the way up from the hit view that has an
+    // enabled tap recognizer, is a control or is a table cell.
+    std::shared_ptr<UIView> tapReceiverAtPoint(CGPoint pointInWindow);
+
     std::shared_ptr<UIViewController> rootViewController_;
     double windowLevel_ = UIWindowLevelNormal;
     std::weak_ptr<UIResponder> firstResponder_;

@@ -1,5 +1,10 @@
 #include "HtmlNode.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
 
@@ -18,6 +23,58 @@ xmlNode* nextInPreOrder(xmlNode* current, const xmlNode* root) {
         current = current->parent;
     }
     return nullptr;
+}
+
+struct BufferDeleter {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+// One serialization buffer per thread, emptied before each use instead of allocated per node.
+xmlBuffer* reusableBuffer() {
+    thread_local std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
+    if (buffer) xmlBufferEmpty(buffer.get());
+    return buffer.get();
+}
+
+// The escaping libxml2's HTML serializer gives text: &, < and > as entities, the control characters XML
+// cannot carry (all below 0x20 but tab, line feed and carriage return) left out, every other byte as is.
+// Bytes the escaping changes or drops; the end of the text (0) stops the scan as well.
+constexpr std::array<bool, 256> kSpecialBytes = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n' && c != '\r';
+    special['&'] = special['<'] = special['>'] = true;
+    return special;
+}();
+
+void appendEscaped(const xmlChar* text, std::string& out) {
+    const xmlChar* c = text;
+    while (true) {
+        const xmlChar* run = c;
+        while (!kSpecialBytes[*c]) ++c;
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(c - run));
+        switch (*c) {
+        case 0: return;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: break;  // a control character XML cannot carry: left out
+        }
+        ++c;
+    }
+}
+
+// An inline, non-empty element without attributes or namespace whose children are all text: the
+// serializer writes it as its start tag, its escaped text and its end tag, nothing else.
+bool isInlineTextOnlyElement(const xmlNode* node) {
+    if (node->type != XML_ELEMENT_NODE || node->properties != nullptr || node->ns != nullptr || node->nsDef != nullptr ||
+        node->children == nullptr || node->name == nullptr)
+        return false;
+    const htmlElemDesc* description = htmlTagLookup(node->name);
+    if (description == nullptr || !description->isinline || description->empty) return false;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type != XML_TEXT_NODE || !xmlStrEqual(child->name, BAD_CAST "text")) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,17 +114,34 @@ std::optional<std::string> HtmlNode::firstChildText() const {
 }
 
 std::string HtmlNode::htmlText() const {
-    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(nullptr);
-    if (buffer == nullptr) return "";
-    htmlNodeDumpOutput(buffer, node_->doc, node_, "UTF-8");
-    xmlOutputBufferFlush(buffer);
-    std::string text;
-    if (buffer->error == 0) {
-        const xmlChar* content = xmlOutputBufferGetContent(buffer);
-        if (content != nullptr) text.assign(reinterpret_cast<const char*>(content), xmlOutputBufferGetSize(buffer));
+    xmlBuffer* buffer = reusableBuffer();
+    if (buffer == nullptr || htmlNodeDump(buffer, node_->doc, node_) < 0) return "";
+    const xmlChar* content = xmlBufferContent(buffer);
+    if (content == nullptr) return "";
+    return std::string(reinterpret_cast<const char*>(content), static_cast<size_t>(xmlBufferLength(buffer)));
+}
+
+bool HtmlNode::isTextNode() const { return node_->type == XML_TEXT_NODE; }
+
+void HtmlNode::appendEscapedText(std::string& out) const {
+    if (node_->content != nullptr) appendEscaped(node_->content, out);
+}
+
+void HtmlNode::appendHtmlText(std::string& out) const {
+    if (!isInlineTextOnlyElement(node_)) {
+        out += htmlText();
+        return;
     }
-    xmlOutputBufferClose(buffer);
-    return text;
+    const char* name = reinterpret_cast<const char*>(node_->name);
+    out.append("<").append(name).append(">");
+    for (const xmlNode* child = node_->children; child != nullptr; child = child->next) {
+        if (child->content != nullptr) appendEscaped(child->content, out);
+    }
+    out.append("</").append(name).append(">");
+}
+
+bool HtmlNode::isNamed(const char* wanted) const {
+    return node_->name != nullptr && std::strcmp(reinterpret_cast<const char*>(node_->name), wanted) == 0;
 }
 
 std::optional<HtmlNode> HtmlNode::firstDescendantNamed(const std::string& wantedName) const {

@@ -21,6 +21,16 @@ public:
     std::optional<std::string> firstChildText() const;
     // The node serialized as HTML (UTF-8): an element's outer HTML, a text node's escaped text.
     std::string htmlText() const;
+    // True for a text node (not an element that happens to be named "text").
+    bool isTextNode() const;
+    // A text node's text escaped exactly as htmlText() writes it, appended to `out` without a serializer.
+    // (The HTML parser keeps the text of script and style elements in other node types.)
+    void appendEscapedText(std::string& out) const;
+    // Appends what htmlText() gives; an inline element without attributes that holds only text (a bold run)
+    // is written without the serializer.
+    void appendHtmlText(std::string& out) const;
+    // True when the node's name is exactly `wanted`; no copy of the name is made.
+    bool isNamed(const char* wanted) const;
     // The first descendant with this name in depth-first pre-order, without recursion.
     std::optional<HtmlNode> firstDescendantNamed(const std::string& wantedName) const;
 

@@ -53,6 +53,50 @@ bool isPlainNumberText(const std::string& text) {
     return true;
 }
 
+xmlNode* firstChildOf(const HtmlNode& node) { return node.hasChildren() ? node.rawNode()->children : nullptr; }
+
+bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Only white space and the control characters the serializer leaves out: nothing would remain after trimming.
+bool isAsciiBlank(const char* text) {
+    for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+        if (*c >= 0x20 && *c != ' ') return false;
+    }
+    return true;
+}
+
+bool isBlank(const std::string& text) {
+    for (unsigned char c : text) {
+        if (isAsciiSpace(c)) continue;
+        if (c >= 0x80) return trimWhitespaceAndNewlines(text).empty();
+        return false;  // trimming stops at any other ASCII character
+    }
+    return true;
+}
+
+// Trims white space (as trimWhitespaceAndNewlines does) from the part of `text` that starts at `start`.
+void trimTail(std::string& text, size_t start) {
+    size_t begin = start;
+    size_t end = text.size();
+    while (begin < end && isAsciiSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && isAsciiSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+    const bool asciiEnds = begin == end || (static_cast<unsigned char>(text[begin]) < 0x80 &&
+                                            static_cast<unsigned char>(text[end - 1]) < 0x80);
+    if (asciiEnds) {
+        text.erase(end);
+        text.erase(start, begin - start);
+        return;
+    }
+    const std::string trimmed = trimWhitespaceAndNewlines(text.substr(begin, end - begin));
+    text.replace(start, std::string::npos, trimmed);
+}
+
+void appendTrimmed(const std::string& text, std::string& out) {
+    const size_t start = out.size();
+    out += text;
+    trimTail(out, start);
+}
+
 std::shared_ptr<HtmlElement> textItem(std::string text) {
     return std::make_shared<SimpleHtmlParser::Text>(std::move(text));
 }
@@ -78,60 +122,80 @@ SimpleHtmlParser::Items SimpleHtmlParser::parseDocument(const std::string& html)
     const HtmlNode root(reinterpret_cast<xmlNode*>(document.get()));
     std::optional<HtmlNode> body = root.firstDescendantNamed("body");
     if (!body) return items;
-    for (const HtmlNode& child : body->children()) {
-        Items childItems = parseNode(child);
-        items.insert(items.end(), std::make_move_iterator(childItems.begin()), std::make_move_iterator(childItems.end()));
-    }
+    for (xmlNode* child = firstChildOf(*body); child != nullptr; child = child->next) appendItems(HtmlNode(child), items);
     return items;
 }
 
 SimpleHtmlParser::Items SimpleHtmlParser::parseNode(const HtmlNode& node) {
-    // The node's HTML goes to the debug log only; handed over unformed, as that log writes nothing here.
-    XPLog([&node] { return node.htmlText(); });
-    const std::string name = node.name();
-    if (name == "p") return parseParagraph(node);
-    if (name == "text") {
-        if (std::shared_ptr<HtmlElement> item = parseText(node)) return {item};
-    }
-    return {};
-}
-
-SimpleHtmlParser::Items SimpleHtmlParser::parseParagraph(const HtmlNode& paragraph) {
     Items items;
-    std::string pendingText;
-    for (const HtmlNode& child : paragraph.children()) {
-        std::shared_ptr<HtmlElement> item = parsePNode(child);
-        if (auto text = std::dynamic_pointer_cast<Text>(item)) {
-            pendingText += text->text;
-        } else if (item) {
-            if (!pendingText.empty()) items.push_back(textItem(std::exchange(pendingText, {})));
-            items.push_back(std::move(item));
-        }
-    }
-    if (!pendingText.empty()) items.push_back(textItem(std::move(pendingText)));
+    appendItems(node, items);
     return items;
 }
 
-std::shared_ptr<HtmlElement> SimpleHtmlParser::parsePNode(const HtmlNode& node) {
-    const std::string name = node.name();
-    if (name == "strong") return parseBoldRun(node);
-    if (name == "text") return parseText(node);
-    if (name == "img") return parsePicture(node);
-    return nullptr;
+void SimpleHtmlParser::appendItems(const HtmlNode& node, Items& items) {
+    // The node's HTML goes to the debug log only; handed over unformed, as that log writes nothing here.
+    XPLog([&node] { return node.htmlText(); });
+    if (node.isNamed("p")) {
+        appendParagraph(node, items);
+    } else if (node.isNamed("text")) {
+        if (std::shared_ptr<HtmlElement> item = parseText(node)) items.push_back(std::move(item));
+    }
 }
 
-std::shared_ptr<HtmlElement> SimpleHtmlParser::parseBoldRun(const HtmlNode& node) {
-    std::string html = trimWhitespaceAndNewlines(node.htmlText());
-    if (html.empty()) return nullptr;
+void SimpleHtmlParser::appendParagraph(const HtmlNode& paragraph, Items& items) {
+    std::string pendingText;
+    for (xmlNode* rawChild = firstChildOf(paragraph); rawChild != nullptr; rawChild = rawChild->next) {
+        const HtmlNode child(rawChild);
+        if (child.isNamed("img")) {
+            if (std::shared_ptr<HtmlElement> picture = parsePicture(child)) {
+                if (!pendingText.empty()) items.push_back(textItem(std::exchange(pendingText, {})));
+                items.push_back(std::move(picture));
+            }
+        } else if (child.isNamed("strong")) {
+            appendBoldRun(child, pendingText);
+        } else if (child.isNamed("text")) {
+            appendText(child, pendingText);
+        }
+    }
+    if (!pendingText.empty()) items.push_back(textItem(std::move(pendingText)));
+}
+
+std::shared_ptr<HtmlElement> SimpleHtmlParser::parsePNode(const HtmlNode& node) {
+    if (node.isNamed("img")) return parsePicture(node);
+    std::string text;
+    if (node.isNamed("strong")) {
+        appendBoldRun(node, text);
+    } else if (node.isNamed("text")) {
+        appendText(node, text);
+    }
+    return text.empty() ? nullptr : textItem(std::move(text));
+}
+
+void SimpleHtmlParser::appendBoldRun(const HtmlNode& node, std::string& out) {
     std::optional<std::string> firstText = node.firstChildText();
-    if (!firstText || trimWhitespaceAndNewlines(*firstText).empty()) return nullptr;
-    return textItem(std::move(html));
+    if (!firstText || isBlank(*firstText)) return;
+    const size_t start = out.size();
+    node.appendHtmlText(out);
+    trimTail(out, start);
 }
 
 std::shared_ptr<HtmlElement> SimpleHtmlParser::parseText(const HtmlNode& node) {
-    std::string text = trimWhitespaceAndNewlines(node.htmlText());
-    if (text.empty()) return nullptr;
-    return textItem(std::move(text));
+    std::string text;
+    appendText(node, text);
+    return text.empty() ? nullptr : textItem(std::move(text));
+}
+
+void SimpleHtmlParser::appendText(const HtmlNode& node, std::string& out) {
+    if (!node.isTextNode()) {
+        appendTrimmed(node.htmlText(), out);  // an element named "text": its outer HTML
+        return;
+    }
+    const xmlChar* content = node.rawNode()->content;
+    if (content == nullptr || isAsciiBlank(reinterpret_cast<const char*>(content))) return;
+    // Escaped straight onto the end of `out`, then the trimmed part of it kept.
+    const size_t start = out.size();
+    node.appendEscapedText(out);
+    trimTail(out, start);
 }
 
 std::shared_ptr<HtmlElement> SimpleHtmlParser::parsePicture(const HtmlNode& node) {

@@ -47,8 +47,11 @@ public:
 
 private:
     static Items parseDocument(const std::string& html);
-    static Items parseParagraph(const HtmlNode& paragraph);
-    static std::shared_ptr<HtmlElement> parseBoldRun(const HtmlNode& node);
+    static void appendItems(const HtmlNode& node, Items& items);
+    static void appendParagraph(const HtmlNode& paragraph, Items& items);
+    // Text runs are appended trimmed to the paragraph's pending text; blank ones add nothing.
+    static void appendBoldRun(const HtmlNode& node, std::string& out);
+    static void appendText(const HtmlNode& node, std::string& out);
     static std::shared_ptr<HtmlElement> parseText(const HtmlNode& node);
     static std::shared_ptr<HtmlElement> parsePicture(const HtmlNode& node);
 };

@@ -23,11 +23,18 @@ bool startsValidEscape(const std::string& text, size_t index) {
            std::isxdigit(static_cast<unsigned char>(text[index + 2]));
 }
 
+// Images never change once made, so every requestor shares one placeholder instead of encoding its own.
+const std::shared_ptr<UIImage>& sharedPlaceholder() {
+    static const std::shared_ptr<UIImage> placeholder =
+        ImageCache::imageWithColor(colorWithHexValue(kPlaceholderColor, 1.0));
+    return placeholder;
+}
+
 }  // namespace
 
 XPImageViewRequestor::XPImageViewRequestor(std::string urlString)
     : urlString(std::move(urlString)),
-      defaultImage(ImageCache::imageWithColor(colorWithHexValue(kPlaceholderColor, 1.0))),
+      defaultImage(sharedPlaceholder()),
       maxImageSize(ImageCache::kUnlimitedSize) {}
 
 std::shared_ptr<XPImageViewRequestor> XPImageViewRequestor::create(std::string urlString) {

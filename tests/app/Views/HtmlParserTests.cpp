@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -310,6 +311,43 @@ TEST_F(HtmlParserNode, AttributeValues) {
     EXPECT_EQ(paragraphs[0].attributeValue("missing"), std::nullopt);
     EXPECT_EQ(paragraphs[0].children()[2].attributeValue("src"), "x.png");
     EXPECT_EQ(paragraphs[0].children()[0].attributeValue("src"), std::nullopt);
+}
+
+// The parser writes text and bold runs itself; it must write them exactly as libxml2's serializer does.
+TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
+    const char* const documents[] = {
+        "<p>a &amp; b &lt;c&gt; &quot;d&quot; 'e'</p>",
+        "<p>\x01a\x0b\x0c b\x1f\r\n\t</p>",
+        "<p>&#1;&#x85;&#xA0;&#x3000;\xE4\xB8\xAD\xC2\xA0</p>",
+        "<p>\xFF\xFE broken \xC3</p>",
+        "<title>&amp;</title><textarea>&lt;x&gt;</textarea><p><text>&amp;</text></p>",
+        "<p><strong>R&amp;D</strong><b> x </b><strong class=\"k\">y</strong><strong>a<em>b</em></strong></p>",
+        "<p><strong></strong><span>s&lt;</span><a href=\"h\">l</a><br><img src=\"i\"><strong>\x01\n</strong></p>",
+    };
+    for (const char* html : documents) {
+        xmlDoc* document = htmlReadMemory(html, static_cast<int>(std::strlen(html)), nullptr, "UTF-8",
+                                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                              HTML_PARSE_NONET);
+        ASSERT_NE(document, nullptr) << html;
+        int textNodes = 0;
+        std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
+        while (!pending.empty()) {
+            xmlNode* node = pending.back();
+            pending.pop_back();
+            for (xmlNode* child = node->children; child != nullptr; child = child->next) pending.push_back(child);
+            const HtmlNode view(node);
+            std::string html = "kept:";
+            view.appendHtmlText(html);
+            EXPECT_EQ(html, "kept:" + view.htmlText()) << html;
+            if (!view.isTextNode()) continue;
+            ++textNodes;
+            std::string escaped = "kept:";
+            view.appendEscapedText(escaped);
+            EXPECT_EQ(escaped, "kept:" + view.htmlText()) << html;
+        }
+        EXPECT_GT(textNodes, 0) << html;
+        xmlFreeDoc(document);
+    }
 }
 
 TEST(HtmlParser, PictureSizeOfAbsentAttributeIsTheDefault) {

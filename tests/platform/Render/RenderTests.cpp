@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Render/ViewRenderer.h"
@@ -64,6 +65,41 @@ TEST_F(RenderTest, DrawsChineseLabelTextInsideTheLabel) {
     label->setHidden(true);
     auto hidden = renderView(*root, 2);
     EXPECT_EQ(darkPixels(*hidden, label->frame(), 2).first, 0);
+}
+
+// The file holds the drawn pixels in straight (not premultiplied) colour, translucent ones included.
+TEST_F(RenderTest, PNGFileHoldsTheDrawnPixels) {
+    auto root = UIView::create(CGRectMake(0, 0, 60, 40));
+    root->setBackgroundColor(UIColor::clearColor());
+    auto translucent = UIView::create(CGRectMake(0, 0, 30, 40));
+    translucent->setBackgroundColor(UIColor::create(1, 0, 0, 0.5));
+    root->addSubview(translucent);
+    auto label = UILabel::create(CGRectMake(30, 0, 30, 40));
+    label->setBackgroundColor(UIColor::create(0.2, 0.4, 0.8));
+    label->setText("字");
+    root->addSubview(label);
+
+    std::string path = (std::filesystem::path(testHome()) / "pixels.png").string();
+    ASSERT_TRUE(renderViewToPNG(*root, path));
+    auto fromFile = UIImage::imageWithContentsOfFile(path);
+    auto drawn = renderViewToImage(*root, 2);
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(fromFile->pixelWidth(), drawn->pixelWidth());
+    ASSERT_EQ(fromFile->pixelHeight(), drawn->pixelHeight());
+    int differing = 0;
+    for (int y = 0; y < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x < drawn->pixelWidth(); ++x) {
+            auto expected = drawn->rgbaAt(x, y);
+            auto actual = fromFile->rgbaAt(x, y);
+            for (int c = 0; c < 4; ++c) differing += std::abs(expected[c] - actual[c]) > 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    auto red = fromFile->rgbaAt(10, 10);
+    EXPECT_NEAR(red[0], 255, 1);
+    EXPECT_NEAR(red[3], 128, 1);
+    EXPECT_EQ(fromFile->rgbaAt(119, 0)[3], 255);
 }
 
 TEST_F(RenderTest, AlignmentMovesTheText) {

@@ -230,3 +230,67 @@ TEST(RefreshFooterFollowsContent, MovesWhenTheContentGrows) {
 }
 
 }  // namespace
+
+// A person's drag on a scroll view with both slots: how far and where it ends decides what begins.
+class RefreshByDraggingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = host.makeKeyWindow();
+        screen->table->setContentSize({320, 1000});
+        window->addSubview(screen->table);
+        screen->attachSlots();
+    }
+    // Drags by `distance` (finger direction), holds still, lets go and lets it settle.
+    void dragBy(double distance) {
+        screen->table->beginDraggingFromUser();
+        screen->table->dragFromUser({0, distance});
+        screen->table->endDraggingFromUser({0, 0});
+        host.advance(2);
+    }
+    TestHost host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<ListScreen> screen = std::make_shared<ListScreen>();
+};
+
+TEST_F(RefreshByDraggingTest, APullPastTheHeaderRefreshesAndAShorterOneDoesNot) {
+    struct Case {
+        double pull;
+        int refreshes;
+    };
+    // Past the top the content follows at half the finger's distance; the header is 54 points high.
+    for (const Case& c : {Case{100, 0}, Case{120, 1}, Case{300, 1}}) {
+        auto screen = std::make_shared<ListScreen>();
+        screen->table->setContentSize({320, 1000});
+        window->addSubview(screen->table);
+        screen->attachSlots();
+        screen->table->beginDraggingFromUser();
+        screen->table->dragFromUser({0, c.pull});
+        screen->table->endDraggingFromUser({0, 0});
+        host.advance(2);
+        EXPECT_EQ(screen->refreshes, c.refreshes) << "pull " << c.pull;
+        EXPECT_EQ(screen->loads, 0);
+        EXPECT_EQ(screen->table->contentOffset().y, 0) << "bounced back";
+    }
+}
+
+TEST_F(RefreshByDraggingTest, ReachingTheEndLoadsMoreOnceWhileLoading) {
+    dragBy(-300);
+    EXPECT_EQ(screen->loads, 0);
+    dragBy(-400);  // to the end (600)
+    EXPECT_EQ(screen->loads, 1);
+    dragBy(-100);  // past the end while still loading
+    EXPECT_EQ(screen->loads, 1);
+    refreshFooter(*screen->table)->endRefreshing();
+    refreshFooter(*screen->table)->setHidden(true);  // no more pages
+    dragBy(-100);
+    EXPECT_EQ(screen->loads, 1);
+    EXPECT_EQ(screen->refreshes, 0);
+}
+
+TEST_F(RefreshByDraggingTest, AShortListCanBePulledAndAPullDoesNotLoadMore) {
+    screen->table->setContentSize({320, 100});
+    EXPECT_TRUE(screen->table->canScrollFromUser(false)) << "a header makes the list bounce";
+    dragBy(150);
+    EXPECT_EQ(screen->refreshes, 1);
+    EXPECT_EQ(screen->loads, 0);
+}

@@ -1,0 +1,174 @@
+// The desktop window: the frame time while a 1,000-project list is dragged with the mouse (each frame is
+// one mouse move handled, the table tiled and laid out, the window drawn at the phone's scale of 2 and
+// presented), and the CPU the window costs while nothing changes. Runs on SDL's dummy video driver
+// unless a display is set (under xvfb-run the X11 driver waits for events without polling).
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "Common/ProjectCategoryItem.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Render/SDLWindowHost.h"
+#include "UIKit/NSBundle.h"
+
+#include "support/BenchSupport.h"
+#include "support/ThousandProjects.h"
+
+namespace {
+
+using bench::BenchmarkHome;
+using bench::kProjectCount;
+using bench::makeProjectListScreen;
+using bench::ProjectListScreen;
+using bench::resourcesFolder;
+using bench::SilencedStderr;
+using bench::thousandProjectAnswer;
+
+// Points the mouse moves per frame while dragging.
+constexpr double kDragStep = 20;
+constexpr double kIdleSeconds = 2;
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void pushMouse(uint32_t window, Uint32 type, double x, double y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = window;
+        event.motion.state = SDL_BUTTON_LMASK;
+        event.motion.x = static_cast<int>(x);
+        event.motion.y = static_cast<int>(y);
+    } else {
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<int>(x);
+        event.button.y = static_cast<int>(y);
+    }
+    SDL_PushEvent(&event);
+}
+
+// The window with a 1,000-project list, at the phone's scale; nullptr (and a skip) when it cannot be made.
+struct WindowWithList {
+    SilencedStderr silenced;
+    BenchmarkHome home;
+    std::unique_ptr<SDLWindowHost> host;
+    ProjectListScreen screen;
+
+    ~WindowWithList() {
+        if (screen.window) screen.window->setHidden(true);
+    }
+};
+
+std::unique_ptr<WindowWithList> openWindowWithList(benchmark::State& state) {
+    auto opened = std::make_unique<WindowWithList>();
+    if (!opened->home.ready()) {
+        state.SkipWithError("cannot create a temporary app home");
+        return nullptr;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(resourcesFolder());
+    registerArchivableClasses();
+    registerProjectCellNib();
+    ProjectListModel page;
+    if (!page.parseWithJsonObject(thousandProjectAnswer()) || page.data.size() != kProjectCount) {
+        state.SkipWithError("the list answer did not parse into 1,000 projects");
+        return nullptr;
+    }
+    std::string error;
+    SDLWindowHostOptions options;
+    options.scale = 2;
+    opened->host = SDLWindowHost::open(options, &error);
+    if (!opened->host) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return nullptr;
+    }
+    opened->screen = makeProjectListScreen(page);
+    return opened;
+}
+
+void settle(SDLWindowHost& host) {
+    double until = wallSeconds() + 0.1;
+    while (wallSeconds() < until) host.runOnce(0.01);
+}
+
+void BM_WindowFrameWhileDraggingThousandProjects(benchmark::State& state) {
+    auto opened = openWindowWithList(state);
+    if (!opened) return;
+    SDLWindowHost& host = *opened->host;
+    UITableView& table = *opened->screen.table;
+    const uint32_t window = host.windowID();
+    const double x = 187;
+    const double top = 640;
+    const double bottom = 80;
+    settle(host);
+    int64_t frames = 0;
+    uint64_t drawn = host.frameCount();
+    for (auto _ : state) {
+        pushMouse(window, SDL_MOUSEBUTTONDOWN, x, top);
+        host.runOnce(0);
+        for (double y = top - kDragStep; y >= bottom; y -= kDragStep) {
+            pushMouse(window, SDL_MOUSEMOTION, x, y);
+            host.runOnce(0);
+            ++frames;
+        }
+        state.PauseTiming();
+        pushMouse(window, SDL_MOUSEBUTTONUP, x, bottom);
+        host.runOnce(0);
+        table.stopDeceleratingFromUser();
+        if (table.contentOffset().y >= table.maximumContentOffset().y - 1) table.setContentOffset({0, 0});
+        settle(host);
+        state.ResumeTiming();
+    }
+    state.counters["frameTime"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["framesDrawn"] = static_cast<double>(host.frameCount() - drawn);
+}
+BENCHMARK(BM_WindowFrameWhileDraggingThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's share of one core while the list rests and nothing is due: a few seconds of the host's
+// loop, with the frames it drew meanwhile (none expected).
+void BM_WindowIdleCPU(benchmark::State& state) {
+    auto opened = openWindowWithList(state);
+    if (!opened) return;
+    SDLWindowHost& host = *opened->host;
+    settle(host);
+    NSRunLoop::main().runUntil([] { return NSRunLoop::main().pendingTimerCount() == 0; }, 2);
+    settle(host);
+    double cpu = 0;
+    double wall = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        uint64_t framesBefore = host.frameCount();
+        double cpuStart = cpuSeconds();
+        double wallStart = wallSeconds();
+        while (wallSeconds() - wallStart < kIdleSeconds) host.runOnce(kIdleSeconds);
+        cpu += cpuSeconds() - cpuStart;
+        wall += wallSeconds() - wallStart;
+        frames += host.frameCount() - framesBefore;
+    }
+    state.counters["cpuPercent"] = wall > 0 ? 100 * cpu / wall : 0;
+    state.counters["framesDrawn"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_WindowIdleCPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "UIKit/CGGeometry.h"
+#include "UIKit/UITouchTracker.h"
+
+// Turns a window's SDL input into what a person does on the phone screen: the left mouse button is a
+// finger (press, move, release), the wheel scrolls, text input (an input method's committed text too)
+// types into the focused field, Backspace and Return edit, Escape, the mouse's back button, Alt+Left and
+// the keyboard's back key go back one screen. Points come in window units and are scaled to screen points.
+class SDLInputTranslator {
+public:
+    // Screen points per window unit (SDL's mouse coordinates).
+    void setPointsPerWindowUnit(double points) { pointsPerUnit_ = points; }
+
+    // Handles one event; true when the screen may have changed.
+    bool handle(const SDL_Event& event);
+
+    // The input method's text being composed (shown over the focused field until it is committed).
+    const std::string& composition() const { return composition_; }
+    bool isTouching() const { return touches_.isTouching(); }
+
+    // Points scrolled by one notch of the wheel.
+    static constexpr double kWheelStep = 48;
+
+private:
+    CGPoint toPoints(double x, double y) const { return {x * pointsPerUnit_, y * pointsPerUnit_}; }
+    bool handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed);
+    bool handleWheel(const SDL_MouseWheelEvent& event);
+    bool handleKey(const SDL_KeyboardEvent& event);
+
+    UITouchTracker touches_;
+    double pointsPerUnit_ = 1;
+    std::string composition_;
+};

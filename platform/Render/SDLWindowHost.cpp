@@ -1,0 +1,284 @@
+#include "SDLWindowHost.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIKeyboardInput.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+// The longest a turn waits when nothing is due (a safety net; posted work wakes it at once).
+constexpr double kIdleWait = 1.0;
+constexpr double kMaxScale = 4;
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The display's pixels per point: CARIVO_WINDOW_SCALE when set, else from its DPI (96 per point), in
+// quarter steps, at least 1 and small enough for the window to fit the display.
+double displayScale(CGSize screen) {
+    if (const char* forced = std::getenv("CARIVO_WINDOW_SCALE")) {
+        double value = std::atof(forced);
+        if (value > 0 && value <= kMaxScale) return value;
+    }
+    double scale = 1;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) scale = std::round(ddpi / 96 * 4) / 4;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && screen.height > 0) {
+        scale = std::min(scale, std::floor(usable.h / screen.height * 4) / 4);
+    }
+    return std::clamp(scale, 1.0, kMaxScale);
+}
+
+int windowExtent(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
+
+// Premultiplied `source` drawn over `destination` with its top-left corner at (left, top).
+void blendOver(std::vector<uint32_t>& destination, int width, int height, const RenderedPixels& source, int left,
+               int top) {
+    for (int y = std::max(0, top); y < std::min(height, top + source.height); ++y) {
+        const uint32_t* from = source.argb.data() + static_cast<size_t>(y - top) * source.width;
+        uint32_t* to = destination.data() + static_cast<size_t>(y) * width;
+        for (int x = std::max(0, left); x < std::min(width, left + source.width); ++x) {
+            uint32_t s = from[x - left];
+            uint32_t alpha = s >> 24;
+            if (alpha == 255) {
+                to[x] = s;
+                continue;
+            }
+            if (alpha == 0) continue;
+            uint32_t d = to[x];
+            uint32_t keep = 255 - alpha;
+            auto channel = [&](int shift) {
+                uint32_t value = ((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * keep + 127) / 255;
+                return std::min<uint32_t>(value, 255) << shift;
+            };
+            to[x] = channel(24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SDLWindowHost> SDLWindowHost::open(const SDLWindowHostOptions& options, std::string* error) {
+    std::unique_ptr<SDLWindowHost> host(new SDLWindowHost());
+    std::string reason;
+    if (!host->create(options, &reason)) {
+        if (error) *error = reason;
+        return nullptr;
+    }
+    return host;
+}
+
+bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* error) {
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = sdlError("SDL video");
+        return false;
+    }
+    CGSize screen = UIScreen::mainScreen()->bounds().size;
+    double scale = options.scale > 0 ? options.scale : displayScale(screen);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               windowExtent(screen.width, scale), windowExtent(screen.height, scale),
+                               SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        *error = sdlError("window");
+        return false;
+    }
+    // Every frame is one picture copied to the window: the software renderer does that without a GPU
+    // driver to load.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        *error = sdlError("renderer");
+        return false;
+    }
+    wakeEventType_ = SDL_RegisterEvents(1);
+    if (wakeEventType_ == static_cast<uint32_t>(-1)) {
+        *error = sdlError("events");
+        return false;
+    }
+    SDL_StopTextInput();  // until a text field takes the focus
+    updateScale();
+    // Work posted from other threads (network completions) wakes the event wait.
+    uint32_t type = wakeEventType_;
+    auto pending = wakePending_;
+    NSRunLoop::main().setWakeUpHandler([type, pending] {
+        if (pending->exchange(true)) return;
+        SDL_Event wake{};
+        wake.type = type;
+        SDL_PushEvent(&wake);
+    });
+    return true;
+}
+
+SDLWindowHost::~SDLWindowHost() {
+    NSRunLoop::main().setWakeUpHandler(nullptr);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint32_t SDLWindowHost::windowID() const { return SDL_GetWindowID(window_); }
+
+void SDLWindowHost::updateScale() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    int unitsWide = 0, unitsHigh = 0;
+    SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
+    CGSize screen = UIScreen::mainScreen()->bounds().size;
+    if (width <= 0 || height <= 0 || unitsWide <= 0 || screen.width <= 0) return;
+    if (width != pixelWidth_ || height != pixelHeight_) {
+        pixelWidth_ = width;
+        pixelHeight_ = height;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        needsDisplay_ = true;
+    }
+    scale_ = width / screen.width;
+    input_.setPointsPerWindowUnit(screen.width / unitsWide);
+}
+
+void SDLWindowHost::run() {
+    auto& loop = NSRunLoop::main();
+    while (!closed_ && !loop.isStopped()) runOnce(kIdleWait);
+}
+
+void SDLWindowHost::runOnce(double maxWaitSeconds) {
+    auto& loop = NSRunLoop::main();
+    double wait = needsDisplay_ ? 0 : maxWaitSeconds;
+    if (auto untilTimer = loop.secondsUntilNextTimer()) wait = std::min(wait, *untilTimer);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
+        handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (loop.runPending() > 0) needsDisplay_ = true;
+    if (closed_) return;
+    updateTextInput();
+    if (needsDisplay_) draw();
+}
+
+void SDLWindowHost::handle(const SDL_Event& event) {
+    if (event.type == wakeEventType_) {
+        wakePending_->store(false);
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateScale();
+                needsDisplay_ = true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (input_.handle(event)) needsDisplay_ = true;
+}
+
+void SDLWindowHost::updateTextInput() {
+    bool wanted = UIKeyboardInput::textInputResponder() != nullptr;
+    if (wanted) {
+        CGRect rect = UIKeyboardInput::textInputRect();
+        double unitsPerPoint = 1 / std::max(1e-6, [&] {
+            int unitsWide = 0, unitsHigh = 0;
+            SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
+            return UIScreen::mainScreen()->bounds().size.width / std::max(1, unitsWide);
+        }());
+        SDL_Rect area{static_cast<int>(rect.origin.x * unitsPerPoint), static_cast<int>(rect.origin.y * unitsPerPoint),
+                      static_cast<int>(rect.size.width * unitsPerPoint), static_cast<int>(rect.size.height * unitsPerPoint)};
+        SDL_SetTextInputRect(&area);
+    }
+    if (wanted == textInputActive_) return;
+    textInputActive_ = wanted;
+    if (wanted) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SDLWindowHost::composeFrame() {
+    frame_.assign(static_cast<size_t>(pixelWidth_) * pixelHeight_, 0xFF000000u);
+    for (const auto& window : UIApplication::sharedApplication()->windows()) {
+        if (window->isHidden()) continue;
+        window->layoutIfNeeded();
+        auto pixels = renderView(*window, scale_);
+        if (!pixels) continue;
+        CGPoint origin = window->frame().origin;
+        blendOver(frame_, pixelWidth_, pixelHeight_, *pixels, static_cast<int>(std::lround(origin.x * scale_)),
+                  static_cast<int>(std::lround(origin.y * scale_)));
+    }
+    composeComposition();
+}
+
+// The input method's text being composed, over the focused field's text until it is committed.
+void SDLWindowHost::composeComposition() {
+    const std::string& composing = input_.composition();
+    auto responder = UIKeyboardInput::textInputResponder();
+    if (composing.empty() || !responder) return;
+    CGRect field = UIKeyboardInput::textInputRect();
+    auto label = UILabel::create();
+    label->setText(composing);
+    label->setFont(UIFont::systemFontOfSize(16));
+    label->setTextColor(UIColor::blackColor());
+    label->setBackgroundColor(UIColor::create(1, 1, 0.85));
+    label->setBorderWidth(1);
+    label->setBorderColor(UIColor::grayColor());
+    label->sizeToFit();
+    CGRect frame = label->frame();
+    label->setFrame(CGRectMake(0, 0, frame.size.width + 8, std::max(frame.size.height + 4, 22.0)));
+    label->setTextAlignment(NSTextAlignment::Center);
+    auto pixels = renderView(*label, scale_);
+    if (!pixels) return;
+    double top = CGRectGetMaxY(field) + 2;
+    blendOver(frame_, pixelWidth_, pixelHeight_, *pixels, static_cast<int>(std::lround(field.origin.x * scale_)),
+              static_cast<int>(std::lround(top * scale_)));
+}
+
+void SDLWindowHost::draw() {
+    needsDisplay_ = false;
+    if (!texture_) return;
+    composeFrame();
+    present(false, nullptr);
+    ++frames_;
+}
+
+void SDLWindowHost::present(bool readBack, std::vector<uint32_t>* pixels) {
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), pixelWidth_ * static_cast<int>(sizeof(uint32_t)));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (readBack && pixels) {
+        pixels->assign(static_cast<size_t>(pixelWidth_) * pixelHeight_, 0);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                                 pixelWidth_ * static_cast<int>(sizeof(uint32_t))) != 0) {
+            pixels->clear();
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+std::optional<RenderedPixels> SDLWindowHost::windowPixels() {
+    if (needsDisplay_ || frame_.empty()) draw();
+    if (frame_.empty()) return std::nullopt;
+    RenderedPixels result;
+    present(true, &result.argb);
+    if (result.argb.empty()) return std::nullopt;
+    result.width = pixelWidth_;
+    result.height = pixelHeight_;
+    return result;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Render/SDLInputTranslator.h"
+#include "Render/ViewRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct SDLWindowHostOptions {
+    std::string title = "Carivo";
+    // Pixels per point; 0 takes the display's (from its DPI; CARIVO_WINDOW_SCALE overrides it).
+    double scale = 0;
+};
+
+// The phone screen in a desktop window: shows the application's shown windows (the key window and those
+// above it, such as a toast window) at the screen's size, drawn by the view renderer at the window's pixel
+// density, and feeds the window's input to them as touches and typing. It drives the main run loop: its
+// posted tasks, timers and the network's completions run on the real clock while events are pumped, and
+// the window is redrawn only after something ran or input arrived, so an unchanging screen costs no CPU.
+// One host per process, on the main thread.
+class SDLWindowHost {
+public:
+    // Opens the window; nullptr when the video system cannot (the reason goes to `error`).
+    static std::unique_ptr<SDLWindowHost> open(const SDLWindowHostOptions& options = {}, std::string* error = nullptr);
+    ~SDLWindowHost();
+    SDLWindowHost(const SDLWindowHost&) = delete;
+    SDLWindowHost& operator=(const SDLWindowHost&) = delete;
+
+    // Runs until the window is closed or the main run loop is stopped.
+    void run();
+    // One turn: waits up to `maxWaitSeconds` (less when a timer is due sooner, none when a redraw is due)
+    // for input or posted work, handles every pending event, runs the loop's due work, lays the windows
+    // out and redraws when something changed.
+    void runOnce(double maxWaitSeconds);
+    bool isClosed() const { return closed_; }
+
+    double scale() const { return scale_; }
+    uint32_t windowID() const;
+    // Frames drawn so far.
+    uint64_t frameCount() const { return frames_; }
+    // Marks the screen as changed (the next turn redraws).
+    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Draws the screen now (the frame the next present shows).
+    void draw();
+    // The pixels the window shows, read back from the window's renderer (draws first when needed).
+    std::optional<RenderedPixels> windowPixels();
+
+private:
+    SDLWindowHost() = default;
+    bool create(const SDLWindowHostOptions& options, std::string* error);
+    void handle(const SDL_Event& event);
+    void composeFrame();
+    void composeComposition();
+    void present(bool readBack, std::vector<uint32_t>* pixels);
+    void updateTextInput();
+    void updateScale();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    uint32_t wakeEventType_ = 0;
+    std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
+    SDLInputTranslator input_;
+    double scale_ = 1;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    std::vector<uint32_t> frame_;
+    bool needsDisplay_ = true;
+    bool closed_ = false;
+    bool textInputActive_ = false;
+    uint64_t frames_ = 0;
+};

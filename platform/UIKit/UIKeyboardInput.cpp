@@ -1,0 +1,136 @@
+#include "UIKeyboardInput.h"
+
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UISearchBar.h"
+#include "UITabBarController.h"
+#include "UITextField.h"
+#include "UITextView.h"
+#include "UIWindow.h"
+
+namespace {
+
+std::shared_ptr<UIWindow> keyWindow() { return UIApplication::sharedApplication()->keyWindow(); }
+
+bool isOnScreen(const UIViewController& controller) {
+    auto view = controller.viewIfLoaded();
+    if (!view || !view->windowPointer()) return false;
+    for (const UIView* v = view.get(); v; v = v->superviewPointer())
+        if (v->isHidden()) return false;
+    return true;
+}
+
+// The navigation stack a person sees inside the controller: itself, a tab's, or a shown child's.
+std::shared_ptr<UINavigationController> visibleNavigation(const std::shared_ptr<UIViewController>& controller) {
+    if (!controller) return nullptr;
+    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(controller)) return navigation;
+    if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(controller)) {
+        return visibleNavigation(tabs->selectedViewController());
+    }
+    const auto& children = controller->childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!isOnScreen(**it)) continue;
+        if (auto navigation = visibleNavigation(*it)) return navigation;
+    }
+    return nullptr;
+}
+
+// What a tap on the bar's leading button does: the back button, else the first left item.
+bool tapLeadingBarButton(UINavigationController& navigation) {
+    if (navigation.isNavigationBarHidden()) return false;
+    auto bar = navigation.navigationBar();
+    if (!bar) return false;
+    if (auto back = bar->backButton(); back && back->superviewPointer() && !back->isHidden()) {
+        back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        return true;
+    }
+    auto top = navigation.topViewController();
+    auto item = top ? top->navigationItem()->leftBarButtonItem() : nullptr;
+    if (!item || !item->isEnabled()) return false;
+    if (auto control = std::dynamic_pointer_cast<UIControl>(item->customView())) {
+        control->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        return true;
+    }
+    if (!item->hasAction()) return false;
+    item->performAction();
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<UIView> UIKeyboardInput::textInputResponder() {
+    auto window = keyWindow();
+    auto responder = window ? std::dynamic_pointer_cast<UIView>(window->firstResponder()) : nullptr;
+    if (!responder || !responder->windowPointer()) return nullptr;
+    if (std::dynamic_pointer_cast<UITextField>(responder) || std::dynamic_pointer_cast<UISearchBar>(responder)) {
+        return responder;
+    }
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder); textView && textView->isEditable()) {
+        return responder;
+    }
+    return nullptr;
+}
+
+CGRect UIKeyboardInput::textInputRect() {
+    auto responder = textInputResponder();
+    if (!responder) return CGRectZero;
+    CGRect inWindow = responder->convertRectToView(responder->bounds(), nullptr);
+    UIWindow* window = responder->windowPointer();
+    CGPoint origin = window->convertPointToSuperview(inWindow.origin);
+    return CGRectMake(origin.x, origin.y, inWindow.size.width, inWindow.size.height);
+}
+
+bool UIKeyboardInput::insertText(const std::string& text) {
+    auto responder = textInputResponder();
+    if (!responder || text.empty()) return false;
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) return field->insertTextFromUser(text);
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) return bar->typeFromUser(text);
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) return textView->insertTextFromUser(text);
+    return false;
+}
+
+bool UIKeyboardInput::deleteBackward() {
+    auto responder = textInputResponder();
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) return field->deleteBackwardFromUser();
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) return bar->deleteBackwardFromUser();
+    return false;
+}
+
+bool UIKeyboardInput::insertReturn() {
+    auto responder = textInputResponder();
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
+        field->returnFromUser();
+        return true;
+    }
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) {
+        bar->searchButtonFromUser();
+        return true;
+    }
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) return textView->insertTextFromUser("\n");
+    return false;
+}
+
+bool UIKeyboardInput::dismissKeyboard() {
+    auto window = keyWindow();
+    return window && textInputResponder() && window->endEditing(true);
+}
+
+bool UIKeyboardInput::goBack() {
+    auto window = keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root) return false;
+    auto top = root;
+    while (auto presented = top->presentedViewController()) top = presented;
+    auto navigation = visibleNavigation(top);
+    if (navigation && navigation->viewControllers().size() > 1) {
+        if (!tapLeadingBarButton(*navigation)) navigation->popViewControllerAnimated(true);
+        return true;
+    }
+    if (top == root) return false;
+    if (!navigation || !tapLeadingBarButton(*navigation)) top->dismissViewControllerAnimated(true);
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "CGGeometry.h"
+
+class UIView;
+class UIWindow;
+
+// A hardware keyboard's input for the key window: text goes to its first responder when that takes text
+// (a text field, a search bar, an editable text view), as the person's typing; backspace, return and the
+// back action are keys of their own.
+class UIKeyboardInput {
+public:
+    // The key window's first responder when it takes text, else null.
+    static std::shared_ptr<UIView> textInputResponder();
+    // Where the text goes, in screen coordinates (for an input method's candidate window); zero without one.
+    static CGRect textInputRect();
+
+    // Types the text (one or more characters, e.g. an input method's committed phrase). False when nothing
+    // takes it or it was refused.
+    static bool insertText(const std::string& text);
+    // Deletes the last character.
+    static bool deleteBackward();
+    // The return key: a text field's return, a search bar's search button, a new line in a text view.
+    static bool insertReturn();
+    // Ends editing in the key window (the keyboard goes away).
+    static bool dismissKeyboard();
+
+    // Goes back one screen in the key window, as its back button would: the visible navigation stack's
+    // back button (or a pop), else the dismissal of a presented screen. False when already at the start.
+    static bool goBack();
+};

@@ -1,0 +1,189 @@
+#include "window/WindowTestCase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "Common/RootViewController.h"
+#include "Common/Views/XPPageViewController.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSRunLoop.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/HomePagedListViewController.h"
+#include "Resources/Storyboard/MainStoryboard.h"
+#include "UIKit/NSBundle.h"
+#include "UIKit/UIApplicationMain.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
+
+const std::string& appResourcesFolder() {
+    static const std::string folder =
+        (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
+    return folder;
+}
+
+namespace {
+
+double wallNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void WindowTestCase::SetUp() {
+    AppTestCase::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(appResourcesFolder());
+    XPMessageManager::defaultManager()->resetForTesting();
+    registerMainStoryboard();
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    NSRunLoop::main().useRealClock();  // as the app runs
+    std::string error;
+    SDLWindowHostOptions options;
+    options.scale = 1;
+    host = SDLWindowHost::open(options, &error);
+    ASSERT_TRUE(host) << error;
+    window = UIApplicationLaunch([] { return std::make_shared<AppDelegate>(); });
+    root = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
+    ASSERT_TRUE(root);
+}
+
+void WindowTestCase::TearDown() {
+    if (window) window->setRootViewController(nullptr);
+    root.reset();
+    window.reset();
+    host.reset();
+    (void)waitFor([] { return false; }, 0.15);
+    XPMessageManager::defaultManager()->resetForTesting();
+    NSBundle::setMainBundlePath("");
+    unsetenv("CARIVO_RESOURCES");
+    AppTestCase::TearDown();
+}
+
+bool WindowTestCase::pumpUntil(const std::function<bool()>& predicate, double wallSeconds) {
+    double deadline = wallNow() + wallSeconds;
+    for (;;) {
+        host->runOnce(0.01);
+        if (predicate()) return true;
+        if (wallNow() > deadline) return false;
+    }
+}
+
+void WindowTestCase::pump(double wallSeconds) { pumpUntil([] { return false; }, wallSeconds); }
+
+namespace {
+void pushMouseButton(uint32_t windowID, CGPoint point, bool pressed) {
+    SDL_Event event{};
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = windowID;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<int>(point.x);
+    event.button.y = static_cast<int>(point.y);
+    SDL_PushEvent(&event);
+}
+}  // namespace
+
+void WindowTestCase::press(CGPoint point) {
+    pushMouseButton(host->windowID(), point, true);
+    host->runOnce(0);
+}
+
+void WindowTestCase::moveTo(CGPoint point) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = host->windowID();
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<int>(point.x);
+    event.motion.y = static_cast<int>(point.y);
+    SDL_PushEvent(&event);
+    host->runOnce(0);
+}
+
+void WindowTestCase::release(CGPoint point) {
+    pushMouseButton(host->windowID(), point, false);
+    host->runOnce(0);
+}
+
+void WindowTestCase::click(CGPoint point) {
+    press(point);
+    release(point);
+}
+
+void WindowTestCase::drag(CGPoint from, CGPoint to, int steps) {
+    press(from);
+    for (int i = 1; i <= steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Hold still before letting go: no throw.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    moveTo(to);
+    release(to);
+}
+
+void WindowTestCase::wheel(CGPoint point, int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = host->windowID();
+    event.wheel.y = notches;
+    event.wheel.preciseY = static_cast<float>(notches);
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.mouseX = static_cast<int>(point.x);
+    event.wheel.mouseY = static_cast<int>(point.y);
+    SDL_PushEvent(&event);
+    host->runOnce(0);
+}
+
+void WindowTestCase::key(SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = host->windowID();
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = code;
+    SDL_PushEvent(&event);
+    host->runOnce(0);
+}
+
+void WindowTestCase::typeText(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = host->windowID();
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", text.c_str());
+    SDL_PushEvent(&event);
+    host->runOnce(0);
+}
+
+CGPoint WindowTestCase::visibleCenter(const UIView& view) {
+    CGRect rect = view.convertRectToView(view.bounds(), nullptr);
+    for (UIView* ancestor = view.superviewPointer(); ancestor; ancestor = ancestor->superviewPointer()) {
+        if (ancestor->clipsToBounds()) rect = CGRectIntersection(rect, ancestor->convertRectToView(ancestor->bounds(), nullptr));
+    }
+    return {CGRectGetMidX(rect), CGRectGetMidY(rect)};
+}
+
+std::shared_ptr<UITableView> WindowTestCase::homeList() {
+    std::shared_ptr<UITableView> table;
+    pumpUntil([&] {
+        auto home = root->homeViewController();
+        auto pages = home ? home->pageViewController() : nullptr;
+        auto page = std::dynamic_pointer_cast<HomePagedListViewController>(pages ? pages->currentChildVC() : nullptr);
+        table = page ? page->tableView() : nullptr;
+        return table && table->numberOfRowsInSection(0) > 3 && !table->visibleCells().empty();
+    });
+    pump(0.3);
+    return table;
+}
+
+size_t WindowTestCase::apiRequestCount() const {
+    auto requests = server->requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const RecordedRequest& request) { return request.path.rfind("/opennews/", 0) == 0; });
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Render/SDLWindowHost.h"
+#include "UIKit/CGGeometry.h"
+#include "support/AppTestCase.h"
+
+class RootViewController;
+class UIView;
+class UIWindow;
+class UITableView;
+
+// The app's bundle resources in the source tree.
+const std::string& appResourcesFolder();
+
+// The whole app in a window on SDL's dummy video driver (no display, no GPU driver needed), at one pixel per point,
+// against the local platform server. Input is injected as SDL events, in window units (= points here).
+class WindowTestCase : public AppTestCase {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Turns of the host's loop until the predicate holds or the wall time is over.
+    bool pumpUntil(const std::function<bool()>& predicate, double wallSeconds = 10);
+    // A few turns, for what the last input set going on the loop.
+    void pump(double wallSeconds = 0.1);
+
+    void press(CGPoint point);
+    void moveTo(CGPoint point);
+    void release(CGPoint point);
+    void click(CGPoint point);
+    // Press, `steps` moves along the line, release.
+    void drag(CGPoint from, CGPoint to, int steps = 10);
+    void wheel(CGPoint point, int notches);
+    void key(SDL_Keycode code);
+    void typeText(const std::string& text);
+
+    // The middle of the view's part that its clipping ancestors leave visible, in window coordinates.
+    static CGPoint visibleCenter(const UIView& view);
+    // The home tab's current list, once it shows rows.
+    std::shared_ptr<UITableView> homeList();
+    // API requests (not pictures) the server has seen.
+    size_t apiRequestCount() const;
+
+    std::unique_ptr<SDLWindowHost> host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<RootViewController> root;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "AppDelegate.h"
+#include "Common/RootViewController.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Detail/DetailViewController.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/SearchViewController.h"
+#include "Render/SDLApplicationMain.h"
+#include "Render/ViewRenderer.h"
+#include "Resources/Storyboard/MainStoryboard.h"
+#include "UIKit/NSBundle.h"
+#include "SDK/RefreshHeader.h"
+#include "SDK/RefreshSlots.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
+#include "window/WindowTestCase.h"
+
+namespace {
+
+class WindowTest : public WindowTestCase {
+protected:
+    std::shared_ptr<UINavigationController> homeNavigation() {
+        auto home = root->homeViewController();
+        return home ? home->navigationController() : nullptr;
+    }
+    size_t stackDepth() {
+        auto navigation = homeNavigation();
+        return navigation ? navigation->viewControllers().size() : 0;
+    }
+    std::shared_ptr<UIViewController> topScreen() {
+        auto navigation = homeNavigation();
+        return navigation ? navigation->topViewController() : nullptr;
+    }
+};
+
+TEST_F(WindowTest, ClickOnAProjectRowOpensItsDetailAndEscapeGoesBack) {
+    auto list = homeList();
+    ASSERT_TRUE(list);
+    auto cell = list->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    click(visibleCenter(*cell));
+    ASSERT_TRUE(pumpUntil([&] { return std::dynamic_pointer_cast<DetailViewController>(topScreen()) != nullptr; }));
+    EXPECT_EQ(stackDepth(), 2u);
+
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([&] { return stackDepth() == 1; }));
+    // At the first screen there is nowhere further back to go.
+    key(SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(stackDepth(), 1u);
+}
+
+TEST_F(WindowTest, DraggingAListScrollsItAndAPullPastTheTopRefreshesIt) {
+    auto list = homeList();
+    ASSERT_TRUE(list);
+    CGPoint middle = visibleCenter(*list);
+    double before = list->contentOffset().y;
+
+    drag(middle, {middle.x, middle.y - 200});
+    ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating(); }));
+    EXPECT_NEAR(list->contentOffset().y, before + 200, 1.0);
+    EXPECT_EQ(stackDepth(), 1u) << "a drag that started on a row does not select it";
+
+    // The wheel scrolls back up, never past the top.
+    wheel(middle, 20);
+    EXPECT_EQ(list->contentOffset().y, list->minimumContentOffset().y);
+
+    auto header = refreshHeader(*list);
+    ASSERT_TRUE(header);
+    size_t requests = apiRequestCount();
+    drag(middle, {middle.x, middle.y + 200});
+    EXPECT_TRUE(pumpUntil([&] { return apiRequestCount() > requests; })) << "the pull asked for the list again";
+    EXPECT_TRUE(pumpUntil([&] { return !header->isRefreshing() && !list->isDecelerating(); }));
+    EXPECT_EQ(list->contentOffset().y, list->minimumContentOffset().y) << "it bounced back";
+}
+
+TEST_F(WindowTest, TypingIntoTheSearchBarAndReturnShowsResults) {
+    ASSERT_TRUE(homeList());
+    auto home = root->homeViewController();
+    click(visibleCenter(*home->searchBar()));
+    std::shared_ptr<SearchViewController> search;
+    ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
+    pump();
+    click(visibleCenter(*search->searchBar()));
+    ASSERT_TRUE(search->searchBar()->isFirstResponder());
+
+    typeText("助学");
+    typeText("x");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(search->searchBar()->text(), "助学");
+    key(SDLK_RETURN);
+    auto results = search->projectListVC()->tableView();
+    EXPECT_TRUE(pumpUntil([&] { return results->numberOfRowsInSection(0) > 0; }));
+}
+
+TEST_F(WindowTest, TheWindowShowsWhatTheRendererDraws) {
+    ASSERT_TRUE(homeList());
+    auto shown = host->windowPixels();
+    auto drawn = renderView(*window, host->scale());
+    ASSERT_TRUE(shown && drawn);
+    ASSERT_EQ(shown->width, drawn->width);
+    ASSERT_EQ(shown->height, drawn->height);
+    EXPECT_EQ(shown->width, 375);
+    size_t opaque = 0;
+    size_t different = 0;
+    for (int y = 0; y < drawn->height; ++y) {
+        for (int x = 0; x < drawn->width; ++x) {
+            uint32_t expected = drawn->at(x, y);
+            if ((expected & 0xFF) != 0xFF) continue;  // seen through to the window's black backdrop
+            ++opaque;
+            if (shown->at(x, y) != expected) ++different;
+        }
+    }
+    EXPECT_GT(opaque, static_cast<size_t>(drawn->width * drawn->height * 9 / 10));
+    EXPECT_EQ(different, 0u);
+}
+
+TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {
+    ASSERT_TRUE(homeList());
+    pumpUntil([] { return NSRunLoop::main().pendingTimerCount() == 0; }, 3);
+    pump(0.2);
+    uint64_t frames = host->frameCount();
+    if (NSRunLoop::main().pendingTimerCount() == 0) {
+        pump(0.3);
+        EXPECT_EQ(host->frameCount(), frames);
+    }
+    click({2, 300});  // any input may change the screen
+    EXPECT_GT(host->frameCount(), frames);
+}
+
+// The app started as `carivo` starts it, in a window of its own, closed by the person.
+class WindowDeathTest : public AppTestCase {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+        NSBundle::setMainBundlePath(appResourcesFolder());
+        registerMainStoryboard();
+    }
+    void TearDown() override {
+        NSBundle::setMainBundlePath("");
+        unsetenv("CARIVO_RESOURCES");
+        AppTestCase::TearDown();
+    }
+};
+
+TEST_F(WindowDeathTest, ClosingTheWindowEndsTheAppWithExitCodeZeroAndKeepsItsPreferences) {
+    // The child runs this test again from the start, with a home of its own: it is told to use this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("CARIVO_WINDOW_TEST_HOME", NSHomeDirectory().c_str(), 0);  // the child keeps the parent's
+    EXPECT_EXIT(
+        {
+            setenv("CARIVO_HOME", std::getenv("CARIVO_WINDOW_TEST_HOME"), 1);
+            NSResetHomeDirectoryForTesting();
+            NSUserDefaults::resetStandardUserDefaultsForTesting();
+            NSRunLoop::main().adoptCurrentThreadAsMain();
+            NSRunLoop::main().useRealClock();
+            NSRunLoop::main().schedule(0.5, [] {
+                NSUserDefaults::standardUserDefaults().setString("kept", "windowTestValue");
+                SDL_Event close{};
+                close.type = SDL_QUIT;
+                SDL_PushEvent(&close);
+            });
+            std::exit(SDLApplicationMain(0, nullptr, [] { return std::make_shared<AppDelegate>(); }));
+        },
+        testing::ExitedWithCode(0), "");
+    unsetenv("CARIVO_WINDOW_TEST_HOME");
+    NSUserDefaults::resetStandardUserDefaultsForTesting();
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("windowTestValue").value_or(""), "kept");
+}
+
+}  // namespace
