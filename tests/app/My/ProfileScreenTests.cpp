@@ -164,6 +164,8 @@ TEST_F(ProfileScreenTest, BirthdayOverlayStartsAtTheStoredDayWithinItsLimits) {
 
 TEST_F(ProfileScreenTest, FinishedBirthdayIsSentStoredAndTheOverlayHides) {
     signIn("男", "1990-05-20");
+    // Held a moment, so that the overlay is seen waiting for the answer however fast loopback is.
+    server->script("app/updateMyInfo", ScriptedAnswer::slowed(0.3));
     openProfile();
     auto dateView = openDateView();
     ASSERT_TRUE(dateView);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -243,9 +244,12 @@ TEST(HtmlParser, ParsesConcurrentlyOnManyThreads) {
 }
 
 TEST(HtmlParser, PrintsTheTimeBeforeAndAfterOnly) {
+    // The times are debug lines: on the console only when asked for.
+    setenv("CARIVO_DEBUG", "1", 1);
     testing::internal::CaptureStderr();
     Parser::parse("<p>secret-free content</p>");
     const std::string output = testing::internal::GetCapturedStderr();
+    unsetenv("CARIVO_DEBUG");
     std::istringstream lines(output);
     std::vector<double> times;
     for (std::string line; std::getline(lines, line);) {
