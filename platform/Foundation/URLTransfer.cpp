@@ -180,11 +180,10 @@ void URLTransfer::setMethodOptions() {
     curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     // When a kept-alive connection turns out dead after a request went out on it, libcurl sends the
-    // request again on a new one, up to five times. Harmless for a read, but a write (a payment order,
-    // a registration) must reach the server at most once: writes always take a fresh connection, which
-    // libcurl never retries.
-    const bool isRead = method_ == "GET" || method_ == "HEAD";
-    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, isRead ? 0L : 1L);
+    // request again on a new one, up to five times. A request must reach the server at most once (a
+    // payment order, a registration, but also a page of a list): every transfer takes a fresh
+    // connection, which libcurl never retries.
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
     if (method_ == "GET") return;
     if (method_ == "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
