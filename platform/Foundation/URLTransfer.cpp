@@ -182,8 +182,10 @@ void URLTransfer::setMethodOptions() {
     // When a kept-alive connection turns out dead after a request went out on it, libcurl sends the
     // request again on a new one, up to five times. A request must reach the server at most once (a
     // payment order, a registration, but also a page of a list): every transfer takes a fresh
-    // connection, which libcurl never retries.
+    // connection, which libcurl never retries, and closes it afterwards (an idle kept-alive connection
+    // would only hold one of the server's workers).
     curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
     if (method_ == "GET") return;
     if (method_ == "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
