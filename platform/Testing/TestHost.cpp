@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
@@ -109,7 +110,10 @@ bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
     // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
     // of clock moves.
     for (int move = 0; move < 100; ++move) {
-        transfersEnded = loop.runUntil([] { return NSURLSessionTask::unfinishedCount() == 0; }, wallTimeoutSeconds);
+        // Background work (a picture read from the cache) may still start a transfer or post its result.
+        transfersEnded = loop.runUntil(
+            [] { return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0; },
+            wallTimeoutSeconds);
         settle();
         if (loop.isIdleFor(horizon)) break;
         double untilTimer = loop.secondsUntilNextTimer().value_or(0);
