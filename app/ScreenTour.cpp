@@ -19,6 +19,7 @@
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Carivo/OrganizationFundsButton.h"
+#include "Modules/Carivo/OrganizationView.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -122,6 +123,20 @@ void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr
     projects->navigationController()->popToRootViewControllerAnimated(false);
 }
 
+void tapRightBarButton(UIViewController& screen) {
+    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
+}
+
+// The row of the first text attachment, whose contents the preview shows; else the first row.
+int64_t textAttachmentRow(UITableView& attachments) {
+    for (int64_t row = 0; row < attachments.numberOfRowsInSection(0); ++row) {
+        auto cell = attachments.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        for (const auto& text : cell ? TestHost::visibleTexts(cell) : std::vector<std::string>{})
+            if (text.find(".txt(") != std::string::npos) return row;
+    }
+    return 0;
+}
+
 // The notices of every project, the first notice, and the first attachment of the first notice that has one.
 void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                   const std::shared_ptr<UIWindow>& window) {
@@ -138,9 +153,11 @@ void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& nav
         auto notice = topAs<NoticeDetailViewController>(navigation);
         auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
         if (attachments && attachments->numberOfRowsInSection(0) > 0) {
-            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
+            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(textAttachmentRow(*attachments), 0));
             tour.show(window, "attachment-preview");
-            if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+            // "完成" on the preview.
+            auto preview = std::dynamic_pointer_cast<UINavigationController>(notice->presentedViewController());
+            if (preview && preview->topViewController()) tapRightBarButton(*preview->topViewController());
             return;
         }
         navigation->popToViewController(notices, false);
@@ -199,33 +216,20 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.settle();
 }
 
-void tapRightBarButton(UIViewController& screen) {
-    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
-}
-
 // The Carivo tab, its cooperating organizations, the first organization and its first fund.
 void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(2);
     tour.show(window, "carivo");
     if (!tour.host().tapRowShowing(window, "合作组织")) return;
     tour.show(window, "cooperating-organizations");
-    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
-    auto organizations = navigation ? navigation->topViewController() : nullptr;
-    if (!organizations) return;
-    auto list = TestHost::findViews<UITableView>(organizations->view());
-    if (list.empty() || list.front()->numberOfRowsInSection(0) == 0) return;
-    tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(0, 0));
+    auto tiles = TestHost::findViews<OrganizationView>(window);
+    if (tiles.empty() || !tour.host().tap(tiles.front())) return;
     tour.show(window, "organization");
-    // The first organization with a fund, among the first few.
-    for (int64_t row = 1; row < 6; ++row) {
-        tour.settle();
-        auto funds = TestHost::findViews<OrganizationFundsButton>(window);
-        if (!funds.empty() && tour.host().tap(funds.front())) break;
-        navigation->popToViewController(organizations, false);
-        if (list.front()->numberOfRowsInSection(0) <= row) return;
-        tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(row, 0));
-    }
+    auto funds = TestHost::findViews<OrganizationFundsButton>(window);
+    if (funds.empty() || !tour.host().tap(funds.front())) return;
     tour.show(window, "fund");
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
+    if (navigation) navigation->popToRootViewControllerAnimated(false);
 }
 
 // The user centre of a guest, then of the demo user with its followed (normal and editing) and supported
