@@ -164,7 +164,7 @@ void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& nav
     }
 }
 
-// "我要支持" on the project, an amount typed and WeChat Pay chosen.
+// "我要支持" on the project, an amount typed, WeChat Pay chosen and paid.
 void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                    const std::shared_ptr<UIWindow>& window) {
     if (!tour.host().tapButtonWithTitle(window, "我要支持")) return;
@@ -183,6 +183,9 @@ void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& na
     }
     if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
     tour.show(window, "donate");
+    // Paid, so that the user's supported projects list it.
+    tour.host().tapButtonWithTitle(window, "去支付");
+    tour.settle();
 }
 
 // Login, the three registration steps, the password reset and the phone binding.
@@ -232,14 +235,12 @@ void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<
     if (navigation) navigation->popToRootViewControllerAnimated(false);
 }
 
-// The user centre of a guest, then of the demo user with its followed (normal and editing) and supported
-// projects, settings, password change, profile, nickname editor and birthday picker.
+// The user centre of the signed-in user with its followed (normal and editing) and supported projects,
+// settings, password change, profile, nickname editor and birthday picker.
 void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(3);
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
     if (!navigation) return;
-    tour.show(window, "my-guest");
-    logIn(tour, navigation);
     navigation->popToRootViewControllerAnimated(false);
     tour.show(window, "my-user");
     auto back = [&] { navigation->popToRootViewControllerAnimated(false); };
@@ -299,15 +300,22 @@ int runScreenTour(const std::string& folder) {
         navigation->popToRootViewControllerAnimated(false);
     }
     visitCarivoTab(tour, *root, window);
-    visitUserCentre(tour, *root, window);
-    // The donation screen as the signed-in user sees it.
+
+    // The user centre of a guest; then the demo user signs in, follows the project and supports it.
+    root->setSelectedIndex(3);
+    tour.show(window, "my-guest");
+    if (auto mine = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController())) logIn(tour, mine);
     root->setSelectedIndex(0);
     if (page && page->tableView() && navigation) {
+        navigation->popToRootViewControllerAnimated(false);
         tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
+        tour.settle();
+        tour.host().tapButtonWithTitle(window, "关  注");
         tour.settle();
         visitDonation(tour, navigation, window);
         navigation->popToRootViewControllerAnimated(false);
     }
+    visitUserCentre(tour, *root, window);
     tour.printSummary();
     return 0;
 }
