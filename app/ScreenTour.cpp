@@ -226,7 +226,8 @@ void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<
     if (!tour.host().tapRowShowing(window, "合作组织")) return;
     tour.show(window, "cooperating-organizations");
     auto tiles = TestHost::findViews<OrganizationView>(window);
-    if (tiles.empty() || !tour.host().tap(tiles.front())) return;
+    auto first = std::min_element(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a->tag() < b->tag(); });
+    if (first == tiles.end() || !tour.host().tap(*first)) return;
     tour.show(window, "organization");
     auto funds = TestHost::findViews<OrganizationFundsButton>(window);
     if (funds.empty() || !tour.host().tap(funds.front())) return;
