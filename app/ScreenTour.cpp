@@ -32,6 +32,7 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
+#include "UIKit/UIActionSheet.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
@@ -219,6 +220,23 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.settle();
 }
 
+// A user still signed in from an earlier run logs out in the settings, so the user centre shows a guest.
+void logOutIfSignedIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                      const std::shared_ptr<UIWindow>& window) {
+    navigation->popToRootViewControllerAnimated(false);
+    tour.settle();
+    const auto texts = TestHost::visibleTexts(window);
+    if (std::find(texts.begin(), texts.end(), "登录/注册") != texts.end()) return;
+    if (!tour.host().tapRowShowing(window, "设置") || !tour.host().tapRowShowing(window, "退出登录")) return;
+    if (auto sheet = UIActionSheet::topSheet()) {
+        const auto titles = sheet->buttonTitles();
+        auto confirm = std::find(titles.begin(), titles.end(), "确定");
+        if (confirm != titles.end()) sheet->clickButtonAtIndex(confirm - titles.begin());
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    tour.settle();
+}
+
 // The Carivo tab, its cooperating organizations, the first organization and its first fund.
 void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(2);
@@ -304,8 +322,11 @@ int runScreenTour(const std::string& folder) {
 
     // The user centre of a guest; then the demo user signs in, follows the project and supports it.
     root->setSelectedIndex(3);
-    tour.show(window, "my-guest");
-    if (auto mine = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController())) logIn(tour, mine);
+    if (auto mine = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController())) {
+        logOutIfSignedIn(tour, mine, window);
+        tour.show(window, "my-guest");
+        logIn(tour, mine);
+    }
     root->setSelectedIndex(0);
     if (page && page->tableView() && navigation) {
         navigation->popToRootViewControllerAnimated(false);
