@@ -13,6 +13,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
@@ -144,6 +145,15 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     }
 }
 
+// A table cell's selection mark while its table edits with multiple selection.
+void addSelectionMark(Hasher& hasher, const UITableViewCell& cell) {
+    hasher.add(cell.isEditing());
+    hasher.add(cell.showsSelectionControl());
+    hasher.add(cell.indentationWidth());
+    hasher.add(cell.isSelected());
+    hasher.add(cell.tintColor());
+}
+
 void addPlacement(Hasher& hasher, const UIView& view) {
     hasher.add(view.center());
     CGAffineTransform t = view.transform();
@@ -170,6 +180,7 @@ void addTree(Hasher& hasher, const UIView& view) {
         addPlacement(hasher, *subview);
         addTree(hasher, *subview);
     }
+    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) addSelectionMark(hasher, *cell);
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ TEST_F(ViewLayerCacheTest, EveryChangeThatShowsChangesTheSignatureAndMovingTheCe
              t.firstPicture->setImage(UIImage::imageWithColor(UIColor::redColor(), {12, 12}));
          }},
         {"added subview", [](ViewLayerCacheTest& t) { t.cells[0]->addSubview(UIView::create(CGRectMake(0, 0, 4, 4))); }},
+        {"selection mark", [](ViewLayerCacheTest& t) { t.cells[0]->setSelected(true); }},
         {"text field text", [](ViewLayerCacheTest& t) { t.field->setText("助学"); }},
         {"text field placeholder", [](ViewLayerCacheTest& t) { t.field->setPlaceholder("搜索项目"); }},
     };
