@@ -42,9 +42,9 @@ public:
 
     // Runs until the window is closed or the main run loop is stopped.
     void run();
-    // One turn: waits up to `maxWaitSeconds` (less when a timer is due sooner, none when a redraw is due)
-    // for input or posted work, handles every pending event, runs the loop's due work, lays the windows
-    // out and redraws when something changed.
+    // One turn: waits up to `maxWaitSeconds` (less when a timer is due or the caret blinks sooner, none
+    // when a redraw is due) for input or posted work, handles every pending event, runs the loop's due
+    // work, lays the windows out and redraws when something changed.
     void runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
 
