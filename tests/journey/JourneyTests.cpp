@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common/Views/IFClassSelectButton.h"
-#include "journey/JourneyTest.h"
+#include "journey/JourneyTestCase.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -28,6 +28,8 @@ const std::string kNewPhone = "13712345678";
 const std::string kNewName = "周小舟";
 const std::string kNewPassword = "journey2026";
 const std::string kNewNickname = "舟舟";
+
+class JourneyTest : public JourneyTestCase {};
 
 TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfileAndLogsOut) {
     launchApp();

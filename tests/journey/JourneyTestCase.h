@@ -17,7 +17,7 @@ class UIWindow;
 // The app launched in this process as the system would, against the platform server running as its own
 // process, driven as a person does: taps on what is shown, typing into fields found by their
 // placeholder, and checks of the texts on screen and the screen's title.
-class JourneyTest : public CarivoTestCase {
+class JourneyTestCase : public CarivoTestCase {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,4 +1,4 @@
-#include "journey/JourneyTest.h"
+#include "journey/JourneyTestCase.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,7 +41,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 }  // namespace
 
-void JourneyTest::SetUp() {
+void JourneyTestCase::SetUp() {
     CarivoTestCase::SetUp();
     ASSERT_TRUE(platform.start()) << platform.error();
     const std::string base = platform.baseURL();
@@ -53,7 +53,7 @@ void JourneyTest::SetUp() {
     registerMainStoryboard();
 }
 
-void JourneyTest::TearDown() {
+void JourneyTestCase::TearDown() {
     quitApp();
     // Picture downloads of the last screens may still be ending on the session's thread.
     NSRunLoop::main().runUntil([] { return false; }, 0.15);
@@ -65,7 +65,7 @@ void JourneyTest::TearDown() {
     CarivoTestCase::TearDown();
 }
 
-void JourneyTest::launchApp() {
+void JourneyTestCase::launchApp() {
     quitApp();
     // A new process reads everything from the home folder again.
     switchHome(testHome());
@@ -79,7 +79,7 @@ void JourneyTest::launchApp() {
     settle();
 }
 
-void JourneyTest::quitApp() {
+void JourneyTestCase::quitApp() {
     if (window) {
         window->setRootViewController(nullptr);
         window->setHidden(true);
@@ -89,34 +89,34 @@ void JourneyTest::quitApp() {
     host.reset();
 }
 
-std::vector<std::string> JourneyTest::textsOnScreen() const { return TestHost::visibleTexts(window); }
+std::vector<std::string> JourneyTestCase::textsOnScreen() const { return TestHost::visibleTexts(window); }
 
-bool JourneyTest::seesText(const std::string& text) const { return contains(textsOnScreen(), text); }
+bool JourneyTestCase::seesText(const std::string& text) const { return contains(textsOnScreen(), text); }
 
-std::shared_ptr<UINavigationController> JourneyTest::currentNavigation() const {
+std::shared_ptr<UINavigationController> JourneyTestCase::currentNavigation() const {
     return std::dynamic_pointer_cast<UINavigationController>(root ? root->selectedViewController() : nullptr);
 }
 
-std::shared_ptr<UIViewController> JourneyTest::currentScreen() const {
+std::shared_ptr<UIViewController> JourneyTestCase::currentScreen() const {
     auto navigation = currentNavigation();
     return navigation ? navigation->topViewController() : nullptr;
 }
 
-std::string JourneyTest::screenTitle() const {
+std::string JourneyTestCase::screenTitle() const {
     auto screen = currentScreen();
     return screen ? screen->title() : "";
 }
 
-std::vector<std::string> JourneyTest::toasts() { return XPMessageManager::requestedMessages(); }
+std::vector<std::string> JourneyTestCase::toasts() { return XPMessageManager::requestedMessages(); }
 
-std::string JourneyTest::lastToast() {
+std::string JourneyTestCase::lastToast() {
     const auto shown = toasts();
     return shown.empty() ? "" : shown.back();
 }
 
-void JourneyTest::settle() { EXPECT_TRUE(host->waitUntilSettled()) << "a transfer did not end"; }
+void JourneyTestCase::settle() { EXPECT_TRUE(host->waitUntilSettled()) << "a transfer did not end"; }
 
-bool JourneyTest::tapTab(const std::string& title) {
+bool JourneyTestCase::tapTab(const std::string& title) {
     const auto& tabs = root->viewControllers();
     for (size_t index = 0; index < tabs.size(); ++index) {
         auto screen = tabs[index];
@@ -132,13 +132,13 @@ bool JourneyTest::tapTab(const std::string& title) {
     return false;
 }
 
-bool JourneyTest::tapButton(const std::string& title) {
+bool JourneyTestCase::tapButton(const std::string& title) {
     bool tapped = host->tapButtonWithTitle(window, title);
     settle();
     return tapped;
 }
 
-bool JourneyTest::tapRightBarButton(const std::string& title) {
+bool JourneyTestCase::tapRightBarButton(const std::string& title) {
     auto screen = currentScreen();
     auto item = screen ? screen->navigationItem()->rightBarButtonItem() : nullptr;
     if (!item || item->title() != title) return false;
@@ -147,38 +147,38 @@ bool JourneyTest::tapRightBarButton(const std::string& title) {
     return true;
 }
 
-std::shared_ptr<UITextField> JourneyTest::field(const std::string& placeholder) const {
+std::shared_ptr<UITextField> JourneyTestCase::field(const std::string& placeholder) const {
     for (const auto& candidate : TestHost::findViews<UITextField>(window)) {
         if (candidate->placeholder() == placeholder && TestHost::isVisibleOnScreen(*candidate)) return candidate;
     }
     return nullptr;
 }
 
-std::shared_ptr<UITextField> JourneyTest::firstField() const {
+std::shared_ptr<UITextField> JourneyTestCase::firstField() const {
     for (const auto& candidate : TestHost::findViews<UITextField>(window)) {
         if (TestHost::isVisibleOnScreen(*candidate)) return candidate;
     }
     return nullptr;
 }
 
-bool JourneyTest::typeInto(const std::string& placeholder, const std::string& text) {
+bool JourneyTestCase::typeInto(const std::string& placeholder, const std::string& text) {
     bool typed = host->typeText(field(placeholder), text);
     settle();
     return typed;
 }
 
-bool JourneyTest::tapRowShowing(const std::string& text) {
+bool JourneyTestCase::tapRowShowing(const std::string& text) {
     bool tapped = host->tapRowShowing(window, text);
     settle();
     return tapped;
 }
 
-void JourneyTest::goBack() {
+void JourneyTestCase::goBack() {
     if (auto navigation = currentNavigation()) navigation->popViewControllerAnimated(true);
     settle();
 }
 
-bool JourneyTest::chooseInSheet(const std::string& title) {
+bool JourneyTestCase::chooseInSheet(const std::string& title) {
     auto sheet = UIActionSheet::topSheet();
     if (!sheet) return false;
     const auto titles = sheet->buttonTitles();
@@ -189,7 +189,7 @@ bool JourneyTest::chooseInSheet(const std::string& title) {
     return true;
 }
 
-bool JourneyTest::pickPicture(const std::shared_ptr<UIImage>& picture) {
+bool JourneyTestCase::pickPicture(const std::shared_ptr<UIImage>& picture) {
     auto navigation = currentNavigation();
     auto screen = currentScreen();
     auto picker = std::dynamic_pointer_cast<UIImagePickerController>(navigation ? navigation->presentedViewController() : nullptr);
@@ -200,7 +200,7 @@ bool JourneyTest::pickPicture(const std::shared_ptr<UIImage>& picture) {
     return true;
 }
 
-std::shared_ptr<UIImage> JourneyTest::userFace() const {
+std::shared_ptr<UIImage> JourneyTestCase::userFace() const {
     for (const auto& cell : TestHost::findViews<MyUserInfoCell>(window)) {
         if (TestHost::isVisibleOnScreen(*cell) && cell->faceV) return cell->faceV->image();
     }
