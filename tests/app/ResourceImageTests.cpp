@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UIKit/UIImage.h"
+#include "support/AppResources.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const std::vector<ExpectedImage>& expectedImages() {
 }
 
 std::filesystem::path imagesDirectory() {
-    return std::filesystem::path(__FILE__).parent_path() / "../../app/Resources/Images";
+    return std::filesystem::path(appResourcesFolder()) / "Images";
 }
 
 std::shared_ptr<UIImage> loadImage(const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "AppDelegate.h"
 #include "Common/ProjectCategoryManager.h"
@@ -26,14 +25,9 @@
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
+#include "support/AppResources.h"
 
 namespace {
-
-const std::string& resourcesFolder() {
-    static const std::string folder =
-        (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
-    return folder;
-}
 
 bool contains(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -48,8 +42,8 @@ void JourneyTestCase::SetUp() {
     setenv("CARIVO_API_BASE_URL", (base + "/opennews/").c_str(), 1);
     setenv("CARIVO_ATTACHMENT_BASE_URL", (base + "/files/original").c_str(), 1);
     setenv("CARIVO_WEB_BASE_URL", base.c_str(), 1);
-    setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
-    NSBundle::setMainBundlePath(resourcesFolder());
+    setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(appResourcesFolder());
     registerMainStoryboard();
 }
 

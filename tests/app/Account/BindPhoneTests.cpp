@@ -18,7 +18,7 @@
 #include "Testing/TestHost.h"
 #include "UIKit/UINavigationController.h"
 #include "UserStore.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
@@ -26,15 +26,10 @@ const char* const codeEndpoint = "app/checkUserAndsendVerificationCode";
 const char* const bindEndpoint = "app/updateSecurityInfo";
 const std::string freeNumber = "13711112222";
 
-class BindPhoneTest : public AppTestCase {
+class BindPhoneTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        XPMessageManager::defaultManager()->resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
+        ScreenTestCase::SetUp();
         // A session made by a WeChat login: no phone number yet.
         token = server->users().thirdPartyLogin("WECHAT", "wx-7", "微信用户", "").accessToken;
         UserManager::defaultManager()->setAccessToken(token);
@@ -46,27 +41,11 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
-        XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
     std::shared_ptr<ThirdLoginBindPhoneViewManager> form() const { return screen->viewsManager(); }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
-    // Taps the button and waits for the answer's toast.
-    void tapAndWaitForToast(const std::shared_ptr<UIView>& button) {
-        const size_t before = toasts().size();
-        ASSERT_TRUE(host->tap(button));
-        ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
-        host->settle();
-    }
-    std::string lastToast() const { return toasts().empty() ? "" : toasts().back(); }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<ThirdLoginBindPhoneViewController> screen;
     std::string token;
 };

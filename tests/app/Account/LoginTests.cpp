@@ -70,7 +70,6 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !XPMessageManager::requestedMessages().empty() || !events.empty(); }));
         host->settle();
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
     bool showsLoadingOverlay() const { return login->view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr; }
 
     std::shared_ptr<LoginViewController> login;
@@ -227,7 +226,7 @@ TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     host->settle();
     login.reset();
 
-    (void)waitFor([] { return false; }, 0.8);
+    pumpFor(0.8);
     EXPECT_EQ(server->requestsTo(loginEndpoint).size(), 1u);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(toasts().empty());

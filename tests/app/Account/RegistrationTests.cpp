@@ -26,7 +26,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UserStore.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
@@ -36,15 +36,10 @@ const char* const bindingEndpoint = "app/quickBinding";
 const char* const updateEndpoint = "app/updateMyInfo";
 const std::string newNumber = "13722223333";
 
-class RegistrationTest : public AppTestCase {
+class RegistrationTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        XPMessageManager::defaultManager()->resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
+        ScreenTestCase::SetUp();
         observer = NSNotificationCenter::defaultCenter().addObserverForName(
             AppNotifications::loginOrLogoutSuccessNotification(), nullptr,
             [this](const NSNotification&) { events.push_back("notification"); });
@@ -63,15 +58,9 @@ protected:
     void TearDown() override {
         observer.reset();
         phoneStep.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
-        XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
-    std::string lastToast() const { return toasts().empty() ? "" : toasts().back(); }
     template <class Screen>
     std::shared_ptr<Screen> top() const {
         return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
@@ -100,9 +89,6 @@ protected:
         return top<RegisterViewController>();
     }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<RegisterPhoneNumViewController> phoneStep;
     std::shared_ptr<NSObject> observer;
     std::vector<std::string> events;

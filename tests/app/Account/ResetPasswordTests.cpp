@@ -14,7 +14,7 @@
 #include "Testing/TestHost.h"
 #include "UIKit/UINavigationController.h"
 #include "UserStore.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
@@ -22,15 +22,10 @@ const char* const existenceEndpoint = "app/checkUserExisting";
 const char* const codeEndpoint = "app/sendVerificationCode";
 const char* const resetEndpoint = "app/resetPassword";
 
-class ResetPasswordTest : public AppTestCase {
+class ResetPasswordTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        XPMessageManager::defaultManager()->resetForTesting();
-        host = std::make_unique<TestHost>();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
+        ScreenTestCase::SetUp();
         PageJumpManager::goToResetPwd(root.get());
         host->settle();
         screen = std::dynamic_pointer_cast<ResetPwdViewController>(navigation->topViewController());
@@ -38,22 +33,10 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        root.reset();
-        navigation.reset();
-        host.reset();
-        XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
     std::shared_ptr<ResetPwdViewControllerViewManager> form() const { return screen->viewsManager(); }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
-    std::string lastToast() const { return toasts().empty() ? "" : toasts().back(); }
-    void tapAndWaitForToast(const std::shared_ptr<UIView>& button) {
-        const size_t before = toasts().size();
-        ASSERT_TRUE(host->tap(button));
-        ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
-        host->settle();
-    }
     void fillConfirmFields(const std::string& phone, const std::string& code, const std::string& pwd,
                            const std::string& repeated) {
         form()->phoneNumberTf()->setText(phone);
@@ -62,9 +45,6 @@ protected:
         form()->newPwdTf()->setText(repeated);
     }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<ResetPwdViewController> screen;
 };
 

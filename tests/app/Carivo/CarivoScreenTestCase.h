@@ -1,18 +1,12 @@
 #pragma once
 #include <memory>
 
-#include "Common/Request/XPNetworkManager.h"
 #include "UIKit/UINavigationController.h"
 #include "app/ScreenTestCase.h"
 
 // A screen test of the Carivo screens: waits for the app's requests and finds the screen on top.
 class CarivoScreenTestCase : public ScreenTestCase {
 protected:
-    // Runs the loop until no request of the app is running, then lays out.
-    void waitForAnswers() {
-        EXPECT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
-        host->settle();
-    }
     // The screen on top of the test's navigation stack once a jump pushed it; its first answer is
     // awaited when asked.
     template <class Screen>

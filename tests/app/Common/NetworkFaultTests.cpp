@@ -145,7 +145,7 @@ TEST_P(NetworkFaultTest, OneCallWithASensibleCodeAndNothingStoredChanges) {
 
     ASSERT_TRUE(fetchCategories(fault.post)) << "no call-back: the request hangs";
     const auto calls = lastCalls;
-    waitFor([] { return false; }, 0.3);  // a second call-back would come now
+    pumpFor(0.3);  // a second call-back would come now
     EXPECT_EQ(calls->total(), 1);
     if (fault.expectedCode == kAnswered) {
         EXPECT_EQ(calls->successes, 1);

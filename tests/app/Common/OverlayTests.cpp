@@ -23,6 +23,7 @@
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "support/AppDelegateWithWindow.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -32,15 +33,6 @@ class RetryingScreen : public UIViewController, public RetryableScreen {
 public:
     void retryRequest() override { ++retries; }
     int retries = 0;
-};
-
-class AppDelegateWithWindow : public UIApplicationDelegate {
-public:
-    explicit AppDelegateWithWindow(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
-    std::shared_ptr<UIWindow> window() const override { return window_; }
-
-private:
-    std::shared_ptr<UIWindow> window_;
 };
 
 template <class T>

@@ -87,10 +87,6 @@ protected:
         }
         return detail;
     }
-    void waitForNetworkIdle() {
-        EXPECT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
-        host->settle();
-    }
     static std::shared_ptr<DetailToolBar> bar(const DetailViewController& detail) { return detail.toolBar.lock(); }
     static std::shared_ptr<UITableView> table(const DetailViewController& detail) { return detail.tableView.lock(); }
     static std::string shownTitle(const DetailViewController& detail) { return detail.viewModel()->titleModel->title; }

@@ -106,10 +106,6 @@ protected:
         }
         return screen;
     }
-    void waitForNetworkIdle() {
-        EXPECT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
-        host->settle();
-    }
 
     static std::shared_ptr<UITableView> table(const DonateViewController& screen) { return screen.tableView.lock(); }
     static std::shared_ptr<UIButton> payButton(const DonateViewController& screen) {
@@ -134,7 +130,6 @@ protected:
     static bool showsLoadingBox(DonateViewController& screen) {
         return screen.view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr;
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
 
     void choose(DonateViewController& screen, const NSIndexPath& row) { host->selectRow(table(screen), row); }
     // Taps "去支付" and waits for the order's answer (and WeChat's, when it comes back).

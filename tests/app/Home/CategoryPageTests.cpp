@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +11,6 @@
 #include "Common/ProjectCategoryItem.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
-#include "Foundation/NSRunLoop.h"
 #include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HomeViewModel.h"
@@ -24,22 +21,16 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
-#include "Common/Views/XPImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
 const std::string kEducation = "EDUCATION";  // 45 projects on the platform: pages of 20, 20 and 5
 const std::string kProjectsEndpoint = "app/getHomeProjects";
 const std::string kHotspotEndpoint = "app/getHotAndStickProjects";
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-}
 
 // A page answer with the given banner and row titles.
 JSON pageAnswer(const std::vector<std::string>& banner, const std::vector<std::string>& rows, bool hasMore,
@@ -67,41 +58,26 @@ std::vector<std::string> bannerTitles(const HomePagedListViewController& page) {
     return titles;
 }
 
-class CategoryPageTest : public AppTestCase {
+class CategoryPageTest : public ScreenTestCase {
 protected:
+    bool wantsNavigationRoot() const override { return false; }
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder());
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
-        XPMessageManager::defaultManager()->resetForTesting();
     }
     void TearDown() override {
         waitForAnswers();
-        waitForPictures();
+        // Pictures of the rows and banners load outside the request layer; they land before the test ends.
+        waitForPictures({windows.begin(), windows.end()});
         XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
-    // Every request sent so far has been answered and handled on the main queue.
-    // Pictures of the rows and banners load outside the request layer; they land before the test ends.
-    void waitForPictures() {
-        auto downloading = [this] {
-            for (const auto& window : windows)
-                for (const auto& picture : TestHost::findViews<XPImageView>(window))
-                    if (picture->downloadImageTask()) return true;
-            return false;
-        };
-        EXPECT_TRUE(waitFor([&] { return !downloading(); }));
-        NSRunLoop::main().runUntil([] { return false; }, 0.1);
-    }
     std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& controller) {
-        windows.push_back(host.makeKeyWindow(controller));
+        windows.push_back(host->makeKeyWindow(controller));
         return windows.back();
     }
-
-    void waitForAnswers() { ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; })); }
 
     std::shared_ptr<HomeViewController> openCategoryPage(const std::string& name = kEducation) {
         auto page = HomeViewController::create(ProjectCategoryItem::create(name, "助学"));
@@ -130,7 +106,6 @@ protected:
     static void storePage(const JSON& answer, const std::string& key) {
         CacheManager::defaultCacheManager()->saveData(ArchiveValue::fromJSON(answer), key);
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
 
     // Page 1 of EDUCATION, answered.
     std::shared_ptr<HomeViewController> openLoadedCategoryPage() {
@@ -140,7 +115,6 @@ protected:
         return page;
     }
 
-    TestHost host;
     std::vector<std::shared_ptr<UIWindow>> windows;
 };
 
@@ -362,7 +336,7 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
     server->script(kProjectsEndpoint, ScriptedAnswer::slowed(0.6));
     ASSERT_TRUE(TestHost::loadMore(*page->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(kProjectsEndpoint).size() == 2; }));
-    NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the server has read its script by now
+    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     TestHost::pullToRefresh(*page->tableView());
     ASSERT_TRUE(waitFor([&] { return !header(*page)->isRefreshing(); }));
@@ -401,12 +375,12 @@ TEST_F(CategoryPageTest, APageGoneWhileItsRequestRunsChangesNothingWhenTheAnswer
             auto page = HomeViewController::create(ProjectCategoryItem::create(kEducation, "助学"));
             weakPage = page;
             navigation->pushViewController(page, false);
-            host.settle();
+            host->settle();
             ASSERT_TRUE(page->isViewLoaded());
             EXPECT_EQ(XPNetworkManager::requestCount(), 1);
             navigation->popViewControllerAnimated(false);
         }
-        host.advance(1);
+        host->advance(1);
         EXPECT_TRUE(weakPage.expired());
 
         waitForAnswers();

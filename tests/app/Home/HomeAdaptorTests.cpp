@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +19,9 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIViewController.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-}
 
 JSON projectJSON(const std::string& name) {
     return {{"id", "id-" + name}, {"title", name}, {"summary", "简介" + name}, {"status", "RAISING"}};
@@ -44,13 +38,13 @@ std::shared_ptr<HomeModel> pageModel(const std::vector<std::string>& banner, con
     return model;
 }
 
-class HomeAdaptorTest : public AppTestCase {
+class HomeAdaptorTest : public ScreenTestCase {
 protected:
+    bool wantsNavigationRoot() const override { return false; }
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
+        ScreenTestCase::SetUp();
         registerProjectCellNib();
-        host.makeKeyWindow(screen);
+        host->makeKeyWindow(screen);
         table->setFrame(CGRectMake(0, 0, 375, 600));
         screen->view()->addSubview(table);
         adaptor = HomeTableAdaptor::create(table, viewModel);
@@ -63,7 +57,7 @@ protected:
         else
             viewModel->refreshModel(*page);
         adaptor->refreshTable(375);
-        host.settle();
+        host->settle();
     }
 
     // Records the projects handed to the page.
@@ -77,7 +71,6 @@ protected:
     std::string bannerTitle() const { return adaptor->titleL() ? adaptor->titleL()->text() : "<no label>"; }
     int currentDot() const { return adaptor->pageControl() ? adaptor->pageControl()->currentPage() : -1; }
 
-    TestHost host;
     std::shared_ptr<UIViewController> screen = std::make_shared<UIViewController>();
     std::shared_ptr<UITableView> table = std::make_shared<UITableView>();
     std::shared_ptr<HomeViewModel> viewModel = std::make_shared<HomeViewModel>();
@@ -163,12 +156,12 @@ TEST_F(HomeAdaptorTest, TapsOnBannerItemsAndRowsHandOnTheirProject) {
 
     // Without a handler a tap only deselects the row.
     banner()->tapItemAtIndex(1);
-    host.selectRow(table, NSIndexPath::indexPathForRow(4, 0));
+    host->selectRow(table, NSIndexPath::indexPathForRow(4, 0));
     EXPECT_FALSE(table->indexPathForSelectedRow());
 
     recordTaps();
     banner()->tapItemAtIndex(1);
-    host.selectRow(table, NSIndexPath::indexPathForRow(4, 0));
+    host->selectRow(table, NSIndexPath::indexPathForRow(4, 0));
     EXPECT_EQ(tapped, (std::vector<std::string>{"乙", "五"}));
     EXPECT_FALSE(table->indexPathForSelectedRow());
 

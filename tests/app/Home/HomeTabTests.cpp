@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +9,6 @@
 #include "Common/AppConst.h"
 #include "Common/CacheManager.h"
 #include "Common/ProjectCategoryItem.h"
-#include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/IFClassBar.h"
 #include "Common/Views/IFClassSelectButton.h"
@@ -24,9 +21,6 @@
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/SearchViewController.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
-#include "Common/Views/XPImageView.h"
-#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIImageView.h"
@@ -35,15 +29,11 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
 const std::string kHomeEndpoint = "app/getHome";
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-}
 
 JSON homeAnswer(const std::string& randomProjectTitle, bool success = true) {
     return {{"success", success},
@@ -51,45 +41,31 @@ JSON homeAnswer(const std::string& randomProjectTitle, bool success = true) {
             {"categories", JSON::array({{{"name", "EDUCATION"}, {"title", "助学"}}, {{"name", "MEDICAL"}, {"title", "医疗救助"}}})}};
 }
 
-class HomeTabTest : public AppTestCase {
+class HomeTabTest : public ScreenTestCase {
 protected:
+    bool wantsNavigationRoot() const override { return false; }
     void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
-        NSBundle::setMainBundlePath(resourcesFolder());
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
-        XPMessageManager::defaultManager()->resetForTesting();
     }
     void TearDown() override {
         waitForAnswers();
-        waitForPictures();
+        // Pictures of the rows and banners load outside the request layer; they land before the test ends.
+        std::vector<std::shared_ptr<UIView>> roots(windows.begin(), windows.end());
+        // A screen covered by a pushed one is out of the window but still loads its pictures.
+        if (navigation)
+            for (const auto& screen : navigation->viewControllers())
+                if (auto view = screen->viewIfLoaded()) roots.push_back(view);
+        waitForPictures(roots);
         XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
-    // Pictures of the rows and banners load outside the request layer; they land before the test ends.
-    void waitForPictures() {
-        auto downloading = [this] {
-            std::vector<std::shared_ptr<UIView>> roots(windows.begin(), windows.end());
-            // A screen covered by a pushed one is out of the window but still loads its pictures.
-            if (navigation)
-                for (const auto& screen : navigation->viewControllers())
-                    if (auto view = screen->viewIfLoaded()) roots.push_back(view);
-            for (const auto& root : roots)
-                for (const auto& picture : TestHost::findViews<XPImageView>(root))
-                    if (picture->downloadImageTask()) return true;
-            return false;
-        };
-        EXPECT_TRUE(waitFor([&] { return !downloading(); }));
-        NSRunLoop::main().runUntil([] { return false; }, 0.1);
-    }
     std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& controller) {
-        windows.push_back(host.makeKeyWindow(controller));
+        windows.push_back(host->makeKeyWindow(controller));
         return windows.back();
     }
-
-    void waitForAnswers() { ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; })); }
 
     // The home tab as the app shows it: first tab of the tab bar, root of its navigation controller.
     std::shared_ptr<CategoryHomeViewController> openHomeTab() {
@@ -98,7 +74,7 @@ protected:
         auto tabs = std::make_shared<UITabBarController>();
         tabs->setViewControllers({navigation});
         showInWindow(tabs);
-        host.settle();
+        host->settle();
         return home;
     }
 
@@ -118,11 +94,8 @@ protected:
     static std::vector<std::string> tabTitles(const CategoryHomeViewController& home) {
         return home.classBar() ? home.classBar()->titles() : std::vector<std::string>{};
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
 
-    TestHost host;
     std::vector<std::shared_ptr<UIWindow>> windows;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 // --- Categories and pages -----------------------------------------------------------------------------
@@ -227,7 +200,7 @@ TEST_F(HomeTabTest, FirstLaunchWithoutNetworkCoversTheScreenUntilATapRetries) {
     EXPECT_FALSE(home->classBar());
 
     server->clearScripts();
-    ASSERT_TRUE(host.tap(errorView));
+    ASSERT_TRUE(host->tap(errorView));
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*home));
     EXPECT_TRUE(ScreenOverlays::loadingView(*home));
     waitForAnswers();
@@ -269,9 +242,9 @@ TEST_F(HomeTabTest, ThePagePositionSelectsTheNearestTabHalfwayGoingLeft) {
     auto home = openHomeTab();
     waitForAnswers();
     auto pages = home->pageViewController();
-    host.scrollTo(pages->scrollView(), CGPointMake(0.51 * 375, 0));
+    host->scrollTo(pages->scrollView(), CGPointMake(0.51 * 375, 0));
     EXPECT_EQ(home->classBar()->selectedIndex(), 1);
-    host.scrollTo(pages->scrollView(), CGPointMake(-0.3 * 375, 0), /*allowOverscroll=*/true);
+    host->scrollTo(pages->scrollView(), CGPointMake(-0.3 * 375, 0), /*allowOverscroll=*/true);
     EXPECT_EQ(home->classBar()->selectedIndex(), 1);  // a bounce at the left edge moves only the position
 }
 
@@ -280,7 +253,7 @@ TEST_F(HomeTabTest, TappingATabShowsItsPage) {
     waitForAnswers();
     auto bar = home->classBar();
     ASSERT_GT(bar->buttons().size(), 2u);
-    ASSERT_TRUE(host.tap(bar->buttons()[2]));
+    ASSERT_TRUE(host->tap(bar->buttons()[2]));
     EXPECT_EQ(bar->selectedIndex(), 2);
     EXPECT_EQ(home->pageViewController()->currentPage(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<HomeViewController>(home->pageViewController()->currentChildVC()));
@@ -341,7 +314,7 @@ TEST_F(HomeTabTest, TheNavigationBarShowsTheLogoAndASearchBarThatOpensTheSearchS
     EXPECT_EQ(home->searchBar()->searchBarStyle(), UISearchBarStyle::Minimal);
 
     EXPECT_FALSE(home->searchBar()->tapFromUser());
-    host.settle();
+    host->settle();
     EXPECT_FALSE(home->searchBar()->isFirstResponder());
     EXPECT_FALSE(home->searchBar()->showsCancelButton());
     auto stack = TestHost::navigationStack(navigation);

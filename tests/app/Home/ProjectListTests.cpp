@@ -249,7 +249,7 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
     ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 2; }));
     // Let the server take the load-more's script before the refresh goes unscripted.
-    (void)waitFor([] { return false; }, 0.05);
+    pumpFor(0.05);
     server->clearScripts();
 
     pullAndWait(*list);

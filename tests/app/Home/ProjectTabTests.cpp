@@ -15,7 +15,6 @@
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Common/XPMessageManager.h"
-#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Modules/Home/ProjectCellModel.h"
 #include "Modules/Home/ProjectCellNib.h"
@@ -35,19 +34,11 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 #include "app/ScreenTestCase.h"
+#include "support/AppDelegateWithWindow.h"
 
 namespace {
 
 const char* const listEndpoint = "app/getCharityProjectsByCategory";
-
-class AppDelegateWithWindow : public UIApplicationDelegate {
-public:
-    explicit AppDelegateWithWindow(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
-    std::shared_ptr<UIWindow> window() const override { return window_; }
-
-private:
-    std::shared_ptr<UIWindow> window_;
-};
 
 class ProjectTabTest : public ScreenTestCase {
 protected:
@@ -256,7 +247,7 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
     chooseCategory(1);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == asked + 1; }));
-    NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the server has read its script by now
+    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     chooseCategory(2);
     ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));

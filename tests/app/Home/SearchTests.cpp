@@ -12,7 +12,6 @@
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
 #include "Common/XPMessageManager.h"
-#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Modules/Home/ProjectCellModel.h"
 #include "Modules/Home/ProjectCellNib.h"
@@ -163,7 +162,7 @@ TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
-    NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the server has read its script by now
+    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     searchFor("儿童");
     const auto found = resultTitles();

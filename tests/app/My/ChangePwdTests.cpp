@@ -43,14 +43,7 @@ protected:
         form()->newPasswordTf()->setText(fresh);
         form()->renewPasswordTf()->setText(again);
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
-    std::string lastToast() const { return toasts().empty() ? "" : toasts().back(); }
-    void tapOkAndWait() {
-        const size_t before = toasts().size();
-        ASSERT_TRUE(host->tap(form()->okBtn()));
-        ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
-        host->settle();
-    }
+    void tapOkAndWait() { tapAndWaitForToast(form()->okBtn()); }
 
     std::string token;
     std::shared_ptr<ChangePwdViewController> screen;
@@ -159,6 +152,6 @@ TEST_F(ChangePwdTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     screen.reset();
     host->settle();
     EXPECT_TRUE(gone.expired());
-    (void)waitFor([] { return false; }, 0.6);
+    pumpFor(0.6);
     EXPECT_TRUE(toasts().empty());
 }

@@ -32,6 +32,7 @@
 #include "UIKit/UIWindow.h"
 #include "UserStore.h"
 #include "app/My/MyListTestCase.h"
+#include "support/AppDelegateWithWindow.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ std::string pageBody(int count, bool isEnd, const std::string& prefix = "P") {
     }
     return JSON({{"success", true}, {"error", ""}, {"isEnd", isEnd}, {"totalCount", count}, {"data", data}}).dump();
 }
-
-class AppDelegateWithWindow : public UIApplicationDelegate {
-public:
-    explicit AppDelegateWithWindow(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
-    std::shared_ptr<UIWindow> window() const override { return window_; }
-
-private:
-    std::shared_ptr<UIWindow> window_;
-};
 
 class MyFollowedProjectTest : public MyListTestCase {
 protected:
@@ -100,12 +92,8 @@ protected:
         for (const auto& project : screen->selectedProject()) ids.push_back(project->model->id);
         return ids;
     }
-    static std::vector<std::string> toasts() { return XPMessageManager::requestedMessages(); }
-    std::string lastToast() const { return toasts().empty() ? "" : toasts().back(); }
     void tapDeleteAndWait() {
-        const size_t before = toasts().size();
-        ASSERT_TRUE(host->tap(toolBar()->deleteButton()));
-        ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
+        tapAndWaitForToast(toolBar()->deleteButton());
         waitForNetworkIdle();
     }
 

@@ -31,10 +31,6 @@ protected:
         if (screen) waitForNetworkIdle();
         return screen;
     }
-    void waitForNetworkIdle() {
-        ASSERT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
-        host->settle();
-    }
     void loadMore(const std::shared_ptr<UITableView>& table) {
         ASSERT_TRUE(TestHost::loadMore(*table));
         waitForNetworkIdle();

@@ -67,7 +67,7 @@ TEST_F(NicknameTest, EmptyOrBlankNameIsRefusedWithoutARequest) {
         EXPECT_TRUE(editor->nickNameTf()->isFirstResponder());
         EXPECT_TRUE(doneItem()->isEnabled());
     }
-    (void)waitFor([] { return false; }, 0.2);
+    pumpFor(0.2);
     EXPECT_TRUE(server->requestsTo("app/updateMyInfo").empty());
 }
 

@@ -121,7 +121,7 @@ TEST_F(ProfileScreenTest, UnconfirmedGenderIsNeitherStoredNorShown) {
     server->script("app/updateMyInfo", ScriptedAnswer::withBody(R"({"success": false, "error": "ERROR_X"})"));
     chooseGender(1);
     ASSERT_TRUE(waitFor([&] { return !server->requestsTo("app/updateMyInfo").empty(); }));
-    (void)waitFor([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(toasts().empty());
 
     server->script("app/updateMyInfo", ScriptedAnswer::dropped());
@@ -263,7 +263,7 @@ TEST_F(ProfileScreenTest, AnswersAfterTheScreenIsGoneChangeNothing) {
     profile.reset();
     EXPECT_TRUE(gone.expired());
     ASSERT_TRUE(waitFor([&] { return !server->requestsTo("app/updateMyInfo").empty(); }));
-    (void)waitFor([] { return false; }, 0.6);
+    pumpFor(0.6);
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(UserManager::defaultManager()->gender(), "男");
 }

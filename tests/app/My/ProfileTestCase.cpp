@@ -44,16 +44,6 @@ void ProfileTestCase::openProfile() {
     ASSERT_TRUE(profile);
 }
 
-std::vector<std::string> ProfileTestCase::toasts() { return XPMessageManager::requestedMessages(); }
-
-std::string ProfileTestCase::lastToast() const { return toasts().empty() ? "" : toasts().back(); }
-
-std::string ProfileTestCase::waitForToastAfter(size_t before) {
-    if (!waitFor([&] { return toasts().size() > before; })) return "";
-    host->settle();
-    return toasts()[before];
-}
-
 std::string ProfileTestCase::rowValue(int64_t row) const {
     auto cell = profile->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
     if (!cell || !cell->detailTextLabel()) return "<no row>";

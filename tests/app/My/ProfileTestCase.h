@@ -20,10 +20,6 @@ protected:
                 const std::string& picture = "");
     void openProfile();
 
-    static std::vector<std::string> toasts();
-    std::string lastToast() const;
-    // Runs the loop until one more toast shows than `before`; the new toast, or "" on time-out.
-    std::string waitForToastAfter(size_t before);
     // The right-hand text of a text row (1 nickname, 2 gender, 3 birthday) as the table shows it.
     std::string rowValue(int64_t row) const;
     void tapRow(int64_t row);

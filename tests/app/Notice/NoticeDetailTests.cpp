@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/BaseNavigationController.h"
-#include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
-#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIControl.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 #include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
@@ -23,23 +20,16 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailTitleCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
 #include "Resources/Storyboard/MainStoryboard.h"
-#include "Testing/TestHost.h"
 #include "UIKit/NSAttributedString.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
-#include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
 const std::string kNoticeEndpoint = "app/getCharityProjectNotice";
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-}
 
 JSON attachment(const std::string& name, const std::string& path, JSON size = 2048, const std::string& type = "PDF") {
     return {{"id", "a-" + name}, {"name", name}, {"file_path", path}, {"file_size", size}, {"type", type}};
@@ -52,29 +42,22 @@ JSON detailAnswer(JSON attachments, bool success = true) {
               {"content", "第一行\n<p>第二行</p> 😀"}, {"attachments", std::move(attachments)}}}};
 }
 
-class NoticeDetailTest : public AppTestCase {
+class NoticeDetailTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        NSBundle::setMainBundlePath(resourcesFolder());
+        ScreenTestCase::SetUp();
         registerMainStoryboard();
-        XPMessageManager::defaultManager()->resetForTesting();
         UIDocumentInteractionController::resetPresentations();
         UIDocumentInteractionController::setOpenInAppsAvailable(true);
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::createWithRootViewController<BaseNavigationController>(root);
-        window = host.makeKeyWindow(navigation);
     }
     void TearDown() override {
         waitFor([] { return XPNetworkManager::requestCount() == 0; });
         UIDocumentInteractionController::resetPresentations();
         detail.reset();
-        window.reset();
-        navigation.reset();
-        root.reset();
-        NSRunLoop::main().runUntil([] { return false; }, 0.15);
-        XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
+    }
+    std::shared_ptr<UINavigationController> makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) override {
+        return UINavigationController::createWithRootViewController<BaseNavigationController>(rootScreen);
     }
 
     void open(const JSON& answer) {
@@ -85,9 +68,9 @@ protected:
         PageJumpManager::goToNoticeDetail(root.get(), "n1");
         detail = std::dynamic_pointer_cast<NoticeDetailViewController>(navigation->topViewController());
         ASSERT_TRUE(detail);
-        host.settle();
+        host->settle();
         ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
-        host.settle();
+        host->settle();
     }
 
     std::shared_ptr<UITableViewCell> mainRow(int64_t row) const {
@@ -115,10 +98,6 @@ protected:
         return NSFileManager::defaultManager().contentsAtPath(path).value_or("<none>");
     }
 
-    TestHost host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<NoticeDetailViewController> detail;
 };
 
@@ -194,7 +173,7 @@ TEST_F(NoticeDetailTest, AFailedLoadShowsTheRetryOverlayAndARetryShowsTheNotice)
     EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
 
     server->script(kNoticeEndpoint, ScriptedAnswer::withBody(detailAnswer({attachment("a.pdf", "/n/a.pdf")}).dump()));
-    ASSERT_TRUE(host.tap(overlay));
+    ASSERT_TRUE(host->tap(overlay));
     ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*detail));
     EXPECT_FALSE(ScreenOverlays::loadingView(*detail));
@@ -265,7 +244,7 @@ TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
         detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(row, 0));
     // Out of range: nothing either.
     detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(6, 0));
-    NSRunLoop::main().runUntil([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(server->requests().empty());
     EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
     EXPECT_TRUE(XPMessageManager::requestedMessages().empty());

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/BaseNavigationController.h"
-#include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/NoticeModel.h"
-#include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIGestureRecognizer.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
@@ -24,20 +20,14 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
-#include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
 const std::string kNoticesEndpoint = "app/getCharityProjectNotices";
-
-std::string resourcesFolder() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-}
 
 JSON noticeAnswer(const std::vector<std::string>& titles, bool success = true) {
     JSON data = JSON::array();
@@ -47,36 +37,27 @@ JSON noticeAnswer(const std::vector<std::string>& titles, bool success = true) {
     return {{"success", success}, {"totalCount", titles.size()}, {"isEnd", true}, {"data", data}};
 }
 
-class NoticeListTest : public AppTestCase {
+class NoticeListTest : public ScreenTestCase {
 protected:
     void SetUp() override {
-        AppTestCase::SetUp();
-        NSBundle::setMainBundlePath(resourcesFolder());
+        ScreenTestCase::SetUp();
         registerMainStoryboard();
-        XPMessageManager::defaultManager()->resetForTesting();
-        root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::createWithRootViewController<BaseNavigationController>(root);
-        window = host.makeKeyWindow(navigation);
     }
     void TearDown() override {
         waitForAnswers();
-        window.reset();
-        navigation.reset();
-        root.reset();
-        NSRunLoop::main().runUntil([] { return false; }, 0.15);
-        XPMessageManager::defaultManager()->resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
-
-    void waitForAnswers() { ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; })); }
+    std::shared_ptr<UINavigationController> makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) override {
+        return UINavigationController::createWithRootViewController<BaseNavigationController>(rootScreen);
+    }
 
     std::shared_ptr<NoticeListViewController> openList(UIViewController* from, const std::string& projectId) {
         PageJumpManager::goToNoticeList(from, projectId);
-        host.settle();
+        host->settle();
         auto list = std::dynamic_pointer_cast<NoticeListViewController>(navigation->topViewController());
         EXPECT_TRUE(list);
         waitForAnswers();
-        host.settle();
+        host->settle();
         return list;
     }
 
@@ -90,11 +71,6 @@ protected:
         return std::dynamic_pointer_cast<NoticeListCell>(
             list.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
     }
-
-    TestHost host;
-    std::shared_ptr<BaseViewController> root;
-    std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(NoticeListTest, OpensWithPageOneOfTheProjectsNoticesInCells) {
@@ -167,7 +143,7 @@ TEST_F(NoticeListTest, EveryReloadAsksPageOneAndOnlySuccessfulAnswersReplaceTheR
 TEST_F(NoticeListTest, TappingARowOpensThatNoticesDetail) {
     server->script(kNoticesEndpoint, ScriptedAnswer::withBody(noticeAnswer({"甲", "乙"}).dump()));
     auto list = openList(root.get(), "0");
-    host.selectRow(list->tableView(), NSIndexPath::indexPathForRow(1, 0));
+    host->selectRow(list->tableView(), NSIndexPath::indexPathForRow(1, 0));
     auto detail = std::dynamic_pointer_cast<NoticeDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->noticeId(), "id-乙");
@@ -207,8 +183,8 @@ TEST_F(NoticeListTest, OnlyTheListOnTopOfItsStackOpensTheTappedProject) {
     auto cell = cellAt(*upper, 0);
     ASSERT_TRUE(cell);
     cell->layoutIfNeeded();
-    ASSERT_TRUE(host.tap(std::shared_ptr<UIView>(window, cell->projectL)));
-    host.settle();
+    ASSERT_TRUE(host->tap(std::shared_ptr<UIView>(host->window(), cell->projectL)));
+    host->settle();
 
     const auto stack = navigation->viewControllers();
     ASSERT_EQ(stack.size(), 4u);

@@ -60,9 +60,6 @@ protected:
         NSRunLoop::main().runPending();
     }
 
-    // Lets real time pass with the main loop running, for work that must not happen.
-    void pumpFor(double seconds) { waitFor([] { return false; }, seconds); }
-
     std::shared_ptr<XPImageView> view;
 };
 
