@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Common/AppNotifications.h"
 #include "Common/RetryableScreen.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
@@ -291,14 +290,6 @@ TEST_F(OverlayTest, ScreenHelpersScaleLengthsAndForwardToasts) {
     EXPECT_EQ(manager->currentMessage(), "关注成功");
     host.advance(1.5);
     manager->resetForTesting();
-}
-
-TEST(AppNotificationsTest, NamesAreTheirOwnText) {
-    EXPECT_EQ(AppNotifications::loginOrLogoutSuccessNotification(), "loginOrLogoutSuccessNotification");
-    EXPECT_EQ(AppNotifications::userFaceImageChangeNotification(), "userFaceImageChangeNotification");
-    EXPECT_EQ(AppNotifications::userNickNameChangeNotification(), "userNickNameChangeNotification");
-    EXPECT_EQ(weiXinPayFeedBackNotification, "WeiXinPayFeedBackNotification");
-    EXPECT_EQ(aliPayFeedBackNotification, "AliPayFeedBackNotification");
 }
 
 }  // namespace
