@@ -21,7 +21,7 @@
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UITableView.h"
 #include "UserStore.h"
-#include "app/My/MyListTestCase.h"
+#include "app/Modules/My/MyListTestCase.h"
 
 namespace {
 

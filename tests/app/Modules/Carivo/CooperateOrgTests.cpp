@@ -19,7 +19,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITableView.h"
-#include "app/Carivo/CarivoScreenTestCase.h"
+#include "app/Modules/Carivo/CarivoScreenTestCase.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 #include "UserStore.h"
-#include "app/My/MyListTestCase.h"
+#include "app/Modules/My/MyListTestCase.h"
 #include "support/AppDelegateWithWindow.h"
 
 namespace {

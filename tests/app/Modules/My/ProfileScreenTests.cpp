@@ -22,7 +22,7 @@
 #include "UIKit/UIDatePicker.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
-#include "app/My/ProfileTestCase.h"
+#include "app/Modules/My/ProfileTestCase.h"
 
 namespace {
 

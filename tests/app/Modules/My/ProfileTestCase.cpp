@@ -1,4 +1,4 @@
-#include "app/My/ProfileTestCase.h"
+#include "app/Modules/My/ProfileTestCase.h"
 
 #include "Common/AppNotifications.h"
 #include "Common/PageJumpManager.h"

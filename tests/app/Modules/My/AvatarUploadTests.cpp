@@ -17,7 +17,7 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImagePickerController.h"
-#include "app/My/ProfileTestCase.h"
+#include "app/Modules/My/ProfileTestCase.h"
 #include "support/AppTestCase.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
 #include "UserStore.h"
-#include "app/My/MyListTestCase.h"
+#include "app/Modules/My/MyListTestCase.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScrollView.h"
-#include "app/My/ProfileTestCase.h"
+#include "app/Modules/My/ProfileTestCase.h"
 
 namespace {
 

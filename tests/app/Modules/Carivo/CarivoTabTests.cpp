@@ -28,7 +28,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UITableView.h"
-#include "app/Carivo/CarivoScreenTestCase.h"
+#include "app/Modules/Carivo/CarivoScreenTestCase.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
-#include "app/Carivo/CarivoScreenTestCase.h"
+#include "app/Modules/Carivo/CarivoScreenTestCase.h"
 
 namespace {
 
