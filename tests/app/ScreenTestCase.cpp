@@ -40,14 +40,18 @@ std::shared_ptr<UINavigationController> ScreenTestCase::makeNavigation(const std
     return UINavigationController::initWithRootViewController(rootScreen);
 }
 
-void ScreenTestCase::waitForAnswers() {
-    EXPECT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+bool ScreenTestCase::waitForAnswers() {
+    const bool answered = waitFor([] { return XPNetworkManager::requestCount() == 0; });
+    EXPECT_TRUE(answered) << "a request of the app is still running";
     host->settle();
+    return answered;
 }
 
-void ScreenTestCase::waitForNetworkIdle() {
-    EXPECT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+bool ScreenTestCase::waitForNetworkIdle() {
+    const bool idle = waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); });
+    EXPECT_TRUE(idle) << "the network activity indicator is still on";
     host->settle();
+    return idle;
 }
 
 void ScreenTestCase::waitForPictures(const std::vector<std::shared_ptr<UIView>>& roots) {

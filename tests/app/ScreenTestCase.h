@@ -24,10 +24,10 @@ protected:
 
     static const std::string& resourcesFolder();
 
-    // Runs the loop until no request of the app is running, then lays out.
-    void waitForAnswers();
-    // Runs the loop until the network activity indicator is off, then lays out.
-    void waitForNetworkIdle();
+    // Runs the loop until no request of the app is running, then lays out; false (and a failure) on time-out.
+    bool waitForAnswers();
+    // Runs the loop until the network activity indicator is off, then lays out; false (and a failure) on time-out.
+    bool waitForNetworkIdle();
     // Runs the loop until no picture view under the roots is downloading, then a moment more for the
     // downloads' last call-backs.
     void waitForPictures(const std::vector<std::shared_ptr<UIView>>& roots);

@@ -32,7 +32,6 @@
 #include "SDK/RefreshSlots.h"
 #include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIImageView.h"

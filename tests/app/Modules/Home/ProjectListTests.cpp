@@ -18,7 +18,6 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "app/ScreenTestCase.h"
@@ -62,9 +61,6 @@ protected:
     void pullAndWait(ProjectListViewController& list) {
         TestHost::pullToRefresh(*list.tableView());
         waitForRefresh(list);
-    }
-    bool waitForNetworkIdle() {
-        return waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); });
     }
 
     static std::vector<std::string> shownIds(const ProjectListViewController& list) {

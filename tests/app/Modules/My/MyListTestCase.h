@@ -4,7 +4,6 @@
 
 #include "Common/UserManager.h"
 #include "Resources/Storyboard/MainStoryboard.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UserStore.h"
