@@ -108,6 +108,12 @@ std::string JourneyTestCase::lastToast() {
     return shown.empty() ? "" : shown.back();
 }
 
+bool JourneyTestCase::waitForToast(const std::string& text) {
+    const bool shown = host->runUntil([&] { return contains(toasts(), text); }, 10);
+    settle();
+    return shown;
+}
+
 void JourneyTestCase::settle() { EXPECT_TRUE(host->waitUntilSettled()) << "a transfer did not end"; }
 
 bool JourneyTestCase::tapTab(const std::string& title) {
@@ -165,6 +171,15 @@ bool JourneyTestCase::tapRowShowing(const std::string& text) {
     bool tapped = host->tapRowShowing(window, text);
     settle();
     return tapped;
+}
+
+void JourneyTestCase::pullToRefresh() {
+    for (const auto& table : TestHost::findViews<UITableView>(window)) {
+        if (!TestHost::isVisibleOnScreen(*table)) continue;
+        TestHost::pullToRefresh(*table);
+        break;
+    }
+    settle();
 }
 
 void JourneyTestCase::goBack() {
