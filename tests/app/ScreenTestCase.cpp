@@ -1,16 +1,15 @@
 #include "app/ScreenTestCase.h"
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/Views/XPImageView.h"
 #include "Common/XPMessageManager.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIApplication.h"
+#include "support/AppResources.h"
 
-const std::string& ScreenTestCase::resourcesFolder() {
-    static const std::string folder =
-        (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
-    return folder;
-}
+const std::string& ScreenTestCase::resourcesFolder() { return appResourcesFolder(); }
 
 void ScreenTestCase::SetUp() {
     AppTestCase::SetUp();
@@ -20,7 +19,7 @@ void ScreenTestCase::SetUp() {
     host = std::make_unique<TestHost>();
     if (!wantsNavigationRoot()) return;
     root = std::make_shared<BaseViewController>();
-    navigation = UINavigationController::initWithRootViewController(root);
+    navigation = makeNavigation(root);
     host->makeKeyWindow(navigation);
 }
 
@@ -30,9 +29,58 @@ void ScreenTestCase::TearDown() {
     host.reset();
     // Picture downloads of the screens may still be finishing on the session's thread; let them end
     // (their views are gone) before the process does.
-    (void)waitFor([] { return false; }, 0.15);
+    pumpFor(0.15);
     XPMessageManager::defaultManager()->resetForTesting();
     NSBundle::setMainBundlePath("");
     unsetenv("CARIVO_RESOURCES");
     AppTestCase::TearDown();
+}
+
+std::shared_ptr<UINavigationController> ScreenTestCase::makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) {
+    return UINavigationController::initWithRootViewController(rootScreen);
+}
+
+bool ScreenTestCase::waitForAnswers() {
+    const bool answered = waitFor([] { return XPNetworkManager::requestCount() == 0; });
+    EXPECT_TRUE(answered) << "a request of the app is still running";
+    host->settle();
+    return answered;
+}
+
+bool ScreenTestCase::waitForNetworkIdle() {
+    const bool idle = waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); });
+    EXPECT_TRUE(idle) << "the network activity indicator is still on";
+    host->settle();
+    return idle;
+}
+
+void ScreenTestCase::waitForPictures(const std::vector<std::shared_ptr<UIView>>& roots) {
+    auto downloading = [&] {
+        for (const auto& view : roots)
+            for (const auto& picture : TestHost::findViews<XPImageView>(view))
+                if (picture->downloadImageTask()) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !downloading(); }));
+    pumpFor(0.1);
+}
+
+std::vector<std::string> ScreenTestCase::toasts() { return XPMessageManager::requestedMessages(); }
+
+std::string ScreenTestCase::lastToast() {
+    auto shown = toasts();
+    return shown.empty() ? "" : shown.back();
+}
+
+std::string ScreenTestCase::waitForToastAfter(size_t before) {
+    if (!waitFor([&] { return toasts().size() > before; })) return "";
+    host->settle();
+    return toasts()[before];
+}
+
+void ScreenTestCase::tapAndWaitForToast(const std::shared_ptr<UIView>& view) {
+    const size_t before = toasts().size();
+    ASSERT_TRUE(host->tap(view));
+    ASSERT_TRUE(waitFor([&] { return toasts().size() > before; }));
+    host->settle();
 }

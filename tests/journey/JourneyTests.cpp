@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/Views/IFClassSelectButton.h"
-#include "journey/JourneyTest.h"
+#include "journey/JourneyTestCase.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -41,6 +41,8 @@ std::optional<long long> countIn(const std::vector<std::string>& texts) {
     }
     return std::nullopt;
 }
+
+class JourneyTest : public JourneyTestCase {};
 
 TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfileAndLogsOut) {
     launchApp();

@@ -14,6 +14,8 @@ protected:
 
     // Runs the main loop until the predicate holds (real background work such as network answers).
     bool waitFor(const std::function<bool()>& predicate, double wallSeconds = 10);
+    // Lets real time pass with the main loop running, for work that must not happen (or may finish).
+    void pumpFor(double wallSeconds);
 
     std::unique_ptr<PlatformServer> server;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "AppDelegate.h"
@@ -18,12 +17,6 @@
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-
-const std::string& appResourcesFolder() {
-    static const std::string folder =
-        (std::filesystem::path(__FILE__).parent_path() / "../../app/Resources").lexically_normal().string();
-    return folder;
-}
 
 namespace {
 
@@ -58,7 +51,7 @@ void WindowTestCase::TearDown() {
     root.reset();
     window.reset();
     host.reset();
-    (void)waitFor([] { return false; }, 0.15);
+    pumpFor(0.15);
     XPMessageManager::defaultManager()->resetForTesting();
     NSBundle::setMainBundlePath("");
     unsetenv("CARIVO_RESOURCES");

@@ -7,15 +7,13 @@
 
 #include "Render/SDLWindowHost.h"
 #include "UIKit/CGGeometry.h"
+#include "support/AppResources.h"
 #include "support/AppTestCase.h"
 
 class RootViewController;
 class UIView;
 class UIWindow;
 class UITableView;
-
-// The app's bundle resources in the source tree.
-const std::string& appResourcesFolder();
 
 // The whole app in a window on SDL's dummy video driver (no display, no GPU driver needed), at one pixel per point,
 // against the local platform server. Input is injected as SDL events, in window units (= points here).

@@ -25,7 +25,7 @@
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITextView.h"
 #include "UIKit/UIWebView.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
@@ -39,32 +39,27 @@ public:
     std::vector<std::string> heard;
 };
 
-class BaseScreenTest : public AppTestCase {
+class BaseScreenTest : public ScreenTestCase {
 protected:
-    void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-    }
+    bool wantsNavigationRoot() const override { return false; }
     void TearDown() override {
         host.reset();
         UIApplication::resetForTesting();
-        AppTestCase::TearDown();
+        ScreenTestCase::TearDown();
     }
 
     // A window showing a navigation stack with the screen at its root.
-    std::shared_ptr<UINavigationController> showInNavigation(const std::shared_ptr<UIViewController>& root) {
-        auto navigation = UINavigationController::initWithRootViewController(root);
-        host->makeKeyWindow(navigation);
+    std::shared_ptr<UINavigationController> showInNavigation(const std::shared_ptr<UIViewController>& screen) {
+        auto stack = UINavigationController::initWithRootViewController(screen);
+        host->makeKeyWindow(stack);
         host->settle();
-        return navigation;
+        return stack;
     }
     void push(const std::shared_ptr<UINavigationController>& navigation,
               const std::shared_ptr<UIViewController>& screen) {
         navigation->pushViewController(screen, true);
         host->settle();
     }
-
-    std::unique_ptr<TestHost> host;
 };
 
 TEST_F(BaseScreenTest, ScreenHasTheAppBackgroundAndPushedScreensShowAnUntitledBackButton) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +12,10 @@
 #include "Foundation/NSKeyedArchiver.h"
 #include "Foundation/NSPathUtilities.h"
 #include "UIKit/NSBundle.h"
+#include "support/AppResources.h"
 #include "support/TestHome.h"
 
 namespace {
-
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 
 using NamesAndTitles = std::vector<std::pair<std::string, std::string>>;
 
@@ -141,7 +138,7 @@ TEST_F(CategoryTest, MissingOrForeignArchiveGivesOneToastAndNoCategoriesForTheRu
 }
 
 TEST_F(CategoryTest, SortTypesComeFromTheBundleInFileOrder) {
-    NSBundle::setMainBundlePath(resourcesFolder);
+    NSBundle::setMainBundlePath(appResourcesFolder());
     auto sorts = ProjectSortTypeManager::defaultManager()->sorts();
     EXPECT_EQ(namesAndTitles(sorts), (NamesAndTitles{{"NEW_ARRIVAL", "最新上线"},
                                                      {"MOST_DONATIONS", "爱心最多"},

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,12 +17,10 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "support/AppResources.h"
 #include "support/TestHome.h"
 
 namespace {
-
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
 
 std::shared_ptr<UIImage> solidImage(double width, double height, std::shared_ptr<UIColor> color) {
     return UIImage::imageWithColor(std::move(color), {width, height});
@@ -198,7 +195,7 @@ TEST_F(ImageCacheTest, FoldersLieInTheAppHome) {
 }
 
 TEST_F(ImageCacheTest, InfoValuesComeFromTheBundleAndAreEmptyWhenMissing) {
-    NSBundle::setMainBundlePath(resourcesFolder);
+    NSBundle::setMainBundlePath(appResourcesFolder());
     EXPECT_EQ(ApplicationPaths::appVersion(), "1.0.0");
     EXPECT_EQ(ApplicationPaths::appDisplayName(), "Carivo");
     EXPECT_EQ(ApplicationPaths::appBundleId(), "com.carivo.app");

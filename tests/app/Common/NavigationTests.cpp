@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,22 +12,20 @@
 #include "Foundation/NSFileManager.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINavigationController.h"
+#include "support/AppResources.h"
 #include "support/TestHome.h"
 
 namespace {
 
-const std::string resourcesFolder =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").lexically_normal().string();
-
 std::string resourceText(const std::string& fileName) {
-    return NSFileManager::defaultManager().contentsAtPath(resourcesFolder + "/" + fileName).value_or("");
+    return NSFileManager::defaultManager().contentsAtPath(appResourcesFolder() + "/" + fileName).value_or("");
 }
 
 class NavigationTest : public CarivoTestCase {
 protected:
     void SetUp() override {
         CarivoTestCase::SetUp();
-        NSBundle::setMainBundlePath(resourcesFolder);
+        NSBundle::setMainBundlePath(appResourcesFolder());
         makeFreshStack();
     }
     void makeFreshStack() {

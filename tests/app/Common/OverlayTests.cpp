@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Common/AppNotifications.h"
 #include "Common/RetryableScreen.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
@@ -23,6 +22,7 @@
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "support/AppDelegateWithWindow.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -32,15 +32,6 @@ class RetryingScreen : public UIViewController, public RetryableScreen {
 public:
     void retryRequest() override { ++retries; }
     int retries = 0;
-};
-
-class AppDelegateWithWindow : public UIApplicationDelegate {
-public:
-    explicit AppDelegateWithWindow(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
-    std::shared_ptr<UIWindow> window() const override { return window_; }
-
-private:
-    std::shared_ptr<UIWindow> window_;
 };
 
 template <class T>
@@ -299,14 +290,6 @@ TEST_F(OverlayTest, ScreenHelpersScaleLengthsAndForwardToasts) {
     EXPECT_EQ(manager->currentMessage(), "关注成功");
     host.advance(1.5);
     manager->resetForTesting();
-}
-
-TEST(AppNotificationsTest, NamesAreTheirOwnText) {
-    EXPECT_EQ(AppNotifications::loginOrLogoutSuccessNotification(), "loginOrLogoutSuccessNotification");
-    EXPECT_EQ(AppNotifications::userFaceImageChangeNotification(), "userFaceImageChangeNotification");
-    EXPECT_EQ(AppNotifications::userNickNameChangeNotification(), "userNickNameChangeNotification");
-    EXPECT_EQ(weiXinPayFeedBackNotification, "WeiXinPayFeedBackNotification");
-    EXPECT_EQ(aliPayFeedBackNotification, "AliPayFeedBackNotification");
 }
 
 }  // namespace

@@ -1,65 +1,56 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/RootViewController.h"
-#include "Foundation/NSRunLoop.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/ProjectViewController.h"
 #include "Resources/Storyboard/MainStoryboard.h"
 #include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarItem.h"
-#include "UIKit/UIWindow.h"
-#include "support/AppTestCase.h"
+#include "app/ScreenTestCase.h"
 
 namespace {
 
-class RootTabBarTest : public AppTestCase {
+class RootTabBarTest : public ScreenTestCase {
 protected:
+    bool wantsNavigationRoot() const override { return false; }
     void SetUp() override {
-        AppTestCase::SetUp();
-        NSBundle::setMainBundlePath((std::filesystem::path(__FILE__).parent_path() / "../../../app/Resources").string());
+        ScreenTestCase::SetUp();
         registerArchivableClasses();
         registerProjectCellNib();
         registerMainStoryboard();
-        root = std::dynamic_pointer_cast<RootViewController>(
+        tabs = std::dynamic_pointer_cast<RootViewController>(
             UIStoryboard::storyboardWithName("Main")->instantiateInitialViewController());
-        ASSERT_TRUE(root);
-        window = host.makeKeyWindow(root);
+        ASSERT_TRUE(tabs);
+        host->makeKeyWindow(tabs);
     }
 
     void TearDown() override {
-        window.reset();
-        root.reset();
-        NSRunLoop::main().runUntil([] { return false; }, 0.2);  // let picture downloads finish
-        AppTestCase::TearDown();
+        tabs.reset();
+        ScreenTestCase::TearDown();
     }
 
     std::shared_ptr<BaseNavigationController> tab(size_t index) {
-        return std::dynamic_pointer_cast<BaseNavigationController>(root->viewControllers().at(index));
+        return std::dynamic_pointer_cast<BaseNavigationController>(tabs->viewControllers().at(index));
     }
 
-    TestHost host;
-    std::shared_ptr<RootViewController> root;
-    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<RootViewController> tabs;
 };
 
 TEST_F(RootTabBarTest, FourTabsWithTheirScreensTitlesAndImages) {
-    ASSERT_EQ(root->viewControllers().size(), 4u);
-    EXPECT_TRUE(root->homeViewController());
-    EXPECT_TRUE(root->projectViewController());
-    EXPECT_TRUE(root->carivoViewController());
-    EXPECT_TRUE(root->myViewController());
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    EXPECT_TRUE(tabs->homeViewController());
+    EXPECT_TRUE(tabs->projectViewController());
+    EXPECT_TRUE(tabs->carivoViewController());
+    EXPECT_TRUE(tabs->myViewController());
     const char* titles[] = {"首页", "项目", "Carivo", "我的"};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(tab(i)) << i;
@@ -73,8 +64,8 @@ TEST_F(RootTabBarTest, FourTabsWithTheirScreensTitlesAndImages) {
 }
 
 TEST_F(RootTabBarTest, EachTabShowsItsImageCentredAboveItsWholeTitle) {
-    root->view()->layoutIfNeeded();
-    auto bar = root->tabBar();
+    tabs->view()->layoutIfNeeded();
+    auto bar = tabs->tabBar();
     bar->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(bar->frame().size.height, 49);
     ASSERT_EQ(bar->subviews().size(), 4u);
@@ -100,15 +91,15 @@ TEST_F(RootTabBarTest, ScreensAboveATabRootHideTheTabBarUntilTheUserIsBackAtTheR
     auto navigation = tab(2);
     auto second = std::make_shared<BaseViewController>();
     auto third = std::make_shared<BaseViewController>();
-    root->setSelectedIndex(2);
+    tabs->setSelectedIndex(2);
     navigation->pushViewController(second, false);
     EXPECT_TRUE(second->hidesBottomBarWhenPushed());
-    EXPECT_TRUE(root->isTabBarHidden());
+    EXPECT_TRUE(tabs->isTabBarHidden());
     navigation->pushViewController(third, false);
     EXPECT_FALSE(third->hidesBottomBarWhenPushed());
-    EXPECT_TRUE(root->isTabBarHidden());
+    EXPECT_TRUE(tabs->isTabBarHidden());
     navigation->popToRootViewControllerAnimated(false);
-    EXPECT_FALSE(root->isTabBarHidden());
+    EXPECT_FALSE(tabs->isTabBarHidden());
     EXPECT_FALSE(navigation->shouldAutorotate());
 }
 

@@ -8,7 +8,6 @@
 #include "Common/AppConst.h"
 #include "Common/ApplicationPaths.h"
 #include "Common/ShareManager.h"
-#include "Foundation/NSRunLoop.h"
 #include "SDK/ShareService.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
@@ -45,8 +44,6 @@ protected:
         auto shared = ShareService::sharedContents();
         return shared.empty() ? ShareService::SharedContent{} : shared.back();
     }
-
-    void pumpFor(double seconds) { waitFor([] { return false; }, seconds); }
 
     std::shared_ptr<ShareManager> manager = ShareManager::defaultManager();
     std::shared_ptr<UIViewController> controller;

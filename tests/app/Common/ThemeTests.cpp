@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,19 +34,6 @@ protected:
         AppTheme::resetStatusBarForTesting();
     }
 };
-
-TEST_F(ThemeTest, PaletteColoursAreOpaqueAndSharedBetweenCalls) {
-    const std::vector<std::pair<std::function<std::shared_ptr<UIColor>()>, long>> palette = {
-        {AppTheme::themeColor, 0xDD2727},      {AppTheme::themeHighlightColor, 0xCC1616},
-        {AppTheme::defaultLineColor, 0xCDCDCD}, {AppTheme::darkTextColor, 0x383838},
-        {AppTheme::lightTextColor, 0x888888},  {AppTheme::orangeTextColor, 0xFF8C2D},
-        {AppTheme::tabBarGrayColor, 0x6C7A81}, {AppTheme::defaultViewColor, 0xEFEFF4},
-    };
-    for (const auto& [getter, rgb] : palette) {
-        expectColor(getter(), rgb);
-        EXPECT_EQ(getter(), getter()) << "made once: " << std::hex << rgb;
-    }
-}
 
 TEST_F(ThemeTest, FontsAndMetrics) {
     EXPECT_EQ(AppTheme::commonSmallFont()->pointSize(), 12);

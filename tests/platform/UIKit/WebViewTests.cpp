@@ -146,7 +146,7 @@ TEST_F(WebViewTest, SlowOlderLoadIsDroppedAndNewerHTMLStringWins) {
     load(page("/about.html"));
     webView->loadHTMLString("<title>本地</title><p>本地内容</p>");
     ASSERT_TRUE(waitForEnd());
-    waitFor([] { return false; }, 0.5);  // the slow answer would have arrived by now
+    pumpFor(0.5);  // the slow answer would have arrived by now
 
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 本地"}));
     EXPECT_EQ(webView->displayedText(), "本地内容");
@@ -157,7 +157,7 @@ TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
     waitForServedWithoutRunningLoop("/help.html", 1);
     webView->stopLoading();
     EXPECT_FALSE(webView->isLoading());
-    waitFor([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_EQ(webView->displayedText(), "");
 }
@@ -165,7 +165,7 @@ TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
 TEST_F(WebViewTest, DestroyedWebViewHearsNothingMore) {
     load(page("/help.html"));
     webView.reset();
-    waitFor([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(recorder->events.empty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(WebViewTest, DelegateCanRefuseARequest) {
     recorder->allowLoads = false;
     load(page("/help.html"));
     EXPECT_FALSE(webView->isLoading());
-    waitFor([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_TRUE(server->requestsTo("/help.html").empty());
 

@@ -1,0 +1,166 @@
+// The request layer against a server that misbehaves in every way a network can: each fault ends in
+// exactly one call of a closure with a sensible code, nothing hangs, nothing stored changes and the
+// server sees the request at most once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Common/CacheManager.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectCategoryManager.h"
+#include "Common/Request/ApiPaths.h"
+#include "Common/Request/BaseRequest.h"
+#include "Common/Request/ProjectCategoryListModel.h"
+#include "Common/UserManager.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSKeyedArchiver.h"
+#include "Foundation/TransportPolicy.h"
+#include "support/AppTestCase.h"
+
+namespace {
+
+constexpr int64_t kBadServerResponse = -1011;
+constexpr int64_t kAnswered = 0;  // the success closure ran
+const std::string kFirstPageKey = "homeCacheKeyPre全部";
+
+struct Calls {
+    int successes = 0;
+    int failures = 0;
+    std::optional<NSError> error;
+    int total() const { return successes + failures; }
+};
+
+std::string hugeKeyedObject() {
+    std::string text = R"({"success":false,"error":"")";
+    for (int i = 0; i < 80000; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    return text + "}";
+}
+
+struct Fault {
+    std::string name;
+    ScriptedAnswer answer;
+    int64_t expectedCode;       // kAnswered, an NSURLErrorDomain code, or the request layer's own
+    bool post = false;          // sent as a write after a read left a kept-alive connection behind
+    bool refused = false;       // the API address points at a closed port
+    bool shortTimeOut = false;  // CARIVO_HTTP_TIMEOUT_SECONDS=1
+};
+
+ScriptedAnswer raw(const std::string& bytes) { return ScriptedAnswer::raw(bytes); }
+
+ScriptedAnswer html502() {
+    ScriptedAnswer answer = ScriptedAnswer::withBody("<html><body><h1>502 Bad Gateway</h1></body></html>", 502);
+    answer.contentType = "text/html";
+    return answer;
+}
+
+const Fault kFaults[] = {
+    {"Refused", ScriptedAnswer::withBody("{}"), NSURLErrorCannotConnectToHost, false, true},
+    {"Slow", ScriptedAnswer::delayed(0.5, R"({"success":false,"error":"busy"})"), kAnswered},
+    {"NeverAnswering", ScriptedAnswer::unanswered(), NSURLErrorTimedOut, false, false, true},
+    {"Dropped", ScriptedAnswer::dropped(), NSURLErrorNetworkConnectionLost, true},
+    {"Truncated", raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"success\":tr"),
+     NSURLErrorNetworkConnectionLost},
+    {"GarbageWith200", ScriptedAnswer::withBody(std::string("\x01\x02\xfe garbage", 11)), BaseRequest::requestError().code},
+    {"NotHTTP", raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"), kBadServerResponse},
+    {"Html502", html502(), BaseRequest::requestError().code},
+    {"OverTheSizeCap", ScriptedAnswer::withBody(std::string(TransportPolicy::kDefaultMaximumBodySize + 1, ' ') + "{}"),
+     NSURLErrorDataLengthExceedsMaximum},
+    {"RedirectToOutsideHttp", raw("HTTP/1.1 302 Found\r\nLocation: http://example.org/opennews/\r\nContent-Length: 0\r\n\r\n"),
+     NSURLErrorAppTransportSecurityRequiresSecureConnection},
+    {"RedirectLoop", raw("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"), NSURLErrorHTTPTooManyRedirects},
+    {"InvalidUTF8", ScriptedAnswer::withBody("{\"success\":true,\"error\":\"\xff\xfe\",\"data\":[]}"),
+     BaseRequest::requestError().code},
+    {"HugeKeyedObject", ScriptedAnswer::withBody(hugeKeyedObject()), kAnswered},
+};
+
+class NetworkFaultTest : public AppTestCase, public testing::WithParamInterface<Fault> {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        registerArchivableClasses();
+        UserManager::defaultManager()->setAccessToken("session-kept");
+        ASSERT_TRUE(fetchCategories(false));  // the demo list, as start-up stores it
+        ArchiveValue::Dictionary firstPage;
+        firstPage.set("list", ArchiveValue::Array{"kept"});
+        CacheManager::defaultCacheManager()->saveData(firstPage, kFirstPageKey);
+        categoriesBefore = storedCategories();
+        firstPageBefore = storedFirstPage();
+        ASSERT_FALSE(categoriesBefore.empty());
+        ASSERT_FALSE(firstPageBefore.empty());
+        server->clearRequests();
+    }
+    void TearDown() override {
+        unsetenv("CARIVO_HTTP_TIMEOUT_SECONDS");
+        AppTestCase::TearDown();
+    }
+
+    // The category request as start-up sends it: a good answer replaces the stored list.
+    bool fetchCategories(bool post) {
+        auto calls = std::make_shared<Calls>();
+        auto request = std::make_shared<BaseRequest>();
+        request->setPath(getAllCategoriesPath);
+        if (post) request->setPostParams(JSON{{"accessToken", "session-kept"}});
+        request->setSuccessCallBack([calls](const JSON& answer) {
+            ++calls->successes;
+            ProjectCategoryListModel().parseWithJsonObject(answer);
+        });
+        request->setFailureCallBack([calls](const NSError& error) {
+            ++calls->failures;
+            calls->error = error;
+        });
+        request->sendRequest();
+        lastCalls = calls;
+        return waitFor([&] { return calls->total() > 0; }, 20);
+    }
+
+    static std::string fileContent(const std::optional<std::string>& path) {
+        if (!path) return "";
+        return NSFileManager::defaultManager().contentsAtPath(*path, 1u << 20).value_or("");
+    }
+    static std::string storedCategories() { return fileContent(ProjectCategoryManager::categoryArchivePath()); }
+    static std::string storedFirstPage() {
+        auto stored = CacheManager::defaultCacheManager()->dataFromFileId(kFirstPageKey);
+        return stored ? NSKeyedArchiver::archivedDataWithRootObject(*stored).value_or("") : "";
+    }
+
+    std::shared_ptr<Calls> lastCalls;
+    std::string categoriesBefore, firstPageBefore;
+};
+
+TEST_P(NetworkFaultTest, OneCallWithASensibleCodeAndNothingStoredChanges) {
+    const Fault& fault = GetParam();
+    server->script(getAllCategoriesPath, fault.answer);
+    server->script("/loop", fault.answer);
+    if (fault.shortTimeOut) setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);
+    if (fault.refused) setenv("CARIVO_API_BASE_URL", "http://127.0.0.1:1/opennews/", 1);
+    if (fault.post) {
+        server->clearScripts();
+        ASSERT_TRUE(fetchCategories(false));  // leaves a kept-alive connection in the pool
+        server->script(getAllCategoriesPath, fault.answer);
+        server->clearRequests();
+    }
+
+    ASSERT_TRUE(fetchCategories(fault.post)) << "no call-back: the request hangs";
+    const auto calls = lastCalls;
+    pumpFor(0.3);  // a second call-back would come now
+    EXPECT_EQ(calls->total(), 1);
+    if (fault.expectedCode == kAnswered) {
+        EXPECT_EQ(calls->successes, 1);
+    } else {
+        ASSERT_TRUE(calls->error);
+        EXPECT_EQ(calls->error->code, fault.expectedCode) << calls->error->domain;
+    }
+
+    EXPECT_LE(server->requestsTo(getAllCategoriesPath).size(), 1u);
+    EXPECT_EQ(storedCategories(), categoriesBefore);
+    EXPECT_EQ(storedFirstPage(), firstPageBefore);
+    EXPECT_EQ(UserManager::defaultManager()->accessToken(), "session-kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NetworkFaultTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Common/ApplicationPaths.h"
+#include "Common/ImageCache.h"
+#include "Common/Views/XPImageView.h"
+#include "Common/Views/XPImageViewRequestor.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImage.h"
+#include "PictureFactory.h"
+#include "support/AppTestCase.h"
+
+namespace {
+
+std::string pngOfSize(int width, int height) {
+    auto image = UIImage::imageWithColor(UIColor::redColor(), {static_cast<double>(width), static_cast<double>(height)});
+    return image->pngData().value();
+}
+
+ScriptedAnswer picture(const std::string& bytes, double delaySeconds = 0) {
+    ScriptedAnswer answer = ScriptedAnswer::delayed(delaySeconds, bytes);
+    answer.contentType = "image/png";
+    return answer;
+}
+
+bool hasSize(const std::shared_ptr<UIImage>& image, double width, double height) {
+    return image && image->size().width == width && image->size().height == height;
+}
+
+class RemoteImageViewTest : public AppTestCase {
+protected:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        view = XPImageView::create(CGRectMake(0, 0, 80, 60));
+    }
+    void TearDown() override {
+        view.reset();
+        AppTestCase::TearDown();
+    }
+
+    std::string address(const std::string& file) const { return server->baseURL() + "/images/" + file; }
+
+    std::shared_ptr<XPImageViewRequestor> requestorFor(const std::string& file, bool asyncLoad = true) {
+        auto requestor = XPImageViewRequestor::create(address(file));
+        requestor->asyncLoadImage = asyncLoad;
+        return requestor;
+    }
+
+    std::shared_ptr<UIView> overlay() const { return view->viewWithTag(XPImageView::kFadeOverlayTag); }
+
+    // Waits until the view's download ended (the session releases a finished task) and the main queue
+    // ran what it handed over.
+    void waitForDownloadToEnd() {
+        ASSERT_TRUE(waitFor([&] { return view->downloadImageTask() == nullptr; }));
+        NSRunLoop::main().runPending();
+    }
+
+    std::shared_ptr<XPImageView> view;
+};
+
+TEST_F(RemoteImageViewTest, PlaceholderIsAOnePointGreyImage) {
+    auto requestor = XPImageViewRequestor::create("x");
+    ASSERT_TRUE(hasSize(requestor->defaultImage, 1, 1));
+    auto rgba = requestor->defaultImage->rgbaAt(0, 0);
+    EXPECT_NEAR(rgba[0], 0xEE, 2);
+    EXPECT_NEAR(rgba[1], 0xEE, 2);
+    EXPECT_NEAR(rgba[2], 0xEE, 2);
+    EXPECT_EQ(rgba[3], 0xFF);
+    EXPECT_TRUE(view->clipsToBounds());
+}
+
+TEST_F(RemoteImageViewTest, EmptyAddressShowsPlaceholderWithoutLoading) {
+    auto requestor = XPImageViewRequestor::create("");
+    view->setRequestor(requestor);
+    EXPECT_EQ(view->image(), requestor->defaultImage);
+    EXPECT_EQ(view->downloadImageTask(), nullptr);
+    pumpFor(0.2);
+    EXPECT_EQ(view->image(), requestor->defaultImage);
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(RemoteImageViewTest, DownloadShowsPlaceholderThenFadesInAndIsCached) {
+    server->script("/images/a.png", picture(pngOfSize(40, 20)));
+    auto requestor = requestorFor("a.png");
+    view->setRequestor(requestor);
+    EXPECT_EQ(view->image(), requestor->defaultImage);
+
+    ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }));
+    auto fading = std::dynamic_pointer_cast<UIImageView>(overlay());
+    ASSERT_NE(fading, nullptr);
+    EXPECT_TRUE(hasSize(fading->image(), 40, 20));
+    EXPECT_EQ(view->subviews().front(), fading);
+    EXPECT_EQ(view->image(), requestor->defaultImage) << "the picture replaces the placeholder only after the fade";
+    EXPECT_TRUE(ApplicationPaths::imageCacheExists(address("a.png")));
+    EXPECT_EQ(view->downloadImageTask(), nullptr);
+
+    NSRunLoop::main().advance(XPImageView::kFadeDuration);
+    EXPECT_TRUE(hasSize(view->image(), 40, 20));
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(server->requestsTo("/images/a.png").size(), 1u);
+}
+
+TEST_F(RemoteImageViewTest, DownloadWithoutAnimationReplacesThePlaceholderAtOnce) {
+    server->script("/images/a.png", picture(pngOfSize(40, 20)));
+    auto requestor = requestorFor("a.png");
+    requestor->showAnimation = false;
+    view->setRequestor(requestor);
+    ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 40, 20); }));
+    EXPECT_EQ(overlay(), nullptr);
+}
+
+TEST_F(RemoteImageViewTest, CacheHitReadOnTheCallingThreadShowsAtOnceWithoutFade) {
+    ImageCache::save(UIImage::imageWithColor(UIColor::blueColor(), {30, 30}), address("a.png"));
+    auto requestor = requestorFor("a.png", /*asyncLoad=*/false);
+    ASSERT_TRUE(requestor->showAnimation);
+    view->setRequestor(requestor);
+    EXPECT_TRUE(hasSize(view->image(), 30, 30));
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(view->downloadImageTask(), nullptr);
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(RemoteImageViewTest, CacheHitReadInTheBackgroundFadesInAfterThePlaceholder) {
+    ImageCache::save(UIImage::imageWithColor(UIColor::blueColor(), {30, 30}), address("a.png"));
+    auto requestor = requestorFor("a.png");
+    view->setRequestor(requestor);
+    EXPECT_EQ(view->image(), requestor->defaultImage);
+    ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }));
+    NSRunLoop::main().advance(XPImageView::kFadeDuration);
+    EXPECT_TRUE(hasSize(view->image(), 30, 30));
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(RemoteImageViewTest, ReusedViewDropsTheRunningDownloadOfTheEarlierAddress) {
+    server->script("/images/a.png", picture(pngOfSize(40, 20), 0.4));
+    server->script("/images/b.png", picture(pngOfSize(30, 30)));
+    view->setRequestor(requestorFor("a.png", false));
+    auto first = view->downloadImageTask();
+    ASSERT_NE(first, nullptr);
+
+    auto second = requestorFor("b.png", false);
+    second->showAnimation = false;
+    view->setRequestor(second);
+    ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 30, 30); }));
+
+    first.reset();
+    pumpFor(0.6);
+    EXPECT_TRUE(hasSize(view->image(), 30, 30));
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("a.png")));
+}
+
+TEST_F(RemoteImageViewTest, ReusedViewDropsACacheReadOfTheEarlierAddressThatEndsLater) {
+    // The cache read for the first address is already under way when the second arrives; it would
+    // otherwise miss and start a download whose picture lands after the second one.
+    server->script("/images/a.png", picture(pngOfSize(40, 20), 0.2));
+    ImageCache::save(UIImage::imageWithColor(UIColor::blueColor(), {30, 30}), address("b.png"));
+    view->setRequestor(requestorFor("a.png"));
+    auto second = requestorFor("b.png", false);
+    view->setRequestor(second);
+    EXPECT_TRUE(hasSize(view->image(), 30, 30));
+
+    pumpFor(0.5);
+    NSRunLoop::main().advance(XPImageView::kFadeDuration);
+    EXPECT_TRUE(hasSize(view->image(), 30, 30));
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_TRUE(server->requestsTo("/images/a.png").empty());
+}
+
+TEST_F(RemoteImageViewTest, NewRequestorRemovesTheFadeOverlayOfTheEarlierPicture) {
+    server->script("/images/a.png", picture(pngOfSize(40, 20)));
+    view->setRequestor(requestorFor("a.png"));
+    ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }));
+
+    auto second = XPImageViewRequestor::create("");
+    view->setRequestor(second);
+    EXPECT_EQ(overlay(), nullptr);
+    NSRunLoop::main().advance(XPImageView::kFadeDuration);
+    EXPECT_EQ(view->image(), second->defaultImage) << "the interrupted fade must not put the old picture back";
+}
+
+TEST_F(RemoteImageViewTest, ViewDestroyedDuringTheDownloadNeitherShowsNorCachesThePicture) {
+    server->script("/images/a.png", picture(pngOfSize(40, 20), 0.2));
+    view->setRequestor(requestorFor("a.png", false));
+    std::weak_ptr<NSURLSessionDataTask> task = view->downloadImageTask();
+    view.reset();
+    ASSERT_TRUE(waitFor([&] { return task.expired(); }));
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("a.png")));
+}
+
+TEST_F(RemoteImageViewTest, AnyStatusWithAPictureBodyIsShownButOtherBodiesAreNot) {
+    ScriptedAnswer missing = picture(pngOfSize(40, 20));
+    missing.status = 404;
+    server->script("/images/a.png", missing);
+    server->script("/images/b.png", ScriptedAnswer::withBody("<html>not a picture</html>"));
+
+    auto shown = requestorFor("a.png", false);
+    shown->showAnimation = false;
+    view->setRequestor(shown);
+    ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 40, 20); }));
+
+    auto refused = requestorFor("b.png", false);
+    view->setRequestor(refused);
+    waitForDownloadToEnd();
+    EXPECT_EQ(view->image(), refused->defaultImage);
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("b.png")));
+}
+
+TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {
+    struct Case {
+        const char* file;
+        std::string body;
+    };
+    // Too many pixels (refused before decoding), and a valid picture in a body over the byte cap.
+    std::string padded = pngOfSize(20, 20);
+    padded.resize(XPImageView::kMaximumImageBytes + 1, '\0');
+    const Case cases[] = {{"wide.png", PictureFactory::renderPNG(7, {UIImage::kMaxPixelDimension + 1, 2})}, {"padded.png", padded}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        server->script(std::string("/images/") + c.file, picture(c.body));
+        auto requestor = requestorFor(c.file, false);
+        view->setRequestor(requestor);
+        ASSERT_NE(view->downloadImageTask(), nullptr);
+        waitForDownloadToEnd();
+        EXPECT_EQ(view->image(), requestor->defaultImage);
+        EXPECT_FALSE(ApplicationPaths::imageCacheExists(requestor->urlString));
+    }
+}
+
+TEST_F(RemoteImageViewTest, AddressesOtherThanWebAddressesAreNotFetched) {
+    const std::string localFile = testHome() + "/local.png";
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(localFile, pngOfSize(10, 10), 0600));
+    const std::string addresses[] = {"file://" + localFile, "ftp://127.0.0.1/images/a.png", "data:image/png;base64,AAAA",
+                                     "http://example.com/images/a.png", "not an address at all"};
+    for (const auto& text : addresses) {
+        SCOPED_TRACE(text);
+        auto requestor = XPImageViewRequestor::create(text);
+        requestor->asyncLoadImage = false;
+        view->setRequestor(requestor);
+        EXPECT_EQ(view->downloadImageTask(), nullptr);
+        EXPECT_EQ(view->image(), requestor->defaultImage);
+    }
+}
+
+TEST_F(RemoteImageViewTest, AddressIsEscapedOnceForTheDownloadAndTheCache) {
+    server->script("/images/项目 1.png", picture(pngOfSize(40, 20)));
+    server->script("/images/a b.png", picture(pngOfSize(30, 30)));
+
+    auto raw = requestorFor("项目 1.png", false);
+    raw->showAnimation = false;
+    view->setRequestor(raw);
+    EXPECT_EQ(raw->urlString, address("%E9%A1%B9%E7%9B%AE%201.png"));
+    ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 40, 20); }));
+    EXPECT_TRUE(ApplicationPaths::imageCacheExists(address("%E9%A1%B9%E7%9B%AE%201.png")));
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("项目 1.png")));
+
+    auto escaped = requestorFor("a%20b.png", false);
+    escaped->showAnimation = false;
+    view->setRequestor(escaped);
+    EXPECT_EQ(escaped->urlString, address("a%20b.png"));
+    ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 30, 30); }));
+    EXPECT_EQ(server->requestsTo("/images/a b.png").size(), 1u);
+}
+
+TEST(XPImageViewRequestorEscaping, EscapesOnlyWhatMayNotStandInAnAddress) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"https://h.example/p?a=1&b=[x]#top", "https://h.example/p?a=1&b=[x]#top"},
+        {"https://h.example/a b", "https://h.example/a%20b"},
+        {"https://h.example/a%20b c", "https://h.example/a%20b%20c"},
+        {"https://h.example/100%", "https://h.example/100%25"},
+        {"https://h.example/%zz", "https://h.example/%25zz"},
+        {"https://h.example/é", "https://h.example/%C3%A9"},
+        {"https://h.example/\"<>", "https://h.example/%22%3C%3E"},
+        {std::string("https://h.example/\xff"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(XPImageViewRequestor::percentEscaped(c.in), c.out) << c.in;
+}
+
+}  // namespace

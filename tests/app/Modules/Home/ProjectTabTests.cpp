@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectCategoryManager.h"
+#include "Common/ProjectSortTypeManager.h"
+#include "Common/Request/ProjectItem.h"
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/Request/ProjectCategoryListModel.h"
+#include "Common/Views/ComboBox.h"
+#include "Common/Views/SortButton.h"
+#include "Common/Views/SortView.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/ProjectViewController.h"
+#include "Modules/Home/ProjectViewModel.h"
+#include "Modules/Home/SearchViewController.h"
+#include "SDK/RefreshHeader.h"
+#include "SDK/RefreshSlots.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UITabBarController.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
+#include "app/ScreenTestCase.h"
+#include "support/AppDelegateWithWindow.h"
+
+namespace {
+
+const char* const listEndpoint = "app/getCharityProjectsByCategory";
+
+class ProjectTabTest : public ScreenTestCase {
+protected:
+    // The tab itself is the root of the navigation controller that openTab() builds.
+    bool wantsNavigationRoot() const override { return false; }
+
+    void SetUp() override {
+        ScreenTestCase::SetUp();
+        registerArchivableClasses();
+        registerProjectCellNib();
+        archiveCategories(R"({"success":true,"data":[{"name":"EDUCATION","title":"助学"},
+                              {"name":"MEDICAL","title":"医疗救助"},{"name":"ANIMAL","title":"动物保护"}]})");
+    }
+    void TearDown() override {
+        if (appWindow) {
+            appWindow->setRootViewController(nullptr);
+            appWindow->setHidden(true);
+        }
+        appWindow.reset();
+        tab.reset();
+        ScreenTestCase::TearDown();
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        ProjectCategoryManager::resetForTesting();
+        ProjectSortTypeManager::resetForTesting();
+    }
+
+    // The category archive as start-up writes it; the tab's manager reads it afresh.
+    static void archiveCategories(const char* answer) {
+        ProjectCategoryListModel model;
+        EXPECT_TRUE(model.parseWithJsonObject(JSON::parse(answer)));
+        ProjectCategoryManager::resetForTesting();
+        ProjectSortTypeManager::resetForTesting();
+    }
+
+    // The tab at the root of a navigation controller in the key window, its first page read.
+    void openTab() {
+        tab = std::make_shared<ProjectViewController>();
+        navigation = UINavigationController::initWithRootViewController(tab);
+        host->makeKeyWindow(navigation);
+        waitForList();
+    }
+    void waitForList() {
+        auto header = refreshHeader(*tab->projectListVC()->tableView());
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(waitFor([&] { return !header->isRefreshing(); }));
+        host->settle();
+    }
+    std::shared_ptr<UISearchBar> searchBar() const {
+        return std::dynamic_pointer_cast<UISearchBar>(tab->navigationItem()->titleView());
+    }
+    std::vector<std::string> sortBarTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& button : tab->sortBar()->buttons()) titles.push_back(button->currentTitle().value_or(""));
+        return titles;
+    }
+    bool tapSortButton(size_t index) {
+        const auto& buttons = tab->sortBar()->buttons();
+        return index < buttons.size() && host->tap(buttons[index]);
+    }
+    std::vector<std::shared_ptr<ComboBox>> boxesOnScreen() const { return TestHost::findViews<ComboBox>(tab->view()); }
+    void chooseCategory(int64_t row) {
+        ASSERT_TRUE(tapSortButton(0));
+        host->advance(0.3);
+        host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(row, 0));
+    }
+    // The categories of the projects listed, as the platform files them.
+    std::set<std::string> listedCategories() {
+        std::set<std::string> names;
+        for (const auto& row : tab->projectListVC()->viewModel()->projects())
+            if (auto project = server->catalog().project(row->model->id)) names.insert(project->categoryName);
+        return names;
+    }
+    RecordedRequest lastListRequest() const {
+        const auto requests = server->requestsTo(listEndpoint);
+        return requests.empty() ? RecordedRequest{} : requests.back();
+    }
+
+    std::shared_ptr<ProjectViewController> tab;
+    std::shared_ptr<UIWindow> appWindow;
+};
+
+TEST_F(ProjectTabTest, SearchHintShowsTenCharactersAndAnEllipsisForLongerTexts) {
+    const struct {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {"一二三四五六七八九十", "一二三四五六七八九十"},
+        {"一二三四五六七八九十一", "一二三四五六七八九十..."},
+        {"abcdefghij", "abcdefghij"},
+        // Clusters of several code points count as one character each.
+        {"👨‍👩‍👧é👍🏽abcdefg", "👨‍👩‍👧é👍🏽abcdefg"},
+        {"👨‍👩‍👧é👍🏽abcdefgh", "👨‍👩‍👧é👍🏽abcdefg..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ProjectViewController::placeholderForStoredText(c.stored), c.shown);
+    }
+}
+
+TEST_F(ProjectTabTest, OpeningShowsTheFirstChoicesAndListsTheirFirstPage) {
+    NSUserDefaults::standardUserDefaults().setString("山区小学营养午餐计划二期", "searchBarText");
+    openTab();
+    ASSERT_TRUE(searchBar());
+    EXPECT_EQ(searchBar()->placeholder(), "山区小学营养午餐计划...");
+    EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"助学", "最新上线"}));
+    for (const auto& button : tab->sortBar()->buttons()) EXPECT_FALSE(button->isSelected());
+
+    const auto request = lastListRequest();
+    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u);
+    EXPECT_EQ(request.param("categoryName"), "EDUCATION");
+    EXPECT_EQ(request.param("orderType"), "NEW_ARRIVAL");
+    EXPECT_EQ(request.param("pageStart"), "1");
+    EXPECT_EQ(request.param("searchText"), "");
+    EXPECT_EQ(tab->projectListVC()->viewModel()->projects().size(), 20u);
+    EXPECT_EQ(tab->projectListVC()->parentViewController(), tab);
+}
+
+TEST_F(ProjectTabTest, WithoutStoredHintOrCategoriesTheTabStillLists) {
+    archiveCategories(R"({"success":true,"data":[]})");
+    openTab();
+    EXPECT_EQ(searchBar()->placeholder(), "");
+    EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"", "最新上线"}));
+    EXPECT_EQ(lastListRequest().param("categoryName"), "");
+
+    ASSERT_TRUE(tapSortButton(0));
+    ASSERT_TRUE(tab->currentComboBox());
+    EXPECT_TRUE(tab->currentComboBox()->titles().empty());
+}
+
+TEST_F(ProjectTabTest, EachSortButtonTogglesItsOwnListAndClosesTheOther) {
+    openTab();
+    ASSERT_TRUE(tapSortButton(0));
+    auto categoryBox = tab->currentComboBox();
+    ASSERT_TRUE(categoryBox);
+    EXPECT_EQ(categoryBox->tag(), ProjectViewController::kCategoryBoxTag);
+    EXPECT_EQ(categoryBox->titles(), (std::vector<std::string>{"助学", "医疗救助", "动物保护"}));
+    host->advance(0.3);
+
+    // A second tap on the category button only closes its list.
+    ASSERT_TRUE(tapSortButton(0));
+    EXPECT_FALSE(tab->currentComboBox());
+    host->advance(0.3);
+    EXPECT_TRUE(boxesOnScreen().empty());
+
+    // The sort button while the category list is open: that list closes and the sort list opens.
+    ASSERT_TRUE(tapSortButton(0));
+    host->advance(0.3);
+    ASSERT_TRUE(tapSortButton(1));
+    auto sortBox = tab->currentComboBox();
+    ASSERT_TRUE(sortBox);
+    EXPECT_EQ(sortBox->tag(), ProjectViewController::kSortBoxTag);
+    EXPECT_EQ(sortBox->titles(), (std::vector<std::string>{"最新上线", "爱心最多", "筹款最多", "即将完成"}));
+    host->advance(0.3);
+    EXPECT_EQ(boxesOnScreen(), (std::vector<std::shared_ptr<ComboBox>>{sortBox}));
+
+    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u) << "opening lists reloads nothing";
+}
+
+TEST_F(ProjectTabTest, ChoosingASortOrCategoryUpdatesTheBarAndReloadsFromPageOne) {
+    openTab();
+    auto list = tab->projectListVC();
+    ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
+    ASSERT_TRUE(waitFor([&] { return list->viewModel()->projects().size() == 40; }));
+    ASSERT_EQ(list->page(), 2);
+
+    ASSERT_TRUE(tapSortButton(1));
+    host->advance(0.3);
+    host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
+    EXPECT_FALSE(tab->currentComboBox());
+    EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"助学", "筹款最多"}));
+    EXPECT_EQ(list->page(), 1);
+    waitForList();
+    auto request = lastListRequest();
+    EXPECT_EQ(request.param("categoryName"), "EDUCATION");
+    EXPECT_EQ(request.param("orderType"), "MOST_RAISED");
+    EXPECT_EQ(request.param("pageStart"), "1");
+    EXPECT_EQ(request.param("searchText"), "");
+    EXPECT_EQ(list->viewModel()->projects().size(), 20u);
+
+    ASSERT_TRUE(tapSortButton(0));
+    host->advance(0.3);
+    host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
+    EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"动物保护", "筹款最多"}));
+    waitForList();
+    request = lastListRequest();
+    EXPECT_EQ(request.param("categoryName"), "ANIMAL");
+    EXPECT_EQ(request.param("orderType"), "MOST_RAISED");
+    EXPECT_EQ(list->viewModel()->projects().size(), 8u);
+
+    // The current choice chosen again reloads all the same.
+    const size_t asked = server->requestsTo(listEndpoint).size();
+    ASSERT_TRUE(tapSortButton(0));
+    host->advance(0.3);
+    host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
+    waitForList();
+    EXPECT_EQ(server->requestsTo(listEndpoint).size(), asked + 1);
+}
+
+TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
+    openTab();
+    auto list = tab->projectListVC();
+    const size_t asked = server->requestsTo(listEndpoint).size();
+
+    // "医疗救助" answers late; "动物保护", chosen after it, at once.
+    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    chooseCategory(1);
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == asked + 1; }));
+    pumpFor(0.05);  // the server has read its script by now
+    server->clearScripts();
+    chooseCategory(2);
+    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));
+    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
+    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    host->settle();
+    EXPECT_EQ(sortBarTitles().front(), "动物保护");
+    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+    EXPECT_EQ(list->viewModel()->projects().size(), 8u);
+    EXPECT_EQ(list->page(), 1);
+}
+
+TEST_F(ProjectTabTest, AChoiceOutsideTheListChangesNothing) {
+    openTab();
+    ASSERT_TRUE(tapSortButton(0));
+    auto box = tab->currentComboBox();
+    ASSERT_TRUE(box);
+    for (int64_t index : {int64_t{-1}, int64_t{3}, int64_t{1000}}) tab->comboBox(*box, index);
+    box->setTag(4242);
+    tab->comboBox(*box, 0);
+    host->settle();
+    EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"助学", "最新上线"}));
+    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u);
+}
+
+TEST_F(ProjectTabTest, TouchingTheSearchBarOpensTheSearchScreenWithoutAKeyboardHere) {
+    openTab();
+    EXPECT_FALSE(searchBar()->tapFromUser());
+    host->settle();
+    EXPECT_FALSE(searchBar()->isFirstResponder());
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController()));
+
+    searchBar()->setText("儿童");
+    searchBar()->cancelButtonFromUser();
+    EXPECT_EQ(searchBar()->text(), "");
+}
+
+TEST_F(ProjectTabTest, TheListEndsAboveTheRootTabBarOrAtTheBottomWithoutOne) {
+    // Without a tab bar controller at the app's root.
+    openTab();
+    const double viewHeight = tab->view()->bounds().size.height;
+    auto sortFrame = tab->sortBar()->frame();
+    auto listFrame = tab->projectListVC()->view()->frame();
+    EXPECT_EQ(sortFrame.size.height, 40);
+    EXPECT_EQ(sortFrame.origin.y, tab->topLayoutGuideLength());
+    EXPECT_EQ(listFrame.origin.y, sortFrame.origin.y + 40);
+    EXPECT_EQ(listFrame.origin.y + listFrame.size.height, viewHeight);
+    EXPECT_EQ(tab->view()->subviews().back(), tab->sortBar());
+
+    // With the app's tab bar controller at the root; as in the app, the tab loads when it is chosen.
+    auto tabs = std::make_shared<UITabBarController>();
+    appWindow = UIWindow::create(UIScreen::mainScreen()->bounds());
+    UIApplication::sharedApplication()->setDelegate(std::make_shared<AppDelegateWithWindow>(appWindow));
+    tab = std::make_shared<ProjectViewController>();
+    tabs->setViewControllers({std::make_shared<UIViewController>(), UINavigationController::initWithRootViewController(tab)});
+    appWindow->setRootViewController(tabs);
+    appWindow->makeKeyAndVisible();
+    tabs->setSelectedIndex(1);
+    host->settle();
+    tab->view()->layoutIfNeeded();
+    listFrame = tab->projectListVC()->view()->frame();
+    EXPECT_EQ(listFrame.origin.y + listFrame.size.height, tab->view()->bounds().size.height - 49);
+    waitForList();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseViewController.h"
+#include "Common/PageJumpManager.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/Views/EmptyView.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Modules/Home/ProjectCellModel.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "Modules/Home/ProjectListViewController.h"
+#include "Modules/Home/ProjectViewModel.h"
+#include "Modules/Home/SearchViewController.h"
+#include "SDK/RefreshHeader.h"
+#include "SDK/RefreshSlots.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UITableView.h"
+#include "app/ScreenTestCase.h"
+
+namespace {
+
+const char* const listEndpoint = "app/getCharityProjectsByCategory";
+
+class SearchTest : public ScreenTestCase {
+protected:
+    void SetUp() override {
+        ScreenTestCase::SetUp();
+        registerArchivableClasses();
+        registerProjectCellNib();
+    }
+    void TearDown() override {
+        search.reset();
+        ScreenTestCase::TearDown();
+    }
+
+    void openSearch() {
+        PageJumpManager::gotoSearchVC(root.get());
+        host->settle();
+        search = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
+        ASSERT_TRUE(search);
+    }
+    std::shared_ptr<UITableView> results() const { return search->projectListVC()->tableView(); }
+    // Types the words into the bar and presses the keyboard's search key; waits for the first page.
+    void searchFor(const std::string& words) {
+        auto bar = search->searchBar();
+        bar->setText("");
+        ASSERT_TRUE(bar->typeFromUser(words));
+        bar->searchButtonFromUser();
+        auto header = refreshHeader(*results());
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(waitFor([&] { return !header->isRefreshing(); }));
+        host->settle();
+    }
+    std::vector<std::string> resultTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& row : search->projectListVC()->viewModel()->projects()) titles.push_back(row->title);
+        return titles;
+    }
+    std::string emptyMessage() const {
+        auto empty = ScreenOverlays::emptyView(*results());
+        return empty && empty->messageL() ? empty->messageL()->text() : "";
+    }
+
+    std::shared_ptr<SearchViewController> search;
+};
+
+TEST_F(SearchTest, OpeningAsksNothingAndWaitsForTheFirstSearch) {
+    NSUserDefaults::standardUserDefaults().setString("山区小学营养午餐计划二期工程", "searchBarText");
+    openSearch();
+    auto bar = search->searchBar();
+    EXPECT_EQ(search->navigationItem()->titleView(), bar);
+    EXPECT_EQ(bar->placeholder(), "山区小学营养午餐计划二期工程") << "shown whole here";
+
+    auto list = search->projectListVC();
+    EXPECT_TRUE(list->isSearchVC());
+    EXPECT_EQ(list->parentViewController(), search);
+    EXPECT_FALSE(refreshHeader(*results()));
+    EXPECT_FALSE(refreshFooter(*results()));
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    EXPECT_EQ(results()->numberOfRowsInSection(0), 0);
+    host->advance(1);
+    EXPECT_TRUE(server->requestsTo(listEndpoint).empty());
+}
+
+TEST_F(SearchTest, WithoutAStoredHintTheBarHasNoPlaceholderAndWithoutNavigationNothingOpens) {
+    PageJumpManager::gotoSearchVC(nullptr);
+    auto loose = std::make_shared<BaseViewController>();
+    PageJumpManager::gotoSearchVC(loose.get());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    openSearch();
+    EXPECT_EQ(search->searchBar()->placeholder(), "");
+}
+
+TEST_F(SearchTest, ASearchAsksAllCategoriesNewestFirstWithTheWordsAsTypedAndEncoded) {
+    const struct {
+        std::string words;
+        std::string encoded;  // as it must appear in the query
+    } cases[] = {
+        {"儿童", "searchText=%E5%84%BF%E7%AB%A5"},
+        {" 儿童 ", "searchText=%20%E5%84%BF%E7%AB%A5%20"},
+        {"a&b=c+d?/#", "searchText=a%26b%3Dc%2Bd%3F%2F%23"},
+    };
+    openSearch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        server->clearRequests();
+        searchFor(c.words);
+        const auto requests = server->requestsTo(listEndpoint);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].param("categoryName"), "ALL");
+        EXPECT_EQ(requests[0].param("orderType"), "NEW_ARRIVAL");
+        EXPECT_EQ(requests[0].param("pageStart"), "1");
+        EXPECT_EQ(requests[0].param("pageSize"), "20");
+        EXPECT_EQ(requests[0].param("searchText"), c.words);
+        EXPECT_NE(requests[0].query.find(c.encoded), std::string::npos) << requests[0].query;
+        EXPECT_FALSE(search->searchBar()->isFirstResponder());
+    }
+}
+
+TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
+    openSearch();
+    searchFor("火星基地");
+    EXPECT_TRUE(resultTitles().empty());
+    EXPECT_EQ(emptyMessage(), "没有找到“火星基地”的相关结果");
+    EXPECT_FALSE(refreshFooter(*results()));
+    auto firstHeader = refreshHeader(*results());
+    const auto texts = TestHost::visibleTexts(results());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "没有找到“火星基地”的相关结果"), texts.end());
+
+    searchFor("儿童");
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    ASSERT_FALSE(resultTitles().empty());
+    EXPECT_NE(refreshHeader(*results()), firstHeader) << "each search attaches a fresh header";
+    EXPECT_EQ(search->projectListVC()->page(), 1);
+
+    // Pulling the results reloads the last search.
+    server->clearRequests();
+    TestHost::pullToRefresh(*results());
+    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*results())->isRefreshing(); }));
+    const auto requests = server->requestsTo(listEndpoint);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("searchText"), "儿童");
+}
+
+TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
+    openSearch();
+    // "火星基地" finds nothing and answers late; "儿童", searched after it, answers at once.
+    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    search->searchBar()->typeFromUser("火星基地");
+    search->searchBar()->searchButtonFromUser();
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+    pumpFor(0.05);  // the server has read its script by now
+    server->clearScripts();
+    searchFor("儿童");
+    const auto found = resultTitles();
+    ASSERT_FALSE(found.empty());
+    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the earlier search must still be on its way";
+
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    host->settle();
+    EXPECT_EQ(resultTitles(), found);
+    EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
+    EXPECT_EQ(search->projectListVC()->searchText(), "儿童");
+}
+
+TEST_F(SearchTest, DraggingTheResultsOrLeavingTheScreenClosesTheKeyboard) {
+    openSearch();
+    searchFor("学");
+    ASSERT_GT(resultTitles().size(), 5u);
+
+    ASSERT_TRUE(search->searchBar()->tapFromUser());
+    host->scrollTo(results(), CGPointMake(0, 120));
+    EXPECT_FALSE(search->searchBar()->isFirstResponder());
+
+    ASSERT_TRUE(search->searchBar()->tapFromUser());
+    navigation->popViewControllerAnimated(false);
+    host->settle();
+    EXPECT_FALSE(search->searchBar()->isFirstResponder());
+}
+
+TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
+    openSearch();
+    server->script(listEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
+    search->searchBar()->typeFromUser("儿童");
+    search->searchBar()->searchButtonFromUser();
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+
+    std::weak_ptr<SearchViewController> gone = search;
+    std::weak_ptr<ProjectListViewController> goneList = search->projectListVC();
+    search.reset();
+    navigation->popViewControllerAnimated(false);
+    host->settle();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(goneList.expired());
+
+    ASSERT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+    host->settle();
+    EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseNavigationController.h"
+#include "Common/PageJumpManager.h"
+#include "Common/Request/XPNetworkManager.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
+#include "UIKit/UIControl.h"
+#include "Modules/Notice/NoticeDetail/AccessoryCell.h"
+#include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
+#include "Modules/Notice/NoticeDetail/AccessoryViewController.h"
+#include "Modules/Notice/NoticeDetail/NetworkTools.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailContentCell.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailTitleCell.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
+#include "Resources/Storyboard/MainStoryboard.h"
+#include "UIKit/NSAttributedString.h"
+#include "UIKit/UIDocumentInteractionController.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UITableView.h"
+#include "app/ScreenTestCase.h"
+
+namespace {
+
+const std::string kNoticeEndpoint = "app/getCharityProjectNotice";
+
+JSON attachment(const std::string& name, const std::string& path, JSON size = 2048, const std::string& type = "PDF") {
+    return {{"id", "a-" + name}, {"name", name}, {"file_path", path}, {"file_size", size}, {"type", type}};
+}
+
+JSON detailAnswer(JSON attachments, bool success = true) {
+    return {{"success", success},
+            {"data",
+             {{"id", "n1"}, {"title", "善款拨付进度公示"}, {"dateCreated", "2016-05-06 07:08:09"}, {"account", "基金会"},
+              {"content", "第一行\n<p>第二行</p> 😀"}, {"attachments", std::move(attachments)}}}};
+}
+
+class NoticeDetailTest : public ScreenTestCase {
+protected:
+    void SetUp() override {
+        ScreenTestCase::SetUp();
+        registerMainStoryboard();
+        UIDocumentInteractionController::resetPresentations();
+        UIDocumentInteractionController::setOpenInAppsAvailable(true);
+    }
+    void TearDown() override {
+        waitFor([] { return XPNetworkManager::requestCount() == 0; });
+        UIDocumentInteractionController::resetPresentations();
+        detail.reset();
+        ScreenTestCase::TearDown();
+    }
+    std::shared_ptr<UINavigationController> makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) override {
+        return UINavigationController::createWithRootViewController<BaseNavigationController>(rootScreen);
+    }
+
+    void open(const JSON& answer) {
+        server->script(kNoticeEndpoint, ScriptedAnswer::withBody(answer.dump()));
+        openScripted();
+    }
+    void openScripted() {
+        PageJumpManager::goToNoticeDetail(root.get(), "n1");
+        detail = std::dynamic_pointer_cast<NoticeDetailViewController>(navigation->topViewController());
+        ASSERT_TRUE(detail);
+        host->settle();
+        ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+        host->settle();
+    }
+
+    std::shared_ptr<UITableViewCell> mainRow(int64_t row) const {
+        return detail->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+    }
+    std::shared_ptr<AccessoryCell> attachmentRow(int64_t row) const {
+        auto table = detail->currentAccessoryTabView();
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AccessoryCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    }
+
+    // Taps the attachment row and waits for the download's end (a presentation or a toast).
+    void tapAttachment(int64_t row) {
+        detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(row, 0));
+        waitFor([] {
+            return !UIDocumentInteractionController::presentations().empty() ||
+                   !XPMessageManager::requestedMessages().empty();
+        });
+    }
+
+    static std::string documentPath(const std::string& name) {
+        return stringByAppendingPathComponent(NSDocumentDirectory(), name);
+    }
+    static std::string contents(const std::string& path) {
+        return NSFileManager::defaultManager().contentsAtPath(path).value_or("<none>");
+    }
+
+    std::shared_ptr<NoticeDetailViewController> detail;
+};
+
+// --- Rows -----------------------------------------------------------------------------------------------
+
+TEST_F(NoticeDetailTest, ShowsTheNoticeRowsAndItsAttachmentTableAsFooter) {
+    open(detailAnswer({attachment("报告.pdf", "/n/a.pdf", 204800), attachment("照片.png", "/n/b.png", 500, "PNG"),
+                       attachment("清单.txt", "/n/c.txt", 1048576, "jpg")}));
+    EXPECT_EQ(detail->title(), "公示详情");
+    EXPECT_EQ(server->requestsTo(kNoticeEndpoint).at(0).param("id"), "n1");
+
+    auto title = std::dynamic_pointer_cast<NoticeDetailTitleCell>(mainRow(0));
+    auto text = std::dynamic_pointer_cast<NoticeDetailContentCell>(mainRow(1));
+    ASSERT_TRUE(title && text);
+    EXPECT_EQ(title->titleL->text(), "善款拨付进度公示");
+    EXPECT_EQ(title->dateL->text(), "2016-05-06 07:08:09");
+    EXPECT_EQ(title->publisherL->text(), "基金会");
+    auto paragraph = text->textL->attributedText();
+    ASSERT_TRUE(paragraph);
+    EXPECT_EQ(paragraph->string(), "第一行\n<p>第二行</p> 😀");
+    // Font and line spacing reach the last UTF-16 unit (the emoji's second half).
+    EXPECT_EQ(paragraph->attributesAtIndex(paragraph->length() - 1).lineSpacing, 5.0);
+    EXPECT_TRUE(paragraph->attributesAtIndex(paragraph->length() - 1).font);
+
+    auto footer = detail->tableView()->tableFooterView();
+    ASSERT_EQ(footer, detail->currentAccessoryTabView());
+    EXPECT_EQ(footer->frame().size.height, 3 * 60 + 50);
+    EXPECT_EQ(detail->currentAccessoryTabView()->numberOfRowsInSection(0), 3);
+    EXPECT_GT(detail->accessoryViewOriginY(), 22);
+
+    struct Row {
+        std::string title;
+        std::string icon;
+    };
+    const Row rows[] = {{"报告.pdf( 200 kb ) ", "acces48"}, {"照片.png( 0 kb ) ", "img48"}, {"清单.txt( 1024 kb ) ", "acces48"}};
+    for (int64_t i = 0; i < 3; ++i) {
+        auto cell = attachmentRow(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->textLabel()->text(), rows[i].title);
+        EXPECT_EQ(cell->detailTextLabel()->text(), "点击打开");
+        EXPECT_EQ(cell->iconName(), rows[i].icon);
+    }
+}
+
+TEST_F(NoticeDetailTest, AnswersWithoutAttachmentsOrWithoutSuccessSetNoFooter) {
+    struct Case {
+        const char* label;
+        JSON answer;
+        std::vector<std::string> toasts;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"no attachments", detailAnswer(JSON::array()), {}, "善款拨付进度公示"},
+        {"success false", detailAnswer({attachment("a.pdf", "/n/a.pdf")}, false), {"解析服务器数据结构失败"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        XPMessageManager::defaultManager()->resetForTesting();
+        open(c.answer);
+        EXPECT_NE(detail->tableView()->tableFooterView(), detail->currentAccessoryTabView());
+        EXPECT_EQ(detail->currentAccessoryTabView()->frame().size.height, 50);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), c.toasts);
+        EXPECT_EQ(std::dynamic_pointer_cast<NoticeDetailTitleCell>(mainRow(0))->titleL->text(), c.title);
+        navigation->popViewControllerAnimated(false);
+    }
+}
+
+TEST_F(NoticeDetailTest, AFailedLoadShowsTheRetryOverlayAndARetryShowsTheNotice) {
+    server->script(kNoticeEndpoint, ScriptedAnswer::dropped());
+    openScripted();
+    auto overlay = ScreenOverlays::requestErrorView(*detail);
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
+
+    server->script(kNoticeEndpoint, ScriptedAnswer::withBody(detailAnswer({attachment("a.pdf", "/n/a.pdf")}).dump()));
+    ASSERT_TRUE(host->tap(overlay));
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    EXPECT_FALSE(ScreenOverlays::requestErrorView(*detail));
+    EXPECT_FALSE(ScreenOverlays::loadingView(*detail));
+    EXPECT_EQ(detail->accessoryDataArr().size(), 1u);
+}
+
+// --- Attachments ----------------------------------------------------------------------------------------
+
+TEST_F(NoticeDetailTest, ATappedAttachmentIsStoredInDocumentsAndPreviewed) {
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(documentPath("报告 1.txt"), "old"));
+    open(detailAnswer({attachment("报告 1.txt", "/notices/n1/list-1.txt")}));
+    tapAttachment(0);
+
+    const std::string stored = contents(documentPath("报告 1.txt"));
+    EXPECT_NE(stored, "old");
+    EXPECT_NE(stored.find("list-1.txt"), std::string::npos);
+    const auto& shown = UIDocumentInteractionController::presentations();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::Preview);
+    EXPECT_EQ(shown[0].presenter.lock(), detail);
+    EXPECT_EQ(shown[0].path, documentPath("报告 1.txt"));
+    EXPECT_TRUE(detail->documentController() && detail->documentController()->isShowingPreview());
+    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
+              std::vector<std::string>{"报告 1.txt"});
+}
+
+TEST_F(NoticeDetailTest, AFileWithoutPreviewGetsTheOpenInMenu) {
+    server->script("/files/original/n/data.bin", ScriptedAnswer::withBody("binary"));
+    open(detailAnswer({attachment("data.bin", "/n/data.bin")}));
+    tapAttachment(0);
+    const auto& shown = UIDocumentInteractionController::presentations();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
+    EXPECT_EQ(shown[0].inView, detail->view().get());
+    EXPECT_EQ(contents(documentPath("data.bin")), "binary");
+}
+
+TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(documentPath("a.pdf"), "old"));
+    struct Case {
+        const char* label;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {
+        {"error page", ScriptedAnswer::withBody("<html>missing</html>", 404)},
+        {"server error", ScriptedAnswer::withBody("oops", 500)},
+        {"dropped", ScriptedAnswer::dropped()},
+    };
+    open(detailAnswer({attachment("a.pdf", "/n/a.pdf")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        XPMessageManager::defaultManager()->resetForTesting();
+        server->script("/files/original/n/a.pdf", c.answer);
+        tapAttachment(0);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{"网络请求失败，请重试"});
+        EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
+        EXPECT_EQ(contents(documentPath("a.pdf")), "old");
+        EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
+                  std::vector<std::string>{"a.pdf"});
+    }
+}
+
+TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
+    open(detailAnswer({attachment("..", "/n/a.pdf"), attachment("dir/", "/n/a.pdf"), attachment("", "/n/a.pdf"),
+                       attachment("a.pdf", ""), {{"name", "a.pdf"}, {"file_path", 7}}, JSON::object()}));
+    server->clearRequests();
+    for (int64_t row = 0; row < 6; ++row)
+        detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(row, 0));
+    // Out of range: nothing either.
+    detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(6, 0));
+    pumpFor(0.3);
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
+    EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
+    EXPECT_TRUE(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()).empty());
+}
+
+TEST_F(NoticeDetailTest, ANameWithFoldersIsStoredAsItsLastComponentInsideDocuments) {
+    open(detailAnswer({attachment("../../escape\\outside.txt", "/notices/n1/list-1.txt")}));
+    tapAttachment(0);
+    ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
+              std::vector<std::string>{"outside.txt"});
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(
+        stringByAppendingPathComponent(stringByDeletingLastPathComponent(NSHomeDirectory()), "outside.txt")));
+}
+
+TEST(NetworkToolsTest, DocumentNamesAreReducedToOneSafeComponent) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> safe;
+    };
+    const Case cases[] = {
+        {"报告.pdf", "报告.pdf"},
+        {"a/b/c.pdf", "c.pdf"},
+        {"..\\..\\win.ini", "win.ini"},
+        {std::string("a\0b.pdf", 7), "ab.pdf"},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"dir/", std::nullopt},
+        {"a/..", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NetworkTools::safeDocumentName(c.name), c.safe) << c.name;
+
+    EXPECT_EQ(NetworkTools::escapedAddress("http://h/files/a b/报.pdf?x=%41"),
+              "http://h/files/a%20b/%E6%8A%A5.pdf?x=%41");
+    EXPECT_EQ(NetworkTools::escapedAddress("http://h/50%"), "http://h/50%25");
+}
+
+TEST(AccessoryListViewsTest, ShowOnlyJPGAsPictureAndDoNotReloadOnSet) {
+    auto table = AccessoryTableView::create();
+    const std::vector<JSON> rows = {attachment("a", "/a", 2047, "JPG"), attachment("b", "/b", 500, "PNG"),
+                                    attachment("c", "/c", 1, "JPEG")};
+    table->setAccesDataArr(rows);
+    EXPECT_EQ(table->numberOfRowsInSection(*table, 0), 3);
+    EXPECT_EQ(table->heightForHeaderInSection(*table, 0), 44);
+    EXPECT_EQ(table->heightForRowAtIndexPath(*table, NSIndexPath::indexPathForRow(0, 0)), 60);
+    EXPECT_EQ(table->titleForHeaderInSection(*table, 0), "附件");
+    const char* icons[] = {"img48", "acces48", "acces48"};
+    for (int64_t i = 0; i < 3; ++i) {
+        auto cell = std::dynamic_pointer_cast<AccessoryCell>(
+            table->cellForRowAtIndexPath(*table, NSIndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->iconName(), icons[i]);
+    }
+    EXPECT_EQ(AccessoryCell::titleText(rows[0]), "a( 1 kb ) ");
+    EXPECT_FALSE(table->isScrollEnabled());
+
+    auto screen = std::make_shared<AccessoryViewController>();
+    screen->view();
+    EXPECT_TRUE(screen->view()->subviews().empty());
+    EXPECT_EQ(screen->documentInteractionControllerViewControllerForPreview(
+                  *UIDocumentInteractionController::interactionControllerWithURL(NSURL::fileURLWithPath("/x.pdf"))),
+              screen);
+}
+
+}  // namespace
