@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AppDelegate.h"
+#include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
 #include "UIKit/NSBundle.h"
 
@@ -17,6 +19,7 @@ void ScreenTestCase::SetUp() {
     setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
     NSBundle::setMainBundlePath(resourcesFolder());
     XPMessageManager::defaultManager()->resetForTesting();
+    AppDelegate::installNetworkActivityIndicator();  // as start-up does
     host = std::make_unique<TestHost>();
     if (!wantsNavigationRoot()) return;
     root = std::make_shared<BaseViewController>();
@@ -32,6 +35,7 @@ void ScreenTestCase::TearDown() {
     // (their views are gone) before the process does.
     (void)waitFor([] { return false; }, 0.15);
     XPMessageManager::defaultManager()->resetForTesting();
+    XPNetworkManager::setActivityHandler(nullptr);
     NSBundle::setMainBundlePath("");
     unsetenv("CARIVO_RESOURCES");
     AppTestCase::TearDown();
