@@ -77,7 +77,7 @@ cmd_run() {
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     ./build/carivo
   else
-    ./build/carivo --tour "$PWD/out/screens"
+    ./build/carivo-tour "$PWD/out/screens"
     echo "To run the app again: ./carivo.sh run   (CARIVO_DEBUG=1 ./carivo.sh run also shows the debug lines)"
   fi
 }

@@ -7,6 +7,7 @@
 #include "Common/ProjectCategoryManager.h"
 #include "Common/Request/CategoryListRequest.h"
 #include "Common/Request/ProjectCategoryListModel.h"
+#include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Foundation/NSURL.h"
@@ -33,6 +34,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(UIApplication&, cons
     registerProjectCellNib();
     ProjectCategoryManager::setMessagePresenter([](const std::string& text) { ScreenOverlays::showMessage(text); });
     installAccessTokenRejectedHandler();
+    installNetworkActivityIndicator();
     AppTheme::applyTheme();
     KeyboardManager::sharedManager()->setEnable(true);
     configureServices();
@@ -45,6 +47,11 @@ void AppDelegate::installAccessTokenRejectedHandler() {
         UserManager::defaultManager()->logout();
         UIAlertView::create("", "用户认证失败，请去登录页面登录", {}, "确定", {})->show();
     });
+}
+
+void AppDelegate::installNetworkActivityIndicator() {
+    XPNetworkManager::setActivityHandler(
+        [](bool active) { UIApplication::sharedApplication()->setNetworkActivityIndicatorVisible(active); });
 }
 
 void AppDelegate::configureServices() {

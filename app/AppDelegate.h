@@ -30,6 +30,8 @@ public:
     // Installs what the request layer does when the platform rejects the access token: the user is
     // logged out and told to log in again. Start-up calls it.
     static void installAccessTokenRejectedHandler();
+    // Lets the request layer's activity drive the status-bar network indicator. Start-up calls it.
+    static void installNetworkActivityIndicator();
 
 private:
     void configureServices();

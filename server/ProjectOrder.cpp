@@ -40,12 +40,6 @@ const std::vector<ProjectOrder::Choice>& ProjectOrder::choices()
     return all;
 }
 
-bool ProjectOrder::isKnown(const std::string& orderType)
-{
-    const auto& all = choices();
-    return std::any_of(all.begin(), all.end(), [&](const Choice& choice) { return choice.name == orderType; });
-}
-
 void ProjectOrder::sort(std::vector<const CharityProject*>& projects, const std::string& orderType)
 {
     std::stable_sort(projects.begin(), projects.end(), comparatorFor(orderType));

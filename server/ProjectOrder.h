@@ -16,7 +16,6 @@ public:
     static const std::string newArrival;  // "NEW_ARRIVAL", newest first; also the fallback for unknown codes
 
     static const std::vector<Choice>& choices();
-    static bool isKnown(const std::string& orderType);
     // Sorts in place; ties keep the catalogue's order.
     static void sort(std::vector<const CharityProject*>& projects, const std::string& orderType);
 };

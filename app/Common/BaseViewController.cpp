@@ -1,8 +1,7 @@
 #include "BaseViewController.h"
 
-#include <cassert>
-
 #include "AppTheme.h"
+#include "Foundation/Check.h"
 #include "ScreenOverlays.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationItem.h"
@@ -31,8 +30,8 @@ void BaseViewController::requestSuccess() { ScreenOverlays::requestSuccess(*this
 void BaseViewController::addNotification(const std::string& name, NotificationAction action,
                                          const std::shared_ptr<NSObject>& object) {
     auto self = std::dynamic_pointer_cast<BaseViewController>(weak_from_this().lock());
-    assert(self && "addNotification needs a screen owned by a shared_ptr");
-    if (!self || !action) return;
+    CARIVO_CHECK(self, "addNotification needs a screen owned by a shared_ptr");
+    if (!action) return;
     std::weak_ptr<BaseViewController> weakSelf = self;
     NSNotificationCenter::defaultCenter().addObserver(
         self, name,

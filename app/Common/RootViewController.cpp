@@ -1,10 +1,5 @@
 #include "Common/RootViewController.h"
 
-#include "Common/BaseViewController.h"
-#include "Modules/Carivo/CarivoViewController.h"
-#include "Modules/Home/CategoryHomeViewController.h"
-#include "Modules/Home/ProjectViewController.h"
-#include "Modules/My/MyViewController.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarItem.h"
@@ -39,21 +34,20 @@ std::shared_ptr<UIViewController> RootViewController::rootScreenOfTab(size_t ind
     return navigation->viewControllers().front();
 }
 
-std::shared_ptr<CategoryHomeViewController> RootViewController::homeViewController() const {
-    return std::dynamic_pointer_cast<CategoryHomeViewController>(rootScreenOfTab(0));
+void RootViewController::setTabRootScreens(const RootTabScreens& screens) {
+    home_ = screens.home;
+    projects_ = screens.projects;
+    carivo_ = screens.carivo;
+    my_ = screens.my;
 }
 
-std::shared_ptr<ProjectViewController> RootViewController::projectViewController() const {
-    return std::dynamic_pointer_cast<ProjectViewController>(rootScreenOfTab(1));
-}
+std::shared_ptr<CategoryHomeViewController> RootViewController::homeViewController() const { return home_.lock(); }
 
-std::shared_ptr<CarivoViewController> RootViewController::carivoViewController() const {
-    return std::dynamic_pointer_cast<CarivoViewController>(rootScreenOfTab(2));
-}
+std::shared_ptr<ProjectViewController> RootViewController::projectViewController() const { return projects_.lock(); }
 
-std::shared_ptr<MyViewController> RootViewController::myViewController() const {
-    return std::dynamic_pointer_cast<MyViewController>(rootScreenOfTab(3));
-}
+std::shared_ptr<CarivoViewController> RootViewController::carivoViewController() const { return carivo_.lock(); }
+
+std::shared_ptr<MyViewController> RootViewController::myViewController() const { return my_.lock(); }
 
 void RootViewController::buildTabItems() {
     for (size_t index = 0; index < std::size(kTabItems); ++index) {

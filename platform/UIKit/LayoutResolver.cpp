@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
 
+#include "Foundation/Check.h"
 #include "NSLayoutConstraint.h"
 #include "UIScrollView.h"
 #include "UITableView.h"
@@ -371,13 +371,9 @@ void Solver::solve() {
         }
         if (!progress) break;
     }
-    if (remaining > 0) {
+    if (remaining > 0)
         std::fprintf(stderr, "LayoutResolver: cannot resolve the constraints of %s\n", container_.description().c_str());
-        assert(false && "unresolvable constraint set");
-        for (auto& task : tasks_)
-            for (Axis axis : {Horizontal, Vertical})
-                if (!task.resolved[axis]) resolve(task, axis, true, true);
-    }
+    CARIVO_CHECK(remaining == 0, "unresolvable constraint set");
     // Content extent: the container's far edges that content constraints reach.
     for (auto& task : tasks_) {
         for (const auto& equation : task.equations) {

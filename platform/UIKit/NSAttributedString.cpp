@@ -79,14 +79,6 @@ CGRect NSAttributedString::boundingRectWithSize(CGSize size) const {
     return {{0, 0}, result};
 }
 
-bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& other) const {
-    if (text_ != other.text_ || runs_.size() != other.runs_.size()) return false;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        if (runs_[i].range != other.runs_[i].range || !(runs_[i].attributes == other.runs_[i].attributes)) return false;
-    }
-    return true;
-}
-
 std::string NSAttributedString::description() const { return text_; }
 
 void NSAttributedString::splitAt(size_t index) {

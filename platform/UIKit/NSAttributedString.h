@@ -47,7 +47,6 @@ public:
     CGSize size() const;
     CGRect boundingRectWithSize(CGSize size) const;
 
-    bool isEqualToAttributedString(const NSAttributedString& other) const;
     std::string description() const override;
 
 protected:

@@ -22,11 +22,6 @@ std::shared_ptr<UIActivityIndicatorView> UIActivityIndicatorView::create(UIActiv
     return std::make_shared<UIActivityIndicatorView>(style);
 }
 
-void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style) {
-    style_ = style;
-    color_ = colorForStyle(style);
-}
-
 void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
     hidesWhenStopped_ = hides;
     if (!animating_) setHidden(hides);

@@ -15,7 +15,6 @@ public:
         UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::White);
 
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }
-    void setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style);
     std::shared_ptr<UIColor> color() const { return color_; }
     void setColor(std::shared_ptr<UIColor> color) { color_ = std::move(color); }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }

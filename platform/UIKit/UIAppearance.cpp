@@ -111,20 +111,10 @@ void UIAppearance::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlS
     backgroundImages_[state] = std::move(image);
 }
 
-std::shared_ptr<UIImage> UIAppearance::shadowImage() const {
-    std::lock_guard lock(mutex_);
-    return shadowImage_;
-}
-
-void UIAppearance::setShadowImage(std::shared_ptr<UIImage> image) {
-    std::lock_guard lock(mutex_);
-    shadowImage_ = std::move(image);
-}
-
 bool UIAppearance::isEmpty() const {
     std::lock_guard lock(mutex_);
     return !tintColor_ && !barTintColor_ && !translucent_ && titleTextAttributes_.empty() &&
-           backgroundImages_.empty() && !shadowImage_;
+           backgroundImages_.empty();
 }
 
 std::string UIAppearance::description() const {

@@ -67,8 +67,6 @@ public:
     // Background images per control state.
     std::shared_ptr<UIImage> backgroundImage(UIControlState state = UIControlStateNormal) const;
     void setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state = UIControlStateNormal);
-    std::shared_ptr<UIImage> shadowImage() const;
-    void setShadowImage(std::shared_ptr<UIImage> image);
 
     // Whether any value has been set on this proxy.
     bool isEmpty() const;
@@ -84,5 +82,4 @@ private:
     std::optional<bool> translucent_;
     std::map<UIControlState, UITextAttributes> titleTextAttributes_;
     std::map<UIControlState, std::shared_ptr<UIImage>> backgroundImages_;
-    std::shared_ptr<UIImage> shadowImage_;
 };

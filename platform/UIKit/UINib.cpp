@@ -15,8 +15,6 @@ std::map<std::string, UINib::Builder>& registry() {
 
 void UINib::registerNib(const std::string& name, Builder builder) { registry()[name] = std::move(builder); }
 
-void UINib::unregisterNib(const std::string& name) { registry().erase(name); }
-
 bool UINib::hasNibNamed(const std::string& name) { return registry().count(name) > 0; }
 
 std::shared_ptr<UINib> UINib::nibWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {

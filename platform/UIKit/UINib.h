@@ -17,7 +17,6 @@ public:
     using Builder = std::function<Objects(const std::shared_ptr<NSObject>& owner)>;
 
     static void registerNib(const std::string& name, Builder builder);
-    static void unregisterNib(const std::string& name);
     static bool hasNibNamed(const std::string& name);
 
     // nullptr when no builder is registered under the name. The bundle is accepted for symmetry only.

@@ -29,8 +29,6 @@ void UIStoryboard::setInitialScene(const std::string& storyboardName, const std:
     registry()[storyboardName].initial = identifier;
 }
 
-void UIStoryboard::unregisterStoryboard(const std::string& storyboardName) { registry().erase(storyboardName); }
-
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {
     auto it = registry().find(name);
     if (it == registry().end() || it->second.scenes.empty()) return nullptr;

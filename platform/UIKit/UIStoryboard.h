@@ -20,7 +20,6 @@ public:
     static void registerScene(const std::string& storyboardName, const std::string& identifier, SceneBuilder builder,
                               ViewBuilder viewBuilder = nullptr);
     static void setInitialScene(const std::string& storyboardName, const std::string& identifier);
-    static void unregisterStoryboard(const std::string& storyboardName);
 
     // nullptr when no scene is registered under that storyboard name.
     static std::shared_ptr<UIStoryboard> storyboardWithName(const std::string& name,

@@ -16,10 +16,6 @@ void UITabBar::setItems(std::vector<std::shared_ptr<UITabBarItem>> items) {
     rebuild();
 }
 
-std::shared_ptr<UITabBarItem> UITabBar::selectedItem() const {
-    return selectedIndex_ < items_.size() ? items_[selectedIndex_] : nullptr;
-}
-
 void UITabBar::setSelectedIndex(size_t index) {
     if (index >= items_.size() || index == selectedIndex_) return;
     selectedIndex_ = index;

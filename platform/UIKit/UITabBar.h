@@ -18,7 +18,6 @@ public:
 
     void setItems(std::vector<std::shared_ptr<UITabBarItem>> items);
     const std::vector<std::shared_ptr<UITabBarItem>>& items() const { return items_; }
-    std::shared_ptr<UITabBarItem> selectedItem() const;
     void setSelectedIndex(size_t index);
     // Run with the item's index when a tab is tapped.
     void setTapHandler(std::function<void(size_t)> handler) { tapHandler_ = std::move(handler); }

@@ -64,12 +64,6 @@ std::shared_ptr<UIViewController> UITabBarController::selectedViewController() c
     return selectedIndex_ < tabs.size() ? tabs[selectedIndex_] : nullptr;
 }
 
-void UITabBarController::setSelectedViewController(const std::shared_ptr<UIViewController>& controller) {
-    const auto& tabs = viewControllers();
-    auto it = std::find(tabs.begin(), tabs.end(), controller);
-    if (it != tabs.end()) setSelectedIndex(static_cast<size_t>(it - tabs.begin()));
-}
-
 void UITabBarController::setSelectedIndex(size_t index) {
     const auto& tabs = viewControllers();
     if (index >= tabs.size() || index == selectedIndex_) return;

@@ -33,7 +33,6 @@ public:
     // Out-of-range indexes are ignored. The newly shown tab gets viewWillAppear.
     void setSelectedIndex(size_t index);
     std::shared_ptr<UIViewController> selectedViewController() const;
-    void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
 
     std::shared_ptr<UITabBar> tabBar();
     void setDelegate(const std::shared_ptr<UITabBarControllerDelegate>& delegate) { delegate_ = delegate; }

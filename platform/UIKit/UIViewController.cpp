@@ -1,8 +1,8 @@
 #include "UIViewController.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "Foundation/Check.h"
 #include "LayoutResolver.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
@@ -53,7 +53,7 @@ UIViewController::~UIViewController() = default;
 
 std::shared_ptr<UIView> UIViewController::view() {
     if (view_) return view_;
-    assert(!loadingView_ && "view() called while loading the view");
+    CARIVO_CHECK(!loadingView_, "view() called while loading the view");
     loadingView_ = true;
     loadView();
     if (!view_) setView(UIView::create(screenBounds()));

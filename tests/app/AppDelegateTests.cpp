@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         BaseRequest::setAccessTokenRejectedHandler(nullptr);
+        XPNetworkManager::setActivityHandler(nullptr);
         AppTestCase::TearDown();
     }
 

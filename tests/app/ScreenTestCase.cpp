@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "AppDelegate.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/XPMessageManager.h"
@@ -16,6 +17,7 @@ void ScreenTestCase::SetUp() {
     setenv("CARIVO_RESOURCES", resourcesFolder().c_str(), 1);
     NSBundle::setMainBundlePath(resourcesFolder());
     XPMessageManager::defaultManager()->resetForTesting();
+    AppDelegate::installNetworkActivityIndicator();  // as start-up does
     host = std::make_unique<TestHost>();
     if (!wantsNavigationRoot()) return;
     root = std::make_shared<BaseViewController>();
@@ -31,6 +33,7 @@ void ScreenTestCase::TearDown() {
     // (their views are gone) before the process does.
     pumpFor(0.15);
     XPMessageManager::defaultManager()->resetForTesting();
+    XPNetworkManager::setActivityHandler(nullptr);
     NSBundle::setMainBundlePath("");
     unsetenv("CARIVO_RESOURCES");
     AppTestCase::TearDown();

@@ -7,6 +7,7 @@
 #include "Modules/Detail/DetailStoryboardScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/My/MyViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
 #include "Resources/Storyboard/CarivoScene.h"
@@ -29,14 +30,16 @@ std::shared_ptr<UIViewController> instantiateScene(const char* identifier) {
 }
 
 std::shared_ptr<UIViewController> makeRootViewController() {
+    RootTabScreens screens{
+        std::make_shared<CategoryHomeViewController>(),
+        std::make_shared<ProjectViewController>(),
+        std::dynamic_pointer_cast<CarivoViewController>(instantiateScene(CarivoViewController::kSceneIdentifier)),
+        std::dynamic_pointer_cast<MyViewController>(instantiateScene(MyViewController::kSceneIdentifier)),
+    };
     auto tabs = std::make_shared<RootViewController>();
-    tabs->setViewControllers({
-        inNavigation(std::make_shared<CategoryHomeViewController>()),
-        inNavigation(std::make_shared<ProjectViewController>()),
-        inNavigation(UIStoryboard::storyboardWithName(kMain)->instantiateViewControllerWithIdentifier(
-            CarivoViewController::kSceneIdentifier)),
-        inNavigation(instantiateScene("MyViewController")),
-    });
+    tabs->setViewControllers({inNavigation(screens.home), inNavigation(screens.projects), inNavigation(screens.carivo),
+                              inNavigation(screens.my)});
+    tabs->setTabRootScreens(screens);
     return tabs;
 }
 
@@ -53,5 +56,5 @@ void registerMainStoryboard() {
     DonateScene::registerScene();
     UIStoryboard::registerScene(kMain, CarivoViewController::kSceneIdentifier, CarivoScene::makeController,
                                 CarivoScene::makeView);
-    UIStoryboard::registerScene(kMain, "MyViewController", MyScene::makeController, MyScene::makeView);
+    UIStoryboard::registerScene(kMain, MyViewController::kSceneIdentifier, MyScene::makeController, MyScene::makeView);
 }

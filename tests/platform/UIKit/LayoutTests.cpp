@@ -205,7 +205,6 @@ TEST(CellFittingTest, CompressedHeightStacksPinnedLabelsByTheirWrappedHeights) {
 
 }  // namespace
 
-#ifndef NDEBUG
 namespace {
 TEST(LayoutFailureTest, AConstraintCycleFailsLoudly) {
     EXPECT_DEATH(
@@ -222,4 +221,3 @@ TEST(LayoutFailureTest, AConstraintCycleFailsLoudly) {
         "cannot resolve");
 }
 }  // namespace
-#endif

@@ -42,9 +42,11 @@ protected:
         AppTestCase::SetUp();
         UIAlertView::resetShownAlertsForTesting();
         AppDelegate::installAccessTokenRejectedHandler();  // as start-up does
+        AppDelegate::installNetworkActivityIndicator();
     }
     void TearDown() override {
         BaseRequest::setAccessTokenRejectedHandler(nullptr);
+        XPNetworkManager::setActivityHandler(nullptr);
         AppTestCase::TearDown();
     }
 

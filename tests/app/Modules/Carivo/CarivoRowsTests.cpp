@@ -78,7 +78,9 @@ TEST_F(CarivoRowsTest, PartialRowsLeaveTheRestEmptyAndExtraCategoriesAreNotShown
         configured(entry.categories);
         EXPECT_EQ(buttons().size(), entry.buttons) << entry.categories;
         EXPECT_EQ(lines().size(), entry.lines) << entry.categories;
-        if (entry.buttons > 0) EXPECT_EQ(buttons().front()->frame(), CGRectMake(0, 0, 80, 45));
+        if (entry.buttons > 0) {
+            EXPECT_EQ(buttons().front()->frame(), CGRectMake(0, 0, 80, 45));
+        }
     }
 }
 

@@ -71,8 +71,9 @@ TEST_F(CooperateOrgTest, TheGridHasOneRowForEveryThreeOrganizations) {
         ASSERT_TRUE(grid);
         EXPECT_EQ(rowSizes(*grid), entry.rows) << entry.organizations;
         EXPECT_EQ(grid->tableView()->numberOfRowsInSection(0), static_cast<int64_t>(entry.rows.size()));
-        if (!entry.rows.empty())
+        if (!entry.rows.empty()) {
             EXPECT_EQ(tilesOfRow(*grid, static_cast<int64_t>(entry.rows.size()) - 1).size(), entry.rows.back());
+        }
     }
     EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
 }
