@@ -1,7 +1,7 @@
 // The desktop window: the frame time while a 1,000-project list is dragged with the mouse (each frame is
 // one mouse move handled, the table tiled and laid out, the window drawn at the phone's scale of 2 and
 // presented), and the CPU the window costs while nothing changes. Runs on SDL's dummy video driver
-// unless a display is set (under xvfb-run the X11 driver waits for events without polling).
+// unless a display is set (e.g. under xvfb-run); either way the loop waits for events without polling.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>

@@ -1,6 +1,7 @@
 #include "SDLWindowHost.h"
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,31 +43,6 @@ double displayScale(CGSize screen) {
 
 int windowExtent(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
 
-// Premultiplied `source` drawn over `destination` with its top-left corner at (left, top).
-void blendOver(std::vector<uint32_t>& destination, int width, int height, const RenderedPixels& source, int left,
-               int top) {
-    for (int y = std::max(0, top); y < std::min(height, top + source.height); ++y) {
-        const uint32_t* from = source.argb.data() + static_cast<size_t>(y - top) * source.width;
-        uint32_t* to = destination.data() + static_cast<size_t>(y) * width;
-        for (int x = std::max(0, left); x < std::min(width, left + source.width); ++x) {
-            uint32_t s = from[x - left];
-            uint32_t alpha = s >> 24;
-            if (alpha == 255) {
-                to[x] = s;
-                continue;
-            }
-            if (alpha == 0) continue;
-            uint32_t d = to[x];
-            uint32_t keep = 255 - alpha;
-            auto channel = [&](int shift) {
-                uint32_t value = ((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * keep + 127) / 255;
-                return std::min<uint32_t>(value, 255) << shift;
-            };
-            to[x] = channel(24) | channel(16) | channel(8) | channel(0);
-        }
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<SDLWindowHost> SDLWindowHost::open(const SDLWindowHostOptions& options, std::string* error) {
@@ -82,6 +58,9 @@ std::unique_ptr<SDLWindowHost> SDLWindowHost::open(const SDLWindowHostOptions& o
 bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The software renderer's window surface is the display's own framebuffer, not a texture of an OpenGL
+    // driver (which on a machine without a GPU is a software rasteriser on threads of its own).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = sdlError("SDL video");
         return false;
@@ -108,6 +87,7 @@ bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* err
         *error = sdlError("events");
         return false;
     }
+    events_ = std::make_unique<SDLEventWait>();
     SDL_StopTextInput();  // until a text field takes the focus
     updateScale();
     // Work posted from other threads (network completions) wakes the event wait.
@@ -124,6 +104,7 @@ bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* err
 
 SDLWindowHost::~SDLWindowHost() {
     NSRunLoop::main().setWakeUpHandler(nullptr);
+    events_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -160,15 +141,20 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     auto& loop = NSRunLoop::main();
     double wait = needsDisplay_ ? 0 : maxWaitSeconds;
     if (auto untilTimer = loop.secondsUntilNextTimer()) wait = std::min(wait, *untilTimer);
+    if (auto untilBlink = caret_.secondsUntilBlink(loop.now())) wait = std::min(wait, *untilBlink);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
+    if (events_->next(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
         handle(event);
         while (SDL_PollEvent(&event)) handle(event);
     }
     if (loop.runPending() > 0) needsDisplay_ = true;
     if (closed_) return;
     updateTextInput();
-    if (needsDisplay_) draw();
+    if (needsDisplay_) {
+        draw();
+    } else if (caret_.update(loop.now())) {
+        draw();
+    }
 }
 
 void SDLWindowHost::handle(const SDL_Event& event) {
@@ -212,22 +198,33 @@ void SDLWindowHost::updateTextInput() {
     else SDL_StopTextInput();
 }
 
-void SDLWindowHost::composeFrame() {
-    frame_.assign(static_cast<size_t>(pixelWidth_) * pixelHeight_, 0xFF000000u);
+void SDLWindowHost::composeFrame(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    layers_.beginFrame();
     for (const auto& window : UIApplication::sharedApplication()->windows()) {
         if (window->isHidden()) continue;
         window->layoutIfNeeded();
-        auto pixels = renderView(*window, scale_);
-        if (!pixels) continue;
         CGPoint origin = window->frame().origin;
-        blendOver(frame_, pixelWidth_, pixelHeight_, *pixels, static_cast<int>(std::lround(origin.x * scale_)),
-                  static_cast<int>(std::lround(origin.y * scale_)));
+        cairo_save(cr);
+        cairo_translate(cr, std::lround(origin.x * scale_), std::lround(origin.y * scale_));
+        cairo_scale(cr, scale_, scale_);
+        drawViewTree(cr, *window, &layers_);
+        cairo_restore(cr);
     }
-    composeComposition();
+    layers_.endFrame();
+    cairo_save(cr);
+    cairo_scale(cr, scale_, scale_);
+    caret_.update(NSRunLoop::main().now());
+    caret_.draw(cr);
+    composeComposition(cr);
+    cairo_restore(cr);
 }
 
 // The input method's text being composed, over the focused field's text until it is committed.
-void SDLWindowHost::composeComposition() {
+void SDLWindowHost::composeComposition(cairo_t* cr) {
     const std::string& composing = input_.composition();
     auto responder = UIKeyboardInput::textInputResponder();
     if (composing.empty() || !responder) return;
@@ -243,23 +240,35 @@ void SDLWindowHost::composeComposition() {
     CGRect frame = label->frame();
     label->setFrame(CGRectMake(0, 0, frame.size.width + 8, std::max(frame.size.height + 4, 22.0)));
     label->setTextAlignment(NSTextAlignment::Center);
-    auto pixels = renderView(*label, scale_);
-    if (!pixels) return;
-    double top = CGRectGetMaxY(field) + 2;
-    blendOver(frame_, pixelWidth_, pixelHeight_, *pixels, static_cast<int>(std::lround(field.origin.x * scale_)),
-              static_cast<int>(std::lround(top * scale_)));
+    cairo_save(cr);
+    cairo_translate(cr, field.origin.x, CGRectGetMaxY(field) + 2);
+    drawViewTree(cr, *label);
+    cairo_restore(cr);
 }
 
+// The window's pixels are a cairo ARGB32 picture in the texture's own memory: black where nothing is
+// drawn (premultiplied transparency copied without blending), the windows over it.
 void SDLWindowHost::draw() {
     needsDisplay_ = false;
     if (!texture_) return;
-    composeFrame();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, pitch);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* cr = cairo_create(surface);
+        composeFrame(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+    SDL_UnlockTexture(texture_);
     present(false, nullptr);
     ++frames_;
 }
 
 void SDLWindowHost::present(bool readBack, std::vector<uint32_t>* pixels) {
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), pixelWidth_ * static_cast<int>(sizeof(uint32_t)));
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     if (readBack && pixels) {
@@ -273,8 +282,8 @@ void SDLWindowHost::present(bool readBack, std::vector<uint32_t>* pixels) {
 }
 
 std::optional<RenderedPixels> SDLWindowHost::windowPixels() {
-    if (needsDisplay_ || frame_.empty()) draw();
-    if (frame_.empty()) return std::nullopt;
+    if (needsDisplay_ || frames_ == 0) draw();
+    if (frames_ == 0) return std::nullopt;
     RenderedPixels result;
     present(true, &result.argb);
     if (result.argb.empty()) return std::nullopt;

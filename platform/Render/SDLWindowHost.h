@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Render/SDLEventWait.h"
 #include "Render/SDLInputTranslator.h"
+#include "Render/SDLTextCaret.h"
+#include "Render/ViewLayerCache.h"
 #include "Render/ViewRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+typedef struct _cairo cairo_t;
 
 struct SDLWindowHostOptions {
     std::string title = "Carivo";
@@ -24,6 +28,9 @@ struct SDLWindowHostOptions {
 // density, and feeds the window's input to them as touches and typing. It drives the main run loop: its
 // posted tasks, timers and the network's completions run on the real clock while events are pumped, and
 // the window is redrawn only after something ran or input arrived, so an unchanging screen costs no CPU.
+// Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
+// content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks (the
+// only redraws of a screen at rest while a field is focused).
 // One host per process, on the main thread.
 class SDLWindowHost {
 public:
@@ -35,9 +42,9 @@ public:
 
     // Runs until the window is closed or the main run loop is stopped.
     void run();
-    // One turn: waits up to `maxWaitSeconds` (less when a timer is due sooner, none when a redraw is due)
-    // for input or posted work, handles every pending event, runs the loop's due work, lays the windows
-    // out and redraws when something changed.
+    // One turn: waits up to `maxWaitSeconds` (less when a timer is due or the caret blinks sooner, none
+    // when a redraw is due) for input or posted work, handles every pending event, runs the loop's due
+    // work, lays the windows out and redraws when something changed.
     void runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
 
@@ -51,13 +58,17 @@ public:
     void draw();
     // The pixels the window shows, read back from the window's renderer (draws first when needed).
     std::optional<RenderedPixels> windowPixels();
+    // The table cells' drawn pictures.
+    const ViewLayerCache& layerCache() const { return layers_; }
+    // The focused field's caret.
+    const SDLTextCaret& caret() const { return caret_; }
 
 private:
     SDLWindowHost() = default;
     bool create(const SDLWindowHostOptions& options, std::string* error);
     void handle(const SDL_Event& event);
-    void composeFrame();
-    void composeComposition();
+    void composeFrame(cairo_t* cr);
+    void composeComposition(cairo_t* cr);
     void present(bool readBack, std::vector<uint32_t>* pixels);
     void updateTextInput();
     void updateScale();
@@ -65,13 +76,15 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SDLEventWait> events_;
     uint32_t wakeEventType_ = 0;
     std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
     SDLInputTranslator input_;
     double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-    std::vector<uint32_t> frame_;
+    ViewLayerCache layers_;
+    SDLTextCaret caret_;
     bool needsDisplay_ = true;
     bool closed_ = false;
     bool textInputActive_ = false;

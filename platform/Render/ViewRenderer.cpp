@@ -20,6 +20,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
+#include "Render/ViewLayerCache.h"
 
 namespace {
 constexpr int kMaxPixels = 16384;
@@ -242,9 +243,49 @@ void drawSelectionControl(cairo_t* cr, const UITableViewCell& cell) {
 
 // MARK: The tree
 
-void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view);
+void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view, ViewLayerCache* cache);
 
-void drawSubview(cairo_t* cr, const UIView& view) {
+// Cells are layers of their own: each is drawn into a picture of its own on whole device pixels and
+// that picture is put in place, so a cell looks the same wherever a scroll moves it and an unchanged cell
+// can be put in place again without drawing it anew. False when the cell is not drawn unscaled and
+// unrotated at whole-point size (it is then drawn in place like any view).
+bool drawAsLayer(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
+    cairo_matrix_t device;
+    cairo_get_matrix(cr, &device);
+    double scale = device.xx;
+    if (!(scale > 0) || device.yy != scale || device.xy != 0 || device.yx != 0) return false;
+    CGRect b = view.bounds();
+    int width = static_cast<int>(std::ceil(b.size.width * scale - 1e-9));
+    int height = static_cast<int>(std::ceil(b.size.height * scale - 1e-9));
+    if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels) return false;
+    cairo_surface_t* picture = cache ? cache->pictureFor(view, scale) : nullptr;
+    bool owned = picture == nullptr;
+    if (owned) {
+        picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(picture);
+            return false;
+        }
+        cairo_t* layer = cairo_create(picture);
+        cairo_scale(layer, scale, scale);
+        cairo_translate(layer, -b.origin.x, -b.origin.y);
+        drawViewInOwnCoordinates(layer, view, cache);
+        cairo_destroy(layer);
+        cairo_surface_flush(picture);
+    }
+    double left = b.origin.x, top = b.origin.y;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture, std::round(left), std::round(top));
+    cairo_paint(cr);
+    cairo_restore(cr);
+    if (owned && cache) cache->keep(view, scale, picture);
+    if (owned) cairo_surface_destroy(picture);
+    return true;
+}
+
+void drawSubview(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
     if (view.isHidden() || view.alpha() < 0.01) return;
     CGRect b = view.bounds();
     CGAffineTransform t = view.transform();
@@ -254,11 +295,13 @@ void drawSubview(cairo_t* cr, const UIView& view) {
     cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr, &matrix);
     cairo_translate(cr, -(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
-    drawViewInOwnCoordinates(cr, view);
+    if (!dynamic_cast<const UITableViewCell*>(&view) || !drawAsLayer(cr, view, cache)) {
+        drawViewInOwnCoordinates(cr, view, cache);
+    }
     cairo_restore(cr);
 }
 
-void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view) {
+void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
     bool translucent = view.alpha() < 1;
     if (translucent) cairo_push_group(cr);
     CGRect b = view.bounds();
@@ -276,7 +319,7 @@ void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view) {
     drawOwnContent(cr, view);
     CGPoint offset = view.contentOffsetForRendering();
     cairo_translate(cr, -offset.x, -offset.y);
-    for (const auto& subview : view.subviews()) drawSubview(cr, *subview);
+    for (const auto& subview : view.subviews()) drawSubview(cr, *subview, cache);
     if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) drawSelectionControl(cr, *cell);
     cairo_restore(cr);
     if (layer.borderWidth > 0) {
@@ -308,6 +351,14 @@ uint32_t RenderedPixels::at(int x, int y) const {
     return (unmul((p >> 16) & 0xFF) << 24) | (unmul((p >> 8) & 0xFF) << 16) | (unmul(p & 0xFF) << 8) | a;
 }
 
+void drawViewTree(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    cairo_save(cr);
+    cairo_translate(cr, -view.bounds().origin.x, -view.bounds().origin.y);
+    drawViewInOwnCoordinates(cr, view, cache);
+    cairo_restore(cr);
+}
+
 namespace {
 
 // Draws the view straight into `pixels`, resized to the picture and cleared; false when there is no picture.
@@ -327,8 +378,7 @@ bool drawView(const UIView& view, double scale, RenderedPixels& pixels) {
     if (drawn) {
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
-        cairo_translate(cr, -view.bounds().origin.x, -view.bounds().origin.y);
-        if (!view.isHidden() && view.alpha() >= 0.01) drawViewInOwnCoordinates(cr, view);
+        drawViewTree(cr, view);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
     }

@@ -7,13 +7,16 @@
 
 class UIView;
 class UIImage;
+class ViewLayerCache;
+typedef struct _cairo cairo_t;
 
 // Draws a view and its subtree with cairo and pango, as the screen would show it: backgrounds with alpha,
 // corner radii and clipping, borders, images per content mode (stretchable ones by their cap insets),
 // labels, button titles and images, text fields (text or placeholder), text views and spinners. Hidden
 // views and views with alpha < 0.01 are skipped; subviews are drawn in order, offset by their superview's
 // bounds origin and contentOffsetForRendering(). The view itself is drawn at the origin, whatever its
-// frame; the picture is ceil(bounds size × scale) pixels.
+// frame; the picture is ceil(bounds size × scale) pixels. Table cells are drawn as layers of their own on
+// whole device pixels.
 struct RenderedPixels {
     int width = 0;
     int height = 0;
@@ -22,6 +25,11 @@ struct RenderedPixels {
     // Straight RGBA of one pixel (0 outside).
     uint32_t at(int x, int y) const;
 };
+
+// Draws the view's tree into the context at its current transform (points to device pixels), the view's
+// bounds origin at the transform's origin. With a cache, cells whose content did not change since the
+// cache last drew them are put in place from their pictures.
+void drawViewTree(cairo_t* cr, const UIView& view, ViewLayerCache* cache = nullptr);
 
 std::optional<RenderedPixels> renderView(const UIView& view, double scale = 2);
 // The pixels only (width = ceil(bounds.width × scale)).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppDelegate.h"
 #include "Common/RootViewController.h"
 #include "Foundation/NSPathUtilities.h"
@@ -16,7 +18,10 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UIWindow.h"
 #include "window/WindowTestCase.h"
 
@@ -35,6 +40,26 @@ protected:
     std::shared_ptr<UIViewController> topScreen() {
         auto navigation = homeNavigation();
         return navigation ? navigation->topViewController() : nullptr;
+    }
+    // Every pixel the renderer draws opaque is shown as drawn (the rest is seen through to black).
+    void expectWindowShowsWhatTheRendererDraws(const std::string& when) {
+        auto shown = host->windowPixels();
+        auto drawn = renderView(*window, host->scale());
+        ASSERT_TRUE(shown && drawn) << when;
+        ASSERT_EQ(shown->width, drawn->width) << when;
+        ASSERT_EQ(shown->height, drawn->height) << when;
+        size_t opaque = 0;
+        size_t different = 0;
+        for (int y = 0; y < drawn->height; ++y) {
+            for (int x = 0; x < drawn->width; ++x) {
+                uint32_t expected = drawn->at(x, y);
+                if ((expected & 0xFF) != 0xFF) continue;
+                ++opaque;
+                if (shown->at(x, y) != expected) ++different;
+            }
+        }
+        EXPECT_GT(opaque, static_cast<size_t>(drawn->width * drawn->height * 9 / 10)) << when;
+        EXPECT_EQ(different, 0u) << when;
     }
 };
 
@@ -100,35 +125,98 @@ TEST_F(WindowTest, TypingIntoTheSearchBarAndReturnShowsResults) {
 
 TEST_F(WindowTest, TheWindowShowsWhatTheRendererDraws) {
     ASSERT_TRUE(homeList());
-    auto shown = host->windowPixels();
-    auto drawn = renderView(*window, host->scale());
-    ASSERT_TRUE(shown && drawn);
-    ASSERT_EQ(shown->width, drawn->width);
-    ASSERT_EQ(shown->height, drawn->height);
-    EXPECT_EQ(shown->width, 375);
-    size_t opaque = 0;
-    size_t different = 0;
-    for (int y = 0; y < drawn->height; ++y) {
-        for (int x = 0; x < drawn->width; ++x) {
-            uint32_t expected = drawn->at(x, y);
-            if ((expected & 0xFF) != 0xFF) continue;  // seen through to the window's black backdrop
-            ++opaque;
-            if (shown->at(x, y) != expected) ++different;
-        }
-    }
-    EXPECT_GT(opaque, static_cast<size_t>(drawn->width * drawn->height * 9 / 10));
-    EXPECT_EQ(different, 0u);
+    expectWindowShowsWhatTheRendererDraws("at rest");
+    EXPECT_EQ(host->windowPixels()->width, 375);
+}
+
+TEST_F(WindowTest, ScrollingReusesTheCellsPicturesAndAChangedCellIsShownChanged) {
+    auto list = homeList();
+    ASSERT_TRUE(list);
+    pumpUntil([] { return NSRunLoop::main().pendingTimerCount() == 0; }, 3);
+    size_t reused = host->layerCache().reuseCount();
+    CGPoint middle = visibleCenter(*list);
+    drag(middle, {middle.x, middle.y - 150});
+    ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating(); }));
+    EXPECT_GT(host->layerCache().reuseCount(), reused) << "cells that only moved were not drawn again";
+    expectWindowShowsWhatTheRendererDraws("after a drag");
+
+    std::shared_ptr<UILabel> title;
+    std::function<void(const std::shared_ptr<UIView>&)> findLabel = [&](const std::shared_ptr<UIView>& view) {
+        auto label = std::dynamic_pointer_cast<UILabel>(view);
+        if (!title && label && !label->text().empty() && !label->isHidden()) title = label;
+        for (const auto& subview : view->subviews()) findLabel(subview);
+    };
+    auto cells = list->visibleCells();
+    findLabel(cells[cells.size() / 2]);
+    ASSERT_TRUE(title);
+    auto before = host->windowPixels();
+    NSRunLoop::main().post([title] { title->setText("窗口里改过的标题"); });
+    pump();
+    auto after = host->windowPixels();
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before->argb, after->argb) << "the changed cell was drawn again";
+    expectWindowShowsWhatTheRendererDraws("after a cell changed");
+}
+
+TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInsideTheField) {
+    ASSERT_TRUE(homeList());
+    EXPECT_FALSE(host->caret().shownRect());
+    auto home = root->homeViewController();
+    click(visibleCenter(*home->searchBar()));
+    std::shared_ptr<SearchViewController> search;
+    ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
+    pump();
+    auto bar = search->searchBar();
+    click(visibleCenter(*bar));
+    ASSERT_TRUE(bar->isFirstResponder());
+    CGRect field = bar->searchField()->convertRectToView(bar->searchField()->bounds(), nullptr);
+    auto inField = [&](CGRect caret) {
+        return CGRectContainsRect(CGRectInset(field, -0.01, -0.01), caret) && caret.size.height >= 10;
+    };
+
+    ASSERT_TRUE(pumpUntil([&] { return host->caret().shownRect().has_value(); }));
+    CGRect empty = *host->caret().shownRect();
+    EXPECT_TRUE(inField(empty));
+    auto pixels = host->windowPixels();
+    ASSERT_TRUE(pixels);
+    uint32_t caretPixel = pixels->at(static_cast<int>(empty.origin.x + 1), static_cast<int>(CGRectGetMidY(empty)));
+    EXPECT_GT(caretPixel >> 8 & 0xFF, (caretPixel >> 24) + 100) << std::hex << caretPixel << ": the tint's blue";
+
+    typeText("助学");
+    ASSERT_TRUE(host->caret().shownRect());
+    CGRect typed = *host->caret().shownRect();
+    EXPECT_GT(typed.origin.x, empty.origin.x + 20) << "after the two characters";
+    EXPECT_TRUE(inField(typed));
+
+    // It blinks: hidden, then shown again, each a frame of its own.
+    uint64_t frames = host->frameCount();
+    EXPECT_TRUE(pumpUntil([&] { return !host->caret().shownRect(); }, 3));
+    EXPECT_TRUE(pumpUntil([&] { return host->caret().shownRect().has_value(); }, 3));
+    EXPECT_GE(host->frameCount(), frames + 2);
+
+    typeText("这是一段比搜索框宽得多的文字用来看插入点是否留在框里");
+    ASSERT_TRUE(host->caret().shownRect());
+    EXPECT_TRUE(inField(*host->caret().shownRect()));
+
+    NSRunLoop::main().post([bar] { bar->resignFirstResponder(); });
+    pump();
+    EXPECT_FALSE(host->caret().shownRect());
+    EXPECT_FALSE(host->caret().secondsUntilBlink(NSRunLoop::main().now())) << "nothing blinks any more";
 }
 
 TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {
     ASSERT_TRUE(homeList());
     pumpUntil([] { return NSRunLoop::main().pendingTimerCount() == 0; }, 3);
-    pump(0.2);
+    // Pictures go on arriving for a while after the rows show: wait for a moment without a frame, which a
+    // window that redraws an unchanged screen never has.
     uint64_t frames = host->frameCount();
-    if (NSRunLoop::main().pendingTimerCount() == 0) {
+    bool quiet = false;
+    for (int round = 0; round < 20 && !quiet; ++round) {
+        frames = host->frameCount();
         pump(0.3);
-        EXPECT_EQ(host->frameCount(), frames);
+        quiet = host->frameCount() == frames;
     }
+    if (NSRunLoop::main().pendingTimerCount() == 0) EXPECT_TRUE(quiet);
     click({2, 300});  // any input may change the screen
     EXPECT_GT(host->frameCount(), frames);
 }
