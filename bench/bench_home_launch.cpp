@@ -162,6 +162,9 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     registerArchivableClasses();
     storePreviousLaunch(server, /*withPictures=*/false);
     const std::string firstRowPicture = picturePath(kCategories[0].name, 0);
+    // Without a display SDL would probe drivers that load a GL stack for nothing: the window is SDL's
+    // dummy one then, as in bench_window.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     int64_t launchesWithoutRows = 0;
     for (auto _ : state) {

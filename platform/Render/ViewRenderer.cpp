@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "Render/PNGWriter.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/UIActivityIndicatorView.h"
@@ -357,33 +359,52 @@ void drawViewTree(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
     cairo_restore(cr);
 }
 
-std::optional<RenderedPixels> renderView(const UIView& view, double scale) {
-    if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+namespace {
+
+// Draws the view straight into `pixels`, resized to the picture and cleared; false when there is no picture.
+// cairo draws into the vector's own memory: no surface of its own to allocate and copy out of.
+bool drawView(const UIView& view, double scale, RenderedPixels& pixels) {
+    if (!(scale > 0) || !std::isfinite(scale)) return false;
     int width = pixelExtent(view.bounds().size.width, scale);
     int height = pixelExtent(view.bounds().size.height, scale);
-    if (width == 0 || height == 0) return std::nullopt;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return std::nullopt;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    drawViewTree(cr, view);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-
-    RenderedPixels result;
-    result.width = width;
-    result.height = height;
-    result.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        std::copy(row, row + width, result.argb.begin() + static_cast<ptrdiff_t>(y) * width);
+    if (width == 0 || height == 0) return false;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32,
+                                            width, height, width * static_cast<int>(sizeof(uint32_t)));
+    bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (drawn) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        drawViewTree(cr, view);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
     }
     cairo_surface_destroy(surface);
+    return drawn;
+}
+
+// Written next to the path first and moved over it only when whole.
+bool writePixelsToFile(const RenderedPixels& pixels, const std::string& path) {
+    std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    bool written = writeARGBAsPNG(pixels.argb.data(), pixels.width, pixels.height, file);
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<RenderedPixels> renderView(const UIView& view, double scale) {
+    RenderedPixels result;
+    if (!drawView(view, scale, result)) return std::nullopt;
     return result;
 }
 
@@ -399,38 +420,13 @@ std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale) {
     return std::make_shared<UIImage>(rendered->width, rendered->height, std::move(rendered->argb), scale);
 }
 
-namespace {
-
-cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
-                                                                            : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// Writes the pixels as PNG straight from a cairo surface over them: no copy into an image and no
-// conversion through another pixel format on the way.
-bool writePixelsAsPNG(RenderedPixels& pixels, FILE* file) {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,
-        pixels.width * static_cast<int>(sizeof(uint32_t)));
-    bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                   cairo_surface_write_to_png_stream(surface, writeToFile, file) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
-}
-
-}  // namespace
-
 bool renderViewToPNG(const UIView& view, const std::string& path, double scale) {
-    auto rendered = renderView(view, scale);
-    if (!rendered || rendered->width <= 0 || rendered->height <= 0) return false;
-    std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool written = writePixelsAsPNG(*rendered, file);
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Pictures are written one after another at the same size: their memory is kept for the next one, as
+    // first touches of freshly mapped pages cost more than drawing into them. A huge one is let go.
+    constexpr size_t kKeptPixels = size_t{2048} * 2048;
+    thread_local RenderedPixels rendered;
+    bool drawn = drawView(view, scale, rendered);
+    bool written = drawn && writePixelsToFile(rendered, path);
+    if (rendered.argb.capacity() > kKeptPixels) rendered.argb = {};
+    return written;
 }

@@ -68,26 +68,15 @@ TEST_F(RenderTest, DrawsChineseLabelTextInsideTheLabel) {
     EXPECT_EQ(darkPixels(*hidden, label->frame(), 2).first, 0);
 }
 
-// The file holds the drawn pixels in straight (not premultiplied) colour, translucent ones included.
-TEST_F(RenderTest, PNGFileHoldsTheDrawnPixels) {
-    auto root = UIView::create(CGRectMake(0, 0, 60, 40));
-    root->setBackgroundColor(UIColor::clearColor());
-    auto translucent = UIView::create(CGRectMake(0, 0, 30, 40));
-    translucent->setBackgroundColor(UIColor::create(1, 0, 0, 0.5));
-    root->addSubview(translucent);
-    auto label = UILabel::create(CGRectMake(30, 0, 30, 40));
-    label->setBackgroundColor(UIColor::create(0.2, 0.4, 0.8));
-    label->setText("字");
-    root->addSubview(label);
-
-    std::string path = (std::filesystem::path(testHome()) / "pixels.png").string();
-    ASSERT_TRUE(renderViewToPNG(*root, path));
+namespace {
+// Pixels of the file that differ from the drawn ones by more than rounding, in straight colour; -1 when
+// the file holds no picture of the drawn size.
+int pixelsDifferingFromFile(const UIView& root, const std::string& path) {
     auto fromFile = UIImage::imageWithContentsOfFile(path);
-    auto drawn = renderViewToImage(*root, 2);
-    ASSERT_NE(fromFile, nullptr);
-    ASSERT_NE(drawn, nullptr);
-    ASSERT_EQ(fromFile->pixelWidth(), drawn->pixelWidth());
-    ASSERT_EQ(fromFile->pixelHeight(), drawn->pixelHeight());
+    auto drawn = renderViewToImage(root, 2);
+    if (!fromFile || !drawn || fromFile->pixelWidth() != drawn->pixelWidth() ||
+        fromFile->pixelHeight() != drawn->pixelHeight())
+        return -1;
     int differing = 0;
     for (int y = 0; y < drawn->pixelHeight(); ++y) {
         for (int x = 0; x < drawn->pixelWidth(); ++x) {
@@ -96,11 +85,72 @@ TEST_F(RenderTest, PNGFileHoldsTheDrawnPixels) {
             for (int c = 0; c < 4; ++c) differing += std::abs(expected[c] - actual[c]) > 1;
         }
     }
-    EXPECT_EQ(differing, 0);
-    auto red = fromFile->rgbaAt(10, 10);
-    EXPECT_NEAR(red[0], 255, 1);
-    EXPECT_NEAR(red[3], 128, 1);
-    EXPECT_EQ(fromFile->rgbaAt(119, 0)[3], 255);
+    return differing;
+}
+}  // namespace
+
+// The file holds the drawn pixels in straight (not premultiplied) colour, translucent ones included, and
+// an opaque picture read back is the same as drawn.
+TEST_F(RenderTest, PNGFileHoldsTheDrawnPixels) {
+    for (bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        auto root = UIView::create(CGRectMake(0, 0, 60, 40));
+        root->setBackgroundColor(opaque ? UIColor::whiteColor() : UIColor::clearColor());
+        auto translucent = UIView::create(CGRectMake(0, 0, 30, 40));
+        translucent->setBackgroundColor(UIColor::create(1, 0, 0, 0.5));
+        root->addSubview(translucent);
+        auto label = UILabel::create(CGRectMake(30, 0, 30, 40));
+        label->setBackgroundColor(UIColor::create(0.2, 0.4, 0.8));
+        label->setText("字");
+        root->addSubview(label);
+
+        std::string path = (std::filesystem::path(testHome()) / "pixels.png").string();
+        ASSERT_TRUE(renderViewToPNG(*root, path));
+        EXPECT_EQ(pixelsDifferingFromFile(*root, path), 0);
+        auto fromFile = UIImage::imageWithContentsOfFile(path);
+        ASSERT_NE(fromFile, nullptr);
+        auto red = fromFile->rgbaAt(10, 10);
+        EXPECT_NEAR(red[0], 255, 1);
+        EXPECT_NEAR(red[1], opaque ? 128 : 0, 1);
+        EXPECT_NEAR(red[3], opaque ? 255 : 128, 1);
+        EXPECT_EQ(fromFile->rgbaAt(119, 0)[3], 255);
+    }
+}
+
+// Pictures written one after another: each has its own size and nothing of the one before.
+TEST_F(RenderTest, PNGFilesWrittenInTurnAreEachTheirOwnPicture) {
+    auto large = UIView::create(CGRectMake(0, 0, 120, 90));
+    large->setBackgroundColor(UIColor::blackColor());
+    auto small = UIView::create(CGRectMake(0, 0, 50, 30));
+    small->setBackgroundColor(UIColor::clearColor());
+    auto dot = UIView::create(CGRectMake(40, 20, 10, 10));
+    dot->setBackgroundColor(UIColor::blueColor());
+    small->addSubview(dot);
+
+    const auto folder = std::filesystem::path(testHome());
+    ASSERT_TRUE(renderViewToPNG(*large, (folder / "large.png").string()));
+    ASSERT_TRUE(renderViewToPNG(*small, (folder / "small.png").string()));
+    ASSERT_TRUE(renderViewToPNG(*large, (folder / "large-again.png").string()));
+    EXPECT_EQ(pixelsDifferingFromFile(*small, (folder / "small.png").string()), 0);
+    EXPECT_EQ(pixelsDifferingFromFile(*large, (folder / "large-again.png").string()), 0);
+    auto smallFile = UIImage::imageWithContentsOfFile((folder / "small.png").string());
+    ASSERT_NE(smallFile, nullptr);
+    EXPECT_EQ(smallFile->rgbaAt(0, 0)[3], 0);
+}
+
+// Nothing to draw or nowhere to write: false, and an earlier picture at the path stays as it was.
+TEST_F(RenderTest, PNGWriteThatCannotHappenReportsFailure) {
+    auto root = screen();
+    const auto folder = std::filesystem::path(testHome());
+    EXPECT_FALSE(renderViewToPNG(*root, (folder / "missing" / "screen.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+
+    const std::string path = (folder / "screen.png").string();
+    ASSERT_TRUE(renderViewToPNG(*root, path));
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_FALSE(renderViewToPNG(*UIView::create(CGRectMake(0, 0, 0, 40)), path));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(RenderTest, AlignmentMovesTheText) {
