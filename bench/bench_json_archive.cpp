@@ -3,6 +3,7 @@
 // an object's key count. Each should take time linear in the answer's size.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 
 #include "Foundation/NSJSONSerialization.h"
@@ -42,13 +43,54 @@ std::string objectOfObjects(size_t bytes) {
     return text + "}}";
 }
 
-std::string answerOfShape(int shape) {
-    switch (shape) {
-        case 0: return wideObject(kAnswerBytes);
-        case 1: return projectList(kAnswerBytes);
-        default: return objectOfObjects(kAnswerBytes);
+// A list of objects with 300 string members each, the keys long enough to need storage of their own.
+std::string listOfWideRecords(size_t bytes) {
+    std::string text = R"({"success":true,"list":[)";
+    for (int record = 0; text.size() < bytes; ++record) {
+        text += record ? ",{" : "{";
+        for (int key = 0; key < 300; ++key)
+            text += (key ? ",\"" : "\"") + std::string("attribute_name_") + std::to_string(key) + "\":\"value " +
+                    std::to_string(record) + "\"";
+        text += "}";
     }
+    return text + "]}";
 }
+
+// Arrays nested nearly as deep as an archive may go, again and again.
+std::string deepArrays(size_t bytes) {
+    constexpr int kDepth = 240;
+    std::string text = "[";
+    for (int chain = 0; text.size() < bytes; ++chain) {
+        if (chain) text += ",";
+        text += std::string(kDepth, '[') + std::to_string(chain) + std::string(kDepth, ']');
+    }
+    return text + "]";
+}
+
+// A few long strings with escapes and text outside ASCII.
+std::string longStrings(size_t bytes) {
+    std::string piece;
+    while (piece.size() < 64 * 1024) piece += "山区学校的午餐计划 \\n \\\"quoted\\\" \\u00e9 plain ascii text; ";
+    std::string text = R"({"success":true,"texts":[)";
+    for (int i = 0; text.size() < bytes; ++i) text += (i ? ",\"" : "\"") + piece + "\"";
+    return text + "]}";
+}
+
+struct Shape {
+    const char* name;
+    std::string (*make)(size_t);
+};
+
+const Shape kShapes[] = {
+    {"wide_object", wideObject},
+    {"project_list", projectList},
+    {"object_of_300_key_objects", objectOfObjects},
+    {"list_of_300_key_records", listOfWideRecords},
+    {"deep_arrays", deepArrays},
+    {"long_strings", longStrings},
+};
+
+std::string answerOfShape(int shape) { return kShapes[shape].make(kAnswerBytes); }
 
 void BM_DecodeAnswer(benchmark::State& state) {
     const std::string answer = answerOfShape(static_cast<int>(state.range(0)));
@@ -64,16 +106,29 @@ void BM_ArchiveFirstPage(benchmark::State& state) {
 
 void BM_ReadStoredFirstPage(benchmark::State& state) {
     const JSON answer = *NSJSONSerialization::JSONObjectWithData(answerOfShape(static_cast<int>(state.range(0))));
-    const std::string archive = *NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::fromJSON(answer));
+    const auto archived = NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::fromJSON(answer));
+    if (!archived) return state.SkipWithError("the answer cannot be archived");
+    const std::string& archive = *archived;
     for (auto _ : state) benchmark::DoNotOptimize(NSKeyedUnarchiver::unarchiveObjectWithData(archive)->toJSON());
     state.counters["archive_bytes"] = static_cast<double>(archive.size());
 }
 
-// Wide object (0), project list (1), objects of objects (2).
-BENCHMARK(BM_DecodeAnswer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadStoredFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void registerPerShape(const char* name, void (*run)(benchmark::State&)) {
+    for (int shape = 0; shape < static_cast<int>(std::size(kShapes)); ++shape)
+        benchmark::RegisterBenchmark((std::string(name) + "/" + kShapes[shape].name).c_str(), run)
+            ->Arg(shape)
+            ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerPerShape("BM_DecodeAnswer", BM_DecodeAnswer);
+    registerPerShape("BM_ArchiveFirstPage", BM_ArchiveFirstPage);
+    registerPerShape("BM_ReadStoredFirstPage", BM_ReadStoredFirstPage);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,10 @@
 // The request road of one list page (build, send over loopback, decode, fill the models; 20 projects)
 // against a bare libcurl GET of the same address with the same headers, then a JSON parse of the body.
-// Both talk to the same local platform over kept-alive connections; "ratio" is the app's time over the
-// bare one, the two taken in turn in every iteration so that a busy machine slows them alike.
+// Both talk to the same local platform; "ratio" is the app's time over the bare one, the two taken in
+// turn in every iteration so that a busy machine slows them alike. The app opens a fresh connection for
+// every transfer; the bare client either keeps its connection alive (the first benchmark) or opens a
+// fresh one each time as well (the second), which shows what the fresh connections cost apart from
+// the app's own work.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -53,7 +56,8 @@ size_t appendBody(char* data, size_t size, size_t count, void* body) {
 // A libcurl handle that asks for one address with the headers the app sent, keeping its connection.
 class BareClient {
 public:
-    BareClient(const std::string& address, const RecordedRequest& appRequest) : easy_(curl_easy_init()) {
+    BareClient(const std::string& address, const RecordedRequest& appRequest, bool freshConnections)
+        : easy_(curl_easy_init()) {
         for (const auto& [name, value] : appRequest.headers) {
             if (name == "Host" || name == "Accept-Encoding" || name == "Content-Length") continue;
             headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
@@ -64,6 +68,10 @@ public:
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &appendBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        if (freshConnections) {
+            curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+        }
     }
     ~BareClient() {
         curl_easy_cleanup(easy_);
@@ -87,7 +95,7 @@ private:
     std::string body_;
 };
 
-void BM_RequestRoadOverBareCurl(benchmark::State& state) {
+void runRequestRoad(benchmark::State& state, bool bareFreshConnections) {
     bench::SilencedStderr silenced;
     bench::BenchmarkHome home;
     if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
@@ -100,7 +108,7 @@ void BM_RequestRoadOverBareCurl(benchmark::State& state) {
     if (loadPageThroughApp() < 0) return state.SkipWithError("the app's request failed");
     const auto sent = server.requestsTo(getCharityProjectsByCategoryPath);
     if (sent.empty()) return state.SkipWithError("the server saw no list request");
-    BareClient bare(server.baseURL() + sent.back().path + "?" + sent.back().query, sent.back());
+    BareClient bare(server.baseURL() + sent.back().path + "?" + sent.back().query, sent.back(), bareFreshConnections);
     if (bare.loadPage() < 0) return state.SkipWithError("the bare request failed");
 
     double appSeconds = 0;
@@ -124,7 +132,10 @@ void BM_RequestRoadOverBareCurl(benchmark::State& state) {
     state.counters["bareMs"] = iterations > 0 ? bareSeconds * 1000 / iterations : 0;
     state.counters["ratio"] = bareSeconds > 0 ? appSeconds / bareSeconds : 0;
 }
+void BM_RequestRoadOverBareCurl(benchmark::State& state) { runRequestRoad(state, false); }
+void BM_RequestRoadOverBareCurlFreshConnections(benchmark::State& state) { runRequestRoad(state, true); }
 BENCHMARK(BM_RequestRoadOverBareCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RequestRoadOverBareCurlFreshConnections)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,13 +1,17 @@
 #pragma once
 #include <string>
 
-// Debug log: callers pass their own file, function and line. It writes nothing in this build;
-// messages may still be formed, so they must never contain secrets.
+// Debug log: callers pass their own file, function and line. It writes nothing in this build, and the
+// message is only type-checked, never formed (an answer dumped here costs nothing). Messages must still
+// never contain secrets.
 template <class Message>
 inline void printLog(const Message&, const std::string& /*file*/ = "", const std::string& /*function*/ = "",
                      long /*line*/ = 0) {}
 
-#define XPLog(message) printLog((message), __FILE__, __func__, __LINE__)
+#define XPLog(message)                                                 \
+    do {                                                               \
+        if (false) printLog((message), __FILE__, __func__, __LINE__); \
+    } while (0)
 
 // The app's own diagnostics (answers received, model and image view lifetimes). They go to the file
 // debugLogPath() in the app's home, and to the console as well when the environment variable

@@ -14,8 +14,11 @@ const XPModel::Field* XPModel::fieldNamed(const std::string& name) const {
     return nullptr;
 }
 
+// Every value a model is filled from was read by the JSON reader (or from an archive, whose JSON form
+// is refused on the same grounds), which takes only sound UTF-8 and finite numbers: the value is valid
+// for the JSON writer already, and the fill does not walk the whole answer again to say so.
 bool XPModel::parseWithJsonObject(const JSON& value) {
-    if (!value.is_object() || !NSJSONSerialization::isValidJSONObject(value)) return false;
+    if (!value.is_object()) return false;
     for (const auto& [key, element] : value.items()) {
         const Field* field = fieldNamed(key);
         if (!field) continue;

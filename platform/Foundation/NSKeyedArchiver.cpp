@@ -1,6 +1,7 @@
 #include "NSKeyedArchiver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cxxabi.h>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "NSFileManager.h"
 #include "Numbers.h"
+#include "PercentEncoding.h"
 
 namespace {
 
@@ -504,16 +506,31 @@ ArchiveValue ArchiveValue::fromJSON(const JSON& json) {
     }
 }
 
+namespace {
+
+// An archive read from a file may hold what no JSON text can: such a tree has no JSON form.
+std::optional<JSON> finiteJSON(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return JSON(value);
+}
+
+std::optional<JSON> textJSON(const std::string& text) {
+    if (!isValidUTF8(text)) return std::nullopt;
+    return JSON(text);
+}
+
+}  // namespace
+
 std::optional<JSON> ArchiveValue::toJSON() const {
     switch (type()) {
         case Type::Null: return JSON(nullptr);
         case Type::Object: return std::nullopt;
         case Type::Boolean: return JSON(*asBool());
         case Type::Integer: return JSON(*asInteger());
-        case Type::Real: return JSON(*asReal());
-        case Type::String: return JSON(*asString());
+        case Type::Real: return finiteJSON(*asReal());
+        case Type::String: return textJSON(*asString());
         case Type::Data: return JSON(Base64::encode(*asData()));
-        case Type::Date: return JSON(asDate()->timeIntervalSinceReferenceDate());
+        case Type::Date: return finiteJSON(asDate()->timeIntervalSinceReferenceDate());
         case Type::Array: {
             JSON array = JSON::array();
             for (const auto& element : *asArray()) {
@@ -527,7 +544,7 @@ std::optional<JSON> ArchiveValue::toJSON() const {
             JSON object = JSON::object();
             for (const auto& [key, element] : *asDictionary()) {
                 auto converted = element.toJSON();
-                if (!converted) return std::nullopt;
+                if (!converted || !isValidUTF8(key)) return std::nullopt;
                 object[key] = std::move(*converted);
             }
             return object;

@@ -80,7 +80,8 @@ public:
     static ArchiveValue fromPlist(const PlistValue& value);
     std::optional<PlistValue> toPlist() const;
     static ArchiveValue fromJSON(const JSON& json);
-    // Data as base64 text, dates as seconds since the reference date; objects give nothing.
+    // Data as base64 text, dates as seconds since the reference date. Nothing for a tree holding an
+    // object, text or a key that is not valid UTF-8, or a real or date that is not finite.
     std::optional<JSON> toJSON() const;
 
     // Objects compare by identity.

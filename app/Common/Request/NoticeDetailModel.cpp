@@ -9,7 +9,7 @@ bool NoticeDetailModel::parseWithJsonObject(const JSON& value) {
     data->parseWithJsonObject(*notice);
     auto attachments = notice->find("attachments");
     if (attachments == notice->end()) return true;
-    printLog(attachments->dump(-1, ' ', false, JSON::error_handler_t::replace), __FILE__, __func__, __LINE__);
+    XPLog(attachments->dump(-1, ' ', false, JSON::error_handler_t::replace));
     if (!attachments->is_array()) return true;
     for (const auto& attachment : *attachments) {
         if (attachment.is_object()) attachmentsData.push_back(attachment);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -266,4 +267,14 @@ TEST(ArchiveValue, ConvertsToAndFromPropertyListsAndJSON) {
     JSON json = JSON::parse(R"({"a":[1,2.5,true,null,"x"]})");
     EXPECT_EQ(ArchiveValue::fromJSON(json).toJSON(), json);
     EXPECT_EQ(ArchiveValue(std::make_shared<Plain>()).toJSON(), std::nullopt);
+
+    // An archive may hold what no JSON text can; such a tree has no JSON form at all, at any depth.
+    ArchiveValue::Dictionary badKey;
+    badKey.set("\xff", 1);
+    for (const ArchiveValue& unsound :
+         {ArchiveValue("\xc3"), ArchiveValue(std::nan("")), ArchiveValue(NSDate(INFINITY)), ArchiveValue(badKey),
+          ArchiveValue(ArchiveValue::Array{1, ArchiveValue::Array{ArchiveValue(-INFINITY)}})}) {
+        EXPECT_EQ(unsound.toJSON(), std::nullopt);
+        EXPECT_EQ(ArchiveValue(ArchiveValue::Array{"fine", unsound}).toJSON(), std::nullopt);
+    }
 }
