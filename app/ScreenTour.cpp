@@ -19,6 +19,7 @@
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Carivo/OrganizationFundsButton.h"
+#include "Modules/Carivo/OrganizationView.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -31,6 +32,7 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
+#include "UIKit/UIActionSheet.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
@@ -122,6 +124,20 @@ void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr
     projects->navigationController()->popToRootViewControllerAnimated(false);
 }
 
+void tapRightBarButton(UIViewController& screen) {
+    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
+}
+
+// The row of the first text attachment, whose contents the preview shows; else the first row.
+int64_t textAttachmentRow(UITableView& attachments) {
+    for (int64_t row = 0; row < attachments.numberOfRowsInSection(0); ++row) {
+        auto cell = attachments.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        for (const auto& text : cell ? TestHost::visibleTexts(cell) : std::vector<std::string>{})
+            if (text.find(".txt(") != std::string::npos) return row;
+    }
+    return 0;
+}
+
 // The notices of every project, the first notice, and the first attachment of the first notice that has one.
 void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                   const std::shared_ptr<UIWindow>& window) {
@@ -138,16 +154,18 @@ void visitNotices(Tour& tour, const std::shared_ptr<UINavigationController>& nav
         auto notice = topAs<NoticeDetailViewController>(navigation);
         auto attachments = notice ? notice->currentAccessoryTabView() : nullptr;
         if (attachments && attachments->numberOfRowsInSection(0) > 0) {
-            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(0, 0));
+            tour.host().selectRow(attachments, NSIndexPath::indexPathForRow(textAttachmentRow(*attachments), 0));
             tour.show(window, "attachment-preview");
-            if (notice->presentedViewController()) notice->dismissViewControllerAnimated(false);
+            // "完成" on the preview.
+            auto preview = std::dynamic_pointer_cast<UINavigationController>(notice->presentedViewController());
+            if (preview && preview->topViewController()) tapRightBarButton(*preview->topViewController());
             return;
         }
         navigation->popToViewController(notices, false);
     }
 }
 
-// "我要支持" on the project, an amount typed and WeChat Pay chosen.
+// "我要支持" on the project, an amount typed, WeChat Pay chosen and paid.
 void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
                    const std::shared_ptr<UIWindow>& window) {
     if (!tour.host().tapButtonWithTitle(window, "我要支持")) return;
@@ -166,6 +184,9 @@ void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& na
     }
     if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
     tour.show(window, "donate");
+    // Paid, so that the user's supported projects list it.
+    tour.host().tapButtonWithTitle(window, "去支付");
+    tour.settle();
 }
 
 // Login, the three registration steps, the password reset and the phone binding.
@@ -199,8 +220,21 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.settle();
 }
 
-void tapRightBarButton(UIViewController& screen) {
-    if (auto item = screen.navigationItem()->rightBarButtonItem()) item->performAction();
+// A user still signed in from an earlier run logs out in the settings, so the user centre shows a guest.
+void logOutIfSignedIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
+                      const std::shared_ptr<UIWindow>& window) {
+    navigation->popToRootViewControllerAnimated(false);
+    tour.settle();
+    const auto texts = TestHost::visibleTexts(window);
+    if (std::find(texts.begin(), texts.end(), "登录/注册") != texts.end()) return;
+    if (!tour.host().tapRowShowing(window, "设置") || !tour.host().tapRowShowing(window, "退出登录")) return;
+    if (auto sheet = UIActionSheet::topSheet()) {
+        const auto titles = sheet->buttonTitles();
+        auto confirm = std::find(titles.begin(), titles.end(), "确定");
+        if (confirm != titles.end()) sheet->clickButtonAtIndex(confirm - titles.begin());
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    tour.settle();
 }
 
 // The Carivo tab, its cooperating organizations, the first organization and its first fund.
@@ -209,33 +243,23 @@ void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<
     tour.show(window, "carivo");
     if (!tour.host().tapRowShowing(window, "合作组织")) return;
     tour.show(window, "cooperating-organizations");
-    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
-    auto organizations = navigation ? navigation->topViewController() : nullptr;
-    if (!organizations) return;
-    auto list = TestHost::findViews<UITableView>(organizations->view());
-    if (list.empty() || list.front()->numberOfRowsInSection(0) == 0) return;
-    tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(0, 0));
+    auto tiles = TestHost::findViews<OrganizationView>(window);
+    auto first = std::min_element(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a->tag() < b->tag(); });
+    if (first == tiles.end() || !tour.host().tap(*first)) return;
     tour.show(window, "organization");
-    // The first organization with a fund, among the first few.
-    for (int64_t row = 1; row < 6; ++row) {
-        tour.settle();
-        auto funds = TestHost::findViews<OrganizationFundsButton>(window);
-        if (!funds.empty() && tour.host().tap(funds.front())) break;
-        navigation->popToViewController(organizations, false);
-        if (list.front()->numberOfRowsInSection(0) <= row) return;
-        tour.host().selectRow(list.front(), NSIndexPath::indexPathForRow(row, 0));
-    }
+    auto funds = TestHost::findViews<OrganizationFundsButton>(window);
+    if (funds.empty() || !tour.host().tap(funds.front())) return;
     tour.show(window, "fund");
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
+    if (navigation) navigation->popToRootViewControllerAnimated(false);
 }
 
-// The user centre of a guest, then of the demo user with its followed (normal and editing) and supported
-// projects, settings, password change, profile, nickname editor and birthday picker.
+// The user centre of the signed-in user with its followed (normal and editing) and supported projects,
+// settings, password change, profile, nickname editor and birthday picker.
 void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(3);
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(root.selectedViewController());
     if (!navigation) return;
-    tour.show(window, "my-guest");
-    logIn(tour, navigation);
     navigation->popToRootViewControllerAnimated(false);
     tour.show(window, "my-user");
     auto back = [&] { navigation->popToRootViewControllerAnimated(false); };
@@ -295,15 +319,25 @@ int runScreenTour(const std::string& folder) {
         navigation->popToRootViewControllerAnimated(false);
     }
     visitCarivoTab(tour, *root, window);
-    visitUserCentre(tour, *root, window);
-    // The donation screen as the signed-in user sees it.
+
+    // The user centre of a guest; then the demo user signs in, follows the project and supports it.
+    root->setSelectedIndex(3);
+    if (auto mine = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController())) {
+        logOutIfSignedIn(tour, mine, window);
+        tour.show(window, "my-guest");
+        logIn(tour, mine);
+    }
     root->setSelectedIndex(0);
     if (page && page->tableView() && navigation) {
+        navigation->popToRootViewControllerAnimated(false);
         tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
+        tour.settle();
+        tour.host().tapButtonWithTitle(window, "关  注");
         tour.settle();
         visitDonation(tour, navigation, window);
         navigation->popToRootViewControllerAnimated(false);
     }
+    visitUserCentre(tour, *root, window);
     tour.printSummary();
     return 0;
 }

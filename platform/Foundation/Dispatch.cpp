@@ -36,8 +36,13 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(work));
+            ++unfinished_;
         }
         wake_.notify_one();
+    }
+    size_t unfinished() const {
+        std::lock_guard lock(mutex_);
+        return unfinished_;
     }
 
 private:
@@ -52,14 +57,22 @@ private:
                 tasks_.pop_front();
             }
             task();
+            std::lock_guard lock(mutex_);
+            --unfinished_;
         }
     }
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
     std::vector<std::thread> workers_;
+    size_t unfinished_ = 0;
     bool stopping_ = false;
 };
+
+GlobalQueue& globalQueue() {
+    static GlobalQueue queue;
+    return queue;
+}
 
 }  // namespace
 
@@ -69,10 +82,9 @@ dispatch_queue_t dispatch_get_main_queue() {
     return queue;
 }
 
-dispatch_queue_t dispatch_get_global_queue(long, unsigned long) {
-    static GlobalQueue queue;
-    return &queue;
-}
+dispatch_queue_t dispatch_get_global_queue(long, unsigned long) { return &globalQueue(); }
+
+size_t dispatch_global_queue_unfinished_count() { return globalQueue().unfinished(); }
 
 void dispatch_async(dispatch_queue_t queue, std::function<void()> work) {
     if (queue) queue->async(std::move(work));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <mutex>
 
@@ -11,6 +12,8 @@ dispatch_queue_t dispatch_get_main_queue();
 dispatch_queue_t dispatch_get_global_queue(long priority = 0, unsigned long flags = 0);
 
 void dispatch_async(dispatch_queue_t queue, std::function<void()> work);
+// Work given to the global queue that has not ended yet (queued or running).
+size_t dispatch_global_queue_unfinished_count();
 // Runs `work` on `queue` after `seconds` (measured on the main run loop's clock for the main queue).
 void dispatch_after(double seconds, dispatch_queue_t queue, std::function<void()> work);
 

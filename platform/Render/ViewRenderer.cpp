@@ -15,6 +15,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
@@ -208,6 +209,35 @@ void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) return drawSpinner(cr, *spinner);
 }
 
+// The round mark of a row in a table that is editing with multiple selection: an empty grey ring, or a
+// disc of the tint colour with a white check mark once the row is selected. Drawn over the row, in
+// the indentation its content makes room for.
+void drawSelectionControl(cairo_t* cr, const UITableViewCell& cell) {
+    if (!cell.isEditing() || !cell.showsSelectionControl() || cell.indentationWidth() <= 0) return;
+    constexpr double radius = 11;
+    const double cx = cell.indentationWidth() / 2 + 2, cy = CGRectGetMidY(cell.bounds());
+    cairo_new_path(cr);
+    if (!cell.isSelected()) {
+        cairo_arc(cr, cx, cy, radius - 0.5, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    auto tint = cell.tintColor();
+    setColor(cr, tint ? *tint : *UIColor::blueColor());
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - 5, cy);
+    cairo_line_to(cr, cx - 1.5, cy + 3.5);
+    cairo_line_to(cr, cx + 5, cy - 4);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 // MARK: The tree
 
 void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view);
@@ -245,6 +275,7 @@ void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view) {
     CGPoint offset = view.contentOffsetForRendering();
     cairo_translate(cr, -offset.x, -offset.y);
     for (const auto& subview : view.subviews()) drawSubview(cr, *subview);
+    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) drawSelectionControl(cr, *cell);
     cairo_restore(cr);
     if (layer.borderWidth > 0) {
         roundedRectPath(cr, CGRectInset(b, layer.borderWidth / 2, layer.borderWidth / 2),

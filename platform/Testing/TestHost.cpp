@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
@@ -106,11 +107,18 @@ void TestHost::settle() {
 bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
     auto& loop = NSRunLoop::main();
     bool transfersEnded = true;
+    // Background work (a picture read from the cache) may still start a transfer or post its result.
+    const auto backgroundEnded = [] {
+        return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0;
+    };
     // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
-    // of clock moves.
+    // of rounds.
     for (int move = 0; move < 100; ++move) {
-        transfersEnded = loop.runUntil([] { return NSURLSessionTask::unfinishedCount() == 0; }, wallTimeoutSeconds);
+        transfersEnded = loop.runUntil(backgroundEnded, wallTimeoutSeconds);
+        // Laying out may start more (the rows that come into view load their pictures): wait for it
+        // before the clock moves.
         settle();
+        if (!backgroundEnded()) continue;
         if (loop.isIdleFor(horizon)) break;
         double untilTimer = loop.secondsUntilNextTimer().value_or(0);
         loop.advance(untilTimer < horizon ? untilTimer : horizon);

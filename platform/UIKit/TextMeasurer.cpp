@@ -84,6 +84,20 @@ AtomKind classify(const std::string& grapheme) {
     return cjk ? AtomKind::Standalone : AtomKind::Word;
 }
 
+// Punctuation that never starts a line (closing marks, pauses and stops) and that never ends one
+// (opening marks): it stays with its neighbour when lines break.
+bool neverStartsALine(const Atom& atom) {
+    static const std::u32string marks = U"。，、．：；！？）」』】》〉〕〗〙〛”’…‥％,.:;!?)]}%";
+    return atom.kind != AtomKind::Space && atom.kind != AtomKind::Newline &&
+           marks.find(firstCodePoint(atom.text)) != std::u32string::npos;
+}
+
+bool neverEndsALine(const Atom& atom) {
+    static const std::u32string marks = U"（「『【《〈〔〖〘〚“‘([{";
+    return atom.kind != AtomKind::Space && atom.kind != AtomKind::Newline &&
+           marks.find(firstCodePoint(atom.text)) != std::u32string::npos;
+}
+
 struct PendingLine {
     std::vector<size_t> atoms;  // indexes into the atom list
     bool wrapped = false;       // started by a soft wrap
@@ -127,11 +141,16 @@ std::vector<PendingLine> breakIntoLines(const std::vector<Atom>& atoms, double m
             ++i;
             continue;
         }
-        // The unit: one standalone atom, or a run of word atoms.
+        // The unit: one standalone atom, or a run of word atoms; with the opening marks before it and the
+        // closing marks after it.
         size_t end = i + 1;
         if (atom.kind == AtomKind::Word && !charWrap) {
             while (end < atoms.size() && atoms[end].kind == AtomKind::Word) ++end;
         }
+        while (end < atoms.size() && neverEndsALine(atoms[end - 1]) && atoms[end].kind != AtomKind::Space &&
+               atoms[end].kind != AtomKind::Newline)
+            ++end;
+        while (end < atoms.size() && neverStartsALine(atoms[end])) ++end;
         double unitWidth = 0;
         for (size_t k = i; k < end; ++k) unitWidth += atoms[k].width;
         if (!fits(lines.back(), unitWidth) && lineHasContent(lines.back())) {

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DocumentPreviewController.h"
 #include "Foundation/NSPathUtilities.h"
+#include "UINavigationController.h"
 
 namespace {
 
@@ -65,7 +67,18 @@ bool UIDocumentInteractionController::presentPreviewAnimated(bool animated) {
     showingPreview_ = true;
     recorded().push_back({PresentationKind::Preview, url_->path(), animated, presenter, nullptr, {}});
     updateKeptAlive();
+    presentPreviewScreen(*presenter, animated);
     return true;
+}
+
+void UIDocumentInteractionController::presentPreviewScreen(UIViewController& presenter, bool animated) {
+    std::weak_ptr<UIDocumentInteractionController> weakSelf = sharedAs<UIDocumentInteractionController>();
+    auto preview = std::make_shared<DocumentPreviewController>(url_->path(), [weakSelf] {
+        if (auto self = weakSelf.lock()) self->dismissPreviewAnimated(true);
+    });
+    auto screen = UINavigationController::initWithRootViewController(preview);
+    presenter.presentViewController(screen, animated);
+    if (screen->presentingViewController()) previewScreen_ = screen;
 }
 
 bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated) {
@@ -76,8 +89,11 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, UIV
     return true;
 }
 
-void UIDocumentInteractionController::dismissPreviewAnimated(bool) {
+void UIDocumentInteractionController::dismissPreviewAnimated(bool animated) {
     showingPreview_ = false;
+    auto screen = previewScreen_.lock();
+    previewScreen_.reset();
+    if (screen && screen->presentingViewController()) screen->dismissViewControllerAnimated(animated);
     updateKeptAlive();
 }
 

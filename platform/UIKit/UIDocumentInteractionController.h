@@ -50,11 +50,15 @@ public:
     std::shared_ptr<UIDocumentInteractionControllerDelegate> delegate() const { return delegate_.lock(); }
 
     // True when shown: the file is a readable regular file of a type that can be previewed and the
-    // delegate names a screen to present from.
+    // delegate names a screen to present from. The preview screen (a DocumentPreviewController in its
+    // own navigation controller) is presented from that screen; its "完成" ends the preview.
     bool presentPreviewAnimated(bool animated);
+    // The presented preview screen while it is shown.
+    std::shared_ptr<UIViewController> previewScreen() const { return previewScreen_.lock(); }
     // True when shown: the file is a readable regular file and some app can open it (see
     // setOpenInAppsAvailable).
     bool presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated);
+    // Also takes the preview screen away when it is still presented.
     void dismissPreviewAnimated(bool animated);
     void dismissMenuAnimated(bool animated);
     bool isShowingPreview() const { return showingPreview_; }
@@ -73,10 +77,12 @@ public:
 
 private:
     bool isReadableFile() const;
+    void presentPreviewScreen(UIViewController& presenter, bool animated);
     void updateKeptAlive();
 
     std::shared_ptr<NSURL> url_;
     std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
+    std::weak_ptr<UIViewController> previewScreen_;
     bool showingPreview_ = false;
     bool showingMenu_ = false;
 };

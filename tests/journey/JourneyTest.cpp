@@ -114,6 +114,12 @@ std::string JourneyTest::lastToast() {
     return shown.empty() ? "" : shown.back();
 }
 
+bool JourneyTest::waitForToast(const std::string& text) {
+    const bool shown = host->runUntil([&] { return contains(toasts(), text); }, 10);
+    settle();
+    return shown;
+}
+
 void JourneyTest::settle() { EXPECT_TRUE(host->waitUntilSettled()) << "a transfer did not end"; }
 
 bool JourneyTest::tapTab(const std::string& title) {
@@ -171,6 +177,15 @@ bool JourneyTest::tapRowShowing(const std::string& text) {
     bool tapped = host->tapRowShowing(window, text);
     settle();
     return tapped;
+}
+
+void JourneyTest::pullToRefresh() {
+    for (const auto& table : TestHost::findViews<UITableView>(window)) {
+        if (!TestHost::isVisibleOnScreen(*table)) continue;
+        TestHost::pullToRefresh(*table);
+        break;
+    }
+    settle();
 }
 
 void JourneyTest::goBack() {

@@ -38,6 +38,8 @@ protected:
     // Toasts shown since the launch.
     static std::vector<std::string> toasts();
     static std::string lastToast();
+    // Waits for the toast, for answers that come back through another app (a payment).
+    bool waitForToast(const std::string& text);
 
     // --- What a person does ---------------------------------------------------------------------------
     void settle();
@@ -50,6 +52,8 @@ protected:
     bool typeInto(const std::string& placeholder, const std::string& text);
     // Taps the first visible table row showing `text`.
     bool tapRowShowing(const std::string& text);
+    // A pull past the top of the first list on screen.
+    void pullToRefresh();
     // The back button of the navigation bar.
     void goBack();
     // The button of that title in the action sheet on screen.

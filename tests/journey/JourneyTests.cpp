@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,27 @@ const std::string kNewPhone = "13712345678";
 const std::string kNewName = "周小舟";
 const std::string kNewPassword = "journey2026";
 const std::string kNewNickname = "舟舟";
+const std::string kAmount = "66";
+
+// The count of a "<n>笔" text on screen.
+std::optional<long long> countIn(const std::vector<std::string>& texts) {
+    const std::string unit = "笔";
+    for (const auto& text : texts) {
+        if (text.size() <= unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) continue;
+        const std::string digits = text.substr(0, text.size() - unit.size());
+        if (digits.find_first_not_of("0123456789") == std::string::npos) return std::stoll(digits);
+    }
+    return std::nullopt;
+}
 
 TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfileAndLogsOut) {
     launchApp();
     ASSERT_TRUE(root);
+
+    // The Carivo tab's summary before: the number of donations the platform counts ("<n>笔").
+    ASSERT_TRUE(tapTab("Carivo"));
+    const auto donationsBefore = countIn(textsOnScreen());
+    ASSERT_TRUE(donationsBefore) << "the Carivo tab shows the number of donations";
 
     // Home tab → a category → the first project's detail.
     ASSERT_TRUE(tapTab("首页"));
@@ -74,11 +92,19 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     ASSERT_TRUE(typeInto("请设置您的登录密码", kNewPassword));
     ASSERT_TRUE(tapButton("立即注册"));
 
-    // Back on the donation screen. The platform refuses the order of the new session
-    // ("ERROR_USER_NOT_AUTHORIZED"), so the journey leaves the payment out for now.
+    // Back on the donation screen: an amount typed, WeChat chosen, paid; the app returns to the project.
     EXPECT_EQ(lastToast(), "注册登录成功!");
     EXPECT_EQ(screenTitle(), "我要支持");
-    goBack();
+    auto amount = firstField();
+    ASSERT_TRUE(amount);
+    amount->becomeFirstResponder();
+    amount->clearFromUser();
+    ASSERT_TRUE(host->typeText(amount, kAmount));
+    amount->resignFirstResponder();
+    EXPECT_TRUE(seesText(kAmount + "元"));
+    ASSERT_TRUE(tapRowShowing("微信支付"));
+    ASSERT_TRUE(tapButton("去支付"));
+    ASSERT_TRUE(waitForToast("支付成功"));
     EXPECT_EQ(screenTitle(), "项目详情");
 
     // Following the project.
@@ -93,6 +119,17 @@ TEST_F(JourneyTest, AGuestRegistersWhileDonatingFollowsTheProjectEditsTheProfile
     EXPECT_EQ(screenTitle(), "我关注的项目");
     EXPECT_TRUE(seesText(project));
     goBack();
+    ASSERT_TRUE(tapRowShowing("我支持过的项目"));
+    EXPECT_EQ(screenTitle(), "我支持过的项目");
+    EXPECT_TRUE(seesText(project));
+    EXPECT_TRUE(seesText("已捐金额" + kAmount + "元"));
+    goBack();
+
+    // The Carivo tab, pulled to refresh, counts the donation.
+    ASSERT_TRUE(tapTab("Carivo"));
+    pullToRefresh();
+    EXPECT_EQ(countIn(textsOnScreen()), *donationsBefore + 1);
+
     // Profile: a new nickname and a new avatar; the tab shows both.
     ASSERT_TRUE(tapTab("我的"));
     const auto faceBefore = userFace();

@@ -10,6 +10,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "support/TestHome.h"
 
@@ -173,4 +174,35 @@ TEST_F(RenderTest, ImagesFollowTheContentModeAndButtonsDrawTitles) {
     EXPECT_GT(grey, 20);
     field->setText("x");
     EXPECT_FALSE(renderView(*UIView::create(), 2).has_value());  // nothing to draw
+}
+
+TEST_F(RenderTest, RowsOfATableEditingWithMultipleSelectionShowTheirSelectionMark) {
+    auto root = screen();
+    auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "row");
+    cell->setFrame(CGRectMake(0, 20, 200, 60));
+    cell->setTintColor(UIColor::redColor());
+    root->addSubview(cell);
+    const auto render = [&] {
+        cell->layoutIfNeeded();
+        return renderView(*root, 1).value();
+    };
+    const int cx = static_cast<int>(38 / 2 + 2), cy = 20 + 30;
+    const auto isGrey = [](uint32_t rgba) {
+        int r = static_cast<int>(rgba >> 24), b = static_cast<int>((rgba >> 8) & 0xFF);
+        return r < 0xF8 && r > 0x80 && std::abs(r - b) < 0x10;
+    };
+
+    cell->setEditing(true);
+    EXPECT_EQ(render().at(cx, cy + 6), 0xFFFFFFFFu) << "no mark without the table's multiple selection";
+
+    cell->setShowsSelectionControl(true);
+    auto unselected = render();
+    EXPECT_TRUE(isGrey(unselected.at(cx + 10, cy))) << std::hex << unselected.at(cx + 10, cy);
+    EXPECT_EQ(unselected.at(cx, cy + 6), 0xFFFFFFFFu) << "an empty ring";
+
+    cell->setSelected(true);
+    EXPECT_EQ(render().at(cx, cy + 6), 0xFF0000FFu) << "a disc of the tint colour";
+
+    cell->setEditing(false);
+    EXPECT_EQ(render().at(cx, cy + 6), 0xFFFFFFFFu) << "no mark outside editing";
 }

@@ -5,7 +5,13 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "UIKit/DocumentPreviewController.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentInteractionController.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "support/TestHome.h"
@@ -72,6 +78,60 @@ TEST_F(DocumentInteractionTest, PreviewIsRecordedFromTheDelegatesScreenAndKeptAl
     weak.lock()->dismissPreviewAnimated(true);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+TEST_F(DocumentInteractionTest, PreviewScreenShowsTheDocumentFromThePresenterUntilDone) {
+    auto controller = controllerFor("清单.txt");
+    ASSERT_TRUE(controller->presentPreviewAnimated(false));
+    auto screen = std::dynamic_pointer_cast<UINavigationController>(host->screen->presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(controller->previewScreen(), screen);
+    auto preview = std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
+    ASSERT_TRUE(preview);
+    preview->view();
+    EXPECT_EQ(preview->title(), "清单.txt");
+    EXPECT_EQ(preview->content(), DocumentPreviewController::Content::Text);
+    auto done = preview->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->title(), "完成");
+
+    std::weak_ptr<UIDocumentInteractionController> weak = controller;
+    controller.reset();
+    done->performAction();
+    EXPECT_FALSE(host->screen->presentedViewController());
+    EXPECT_TRUE(weak.expired()) << "the controller is let go once its preview ends";
+}
+
+TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest) {
+    const std::string documents = NSDocumentDirectory();
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = stringByAppendingPathComponent(documents, name);
+        EXPECT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, bytes));
+        return path;
+    };
+    const auto png = UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::redColor(), {4, 3}));
+    ASSERT_TRUE(png);
+    const std::string picture = write("photo.png", *png);
+    struct Case {
+        std::string path;
+        DocumentPreviewController::Content content;
+    };
+    const Case cases[] = {
+        {write("notes.txt", "物资清单\n大米 20 袋"), DocumentPreviewController::Content::Text},
+        {write("table.CSV", "a,b\n1,2"), DocumentPreviewController::Content::Text},
+        {picture, DocumentPreviewController::Content::Picture},
+        {write("report.pdf", "%PDF-1.5"), DocumentPreviewController::Content::Summary},
+        {write("broken.txt", std::string("\xff\xfe\x00", 3)), DocumentPreviewController::Content::Summary},
+        {write("fake.png", "not a picture"), DocumentPreviewController::Content::Summary},
+        {write("huge.txt", std::string(DocumentPreviewController::kMaximumTextBytes + 1, 'a')),
+         DocumentPreviewController::Content::Summary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DocumentPreviewController::contentFor(c.path), c.content);
+    }
+    EXPECT_EQ(DocumentPreviewController::sizeText(1000), "1000 字节");
+    EXPECT_EQ(DocumentPreviewController::sizeText(20 * 1024 + 1000), "20 KB");
 }
 
 TEST_F(DocumentInteractionTest, PreviewRefusesWhatItCannotShow) {

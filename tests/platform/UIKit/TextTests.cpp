@@ -53,6 +53,9 @@ TEST_F(FixedMetricsTest, LabelSizeThatFitsWrapsAtWordsAndCJKCharacters) {
         {"中文字符测试", 0, 35, {30, 24}, "中文字\n符测试"},
         {"abcdefghij", 0, 20, {20, 36}, "abcd\nefgh\nij"},  // a word longer than the line breaks inside
         {"一二三四五六七八", 2, 30, {30, 24}, "一二三\n四五\u2026"},
+        {"一二。三四", 0, 20, {20, 36}, "一\n二。\n三四"},  // a stop never starts a line
+        {"一二（三）", 0, 30, {30, 24}, "一二\n（三）"},    // nor a closing mark; an opening one never ends it
+        {"ab cd，", 0, 25, {20, 24}, "ab\ncd，"},      // a word keeps the mark after it
         {"a\n\nb", 0, 100, {5, 36}, "a\n\nb"},
         {"", 0, 100, {0, 0}, ""},
     };

@@ -1,0 +1,134 @@
+#include "DocumentPreviewController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/PercentEncoding.h"
+#include "UIBarButtonItem.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationItem.h"
+#include "UITextView.h"
+
+namespace {
+
+constexpr double kMargin = 20;
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool isTextExtension(const std::string& extension) {
+    static const std::set<std::string> text = {"txt", "csv"};
+    return text.count(lowercased(extension)) > 0;
+}
+
+bool isPictureExtension(const std::string& extension) {
+    static const std::set<std::string> pictures = {"png", "jpg", "jpeg", "gif"};
+    return pictures.count(lowercased(extension)) > 0;
+}
+
+std::string kindText(const std::string& path) {
+    std::string extension = pathExtension(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::toupper(c); });
+    return extension.empty() ? "文稿" : extension + " 文稿";
+}
+
+std::shared_ptr<UILabel> centredLabel(const std::string& text, double size, const std::shared_ptr<UIColor>& color) {
+    auto label = UILabel::create();
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(size));
+    label->setTextColor(color);
+    label->setTextAlignment(NSTextAlignment::Center);
+    label->setNumberOfLines(0);
+    return label;
+}
+
+}  // namespace
+
+DocumentPreviewController::DocumentPreviewController(std::string path, std::function<void()> done)
+    : path_(std::move(path)), done_(std::move(done)) {}
+
+DocumentPreviewController::Content DocumentPreviewController::contentFor(const std::string& path) {
+    const std::string extension = pathExtension(path);
+    if (isPictureExtension(extension)) return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
+    if (!isTextExtension(extension)) return Content::Summary;
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path, kMaximumTextBytes);
+    return bytes && isValidUTF8(*bytes) ? Content::Text : Content::Summary;
+}
+
+std::string DocumentPreviewController::sizeText(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " 字节";
+    return std::to_string(bytes / 1024) + " KB";
+}
+
+void DocumentPreviewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    setAutomaticallyAdjustsScrollViewInsets(false);  // the content is laid out below the bar
+    setTitle(lastPathComponent(path_));
+    view()->setBackgroundColor(UIColor::whiteColor());
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
+        "完成", UIBarButtonItemStyle::Done, [done = done_](UIBarButtonItem&) {
+            if (done) done();
+        }));
+    content_ = contentFor(path_);
+    switch (content_) {
+        case Content::Text:
+            showText(NSFileManager::defaultManager().contentsAtPath(path_, kMaximumTextBytes).value_or(""));
+            break;
+        case Content::Picture:
+            showPicture();
+            break;
+        case Content::Summary:
+            showSummary();
+            break;
+    }
+    view()->addSubview(contentView_);
+}
+
+void DocumentPreviewController::showText(const std::string& text) {
+    auto textView = UITextView::create();
+    textView->setText(text);
+    textView->setFont(UIFont::systemFontOfSize(15));
+    textView->setTextColor(UIColor::darkTextColor());
+    textView->setEditable(false);
+    textView->setTextContainerInset(UIEdgeInsetsMake(kMargin, kMargin / 2, kMargin, kMargin / 2));
+    contentView_ = textView;
+}
+
+void DocumentPreviewController::showPicture() {
+    auto picture = UIImageView::create();
+    picture->setImage(UIImage::imageWithContentsOfFile(path_));
+    picture->setContentMode(UIViewContentMode::ScaleAspectFit);
+    contentView_ = picture;
+}
+
+void DocumentPreviewController::showSummary() {
+    auto summary = UIView::create();
+    const auto size = NSFileManager::defaultManager().fileSizeAtPath(path_);
+    summaryName_ = centredLabel(lastPathComponent(path_), 20, UIColor::darkTextColor());
+    summaryDetails_ = centredLabel(kindText(path_) + (size ? " · " + sizeText(*size) : ""), 15, UIColor::grayColor());
+    summary->addSubview(summaryName_);
+    summary->addSubview(summaryDetails_);
+    contentView_ = summary;
+}
+
+void DocumentPreviewController::viewDidLayoutSubviews() {
+    UIViewController::viewDidLayoutSubviews();
+    if (!contentView_) return;
+    const CGRect bounds = view()->bounds();
+    const double top = topLayoutGuideLength();
+    contentView_->setFrame(CGRectMake(0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)));
+    if (!summaryName_ || !summaryDetails_) return;
+    const double width = std::max(0.0, bounds.size.width - 2 * kMargin);
+    const double middle = contentView_->bounds().size.height / 2;
+    summaryName_->setFrame(CGRectMake(kMargin, middle - 60, width, 56));
+    summaryDetails_->setFrame(CGRectMake(kMargin, middle, width, 24));
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UIViewController.h"
+
+class UIImageView;
+class UILabel;
+class UITextView;
+
+// The system's preview screen of a local document, which a document interaction controller presents:
+// the file's name as title, "完成" on the right of the bar, and the contents below it — the text of a
+// UTF-8 text file, the picture of an image file; for a document it cannot draw (PDF, office files,
+// unreadable text) the file's name, kind and size.
+class DocumentPreviewController : public UIViewController {
+public:
+    enum class Content { Text, Picture, Summary };
+    // Text files larger than this are summarised instead of shown.
+    static constexpr uint64_t kMaximumTextBytes = 512 * 1024;
+
+    // `done` runs when the user taps "完成".
+    DocumentPreviewController(std::string path, std::function<void()> done);
+
+    const std::string& path() const { return path_; }
+    // What the preview shows of the file, decided when the view loads.
+    Content content() const { return content_; }
+    static Content contentFor(const std::string& path);
+    // "<size> KB" (bytes up to 1 KB as "<n> 字节"), for the summary.
+    static std::string sizeText(uint64_t bytes);
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void showText(const std::string& text);
+    void showPicture();
+    void showSummary();
+
+    std::string path_;
+    std::function<void()> done_;
+    Content content_ = Content::Summary;
+    std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UILabel> summaryName_;
+    std::shared_ptr<UILabel> summaryDetails_;
+};
