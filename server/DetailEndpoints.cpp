@@ -22,36 +22,34 @@ nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::strin
     return {{"id", ""}, {"title", ""}};
 }
 
-// The known project named by the body's "projectId", or an error answer.
-const CharityProject* bodyProject(const EndpointRequest& request, nlohmann::ordered_json& error)
+// Runs `act` on the known project named by the body's "projectId" for the signed-in user and answers
+// with its result as "data"; an unknown project or a missing user gets an error answer instead.
+template <typename Act>
+nlohmann::ordered_json followAnswer(const EndpointRequest& request, Act act)
 {
     const CharityProject* project = request.catalog.project(request.param("projectId"));
     if (!project)
-        error = ApiAnswer::failure(ApiAnswer::invalidParameters);
-    return project;
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!request.user)
+        return ApiAnswer::failure(ApiAnswer::notAuthorized);
+    auto answer = ApiAnswer::success();
+    answer["data"] = act(request.user->id, project->id);
+    return answer;
 }
 
 nlohmann::ordered_json isFollowing(const EndpointRequest& request)
 {
-    nlohmann::ordered_json error;
-    const CharityProject* project = bodyProject(request, error);
-    if (!project || !request.user)
-        return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
-    auto answer = ApiAnswer::success();
-    answer["data"] = request.follows.follows(request.user->id, project->id);
-    return answer;
+    return followAnswer(request, [&](const std::string& userId, const std::string& projectId) {
+        return request.follows.follows(userId, projectId);
+    });
 }
 
 nlohmann::ordered_json follow(const EndpointRequest& request)
 {
-    nlohmann::ordered_json error;
-    const CharityProject* project = bodyProject(request, error);
-    if (!project || !request.user)
-        return project ? ApiAnswer::failure(ApiAnswer::notAuthorized) : error;
-    request.follows.follow(request.user->id, project->id);
-    auto answer = ApiAnswer::success();
-    answer["data"] = true;
-    return answer;
+    return followAnswer(request, [&](const std::string& userId, const std::string& projectId) {
+        request.follows.follow(userId, projectId);
+        return true;
+    });
 }
 
 }  // namespace

@@ -19,6 +19,29 @@ nlohmann::ordered_json categoryList(const DemoCatalog& catalog)
     return list;
 }
 
+// The keys a home list answer gives its banner and its rows.
+struct BannerPageKeys {
+    const char* banner;
+    const char* rows;
+};
+
+// One page of `rows` with "hasMore"; the banner, which `banner` picks, comes with the first page only.
+template <typename PickBanner>
+nlohmann::ordered_json bannerPage(const EndpointRequest& request, const std::vector<const CharityProject*>& rows,
+                                  BannerPageKeys keys, PickBanner banner)
+{
+    const Paging paging = Paging::fromRequest(request);
+    std::vector<const CharityProject*> bannerProjects;
+    if (paging.pageStart() == 1)
+        bannerProjects = banner();
+
+    auto answer = ApiAnswer::success();
+    answer["hasMore"] = !paging.isEnd(rows.size());
+    answer[keys.banner] = ProjectJSON::listItems(bannerProjects, request.baseURL, &request.donations);
+    answer[keys.rows] = ProjectJSON::listItems(paging.slice(rows), request.baseURL, &request.donations);
+    return answer;
+}
+
 }  // namespace
 
 void registerAll(EndpointTable& table)
@@ -49,34 +72,16 @@ nlohmann::ordered_json getHome(const EndpointRequest& request)
 nlohmann::ordered_json getHomeProjects(const EndpointRequest& request)
 {
     const std::string category = request.param("categoryName");
-    const Paging paging = Paging::fromRequest(request);
-    const auto rows = request.catalog.newest(category);
-    std::vector<const CharityProject*> banner;
-    if (paging.pageStart() == 1)
-        banner = request.catalog.recommended(category, bannerSize);
-
-    auto answer = ApiAnswer::success();
-    answer["hasMore"] = !paging.isEnd(rows.size());
-    answer["recommendedCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL, &request.donations);
-    answer["charityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL, &request.donations);
-    return answer;
+    return bannerPage(request, request.catalog.newest(category), {"recommendedCharityProjects", "charityProjects"},
+                      [&] { return request.catalog.recommended(category, bannerSize); });
 }
 
 // Pinned projects fill the banner of the first page; the rows are the projects most supported right now.
 nlohmann::ordered_json getHotAndStickProjects(const EndpointRequest& request)
 {
     const std::string category = request.param("categoryName");
-    const Paging paging = Paging::fromRequest(request);
-    const auto rows = request.catalog.hot(category);
-    std::vector<const CharityProject*> banner;
-    if (paging.pageStart() == 1)
-        banner = request.catalog.stuck(category);
-
-    auto answer = ApiAnswer::success();
-    answer["hasMore"] = !paging.isEnd(rows.size());
-    answer["stickCharityProjects"] = ProjectJSON::listItems(banner, request.baseURL, &request.donations);
-    answer["hotCharityProjects"] = ProjectJSON::listItems(paging.slice(rows), request.baseURL, &request.donations);
-    return answer;
+    return bannerPage(request, request.catalog.hot(category), {"stickCharityProjects", "hotCharityProjects"},
+                      [&] { return request.catalog.stuck(category); });
 }
 
 nlohmann::ordered_json getCharityProjectsByCategory(const EndpointRequest& request)
@@ -85,11 +90,8 @@ nlohmann::ordered_json getCharityProjectsByCategory(const EndpointRequest& reque
     const auto matches =
         request.catalog.find(request.param("categoryName"), request.param("searchText"), request.param("orderType"));
 
-    auto answer = ApiAnswer::success();
-    answer["totalCount"] = matches.size();
-    answer["isEnd"] = paging.isEnd(matches.size());
-    answer["data"] = ProjectJSON::listItems(paging.slice(matches), request.baseURL, &request.donations);
-    return answer;
+    return paging.answer(matches.size(),
+                         ProjectJSON::listItems(paging.slice(matches), request.baseURL, &request.donations));
 }
 
 }  // namespace DiscoveryEndpoints

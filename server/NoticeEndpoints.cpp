@@ -102,11 +102,7 @@ nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request)
             rows.push_back(listRow(full));
     }
     const Paging paging = Paging::fromRequest(request);
-    auto answer = ApiAnswer::success();
-    answer["totalCount"] = rows.size();
-    answer["isEnd"] = paging.isEnd(rows.size());
-    answer["data"] = paging.slice(rows);
-    return answer;
+    return paging.answer(rows.size(), paging.slice(rows));
 }
 
 nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request)

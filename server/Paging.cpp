@@ -1,5 +1,7 @@
 #include "Paging.h"
 
+#include "ApiAnswer.h"
+
 Paging Paging::fromRequest(const EndpointRequest& request)
 {
     return Paging(request.integerParam("pageStart", 1), request.integerParam("pageSize", defaultPageSize));
@@ -22,4 +24,13 @@ size_t Paging::firstIndex() const
 bool Paging::isEnd(size_t totalCount) const
 {
     return firstIndex() + static_cast<size_t>(pageSize_) >= totalCount;
+}
+
+nlohmann::ordered_json Paging::answer(size_t totalCount, nlohmann::ordered_json pageItems) const
+{
+    auto answer = ApiAnswer::success();
+    answer["totalCount"] = totalCount;
+    answer["isEnd"] = isEnd(totalCount);
+    answer["data"] = std::move(pageItems);
+    return answer;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "EndpointRequest.h"
 
 // One page of a list: "pageStart" counts from 1, "pageSize" items per page.
@@ -20,6 +22,9 @@ public:
     long long pageSize() const { return pageSize_; }
     // True when no item lies beyond this page.
     bool isEnd(size_t totalCount) const;
+    // A success answer with this page of a list of `totalCount` items: "totalCount", "isEnd" and the
+    // page's items as "data".
+    nlohmann::ordered_json answer(size_t totalCount, nlohmann::ordered_json pageItems) const;
 
     template <typename T>
     std::vector<T> slice(const std::vector<T>& items) const

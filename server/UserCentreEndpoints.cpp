@@ -27,11 +27,7 @@ nlohmann::ordered_json pagedAnswer(const EndpointRequest& request, const std::ve
         if (auto made = item(row); !made.is_null())
             list.push_back(std::move(made));
     }
-    auto answer = ApiAnswer::success();
-    answer["totalCount"] = rows.size();
-    answer["isEnd"] = paging.isEnd(rows.size());
-    answer["data"] = std::move(list);
-    return answer;
+    return paging.answer(rows.size(), std::move(list));
 }
 
 nlohmann::ordered_json projectItem(const EndpointRequest& request, const std::string& projectId)

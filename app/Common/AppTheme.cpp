@@ -1,17 +1,13 @@
 #include "AppTheme.h"
 
-#include <array>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
-#include <sstream>
-#include <string>
 
 #include "UIKit/UIAppearance.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UIDevice.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
+#include "SystemVersion.h"
 #include "UIKitHelpers.h"
 
 namespace {
@@ -25,21 +21,6 @@ template <long Hex>
 const std::shared_ptr<UIColor>& onceColor() {
     static const std::shared_ptr<UIColor> color = colorWithHexValue(Hex);
     return color;
-}
-
-// The system version as (major, minor, patch); missing or unreadable fields count as 0.
-std::array<long, 3> versionFields(const std::string& version) {
-    std::array<long, 3> fields{0, 0, 0};
-    std::istringstream stream(version);
-    std::string field;
-    for (size_t i = 0; i < fields.size() && std::getline(stream, field, '.'); ++i) {
-        fields[i] = std::strtol(field.c_str(), nullptr, 10);
-    }
-    return fields;
-}
-
-bool systemVersionAtLeast9() {
-    return versionFields(UIDevice::currentDevice()->systemVersion()) >= std::array<long, 3>{9, 0, 0};
 }
 
 void applyNavigationBarAppearance(const NSShadow& clearShadow) {
@@ -74,7 +55,7 @@ void AppTheme::applyTheme() {
     NSShadow clearShadow;
     clearShadow.shadowColor = UIColor::clearColor();
 
-    const bool containedInBars = systemVersionAtLeast9();
+    const bool containedInBars = systemVersionAtLeast(9);
     applyNavigationBarAppearance(clearShadow);
     applyBarButtonItemAppearance(clearShadow, containedInBars);
     applyTabBarAppearance(containedInBars);

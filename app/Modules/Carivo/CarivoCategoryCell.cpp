@@ -1,11 +1,11 @@
 #include "Modules/Carivo/CarivoCategoryCell.h"
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/UIKitHelpers.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Carivo/CarivoCategoryCellModel.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 
@@ -19,7 +19,7 @@ public:
 CarivoCategoryCell::CarivoCategoryCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }
 
 void CarivoCategoryCell::configure(const CarivoCategoryCellModel& model, double cellWidth) {

@@ -1,8 +1,8 @@
 #include "Modules/Carivo/CarivoCommonCell.h"
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Modules/Carivo/CarivoCommonCellModel.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 
@@ -10,7 +10,7 @@ void CarivoCommonCell::awakeFromNib() {
     UITableViewCell::awakeFromNib();
     if (titleL) titleL->setTextColor(AppTheme::darkTextColor());
     if (subTitleL) subTitleL->setTextColor(AppTheme::lightTextColor());
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }
 
 void CarivoCommonCell::configureCell(const CarivoCommonCellModel& model) {

@@ -2,6 +2,7 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
 #include "Modules/Detail/DetailContentImageCell.h"
 #include "Modules/Detail/DetailContentTextCell.h"
@@ -10,12 +11,11 @@
 
 namespace {
 
-constexpr double kNibWidth = 320;
+constexpr double kNibWidth = PrototypeCell::kWidth;
 constexpr double kNibHeight = 44;
 
 UINib::Objects buildTextCell(const std::shared_ptr<NSObject>&) {
-    auto cell = std::make_shared<DetailContentTextCell>(UITableViewCellStyle::Default, DetailContentTextCell::identifier);
-    cell->setFrame(CGRectMake(0, 0, kNibWidth, kNibHeight));
+    auto cell = PrototypeCell::make<DetailContentTextCell>(DetailContentTextCell::identifier, kNibHeight);
     auto label = makeLabel(AppTheme::darkTextColor(), defaultFont(14), NSTextAlignment::Left, false, true);
     cell->contentView()->addSubview(label);
     cell->textL = label.get();
@@ -23,9 +23,7 @@ UINib::Objects buildTextCell(const std::shared_ptr<NSObject>&) {
 }
 
 UINib::Objects buildImageCell(const std::shared_ptr<NSObject>&) {
-    auto cell =
-        std::make_shared<DetailContentImageCell>(UITableViewCellStyle::Default, DetailContentImageCell::identifier);
-    cell->setFrame(CGRectMake(0, 0, kNibWidth, kNibHeight));
+    auto cell = PrototypeCell::make<DetailContentImageCell>(DetailContentImageCell::identifier, kNibHeight);
     const UIEdgeInsets edge = AppTheme::commonTableEdge();
     const double margin = DetailContentImageCell::kVerticalMargin / 2;
     auto picture = XPImageView::create(

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "Modules/Detail/DetailContentImageCellModel.h"
 #include "UIKit/UIScreen.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/UIKitHelpers.h"
 #include "Foundation/StringHelpers.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "Modules/Detail/DetailContentTextCellModel.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UILabel.h"

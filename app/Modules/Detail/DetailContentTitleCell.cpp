@@ -1,12 +1,12 @@
 #include "Modules/Detail/DetailContentTitleCell.h"
 
 #include "Common/AppTheme.h"
-#include "Modules/Detail/DetailCellStyle.h"
+#include "Common/CellEdge.h"
 #include "UIKit/UILabel.h"
 
 void DetailContentTitleCell::awakeFromNib() {
     UITableViewCell::awakeFromNib();
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     if (titleL) titleL->setTextColor(AppTheme::darkTextColor());
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }

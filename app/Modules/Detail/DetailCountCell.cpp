@@ -1,8 +1,8 @@
 #include "Modules/Detail/DetailCountCell.h"
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/UIKitHelpers.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIColor.h"
@@ -32,7 +32,7 @@ void DetailCountCell::awakeFromNib() {
     Layout::alignAxisToSuperview(line, LayoutAxis::CenterX);
     Layout::setDimension(line, LayoutDimension::Width, AppTheme::commonLineW());
 
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }
 
 void DetailCountCell::configureCell(const DetailCountCellModel& model) {

@@ -2,17 +2,17 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Detail/DetailContentTitleCell.h"
 #include "Modules/Detail/DetailCountCell.h"
 #include "Modules/Detail/DetailTitleCell.h"
 #include "Modules/Detail/DetailTitleTextCell.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
 #include "UIKit/UITableView.h"
 
 namespace {
 
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kSide = 15;
 constexpr double kBadgeWidth = 50;
 constexpr double kBadgeHeight = 20;
@@ -20,23 +20,13 @@ constexpr double kBadgeHeight = 20;
 std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize, bool bold = false,
                                   NSTextAlignment alignment = NSTextAlignment::Left,
                                   UIViewAutoresizing resizing = UIViewAutoresizingFlexibleWidth) {
-    auto label = makeLabel(AppTheme::darkTextColor(), bold ? boldFont(fontSize) : defaultFont(fontSize), alignment);
-    label->setFrame(frame);
-    label->setAutoresizingMask(resizing);
-    cell.contentView()->addSubview(label);
-    return label;
+    return PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(),
+                                   bold ? boldFont(fontSize) : defaultFont(fontSize), alignment, resizing);
 }
 
 template <class Cell>
 std::shared_ptr<Cell> makeCell(double height) {
-    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, Cell::kReuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, height));
-    return cell;
-}
-
-std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
-    UINib::awakeViewTree(cell);
-    return cell;
+    return PrototypeCell::make<Cell>(Cell::kReuseIdentifier, height);
 }
 
 std::shared_ptr<UITableViewCell> makeTitleCell() {
@@ -51,7 +41,7 @@ std::shared_ptr<UITableViewCell> makeTitleCell() {
                           12, false, NSTextAlignment::Center, UIViewAutoresizingFlexibleLeftMargin);
     cell->titleL = title.get();
     cell->statusL = badge.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeTitleTextCell() {
@@ -63,7 +53,7 @@ std::shared_ptr<UITableViewCell> makeTitleTextCell() {
     cell->titleL = caption.get();
     cell->textL = text.get();
     cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeCountCell() {
@@ -81,7 +71,7 @@ std::shared_ptr<UITableViewCell> makeCountCell() {
     cell->collectionCountL = amount.get();
     cell->supportCountTitleL = supportersCaption.get();
     cell->supportCountL = supporters.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeContentTitleCell() {
@@ -89,7 +79,7 @@ std::shared_ptr<UITableViewCell> makeContentTitleCell() {
     auto caption = addLabel(*cell, CGRectMake(kSide, 0, kCellWidth - 2 * kSide, DetailContentTitleCell::cellHeight), 15, true);
     caption->setText("项目详情");
     cell->titleL = caption.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 }  // namespace

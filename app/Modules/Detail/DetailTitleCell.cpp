@@ -4,8 +4,8 @@
 
 #include "Common/AppStringHelpers.h"
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/UIKitHelpers.h"
-#include "Modules/Detail/DetailCellStyle.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
@@ -25,7 +25,7 @@ void DetailTitleCell::awakeFromNib() {
         statusL->setTextColor(UIColor::whiteColor());
         statusL->setBackgroundColor(AppTheme::themeColor());
     }
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }
 
 void DetailTitleCell::configureCell(const DetailTitleCellModel& model) {

@@ -1,7 +1,7 @@
 #include "Modules/Detail/DetailTitleTextCell.h"
 
 #include "Common/AppTheme.h"
-#include "Modules/Detail/DetailCellStyle.h"
+#include "Common/CellEdge.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"
 #include "UIKit/UILabel.h"
 
@@ -9,7 +9,7 @@ void DetailTitleTextCell::awakeFromNib() {
     UITableViewCell::awakeFromNib();
     if (titleL) titleL->setTextColor(AppTheme::lightTextColor());
     if (textL) textL->setTextColor(AppTheme::themeColor());
-    applyCellEdge(*this, AppTheme::commonTableEdge());
+    applyCommonTableEdge(*this);
 }
 
 void DetailTitleTextCell::configureCell(const DetailTitleTextCellModel& model) {

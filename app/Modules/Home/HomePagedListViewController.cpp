@@ -1,8 +1,5 @@
 #include "Modules/Home/HomePagedListViewController.h"
 
-#include <array>
-#include <cstdlib>
-
 #include "Common/AppConst.h"
 #include "Common/AppTheme.h"
 #include "Common/CacheManager.h"
@@ -12,6 +9,7 @@
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/HomeModel.h"
 #include "Common/ScreenOverlays.h"
+#include "Common/SystemVersion.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Home/HomeTableAdaptor.h"
 #include "Modules/Home/HomeViewModel.h"
@@ -19,27 +17,9 @@
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "UIKit/LayoutBuilder.h"
-#include "UIKit/UIDevice.h"
 #include "UIKit/UITableView.h"
 
 namespace {
-
-// Major, minor and patch of a version text such as "8.4.1"; missing fields count as 0.
-std::array<long, 3> versionFields(const std::string& version) {
-    std::array<long, 3> fields{0, 0, 0};
-    const char* cursor = version.c_str();
-    for (long& field : fields) {
-        char* end = nullptr;
-        field = std::strtol(cursor, &end, 10);
-        if (end == cursor || *end != '.') break;
-        cursor = end + 1;
-    }
-    return fields;
-}
-
-bool hasLayoutMargins() {
-    return versionFields(UIDevice::currentDevice()->systemVersion()) >= std::array<long, 3>{8, 0, 0};
-}
 
 // A page answer the list can show: it parsed and the platform reports success.
 bool isUsable(HomeModel& model, const JSON& answer) {
@@ -92,7 +72,7 @@ void HomePagedListViewController::viewWillLayoutSubviews() {
     BaseViewController::viewWillLayoutSubviews();
     if (!tableView_) return;
     tableView_->setSeparatorInset(AppTheme::commonTableEdge());
-    if (hasLayoutMargins()) tableView_->setLayoutMargins(AppTheme::commonTableEdge());
+    if (systemHasLayoutMargins()) tableView_->setLayoutMargins(AppTheme::commonTableEdge());
 }
 
 void HomePagedListViewController::openProjectDetail(const std::shared_ptr<ProjectItem>& project) {

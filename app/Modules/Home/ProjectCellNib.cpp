@@ -1,6 +1,7 @@
 #include "Modules/Home/ProjectCellNib.h"
 
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
 #include "Modules/Home/ProjectCell.h"
 #include "UIKit/UILabel.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kMargin = 15;
 constexpr CGRect kPictureFrame{{kMargin, 10}, {80, 60}};
 constexpr double kTextLeft = kMargin + 80 + 10;
@@ -25,8 +26,7 @@ std::shared_ptr<UILabel> makeCellLabel(CGRect frame, double fontSize, int lines)
 }
 
 UINib::Objects buildProjectCell(const std::shared_ptr<NSObject>&) {
-    auto cell = std::make_shared<ProjectCell>(UITableViewCellStyle::Default, ProjectCell::kReuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, projectCellHeight));
+    auto cell = PrototypeCell::make<ProjectCell>(ProjectCell::kReuseIdentifier, projectCellHeight);
 
     auto picture = XPImageView::create(kPictureFrame);
     picture->setContentMode(UIViewContentMode::ScaleAspectFill);

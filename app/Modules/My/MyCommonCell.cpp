@@ -1,7 +1,7 @@
 #include "Modules/My/MyCommonCell.h"
 
 #include "Common/AppTheme.h"
-#include "Modules/My/MyCellStyle.h"
+#include "Common/CellEdge.h"
 #include "Modules/My/MyCommonCellModel.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"

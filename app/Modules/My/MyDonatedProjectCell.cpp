@@ -1,11 +1,11 @@
 #include "Modules/My/MyDonatedProjectCell.h"
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Modules/Home/ProjectCellModel.h"
-#include "Modules/My/MyCellStyle.h"
 #include "UIKit/UILabel.h"
 
 void MyDonatedProjectCell::awakeFromNib() {

@@ -1,7 +1,7 @@
 #include "Modules/My/MyLoginCell.h"
 
 #include "Common/AppTheme.h"
-#include "Modules/My/MyCellStyle.h"
+#include "Common/CellEdge.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"

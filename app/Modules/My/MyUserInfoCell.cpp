@@ -1,9 +1,9 @@
 #include "Modules/My/MyUserInfoCell.h"
 
 #include "Common/AppTheme.h"
+#include "Common/CellEdge.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/My/MyCellStyle.h"
 #include "Modules/My/MyUserInfoCellModel.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"

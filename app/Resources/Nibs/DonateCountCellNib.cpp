@@ -2,6 +2,7 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kRowHeight = 44;
 constexpr double kMargin = 15;
 constexpr double kStepperSide = 30;
@@ -34,8 +35,7 @@ std::shared_ptr<UIButton> makeStepButton(const std::string& title, CGRect frame)
 }
 
 UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
-    auto cell = std::make_shared<DonateCountCell>(UITableViewCellStyle::Default, DonateCountCell::kReuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, kRowHeight));
+    auto cell = PrototypeCell::make<DonateCountCell>(DonateCountCell::kReuseIdentifier, kRowHeight);
     auto content = cell->contentView();
     const double stepperTop = (kRowHeight - kStepperSide) / 2;
 

@@ -2,6 +2,7 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Carivo/FundOrganizationCell.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UILabel.h"
@@ -12,8 +13,7 @@ namespace {
 constexpr double kMargin = 15;
 
 UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
-    auto cell = std::make_shared<FundOrganizationCell>(UITableViewCellStyle::Default, FundOrganizationCell::identifier);
-    cell->setFrame(CGRectMake(0, 0, 320, FundOrganizationCell::cellHeight));
+    auto cell = PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::identifier, FundOrganizationCell::cellHeight);
     auto content = cell->contentView();
 
     auto title = makeLabel(AppTheme::lightTextColor(), defaultFont(14), NSTextAlignment::Left, true);

@@ -1,6 +1,7 @@
 #include "Resources/Nibs/MyNibs.h"
 
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
 #include "Modules/My/MyDonatedProjectCell.h"
 #include "Modules/My/MyDonatedProjectViewController.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr double kToolBarHeight = 44;
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kSide = 15;
 
 std::shared_ptr<UIView> makeRootView() {
@@ -67,8 +68,7 @@ std::shared_ptr<UILabel> addLabel(UIView& parent, CGRect frame, double fontSize,
 }
 
 UINib::Objects buildDonatedProjectCell(const std::shared_ptr<NSObject>&) {
-    auto cell = std::make_shared<MyDonatedProjectCell>();
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, myDonatedProjectCellHeight));
+    auto cell = PrototypeCell::make<MyDonatedProjectCell>("", myDonatedProjectCellHeight);
     auto content = cell->contentView();
 
     auto picture = XPImageView::create(CGRectMake(kSide, 12, 90, 68));

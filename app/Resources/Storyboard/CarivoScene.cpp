@@ -2,6 +2,7 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Carivo/CarivoCommonCell.h"
 #include "Modules/Carivo/CarivoHeaderView.h"
 #include "Modules/Carivo/CarivoHeaderViewModel.h"
@@ -73,8 +74,7 @@ std::shared_ptr<CarivoHeaderView> makeHeaderView(double width) {
 
 // Icon at the left, title beside it, subtitle at the right edge, all centred vertically.
 std::shared_ptr<UITableViewCell> makeCommonCell(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<CarivoCommonCell>(UITableViewCellStyle::Default, reuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, 320, CarivoCommonCell::cellHeight));
+    auto cell = PrototypeCell::make<CarivoCommonCell>(reuseIdentifier, CarivoCommonCell::cellHeight);
     auto content = cell->contentView();
 
     auto icon = std::make_shared<UIImageView>(CGRectZero);

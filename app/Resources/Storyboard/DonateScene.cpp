@@ -2,6 +2,7 @@
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Donate/DonateTotalAmountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Donate/PayTitleCell.h"
@@ -11,14 +12,13 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIToolbar.h"
 
 namespace {
 
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kRowHeight = 44;
 constexpr double kMargin = 15;
 constexpr double kIconSide = 24;
@@ -27,10 +27,9 @@ constexpr double kFooterHeight = 44;
 
 std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, const std::string& text = "",
                                   NSTextAlignment alignment = NSTextAlignment::Left) {
-    auto label = makeLabel(AppTheme::darkTextColor(), defaultFont(15), alignment);
-    label->setFrame(frame);
+    auto label =
+        PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(), defaultFont(15), alignment, UIViewAutoresizingNone);
     label->setText(text);
-    cell.contentView()->addSubview(label);
     return label;
 }
 
@@ -43,14 +42,7 @@ std::shared_ptr<UIImageView> addImageView(UITableViewCell& cell, CGRect frame) {
 
 template <class Cell>
 std::shared_ptr<Cell> makeCell(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, reuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, kRowHeight));
-    return cell;
-}
-
-std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
-    UINib::awakeViewTree(cell);
-    return cell;
+    return PrototypeCell::make<Cell>(reuseIdentifier, kRowHeight);
 }
 
 std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdentifier) {
@@ -58,7 +50,7 @@ std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdenti
     auto title = addLabel(*cell, CGRectMake(kMargin, 0, kCellWidth - 2 * kMargin, kRowHeight), "支付方式");
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentifier) {
@@ -74,7 +66,7 @@ std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentif
     cell->iconV = icon.get();
     cell->titleL = title.get();
     cell->checkBoxV = checkBox.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIdentifier) {
@@ -86,7 +78,7 @@ std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIde
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();
     cell->priceL = price.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 // A link to the donation statement under the rows.

@@ -1,6 +1,7 @@
 #include "Resources/Storyboard/MyScene.h"
 
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
 #include "Modules/My/MyCommonCell.h"
 #include "Modules/My/MyLoginCell.h"
@@ -10,36 +11,25 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITableView.h"
 
 namespace {
 
-constexpr double kCellWidth = 320;
+constexpr double kCellWidth = PrototypeCell::kWidth;
 constexpr double kSide = 15;
 constexpr double kFaceSide = 60;
 constexpr double kTextLeft = kSide + kFaceSide + 12;
 constexpr double kTextWidth = kCellWidth - kTextLeft - 40;
 
 std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize) {
-    auto label = makeLabel(UIColor::blackColor(), defaultFont(fontSize));
-    label->setFrame(frame);
-    label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    cell.contentView()->addSubview(label);
-    return label;
+    return PrototypeCell::addLabel(cell, frame, UIColor::blackColor(), defaultFont(fontSize));
 }
 
 template <class Cell>
 std::shared_ptr<Cell> makeCell(double height) {
-    auto cell = std::make_shared<Cell>(UITableViewCellStyle::Default, Cell::kReuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, kCellWidth, height));
+    auto cell = PrototypeCell::make<Cell>(Cell::kReuseIdentifier, height);
     cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-}
-
-std::shared_ptr<UITableViewCell> woken(const std::shared_ptr<UITableViewCell>& cell) {
-    UINib::awakeViewTree(cell);
     return cell;
 }
 
@@ -54,7 +44,7 @@ std::shared_ptr<UITableViewCell> makeLoginCell() {
     title->setText("登录/注册");
     cell->imageV = face.get();
     cell->titleL = title.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeUserInfoCell() {
@@ -68,7 +58,7 @@ std::shared_ptr<UITableViewCell> makeUserInfoCell() {
     cell->faceV = face.get();
     cell->nicknameL = nickname.get();
     cell->cellphoneL = cellphone.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 std::shared_ptr<UITableViewCell> makeCommonCell() {
@@ -81,7 +71,7 @@ std::shared_ptr<UITableViewCell> makeCommonCell() {
     auto title = addLabel(*cell, CGRectMake(kSide + iconSide + 12, 0, kTextWidth, height), 15);
     cell->imageV = icon.get();
     cell->titleL = title.get();
-    return woken(cell);
+    return PrototypeCell::woken(cell);
 }
 
 }  // namespace

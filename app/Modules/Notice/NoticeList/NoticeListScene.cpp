@@ -1,6 +1,7 @@
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
 
 #include "Common/UIKitHelpers.h"
+#include "Common/Views/PrototypeCell.h"
 #include "Modules/Notice/NoticeList/NoticeListCell.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "UIKit/LayoutBuilder.h"
@@ -24,8 +25,7 @@ std::shared_ptr<UILabel> addLabel(const std::shared_ptr<UIView>& parent, double 
 // Title over date and account, over the tinted project area; the constraints reach the content view's
 // bottom so the row's height follows from them.
 std::shared_ptr<UITableViewCell> makeNoticeListCell(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<NoticeListCell>(UITableViewCellStyle::Default, reuseIdentifier);
-    cell->setFrame(CGRectMake(0, 0, 320, 100));
+    auto cell = PrototypeCell::make<NoticeListCell>(reuseIdentifier, 100);
     auto content = cell->contentView();
 
     auto title = addLabel(content, 15, 0);

@@ -1,24 +1,16 @@
-#include "Modules/Detail/DetailCellStyle.h"
+#include "Common/CellEdge.h"
 
-#include <cstdlib>
-
-#include "UIKit/UIDevice.h"
+#include "Common/AppTheme.h"
+#include "Common/SystemVersion.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITableViewCell.h"
-
-namespace {
-
-bool systemHasLayoutMargins() {
-    const std::string version = UIDevice::currentDevice()->systemVersion();
-    return std::strtol(version.c_str(), nullptr, 10) >= 8;
-}
-
-}  // namespace
 
 void applyCellEdge(UITableViewCell& cell, UIEdgeInsets insets) {
     cell.setSeparatorInset(insets);
     if (systemHasLayoutMargins()) cell.setLayoutMargins(insets);
 }
+
+void applyCommonTableEdge(UITableViewCell& cell) { applyCellEdge(cell, AppTheme::commonTableEdge()); }
 
 UIEdgeInsets hiddenSeparatorInsets() {
     const double half = UIScreen::mainScreen()->bounds().size.width / 2;
