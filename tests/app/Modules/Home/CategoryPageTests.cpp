@@ -332,8 +332,8 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
     auto page = openLoadedCategoryPage();
     const auto firstPage = rowTitles(*page);
 
-    // The further page answers late; the refresh asked after it answers at once.
-    server->script(kProjectsEndpoint, ScriptedAnswer::slowed(0.6));
+    // The further page answers late (late enough for a busy machine); the refresh asked after it answers at once.
+    server->script(kProjectsEndpoint, ScriptedAnswer::slowed(2.0));
     ASSERT_TRUE(TestHost::loadMore(*page->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(kProjectsEndpoint).size() == 2; }));
     pumpFor(0.05);  // the server has read its script by now

@@ -240,7 +240,8 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
     ASSERT_TRUE(list);
     const auto firstPage = shownIds(*list);
 
-    server->script(listEndpoint, ScriptedAnswer::slowed(0.5));
+    // Slow enough that the refresh ends first even on a busy machine.
+    server->script(listEndpoint, ScriptedAnswer::slowed(2.0));
     auto footer = refreshFooter(*list->tableView());
     ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 2; }));
