@@ -216,7 +216,9 @@ TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {
         pump(0.3);
         quiet = host->frameCount() == frames;
     }
-    if (NSRunLoop::main().pendingTimerCount() == 0) EXPECT_TRUE(quiet);
+    if (NSRunLoop::main().pendingTimerCount() == 0) {
+        EXPECT_TRUE(quiet);
+    }
     click({2, 300});  // any input may change the screen
     EXPECT_GT(host->frameCount(), frames);
 }
