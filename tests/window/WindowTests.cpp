@@ -257,7 +257,9 @@ TEST_F(WindowDeathTest, ClosingTheWindowEndsTheAppWithExitCodeZeroAndKeepsItsPre
                 close.type = SDL_QUIT;
                 SDL_PushEvent(&close);
             });
-            std::exit(SDLApplicationMain(0, nullptr, [] { return std::make_shared<AppDelegate>(); }));
+            const int code = SDLApplicationMain(0, nullptr, [] { return std::make_shared<AppDelegate>(); });
+            server.reset();  // its workers may still be serving pictures; they end before the process does
+            std::exit(code);
         },
         testing::ExitedWithCode(0), "");
     unsetenv("CARIVO_WINDOW_TEST_HOME");
