@@ -18,6 +18,9 @@ inline void printLog(const Message&, const std::string& /*file*/ = "", const std
 // CARIVO_DEBUG is set to 1, so they never mix with what a person reads on the console. A line must never
 // hold a secret (tokens, passwords, codes, bodies, cookies).
 void debugLog(const std::string& line);
+// Lines reach the file in batches: with the first line logged half a second or more after the last
+// write-out, and at exit. This writes out the ones still held.
+void flushDebugLog();
 // <home>/Library/Logs/carivo.log
 std::string debugLogPath();
 // Whether CARIVO_DEBUG asks for the lines on the console too (read on every call).
