@@ -10,7 +10,7 @@ namespace ProfileEndpoints {
 
 namespace {
 
-nlohmann::ordered_json answerWithData(const nlohmann::ordered_json& data)
+nlohmann::ordered_json answerWithUserData(const nlohmann::ordered_json& data)
 {
     auto answer = ApiAnswer::success();
     answer["data"] = data;
@@ -71,7 +71,7 @@ nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
             return ApiAnswer::failure(ApiAnswer::invalidParameters);
         user.birthday = request.param("birthday");
     }
-    return answerWithData(request.users.updateUser(user));
+    return answerWithUserData(request.users.updateUser(user));
 }
 
 nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUploads& uploads)
@@ -88,7 +88,7 @@ nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUp
     user.picture = request.baseURL + uploadPrefix + *name + ".jpg";
     if (!request.users.updateUser(user))
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    return answerWithData(user.picture);
+    return answerWithUserData(user.picture);
 }
 
 }  // namespace ProfileEndpoints

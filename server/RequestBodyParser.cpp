@@ -6,7 +6,7 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix)
+bool bodyStartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -50,7 +50,7 @@ size_t RequestBodyParser::maxBodyBytesFor(const std::string& requestPath)
 {
     if (requestPath == "/opennews/app/updateMyPicture")
         return maxUploadBodyBytes;
-    if (startsWith(requestPath, "/opennews/"))
+    if (bodyStartsWith(requestPath, "/opennews/"))
         return maxAPIBodyBytes;
     return maxOtherBodyBytes;
 }

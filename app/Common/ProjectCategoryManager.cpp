@@ -8,21 +8,21 @@
 
 namespace {
 
-struct Shared {
+struct SharedCategories {
     std::mutex mutex;
     std::shared_ptr<ProjectCategoryManager> manager;
     ProjectCategoryManager::MessagePresenter presenter;
 };
 
-Shared& shared() {
-    static Shared instance;
+SharedCategories& sharedCategories() {
+    static SharedCategories instance;
     return instance;
 }
 
 }  // namespace
 
 std::shared_ptr<ProjectCategoryManager> ProjectCategoryManager::defaultManager() {
-    auto& state = shared();
+    auto& state = sharedCategories();
     std::shared_ptr<ProjectCategoryManager> manager;
     MessagePresenter presenter;
     bool archiveMissing = false;
@@ -58,13 +58,13 @@ bool ProjectCategoryManager::loadArchive() {
 }
 
 void ProjectCategoryManager::setMessagePresenter(MessagePresenter presenter) {
-    auto& state = shared();
+    auto& state = sharedCategories();
     std::lock_guard lock(state.mutex);
     state.presenter = std::move(presenter);
 }
 
 void ProjectCategoryManager::resetForTesting() {
-    auto& state = shared();
+    auto& state = sharedCategories();
     std::lock_guard lock(state.mutex);
     state.manager.reset();
 }

@@ -7,20 +7,20 @@
 
 namespace {
 
-struct Shared {
+struct SharedSortTypes {
     std::mutex mutex;
     std::shared_ptr<ProjectSortTypeManager> manager;
 };
 
-Shared& shared() {
-    static Shared instance;
+SharedSortTypes& sharedSortTypes() {
+    static SharedSortTypes instance;
     return instance;
 }
 
 }  // namespace
 
 std::shared_ptr<ProjectSortTypeManager> ProjectSortTypeManager::defaultManager() {
-    auto& state = shared();
+    auto& state = sharedSortTypes();
     std::lock_guard lock(state.mutex);
     if (!state.manager) {
         state.manager = std::make_shared<ProjectSortTypeManager>();
@@ -30,7 +30,7 @@ std::shared_ptr<ProjectSortTypeManager> ProjectSortTypeManager::defaultManager()
 }
 
 void ProjectSortTypeManager::resetForTesting() {
-    auto& state = shared();
+    auto& state = sharedSortTypes();
     std::lock_guard lock(state.mutex);
     state.manager.reset();
 }

@@ -7,12 +7,12 @@
 namespace {
 
 const char* const kTokenKey = "userAccessToken";
-const char* const kNameKey = "userName";
+const char* const kUserNameKey = "userName";
 const char* const kGenderKey = "userGender";
 const char* const kBirthdayKey = "userBrithday";
 const char* const kPhoneKey = "userPhone";
 const char* const kPictureKey = "userPicture";
-const char* const kNotChosen = "请选择";
+const char* const kSexNotChosen = "请选择";
 
 std::string read(const char* key) {
     return NSUserDefaults::standardUserDefaults().stringForKey(key).value_or("");
@@ -27,7 +27,7 @@ void write(const char* key, const std::string& value) {
 std::string genderText(const NSNumber& gender) {
     if (gender == NSNumber::numberWithInteger(0)) return "女";
     if (gender == NSNumber::numberWithInteger(1)) return "男";
-    return kNotChosen;
+    return kSexNotChosen;
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ bool UserManager::isLogin() const { return !accessToken().empty(); }
 
 std::string UserManager::accessToken() const { return read(kTokenKey); }
 void UserManager::setAccessToken(const std::string& value) { write(kTokenKey, value); }
-std::string UserManager::name() const { return read(kNameKey); }
-void UserManager::setName(const std::string& value) { write(kNameKey, value); }
+std::string UserManager::name() const { return read(kUserNameKey); }
+void UserManager::setName(const std::string& value) { write(kUserNameKey, value); }
 std::string UserManager::gender() const { return read(kGenderKey); }
 void UserManager::setGender(const std::string& value) { write(kGenderKey, value); }
 std::string UserManager::brithday() const { return read(kBirthdayKey); }
@@ -59,7 +59,7 @@ void UserManager::login(const PasswordLoginResponse& response) {
     setPhone(data.phone);
     setPicture(data.picture);
     setGender(genderText(data.gender));
-    setBrithday(data.birthday.empty() ? kNotChosen : data.birthday);
+    setBrithday(data.birthday.empty() ? kSexNotChosen : data.birthday);
 }
 
 // A new account has no gender or birthday yet: the previous user's must not show through.
@@ -68,8 +68,8 @@ void UserManager::registerUser(const std::string& token, const std::string& phon
     setName("名字未设置");
     setPhone(phone);
     setPicture("");
-    setGender(kNotChosen);
-    setBrithday(kNotChosen);
+    setGender(kSexNotChosen);
+    setBrithday(kSexNotChosen);
 }
 
 void UserManager::logout() {

@@ -4,15 +4,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "StringHelpers.h"
+
 namespace {
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string trimmed(const std::string& text) {
+std::string trimmedSpacesAndTabs(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     const size_t last = text.find_last_not_of(" \t");
@@ -29,10 +25,10 @@ std::optional<std::string> headerParameter(const std::string& headerValue, const
     size_t start = headerValue.find(';');
     while (start != std::string::npos) {
         const size_t end = headerValue.find(';', start + 1);
-        const std::string item = trimmed(headerValue.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+        const std::string item = trimmedSpacesAndTabs(headerValue.substr(start + 1, end == std::string::npos ? end : end - start - 1));
         const size_t equals = item.find('=');
-        if (equals != std::string::npos && lowercased(trimmed(item.substr(0, equals))) == name) {
-            return unquoted(trimmed(item.substr(equals + 1)));
+        if (equals != std::string::npos && asciiLowercase(trimmedSpacesAndTabs(item.substr(0, equals))) == name) {
+            return unquoted(trimmedSpacesAndTabs(item.substr(equals + 1)));
         }
         start = end;
     }
@@ -49,7 +45,7 @@ std::optional<std::string> singleComponent(std::string name) {
 }
 
 bool isMaskedHeader(const std::string& name) {
-    const std::string lower = lowercased(name);
+    const std::string lower = asciiLowercase(name);
     return lower == "set-cookie" || lower == "cookie" || lower == "authorization" || lower == "proxy-authorization";
 }
 
@@ -79,11 +75,11 @@ std::string NSURLResponse::suggestedFilename() const {
 NSHTTPURLResponse::NSHTTPURLResponse(std::shared_ptr<NSURL> url, int64_t statusCode, HTTPHeaderFields headerFields)
     : NSURLResponse(std::move(url), "", -1, std::nullopt), statusCode_(statusCode), headers_(std::move(headerFields)) {
     if (auto type = valueForHTTPHeaderField("Content-Type")) {
-        mimeType_ = lowercased(trimmed(type->substr(0, type->find(';'))));
-        if (auto charset = headerParameter(*type, "charset")) textEncodingName_ = lowercased(*charset);
+        mimeType_ = asciiLowercase(trimmedSpacesAndTabs(type->substr(0, type->find(';'))));
+        if (auto charset = headerParameter(*type, "charset")) textEncodingName_ = asciiLowercase(*charset);
     }
     if (auto length = valueForHTTPHeaderField("Content-Length")) {
-        const std::string digits = trimmed(*length);
+        const std::string digits = trimmedSpacesAndTabs(*length);
         int64_t value = -1;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc() && end == digits.data() + digits.size() && value >= 0) expectedContentLength_ = value;

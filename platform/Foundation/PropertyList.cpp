@@ -12,10 +12,11 @@
 #include "NSFileManager.h"
 #include "Numbers.h"
 #include "StringHelpers.h"
+#include "StringHelpers.h"
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxPlistDepth = 256;
 constexpr int64_t kSecondsPerDay = 86400;
 
 // ---- values -------------------------------------------------------------------------------
@@ -40,14 +41,8 @@ std::optional<int64_t> parseInteger(const std::string& raw) {
     return value;
 }
 
-std::string lowercasedAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::optional<double> parseReal(const std::string& raw) {
-    std::string text = lowercasedAscii(trimmedAscii(raw));
+    std::string text = asciiLowercase(trimmedAscii(raw));
     if (text == "nan") return std::nan("");
     if (text == "inf" || text == "+inf" || text == "infinity" || text == "+infinity") return INFINITY;
     if (text == "-inf" || text == "-infinity") return -INFINITY;
@@ -176,7 +171,7 @@ bool appendEscaped(std::string& out, const std::string& text) {
 class XMLWriter {
 public:
     bool write(const PlistValue& value, int depth) {
-        if (depth > kMaxDepth) return false;
+        if (depth > kMaxPlistDepth) return false;
         switch (value.type()) {
             case PlistValue::Type::String: return textElement("string", *value.asString());
             case PlistValue::Type::Integer: return textElement("integer", std::to_string(*value.asInteger()));
@@ -331,7 +326,7 @@ std::optional<PlistValue> readText(const xmlNode* node, Parse parse) {
 }
 
 std::optional<PlistValue> readValue(const xmlNode* node, int depth) {
-    if (depth > kMaxDepth || node->type != XML_ELEMENT_NODE) return std::nullopt;
+    if (depth > kMaxPlistDepth || node->type != XML_ELEMENT_NODE) return std::nullopt;
     if (named(node, "string")) return readText(node, [](const std::string& t) { return std::optional(t); });
     if (named(node, "integer")) return readText(node, parseInteger);
     if (named(node, "real")) return readText(node, parseReal);

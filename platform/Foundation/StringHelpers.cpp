@@ -157,6 +157,12 @@ bool regexFullMatch(const std::string& pattern, const std::string& s) {
     return U_SUCCESS(status) && matched;
 }
 
+std::string asciiLowercase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement) {
     if (target.empty()) return s;
     std::string out;

@@ -37,6 +37,9 @@ std::vector<RegexMatch> regexMatches(const std::string& pattern, const std::stri
 // True when the whole string matches (the MATCHES operator of predicates).
 bool regexFullMatch(const std::string& pattern, const std::string& s);
 
+// A-Z to a-z; every other byte (UTF-8 included) unchanged.
+std::string asciiLowercase(std::string s);
+
 // Every occurrence of target (non-empty) replaced, left to right.
 std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement);
 

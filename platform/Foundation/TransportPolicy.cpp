@@ -7,14 +7,9 @@
 #include <cstring>
 
 #include "NSURL.h"
+#include "StringHelpers.h"
 
 namespace {
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Dotted decimal only ("127.0.0.1"), the form a URL host names an IPv4 address in.
 bool isDottedIPv4(const std::string& host, in_addr& address) {
@@ -65,14 +60,14 @@ const char* descriptionOf(int64_t code) {
 }  // namespace
 
 bool TransportPolicy::isLoopbackHost(const std::string& host) {
-    if (lowercased(host) == "localhost") return true;
+    if (asciiLowercase(host) == "localhost") return true;
     in_addr address{};
     if (isDottedIPv4(host, address)) return isLoopbackIPv4(address);
     return isLoopbackIPv6(host);
 }
 
 std::optional<NSError> TransportPolicy::refusalFor(const std::string& scheme, const std::string& host) {
-    const std::string lowerScheme = lowercased(scheme);
+    const std::string lowerScheme = asciiLowercase(scheme);
     if (lowerScheme != "http" && lowerScheme != "https") return URLError(NSURLErrorUnsupportedURL);
     if (host.empty()) return URLError(NSURLErrorBadURL);
     if (lowerScheme == "http" && !isLoopbackHost(host)) {

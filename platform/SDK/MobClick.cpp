@@ -15,7 +15,7 @@ struct AnalyticsState {
     int reportPolicy = REALTIME;
 };
 
-AnalyticsState& state() {
+AnalyticsState& analyticsState() {
     static AnalyticsState instance;
     return instance;
 }
@@ -24,14 +24,14 @@ AnalyticsState& state() {
 
 void MobClick::setAppVersion(const std::string& appVersion) {
     SDKCallRecorder::record(kSDKName, "setAppVersion", {appVersion});
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     analytics.appVersion = appVersion;
 }
 
 void MobClick::startWithAppkey(const std::string& appKey, int reportPolicy, const std::string& channelId) {
     SDKCallRecorder::record(kSDKName, "startWithAppkey", {appKey, std::to_string(reportPolicy), channelId});
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     analytics.started = true;
     analytics.appKey = appKey;
@@ -40,31 +40,31 @@ void MobClick::startWithAppkey(const std::string& appKey, int reportPolicy, cons
 }
 
 bool MobClick::isStarted() {
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     return analytics.started;
 }
 
 std::string MobClick::appVersion() {
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     return analytics.appVersion;
 }
 
 std::string MobClick::appKey() {
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     return analytics.appKey;
 }
 
 std::string MobClick::channelId() {
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     return analytics.channelId;
 }
 
 int MobClick::reportPolicy() {
-    AnalyticsState& analytics = state();
+    AnalyticsState& analytics = analyticsState();
     std::lock_guard lock(analytics.mutex);
     return analytics.reportPolicy;
 }
@@ -73,7 +73,7 @@ std::vector<SDKCall> MobClick::recordedCalls() { return SDKCallRecorder::callsOf
 
 void MobClick::resetForTesting() {
     {
-        AnalyticsState& analytics = state();
+        AnalyticsState& analytics = analyticsState();
         std::lock_guard lock(analytics.mutex);
         analytics.started = false;
         analytics.appVersion.clear();

@@ -6,7 +6,7 @@
 #include "UIKit/UIScrollView.h"
 
 namespace {
-const char* const kIdleText = "上拉加载更多";
+const char* const kPullUpText = "上拉加载更多";
 const char* const kLoadingText = "正在加载...";
 }  // namespace
 
@@ -53,4 +53,4 @@ void RefreshFooter::layoutSubviews() {
 
 void RefreshFooter::didMoveToSuperview() { followContentSize(); }
 
-void RefreshFooter::showState() { stateLabel_->setText(refreshing_ ? kLoadingText : kIdleText); }
+void RefreshFooter::showState() { stateLabel_->setText(refreshing_ ? kLoadingText : kPullUpText); }

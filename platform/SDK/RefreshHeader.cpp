@@ -5,7 +5,7 @@
 #include "UIKit/UILabel.h"
 
 namespace {
-const char* const kIdleText = "下拉刷新";
+const char* const kPullDownText = "下拉刷新";
 const char* const kRefreshingText = "正在刷新...";
 }  // namespace
 
@@ -48,4 +48,4 @@ void RefreshHeader::layoutSubviews() {
     stateLabel_->setFrame(bounds());
 }
 
-void RefreshHeader::showState() { stateLabel_->setText(refreshing_ ? kRefreshingText : kIdleText); }
+void RefreshHeader::showState() { stateLabel_->setText(refreshing_ ? kRefreshingText : kPullDownText); }

@@ -10,6 +10,7 @@
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSDigest.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/StringHelpers.h"
 #include "SDK/SDKCallRecorder.h"
 #include "SDK/ShareSheetDelegate.h"
 
@@ -44,14 +45,9 @@ struct ShareState {
     std::vector<ShareService::SharedContent> shared;
 };
 
-ShareState& state() {
+ShareState& shareState() {
     static ShareState instance;
     return instance;
-}
-
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool isDecimal(const std::string& text) {
@@ -109,7 +105,7 @@ std::optional<ShareService::PlatformContent> platformContentOf(const std::string
 void chooseLater(uint64_t sheetId, const std::string& platformName) {
     dispatch_async(dispatch_get_main_queue(), [sheetId, platformName] {
         {
-            ShareState& share = state();
+            ShareState& share = shareState();
             std::lock_guard lock(share.mutex);
             if (!share.openSheet || share.openSheet->id != sheetId) return;
         }
@@ -121,14 +117,14 @@ void chooseLater(uint64_t sheetId, const std::string& platformName) {
 
 void ShareService::setAppKey(const std::string& appKey) {
     SDKCallRecorder::record(kSDKName, "setAppKey", {appKey});
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.appKey = appKey;
 }
 
 void ShareService::setWXAppId(const std::string& appId, const std::string& appSecret, const std::string& url) {
     SDKCallRecorder::record(kSDKName, "setWXAppId", {appId, appSecret, url});
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.wxAppId = appId;
     share.wxURL = url;
@@ -136,7 +132,7 @@ void ShareService::setWXAppId(const std::string& appId, const std::string& appSe
 
 void ShareService::setQQWithAppId(const std::string& appId, const std::string& appKey, const std::string& url) {
     SDKCallRecorder::record(kSDKName, "setQQWithAppId", {appId, appKey, url});
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.qqAppId = appId;
     share.qqURL = url;
@@ -144,7 +140,7 @@ void ShareService::setQQWithAppId(const std::string& appId, const std::string& a
 
 void ShareService::setSinaSSO(const std::string& redirectURL) {
     SDKCallRecorder::record(kSDKName, "setSinaSSO", {redirectURL});
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.sinaConfigured = true;
     share.sinaRedirectURL = redirectURL;
@@ -153,11 +149,11 @@ void ShareService::setSinaSSO(const std::string& redirectURL) {
 bool ShareService::handleOpenURL(const std::shared_ptr<NSURL>& url) {
     SDKCallRecorder::record(kSDKName, "handleOpenURL", {url ? url->absoluteString() : "nil"});
     if (!url) return false;
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
-    const std::string scheme = lowercase(url->scheme());
+    const std::string scheme = asciiLowercase(url->scheme());
     for (const auto& known : configuredSchemes(share)) {
-        if (lowercase(known) == scheme) return true;
+        if (asciiLowercase(known) == scheme) return true;
     }
     return false;
 }
@@ -168,7 +164,7 @@ void ShareService::loginWithPlatform(const std::string& platformName,
     SDKCallRecorder::record(kSDKName, "loginWithPlatform", {platformName});
     LoginResponse response{kResponseFailed, platformName};
     if (std::find(kLoginPlatforms.begin(), kLoginPlatforms.end(), platformName) != kLoginPlatforms.end()) {
-        ShareState& share = state();
+        ShareState& share = shareState();
         std::lock_guard lock(share.mutex);
         auto scripted = share.loginResults.find(platformName);
         LoginResult result = scripted != share.loginResults.end() ? scripted->second : demoLoginResult(platformName);
@@ -181,7 +177,7 @@ void ShareService::loginWithPlatform(const std::string& platformName,
 
 std::optional<ShareAccount> ShareService::accountForPlatform(const std::string& platformName) {
     SDKCallRecorder::record(kSDKName, "accountForPlatform", {platformName});
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     auto found = share.accounts.find(platformName);
     if (found == share.accounts.end()) return std::nullopt;
@@ -199,7 +195,7 @@ void ShareService::presentShareSheet(const std::shared_ptr<UIViewController>& pr
     std::optional<std::string> choice;
     uint64_t sheetId = 0;
     {
-        ShareState& share = state();
+        ShareState& share = shareState();
         std::lock_guard lock(share.mutex);
         auto data = std::make_shared<ShareData>();
         data->shareText = shareText;
@@ -216,7 +212,7 @@ void ShareService::presentShareSheet(const std::shared_ptr<UIViewController>& pr
 }
 
 std::shared_ptr<ShareData> ShareService::socialData() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.socialData;
 }
@@ -225,7 +221,7 @@ bool ShareService::selectPlatform(const std::string& platformName) {
     std::shared_ptr<ShareSheetDelegate> delegate;
     std::shared_ptr<ShareData> data;
     {
-        ShareState& share = state();
+        ShareState& share = shareState();
         std::lock_guard lock(share.mutex);
         if (!share.openSheet) return false;
         const auto& offered = share.openSheet->platforms;
@@ -241,80 +237,80 @@ bool ShareService::selectPlatform(const std::string& platformName) {
     }
     SharedContent content{platformName, direct, data->shareText, data->shareImage, data->title, data->urlResource,
                           platformContentOf(platformName, *data)};
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.shared.push_back(std::move(content));
     return true;
 }
 
 void ShareService::dismissShareSheet() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.openSheet.reset();
 }
 
 bool ShareService::isShareSheetShown() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.openSheet.has_value();
 }
 
 std::string ShareService::appKey() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.appKey;
 }
 
 std::string ShareService::wxAppId() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.wxAppId;
 }
 
 std::string ShareService::wxURL() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.wxURL;
 }
 
 std::string ShareService::qqAppId() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.qqAppId;
 }
 
 std::string ShareService::qqURL() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.qqURL;
 }
 
 std::string ShareService::sinaRedirectURL() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.sinaRedirectURL;
 }
 
 void ShareService::setLoginResult(const std::string& platformName, LoginResult result) {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.loginResults[platformName] = std::move(result);
 }
 
 void ShareService::setChosenPlatform(std::optional<std::string> platformName) {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     share.chosenPlatform = std::move(platformName);
 }
 
 std::vector<ShareService::SheetPresentation> ShareService::presentedSheets() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.presentations;
 }
 
 std::vector<ShareService::SharedContent> ShareService::sharedContents() {
-    ShareState& share = state();
+    ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
     return share.shared;
 }
@@ -323,7 +319,7 @@ std::vector<SDKCall> ShareService::recordedCalls() { return SDKCallRecorder::cal
 
 void ShareService::resetForTesting() {
     {
-        ShareState& share = state();
+        ShareState& share = shareState();
         std::lock_guard lock(share.mutex);
         share.appKey.clear();
         share.wxAppId.clear();

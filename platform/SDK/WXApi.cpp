@@ -6,6 +6,7 @@
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/StringHelpers.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "Foundation/PercentEncoding.h"
@@ -29,14 +30,9 @@ struct WeChatState {
     std::vector<std::shared_ptr<BaseReq>> sent;
 };
 
-WeChatState& state() {
+WeChatState& weChatState() {
     static WeChatState instance;
     return instance;
-}
-
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::optional<int> parseInteger(const std::string& text) {
@@ -117,7 +113,7 @@ void answerPayRequest(const PayReq& request, int errCode) {
 bool WXApi::registerApp(const std::string& appId, const std::string& appDescription) {
     SDKCallRecorder::record(kSDKName, "registerApp", {appId, appDescription});
     if (appId.empty()) return false;
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     wechat.appId = appId;
     wechat.description = appDescription;
@@ -126,7 +122,7 @@ bool WXApi::registerApp(const std::string& appId, const std::string& appDescript
 
 bool WXApi::isWXAppInstalled() {
     SDKCallRecorder::record(kSDKName, "isWXAppInstalled");
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     return wechat.installed;
 }
@@ -136,7 +132,7 @@ bool WXApi::sendReq(const std::shared_ptr<BaseReq>& req) {
     if (!req) return false;
     std::optional<int> answer;
     {
-        WeChatState& wechat = state();
+        WeChatState& wechat = weChatState();
         std::lock_guard lock(wechat.mutex);
         if (wechat.appId.empty() || !wechat.installed) return false;
         wechat.sent.push_back(req);
@@ -149,7 +145,7 @@ bool WXApi::sendReq(const std::shared_ptr<BaseReq>& req) {
 std::shared_ptr<NSURL> WXApi::paidConfirmationURL(const std::string& package) {
     auto url = NSURL::URLWithString(package);
     if (!url) return nullptr;
-    const std::string scheme = lowercase(url->scheme());
+    const std::string scheme = asciiLowercase(url->scheme());
     if (scheme != "http" && scheme != "https") return nullptr;
     return TransportPolicy::isLoopbackHost(url->host()) ? url : nullptr;
 }
@@ -158,7 +154,7 @@ bool WXApi::handleOpenURL(const std::shared_ptr<NSURL>& url, WXApiDelegate* dele
     SDKCallRecorder::record(kSDKName, "handleOpenURL", {url ? url->absoluteString() : "nil"});
     if (!url) return false;
     const std::string appId = registeredAppId();
-    if (appId.empty() || lowercase(url->scheme()) != lowercase(appId)) return false;
+    if (appId.empty() || asciiLowercase(url->scheme()) != asciiLowercase(appId)) return false;
 
     std::shared_ptr<BaseResp> resp;
     if (url->host() == "pay") resp = payResponseFrom(*url);
@@ -175,31 +171,31 @@ std::string WXApi::payCallbackURLString(int errCode, const std::string& returnKe
 }
 
 std::string WXApi::registeredAppId() {
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     return wechat.appId;
 }
 
 std::string WXApi::registeredDescription() {
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     return wechat.description;
 }
 
 void WXApi::setWXAppInstalled(bool installed) {
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     wechat.installed = installed;
 }
 
 void WXApi::setPayAnswer(std::optional<int> errCode) {
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     wechat.payAnswer = errCode;
 }
 
 std::vector<std::shared_ptr<BaseReq>> WXApi::sentRequests() {
-    WeChatState& wechat = state();
+    WeChatState& wechat = weChatState();
     std::lock_guard lock(wechat.mutex);
     return wechat.sent;
 }
@@ -208,7 +204,7 @@ std::vector<SDKCall> WXApi::recordedCalls() { return SDKCallRecorder::callsOf(kS
 
 void WXApi::resetForTesting() {
     {
-        WeChatState& wechat = state();
+        WeChatState& wechat = weChatState();
         std::lock_guard lock(wechat.mutex);
         wechat.appId.clear();
         wechat.description.clear();

@@ -354,7 +354,7 @@ std::mutex& sharedMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::shared_ptr<TextMeasurer>& sharedSlot() {
+std::shared_ptr<TextMeasurer>& sharedMeasurerSlot() {
     static std::shared_ptr<TextMeasurer> measurer;
     return measurer;
 }
@@ -362,11 +362,11 @@ std::shared_ptr<TextMeasurer>& sharedSlot() {
 
 std::shared_ptr<TextMeasurer> TextMeasurer::shared() {
     std::lock_guard lock(sharedMutex());
-    if (!sharedSlot()) sharedSlot() = std::make_shared<PangoTextMeasurer>();
-    return sharedSlot();
+    if (!sharedMeasurerSlot()) sharedMeasurerSlot() = std::make_shared<PangoTextMeasurer>();
+    return sharedMeasurerSlot();
 }
 
 void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
     std::lock_guard lock(sharedMutex());
-    sharedSlot() = std::move(measurer);
+    sharedMeasurerSlot() = std::move(measurer);
 }

@@ -25,7 +25,7 @@ OpenURLState& openURLState() {
     return state;
 }
 
-std::shared_ptr<UIApplication>& sharedSlot() {
+std::shared_ptr<UIApplication>& sharedApplicationSlot() {
     static auto app = std::make_shared<UIApplication>();
     return app;
 }
@@ -51,10 +51,10 @@ bool startOpener(const std::string& address) {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::sharedApplication() { return sharedSlot(); }
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() { return sharedApplicationSlot(); }
 
 void UIApplication::resetForTesting() {
-    sharedSlot() = std::make_shared<UIApplication>();
+    sharedApplicationSlot() = std::make_shared<UIApplication>();
     openURLState() = OpenURLState{};
 }
 

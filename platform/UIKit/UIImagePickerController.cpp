@@ -25,7 +25,7 @@ PickerSettings& settings() {
     return shared;
 }
 
-constexpr double kBarHeight = 64;
+constexpr double kPickerBarHeight = 64;
 constexpr double kTileSpacing = 4;
 constexpr int kTilesPerRow = 3;
 constexpr double kShutterSide = 70;
@@ -138,14 +138,14 @@ void UIImagePickerController::loadView() {
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::blackColor());
     root->addSubview(makeTopBar(bounds.size.width));
-    const CGRect area = CGRectMake(0, kBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kBarHeight));
+    const CGRect area = CGRectMake(0, kPickerBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kPickerBarHeight));
     if (sourceType_ == UIImagePickerControllerSourceType::Camera) addViewfinder(root, area);
     else addLibraryTiles(root, area);
     setView(root);
 }
 
 std::shared_ptr<UIView> UIImagePickerController::makeTopBar(double width) {
-    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, width, kBarHeight));
+    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, width, kPickerBarHeight));
     bar->setBackgroundColor(UIColor::colorWithWhite(0.12, 1));
     const bool camera = sourceType_ == UIImagePickerControllerSourceType::Camera;
     auto title = whiteLabel(camera ? "拍照" : "照片", 17);

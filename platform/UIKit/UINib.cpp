@@ -7,19 +7,19 @@
 #include "UIViewController.h"
 
 namespace {
-std::map<std::string, UINib::Builder>& registry() {
+std::map<std::string, UINib::Builder>& nibBuilders() {
     static std::map<std::string, UINib::Builder> builders;
     return builders;
 }
 }  // namespace
 
-void UINib::registerNib(const std::string& name, Builder builder) { registry()[name] = std::move(builder); }
+void UINib::registerNib(const std::string& name, Builder builder) { nibBuilders()[name] = std::move(builder); }
 
-bool UINib::hasNibNamed(const std::string& name) { return registry().count(name) > 0; }
+bool UINib::hasNibNamed(const std::string& name) { return nibBuilders().count(name) > 0; }
 
 std::shared_ptr<UINib> UINib::nibWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {
-    auto it = registry().find(name);
-    if (it == registry().end() || !it->second) return nullptr;
+    auto it = nibBuilders().find(name);
+    if (it == nibBuilders().end() || !it->second) return nullptr;
     return std::make_shared<UINib>(name, it->second);
 }
 

@@ -14,7 +14,7 @@ struct Storyboard {
     std::string initial;
 };
 
-std::map<std::string, Storyboard>& registry() {
+std::map<std::string, Storyboard>& storyboards() {
     static std::map<std::string, Storyboard> storyboards;
     return storyboards;
 }
@@ -22,24 +22,24 @@ std::map<std::string, Storyboard>& registry() {
 
 void UIStoryboard::registerScene(const std::string& storyboardName, const std::string& identifier, SceneBuilder builder,
                                  ViewBuilder viewBuilder) {
-    registry()[storyboardName].scenes[identifier] = Scene{std::move(builder), std::move(viewBuilder)};
+    storyboards()[storyboardName].scenes[identifier] = Scene{std::move(builder), std::move(viewBuilder)};
 }
 
 void UIStoryboard::setInitialScene(const std::string& storyboardName, const std::string& identifier) {
-    registry()[storyboardName].initial = identifier;
+    storyboards()[storyboardName].initial = identifier;
 }
 
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {
-    auto it = registry().find(name);
-    if (it == registry().end() || it->second.scenes.empty()) return nullptr;
+    auto it = storyboards().find(name);
+    if (it == storyboards().end() || it->second.scenes.empty()) return nullptr;
     return std::make_shared<UIStoryboard>(name);
 }
 
 UIStoryboard::UIStoryboard(std::string name) : name_(std::move(name)) {}
 
 std::shared_ptr<UIViewController> UIStoryboard::instantiateViewControllerWithIdentifier(const std::string& identifier) {
-    auto storyboard = registry().find(name_);
-    if (storyboard == registry().end()) return nullptr;
+    auto storyboard = storyboards().find(name_);
+    if (storyboard == storyboards().end()) return nullptr;
     auto scene = storyboard->second.scenes.find(identifier);
     if (scene == storyboard->second.scenes.end() || !scene->second.builder) return nullptr;
     auto viewBuilder = scene->second.viewBuilder;
@@ -52,7 +52,7 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateViewControllerWithIde
 }
 
 std::shared_ptr<UIViewController> UIStoryboard::instantiateInitialViewController() {
-    auto storyboard = registry().find(name_);
-    if (storyboard == registry().end() || storyboard->second.initial.empty()) return nullptr;
+    auto storyboard = storyboards().find(name_);
+    if (storyboard == storyboards().end() || storyboard->second.initial.empty()) return nullptr;
     return instantiateViewControllerWithIdentifier(storyboard->second.initial);
 }

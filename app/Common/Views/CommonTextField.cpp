@@ -3,11 +3,11 @@
 #include "UIKit/UIImage.h"
 
 namespace {
-constexpr double kTextInset = 10;
+constexpr double kFieldTextInset = 10;
 
 CGRect shiftedRight(CGRect rect) {
-    rect.origin.x += kTextInset;
-    rect.size.width -= kTextInset;
+    rect.origin.x += kFieldTextInset;
+    rect.size.width -= kFieldTextInset;
     return rect;
 }
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kTitleFontSize = 14;
+constexpr double kSortTitleFontSize = 14;
 constexpr double kArrowSpace = 3;
-constexpr long kSeparatorColor = 0xC4C4C4;
+constexpr long kSortSeparatorColor = 0xC4C4C4;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void SortView::configure(const std::vector<std::string>& titles) {
     auto weakSelf = weakAs<SortView>();
     for (size_t i = 0; i < titles.size(); ++i) {
         auto button = std::make_shared<SortButton>();
-        button->setTitleFont(defaultFont(kTitleFontSize));
+        button->setTitleFont(defaultFont(kSortTitleFontSize));
         button->setImageTextSpace(kArrowSpace);
         button->setTitle(titles[i], UIControlStateNormal);
         button->setIsHighLight(false);
@@ -40,7 +40,7 @@ void SortView::configure(const std::vector<std::string>& titles) {
             UIControlEventTouchUpInside);
         if (i + 1 < titles.size()) {
             auto line = UIView::create(CGRectZero);
-            line->setBackgroundColor(colorWithHexValue(kSeparatorColor));
+            line->setBackgroundColor(colorWithHexValue(kSortSeparatorColor));
             addSubview(line);
             lines_.push_back(line);
         }

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard, bool secure) {
+std::shared_ptr<CommonTextField> makeResetPasswordField(const std::string& placeholder, UIKeyboardType keyboard, bool secure) {
     return AccountForm::makeField(placeholder, keyboard, secure, AppTheme::commonSmallFont());
 }
 
@@ -42,11 +42,11 @@ void ResetPwdViewControllerViewManager::buildViews() {
 void ResetPwdViewControllerViewManager::createViews() {
     scrollView_ = AccountForm::addScrollView(*viewController_.view());
 
-    phoneNumberTf_ = makeField("手机号", UIKeyboardType::NumberPad, false);
+    phoneNumberTf_ = makeResetPasswordField("手机号", UIKeyboardType::NumberPad, false);
     phoneNumberTf_->setDelegate(sharedAs<ResetPwdViewControllerViewManager>());
     scrollView_->addSubview(phoneNumberTf_);
 
-    captchaNumberTf_ = makeField("验证码", UIKeyboardType::NumberPad, false);
+    captchaNumberTf_ = makeResetPasswordField("验证码", UIKeyboardType::NumberPad, false);
     scrollView_->addSubview(captchaNumberTf_);
 
     getCaptchaBtn_ = AccountForm::makeGetCodeButton();
@@ -55,9 +55,9 @@ void ResetPwdViewControllerViewManager::createViews() {
         UIControlEventTouchUpInside);
     scrollView_->addSubview(getCaptchaBtn_);
 
-    pwdTf_ = makeField("请输入新密码", UIKeyboardType::Default, true);
+    pwdTf_ = makeResetPasswordField("请输入新密码", UIKeyboardType::Default, true);
     scrollView_->addSubview(pwdTf_);
-    newPwdTf_ = makeField("请再次输入新密码", UIKeyboardType::Default, true);
+    newPwdTf_ = makeResetPasswordField("请再次输入新密码", UIKeyboardType::Default, true);
     scrollView_->addSubview(newPwdTf_);
 
     okBtn_ = LightRedButton::newInstance("确定", defaultFont(15));

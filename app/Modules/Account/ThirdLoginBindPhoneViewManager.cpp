@@ -18,7 +18,7 @@
 
 namespace {
 
-std::shared_ptr<CommonTextField> makeField(const std::string& placeholder, UIKeyboardType keyboard, bool secure = false) {
+std::shared_ptr<CommonTextField> makeBindPhoneField(const std::string& placeholder, UIKeyboardType keyboard, bool secure = false) {
     return AccountForm::makeField(placeholder, keyboard, secure, AppTheme::commonSmallFont());
 }
 
@@ -40,11 +40,11 @@ void ThirdLoginBindPhoneViewManager::buildViews() {
 void ThirdLoginBindPhoneViewManager::createViews() {
     scrollView_ = AccountForm::addScrollView(*viewController_.view());
 
-    phoneNumberTf_ = makeField("手机号", UIKeyboardType::NumberPad);
+    phoneNumberTf_ = makeBindPhoneField("手机号", UIKeyboardType::NumberPad);
     phoneNumberTf_->setDelegate(sharedAs<ThirdLoginBindPhoneViewManager>());
     scrollView_->addSubview(phoneNumberTf_);
 
-    captchaNumberTf_ = makeField("验证码", UIKeyboardType::NumberPad);
+    captchaNumberTf_ = makeBindPhoneField("验证码", UIKeyboardType::NumberPad);
     scrollView_->addSubview(captchaNumberTf_);
 
     getCaptchaBtn_ = AccountForm::makeGetCodeButton();
@@ -53,7 +53,7 @@ void ThirdLoginBindPhoneViewManager::createViews() {
         UIControlEventTouchUpInside);
     scrollView_->addSubview(getCaptchaBtn_);
 
-    pwdTf_ = makeField("设置密码", UIKeyboardType::Default, true);
+    pwdTf_ = makeBindPhoneField("设置密码", UIKeyboardType::Default, true);
     scrollView_->addSubview(pwdTf_);
 
     okBtn_ = LightRedButton::newInstance("确定", defaultFont(15));

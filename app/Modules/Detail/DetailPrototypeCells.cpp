@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kSide = 15;
+constexpr double kDetailCellWidth = PrototypeCell::kWidth;
+constexpr double kDetailSide = 15;
 constexpr double kBadgeWidth = 50;
 constexpr double kBadgeHeight = 20;
 
-std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize, bool bold = false,
+std::shared_ptr<UILabel> addDetailLabel(UITableViewCell& cell, CGRect frame, double fontSize, bool bold = false,
                                   NSTextAlignment alignment = NSTextAlignment::Left,
                                   UIViewAutoresizing resizing = UIViewAutoresizingFlexibleWidth) {
     return PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(),
@@ -31,12 +31,12 @@ std::shared_ptr<Cell> makeCell(double height) {
 
 std::shared_ptr<UITableViewCell> makeTitleCell() {
     auto cell = makeCell<DetailTitleCell>(DetailTitleCell::cellHeight);
-    const double titleWidth = kCellWidth - kSide - kBadgeWidth - 14;
-    auto title = addLabel(*cell, CGRectMake(kSide, 0, titleWidth, DetailTitleCell::cellHeight), 18, true);
+    const double titleWidth = kDetailCellWidth - kDetailSide - kBadgeWidth - 14;
+    auto title = addDetailLabel(*cell, CGRectMake(kDetailSide, 0, titleWidth, DetailTitleCell::cellHeight), 18, true);
     title->setNumberOfLines(0);
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    auto badge = addLabel(*cell,
-                          CGRectMake(kCellWidth - kSide - kBadgeWidth, (DetailTitleCell::cellHeight - kBadgeHeight) / 2,
+    auto badge = addDetailLabel(*cell,
+                          CGRectMake(kDetailCellWidth - kDetailSide - kBadgeWidth, (DetailTitleCell::cellHeight - kBadgeHeight) / 2,
                                      kBadgeWidth, kBadgeHeight),
                           12, false, NSTextAlignment::Center, UIViewAutoresizingFlexibleLeftMargin);
     cell->titleL = title.get();
@@ -46,9 +46,9 @@ std::shared_ptr<UITableViewCell> makeTitleCell() {
 
 std::shared_ptr<UITableViewCell> makeTitleTextCell() {
     auto cell = makeCell<DetailTitleTextCell>(DetailTitleTextCell::cellHeight);
-    auto caption = addLabel(*cell, CGRectMake(kSide, 0, 70, DetailTitleTextCell::cellHeight), 14, false,
+    auto caption = addDetailLabel(*cell, CGRectMake(kDetailSide, 0, 70, DetailTitleTextCell::cellHeight), 14, false,
                             NSTextAlignment::Left, UIViewAutoresizingNone);
-    auto text = addLabel(*cell, CGRectMake(kSide + 75, 0, kCellWidth - 2 * kSide - 75, DetailTitleTextCell::cellHeight),
+    auto text = addDetailLabel(*cell, CGRectMake(kDetailSide + 75, 0, kDetailCellWidth - 2 * kDetailSide - 75, DetailTitleTextCell::cellHeight),
                          14, false, NSTextAlignment::Right);
     cell->titleL = caption.get();
     cell->textL = text.get();
@@ -58,13 +58,13 @@ std::shared_ptr<UITableViewCell> makeTitleTextCell() {
 
 std::shared_ptr<UITableViewCell> makeCountCell() {
     auto cell = makeCell<DetailCountCell>(DetailCountCell::cellHeight);
-    const double half = kCellWidth / 2;
+    const double half = kDetailCellWidth / 2;
     const UIViewAutoresizing halfWidth = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin;
     const UIViewAutoresizing rightHalf = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleLeftMargin;
-    auto amountCaption = addLabel(*cell, CGRectMake(0, 8, half, 20), 12, false, NSTextAlignment::Center, halfWidth);
-    auto amount = addLabel(*cell, CGRectMake(0, 30, half, 22), 16, false, NSTextAlignment::Center, halfWidth);
-    auto supportersCaption = addLabel(*cell, CGRectMake(half, 8, half, 20), 12, false, NSTextAlignment::Center, rightHalf);
-    auto supporters = addLabel(*cell, CGRectMake(half, 30, half, 22), 16, false, NSTextAlignment::Center, rightHalf);
+    auto amountCaption = addDetailLabel(*cell, CGRectMake(0, 8, half, 20), 12, false, NSTextAlignment::Center, halfWidth);
+    auto amount = addDetailLabel(*cell, CGRectMake(0, 30, half, 22), 16, false, NSTextAlignment::Center, halfWidth);
+    auto supportersCaption = addDetailLabel(*cell, CGRectMake(half, 8, half, 20), 12, false, NSTextAlignment::Center, rightHalf);
+    auto supporters = addDetailLabel(*cell, CGRectMake(half, 30, half, 22), 16, false, NSTextAlignment::Center, rightHalf);
     amountCaption->setText("已筹金额");
     supportersCaption->setText("支持人次");
     cell->collectionCountTitleL = amountCaption.get();
@@ -76,7 +76,7 @@ std::shared_ptr<UITableViewCell> makeCountCell() {
 
 std::shared_ptr<UITableViewCell> makeContentTitleCell() {
     auto cell = makeCell<DetailContentTitleCell>(DetailContentTitleCell::cellHeight);
-    auto caption = addLabel(*cell, CGRectMake(kSide, 0, kCellWidth - 2 * kSide, DetailContentTitleCell::cellHeight), 15, true);
+    auto caption = addDetailLabel(*cell, CGRectMake(kDetailSide, 0, kDetailCellWidth - 2 * kDetailSide, DetailContentTitleCell::cellHeight), 15, true);
     caption->setText("项目详情");
     cell->titleL = caption.get();
     return PrototypeCell::woken(cell);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kToolBarHeight = 50;
+constexpr double kDetailToolBarHeight = 50;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ std::shared_ptr<UIView> buildDetailView(const std::shared_ptr<UIViewController>&
     root->addSubview(table);
     root->addSubview(bar);
     Layout::pinEdgesToSuperview(bar, UIEdgeInsetsZero, LayoutEdge::Top);
-    Layout::setDimension(bar, LayoutDimension::Height, kToolBarHeight);
+    Layout::setDimension(bar, LayoutDimension::Height, kDetailToolBarHeight);
     Layout::pinEdgesToSuperview(table, UIEdgeInsetsZero, LayoutEdge::Bottom);
     Layout::pinEdge(table, LayoutEdge::Bottom, LayoutEdge::Top, bar);
     registerDetailPrototypeCells(*table);

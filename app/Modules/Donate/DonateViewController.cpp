@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 44.0;
+constexpr double kDonateFormRowHeight = 44.0;
 constexpr double kPayButtonHeight = 40;
 constexpr double kPayButtonSideSpace = 30;
 constexpr double kPayButtonCornerRadius = 6;
@@ -215,7 +215,7 @@ std::shared_ptr<UITableViewCell> DonateViewController::cellForRowAtIndexPath(UIT
 std::optional<double> DonateViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     auto kind = sectionOf(indexPath.section);
     if (!kind) return 0.0;
-    return *kind == DonateSections::Project ? projectCellHeight : kRowHeight;
+    return *kind == DonateSections::Project ? projectCellHeight : kDonateFormRowHeight;
 }
 
 std::optional<double> DonateViewController::heightForHeaderInSection(UITableView&, int64_t section) {

@@ -28,7 +28,7 @@
 
 namespace {
 
-int clampedToInt(int64_t value) {
+int clampedCategoryIndex(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -169,7 +169,7 @@ void CategoryHomeViewController::buildCategoryBar(const std::vector<std::string>
         if (auto self = weakSelf.lock()) self->selectCategory(index);
     });
     view()->addSubview(classBar_);
-    classBar_->selectAtIndex(clampedToInt(currentIndex_));
+    classBar_->selectAtIndex(clampedCategoryIndex(currentIndex_));
 }
 
 void CategoryHomeViewController::buildPageViewController() {
@@ -190,7 +190,7 @@ void CategoryHomeViewController::buildPageViewController() {
 
 void CategoryHomeViewController::selectCategory(int64_t index) {
     if (!isCategoryIndex(index)) return;
-    if (classBar_) classBar_->selectAtIndex(clampedToInt(index));
+    if (classBar_) classBar_->selectAtIndex(clampedCategoryIndex(index));
     if (pageViewController_) pageViewController_->selectAtIndex(index);
 }
 

@@ -22,7 +22,7 @@ constexpr double kTitleLeftMargin = 15;
 constexpr double kTitleToDotsSpace = 10;
 constexpr double kDotsRightMargin = 20;
 
-int clampedToInt(int64_t value) {
+int clampedPageNumber(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<UIView> HomeTableAdaptor::makeBottomBar(double width, double ban
     dots->setPageIndicatorTintColor(colorWithHexValue(0x000000, 0.8));
     dots->setCurrentPageIndicatorTintColor(UIColor::whiteColor());
     bar->addSubview(dots);
-    const int pageCount = clampedToInt(itemCount);
+    const int pageCount = clampedPageNumber(itemCount);
     dots->setNumberOfPages(pageCount);
     dots->setCurrentPage(0);
     const CGSize dotsSize = dots->sizeForNumberOfPages(pageCount);
@@ -168,6 +168,6 @@ void HomeTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t ind
 
 void HomeTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
     const int64_t current = carousel.currentItemIndex();
-    if (pageControl_) pageControl_->setCurrentPage(clampedToInt(current));
+    if (pageControl_) pageControl_->setCurrentPage(clampedPageNumber(current));
     if (isTopItem(current) && titleL_) titleL_->setText(viewModel_.lock()->topViewModels[static_cast<size_t>(current)]->title);
 }

@@ -12,10 +12,10 @@
 namespace {
 
 constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kMargin = 15;
-constexpr CGRect kPictureFrame{{kMargin, 10}, {80, 60}};
-constexpr double kTextLeft = kMargin + 80 + 10;
-constexpr double kTextWidth = kCellWidth - kTextLeft - kMargin;
+constexpr double kProjectCellMargin = 15;
+constexpr CGRect kPictureFrame{{kProjectCellMargin, 10}, {80, 60}};
+constexpr double kProjectTextLeft = kProjectCellMargin + 80 + 10;
+constexpr double kProjectTextWidth = kCellWidth - kProjectTextLeft - kProjectCellMargin;
 
 std::shared_ptr<UILabel> makeCellLabel(CGRect frame, double fontSize, int lines) {
     auto label = UILabel::create(frame);
@@ -30,8 +30,8 @@ UINib::Objects buildProjectCell(const std::shared_ptr<NSObject>&) {
 
     auto picture = XPImageView::create(kPictureFrame);
     picture->setContentMode(UIViewContentMode::ScaleAspectFill);
-    auto title = makeCellLabel(CGRectMake(kTextLeft, 12, kTextWidth, 20), 15, 1);
-    auto summary = makeCellLabel(CGRectMake(kTextLeft, 36, kTextWidth, 34), 13, 2);
+    auto title = makeCellLabel(CGRectMake(kProjectTextLeft, 12, kProjectTextWidth, 20), 15, 1);
+    auto summary = makeCellLabel(CGRectMake(kProjectTextLeft, 36, kProjectTextWidth, 34), 13, 2);
 
     auto content = cell->contentView();
     content->addSubview(picture);

@@ -7,7 +7,7 @@
 
 namespace {
 // The random project title of the latest home answer, written by the home tab.
-const char* const kSearchBarTextKey = "searchBarText";
+const char* const kSearchScreenTextKey = "searchBarText";
 }  // namespace
 
 void SearchViewController::viewDidLoad() {
@@ -19,7 +19,7 @@ void SearchViewController::viewDidLoad() {
 void SearchViewController::buildSearchBar() {
     searchBar_ = UISearchBar::create(CGRectMake(0, 0, 200, 30));
     searchBar_->setDelegate(sharedAs<SearchViewController>());
-    searchBar_->setPlaceholder(NSUserDefaults::standardUserDefaults().stringForKey(kSearchBarTextKey).value_or(""));
+    searchBar_->setPlaceholder(NSUserDefaults::standardUserDefaults().stringForKey(kSearchScreenTextKey).value_or(""));
     navigationItem()->setTitleView(searchBar_);
     searchBar_->becomeFirstResponder();
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kSide = 20;
-constexpr double kRowHeight = 35;
+constexpr double kChangePwdSide = 20;
+constexpr double kChangePwdRowHeight = 35;
 constexpr double kSpacing = 15;
 // The button's bottom lies this far below the scroll view's top (20 + 4 × 35 + 3 × 15), plus 79.
 constexpr double kContentBottom = 284;
@@ -29,10 +29,10 @@ std::shared_ptr<CommonTextField> makePasswordField(const std::string& placeholde
 }
 
 void pinBelow(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& above, double width) {
-    Layout::pinEdgeToSuperview(view, LayoutEdge::Leading, kSide);
+    Layout::pinEdgeToSuperview(view, LayoutEdge::Leading, kChangePwdSide);
     Layout::pinEdge(view, LayoutEdge::Top, LayoutEdge::Bottom, above, kSpacing);
     Layout::pinEdge(view, LayoutEdge::Trailing, LayoutEdge::Trailing, above);
-    Layout::setDimensions(view, CGSizeMake(width, kRowHeight));
+    Layout::setDimensions(view, CGSizeMake(width, kChangePwdRowHeight));
 }
 
 // The field's text without leading and trailing white space; nothing when that leaves no character.
@@ -72,20 +72,20 @@ void ChangePwdViewManager::createViews() {
 
 void ChangePwdViewManager::layoutViews() {
     const CGRect bounds = viewController_.view()->bounds();
-    const double width = bounds.size.width - 2 * kSide;
+    const double width = bounds.size.width - 2 * kChangePwdSide;
     Layout::pinEdgesToSuperview(scrollView_);
 
-    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Leading, kSide);
-    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Top, kSide);
-    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Trailing, kSide);
-    Layout::setDimensions(originPasswordTf_, CGSizeMake(width, kRowHeight));
+    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Leading, kChangePwdSide);
+    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Top, kChangePwdSide);
+    Layout::pinEdgeToSuperview(originPasswordTf_, LayoutEdge::Trailing, kChangePwdSide);
+    Layout::setDimensions(originPasswordTf_, CGSizeMake(width, kChangePwdRowHeight));
     pinBelow(newPasswordTf_, originPasswordTf_, width);
     pinBelow(renewPasswordTf_, newPasswordTf_, width);
 
     Layout::pinEdge(okBtn_, LayoutEdge::Leading, LayoutEdge::Leading, renewPasswordTf_);
     Layout::pinEdge(okBtn_, LayoutEdge::Top, LayoutEdge::Bottom, renewPasswordTf_, kSpacing);
     Layout::pinEdge(okBtn_, LayoutEdge::Trailing, LayoutEdge::Trailing, renewPasswordTf_);
-    Layout::setDimension(okBtn_, LayoutDimension::Height, kRowHeight);
+    Layout::setDimension(okBtn_, LayoutDimension::Height, kChangePwdRowHeight);
     Layout::pinEdge(okBtn_, LayoutEdge::Bottom, LayoutEdge::Bottom, scrollView_, kContentBottom - bounds.size.height);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kFaceSide = 60;
+constexpr double kChangeFaceSide = 60;
 
 }  // namespace
 
@@ -26,12 +26,12 @@ ChangeUserFaceCell::ChangeUserFaceCell(UITableViewCellStyle style, std::string r
     textL_ = makeLabel(AppTheme::darkTextColor(), defaultFont(15));
     contentView()->addSubview(textL_);
     faceV_ = XPImageView::create();
-    faceV_->setCornerRadius(kFaceSide / 2);
+    faceV_->setCornerRadius(kChangeFaceSide / 2);
     faceV_->setMasksToBounds(true);
     faceV_->setContentMode(UIViewContentMode::ScaleAspectFill);
     contentView()->addSubview(faceV_);
 
-    Layout::setDimensions(faceV_, {kFaceSide, kFaceSide});
+    Layout::setDimensions(faceV_, {kChangeFaceSide, kChangeFaceSide});
     Layout::pinEdgeToSuperview(faceV_, LayoutEdge::Trailing, 30);
     Layout::alignAxisToSuperview(faceV_, LayoutAxis::CenterY);
     Layout::pinEdgeToSuperview(textL_, LayoutEdge::Top);

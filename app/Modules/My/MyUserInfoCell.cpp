@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kMyUserInfoCellHeight = 80.0;
-constexpr double kFaceCornerRadius = 30.0;
+constexpr double kUserFaceCornerRadius = 30.0;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ double MyUserInfoCell::cellHeight() { return kMyUserInfoCellHeight; }
 void MyUserInfoCell::awakeFromNib() {
     UITableViewCell::awakeFromNib();
     if (faceV) {
-        faceV->setCornerRadius(kFaceCornerRadius);
+        faceV->setCornerRadius(kUserFaceCornerRadius);
         faceV->setClipsToBounds(true);
     }
     if (nicknameL) nicknameL->setTextColor(AppTheme::darkTextColor());

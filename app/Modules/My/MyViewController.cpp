@@ -39,7 +39,7 @@ const std::string* const kObservedNotifications[] = {
     &userNickNameChangeNotification,
 };
 
-constexpr double kSectionHeaderHeight = 10.0;
+constexpr double kMySectionHeaderHeight = 10.0;
 constexpr double kSectionFooterHeight = 0.1;
 
 }  // namespace
@@ -166,7 +166,7 @@ std::optional<double> MyViewController::heightForRowAtIndexPath(UITableView&, co
     return 0.0;
 }
 
-std::optional<double> MyViewController::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }
+std::optional<double> MyViewController::heightForHeaderInSection(UITableView&, int64_t) { return kMySectionHeaderHeight; }
 
 std::optional<double> MyViewController::heightForFooterInSection(UITableView&, int64_t) { return kSectionFooterHeight; }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kRowHeight = 44;
-constexpr double kMargin = 15;
+constexpr double kDonateCountCellWidth = PrototypeCell::kWidth;
+constexpr double kDonateCountRowHeight = 44;
+constexpr double kDonateCountMargin = 15;
 constexpr double kStepperSide = 30;
 constexpr double kFieldWidth = 72;
 constexpr double kGap = 4;
@@ -35,15 +35,15 @@ std::shared_ptr<UIButton> makeStepButton(const std::string& title, CGRect frame)
 }
 
 UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
-    auto cell = PrototypeCell::make<DonateCountCell>(DonateCountCell::kReuseIdentifier, kRowHeight);
+    auto cell = PrototypeCell::make<DonateCountCell>(DonateCountCell::kReuseIdentifier, kDonateCountRowHeight);
     auto content = cell->contentView();
-    const double stepperTop = (kRowHeight - kStepperSide) / 2;
+    const double stepperTop = (kDonateCountRowHeight - kStepperSide) / 2;
 
     auto title = makeLabel(AppTheme::darkTextColor(), defaultFont(15));
-    title->setFrame(CGRectMake(kMargin, 0, 70, kRowHeight));
+    title->setFrame(CGRectMake(kDonateCountMargin, 0, 70, kDonateCountRowHeight));
     title->setText("支持金额");
 
-    double x = kMargin + 70 + kGap;
+    double x = kDonateCountMargin + 70 + kGap;
     auto minus = makeStepButton("-", CGRectMake(x, stepperTop, kStepperSide, kStepperSide));
     x += kStepperSide + kGap;
     auto field = UITextField::create(CGRectMake(x, stepperTop, kFieldWidth, kStepperSide));
@@ -56,7 +56,7 @@ UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
     x += kStepperSide + kGap;
 
     auto price = makeLabel(AppTheme::darkTextColor(), defaultFont(15), NSTextAlignment::Right);
-    price->setFrame(CGRectMake(x, 0, kCellWidth - kMargin - x, kRowHeight));
+    price->setFrame(CGRectMake(x, 0, kDonateCountCellWidth - kDonateCountMargin - x, kDonateCountRowHeight));
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
 
     for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{title, minus, field, plus, price})

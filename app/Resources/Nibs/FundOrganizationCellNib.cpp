@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kFundOrganizationMargin = 15;
 
 UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
     auto cell = PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::identifier, FundOrganizationCell::cellHeight);
@@ -19,13 +19,13 @@ UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
     auto title = makeLabel(AppTheme::lightTextColor(), defaultFont(14), NSTextAlignment::Left, true);
     title->setText("所属机构");
     content->addSubview(title);
-    Layout::pinEdgeToSuperview(title, LayoutEdge::Left, kMargin);
+    Layout::pinEdgeToSuperview(title, LayoutEdge::Left, kFundOrganizationMargin);
     Layout::alignAxisToSuperview(title, LayoutAxis::CenterY);
 
     auto name = makeLabel(AppTheme::darkTextColor(), defaultFont(15), NSTextAlignment::Left, true);
     content->addSubview(name);
     Layout::pinEdge(name, LayoutEdge::Left, LayoutEdge::Right, title, 12);
-    Layout::pinEdgeToSuperview(name, LayoutEdge::Right, kMargin, NSLayoutRelation::GreaterThanOrEqual);
+    Layout::pinEdgeToSuperview(name, LayoutEdge::Right, kFundOrganizationMargin, NSLayoutRelation::GreaterThanOrEqual);
     Layout::alignAxisToSuperview(name, LayoutAxis::CenterY);
 
     auto line = UIView::create();

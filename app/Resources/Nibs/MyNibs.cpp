@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr double kToolBarHeight = 44;
-constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kSide = 15;
+constexpr double kMyNibToolBarHeight = 44;
+constexpr double kMyNibCellWidth = PrototypeCell::kWidth;
+constexpr double kMyNibSide = 15;
 
 std::shared_ptr<UIView> makeRootView() {
     auto root = std::make_shared<UIView>(UIScreen::mainScreen()->bounds());
@@ -34,7 +34,7 @@ UINib::Objects buildFollowedProjectView(const std::shared_ptr<NSObject>& owner) 
     root->addSubview(bar);
     Layout::pinEdgeToSuperview(bar, LayoutEdge::Leading);
     Layout::pinEdgeToSuperview(bar, LayoutEdge::Trailing);
-    Layout::setDimension(bar, LayoutDimension::Height, kToolBarHeight);
+    Layout::setDimension(bar, LayoutDimension::Height, kMyNibToolBarHeight);
     // bar.bottom = root.bottom + constant: 0 shows the bar, 44 puts it just below the screen.
     auto bottom = Layout::pinEdge(bar, LayoutEdge::Bottom, LayoutEdge::Bottom, root,
                                   MyFollowedProjectViewController::kToolBarHiddenOffset);
@@ -71,19 +71,19 @@ UINib::Objects buildDonatedProjectCell(const std::shared_ptr<NSObject>&) {
     auto cell = PrototypeCell::make<MyDonatedProjectCell>("", myDonatedProjectCellHeight);
     auto content = cell->contentView();
 
-    auto picture = XPImageView::create(CGRectMake(kSide, 12, 90, 68));
+    auto picture = XPImageView::create(CGRectMake(kMyNibSide, 12, 90, 68));
     picture->setContentMode(UIViewContentMode::ScaleAspectFill);
     picture->setClipsToBounds(true);
     content->addSubview(picture);
-    const double textLeft = kSide + 90 + 10;
-    const double textWidth = kCellWidth - textLeft - kSide;
+    const double textLeft = kMyNibSide + 90 + 10;
+    const double textWidth = kMyNibCellWidth - textLeft - kMyNibSide;
     auto title = addLabel(*content, CGRectMake(textLeft, 12, textWidth, 20), 15, 1);
     auto summary = addLabel(*content, CGRectMake(textLeft, 36, textWidth, 44), 13, 2);
 
-    auto panel = std::make_shared<UIView>(CGRectMake(kSide, 90, kCellWidth - 2 * kSide, 40));
+    auto panel = std::make_shared<UIView>(CGRectMake(kMyNibSide, 90, kMyNibCellWidth - 2 * kMyNibSide, 40));
     panel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     content->addSubview(panel);
-    const double half = (kCellWidth - 2 * kSide) / 2;
+    const double half = (kMyNibCellWidth - 2 * kMyNibSide) / 2;
     auto price = addLabel(*panel, CGRectMake(10, 0, half - 10, 40), 12, 1);
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin);
     auto count = addLabel(*panel, CGRectMake(half - 20, 0, half + 10, 40), 12, 1);

@@ -20,9 +20,9 @@ namespace {
 constexpr double kSummaryHeight = 100;
 constexpr double kCountsHeight = CarivoScene::kHeaderHeight - kSummaryHeight;
 constexpr double kMenuIconSize = 24;
-constexpr double kMargin = 15;
+constexpr double kCarivoMargin = 15;
 
-std::shared_ptr<UILabel> addLabel(UIView& parent, CGRect frame, std::shared_ptr<UIColor> color,
+std::shared_ptr<UILabel> addCenteredLabel(UIView& parent, CGRect frame, std::shared_ptr<UIColor> color,
                                   std::shared_ptr<UIFont> font, const std::string& text) {
     auto label = makeLabel(std::move(color), std::move(font), NSTextAlignment::Center);
     label->setFrame(frame);
@@ -38,8 +38,8 @@ std::shared_ptr<UILabel> addCount(UIView& header, double x, double width, UIView
     auto area = UIView::create(CGRectMake(x, kSummaryHeight, width, kCountsHeight));
     area->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | margin);
     header.addSubview(area);
-    auto figure = addLabel(*area, CGRectMake(0, 9, width, 22), AppTheme::themeColor(), defaultFont(18), placeholder);
-    addLabel(*area, CGRectMake(0, 33, width, 16), AppTheme::lightTextColor(), defaultFont(12), caption);
+    auto figure = addCenteredLabel(*area, CGRectMake(0, 9, width, 22), AppTheme::themeColor(), defaultFont(18), placeholder);
+    addCenteredLabel(*area, CGRectMake(0, 33, width, 16), AppTheme::lightTextColor(), defaultFont(12), caption);
     return figure;
 }
 
@@ -53,11 +53,11 @@ std::shared_ptr<CarivoHeaderView> makeHeaderView(double width) {
     summary->setBackgroundColor(AppTheme::themeColor());
     header->addSubview(summary);
     const auto paleWhite = colorWithHexValue(0xFFFFFF, 0.8);
-    addLabel(*summary, CGRectMake(0, 14, width, 16), paleWhite, defaultFont(13), "累计善款");
+    addCenteredLabel(*summary, CGRectMake(0, 14, width, 16), paleWhite, defaultFont(13), "累计善款");
     header->totalPriceL =
-        addLabel(*summary, CGRectMake(0, 34, width, 34), UIColor::whiteColor(), boldFont(28), placeholders.totalPrice).get();
+        addCenteredLabel(*summary, CGRectMake(0, 34, width, 34), UIColor::whiteColor(), boldFont(28), placeholders.totalPrice).get();
     header->lastUpdateDateLL =
-        addLabel(*summary, CGRectMake(0, 72, width, 16), paleWhite, defaultFont(12), placeholders.lastUpdateDate).get();
+        addCenteredLabel(*summary, CGRectMake(0, 72, width, 16), paleWhite, defaultFont(12), placeholders.lastUpdateDate).get();
 
     const double half = width / 2;
     header->projectCountL =
@@ -79,7 +79,7 @@ std::shared_ptr<UITableViewCell> makeCommonCell(const std::string& reuseIdentifi
 
     auto icon = std::make_shared<UIImageView>(CGRectZero);
     content->addSubview(icon);
-    Layout::pinEdgeToSuperview(icon, LayoutEdge::Left, kMargin);
+    Layout::pinEdgeToSuperview(icon, LayoutEdge::Left, kCarivoMargin);
     Layout::alignAxisToSuperview(icon, LayoutAxis::CenterY);
     Layout::setDimensions(icon, CGSizeMake(kMenuIconSize, kMenuIconSize));
 
@@ -90,7 +90,7 @@ std::shared_ptr<UITableViewCell> makeCommonCell(const std::string& reuseIdentifi
 
     auto subTitle = makeLabel(AppTheme::lightTextColor(), defaultFont(13), NSTextAlignment::Right, true);
     content->addSubview(subTitle);
-    Layout::pinEdgeToSuperview(subTitle, LayoutEdge::Right, kMargin);
+    Layout::pinEdgeToSuperview(subTitle, LayoutEdge::Right, kCarivoMargin);
     Layout::alignAxisToSuperview(subTitle, LayoutAxis::CenterY);
 
     cell->imageV = icon.get();

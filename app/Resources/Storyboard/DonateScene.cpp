@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kRowHeight = 44;
-constexpr double kMargin = 15;
+constexpr double kDonateCellWidth = PrototypeCell::kWidth;
+constexpr double kDonateRowHeight = 44;
+constexpr double kDonateMargin = 15;
 constexpr double kIconSide = 24;
 constexpr double kCheckBoxSide = 20;
 constexpr double kFooterHeight = 44;
 
-std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, const std::string& text = "",
+std::shared_ptr<UILabel> addDonateLabel(UITableViewCell& cell, CGRect frame, const std::string& text = "",
                                   NSTextAlignment alignment = NSTextAlignment::Left) {
     auto label =
         PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(), defaultFont(15), alignment, UIViewAutoresizingNone);
@@ -42,12 +42,12 @@ std::shared_ptr<UIImageView> addImageView(UITableViewCell& cell, CGRect frame) {
 
 template <class Cell>
 std::shared_ptr<Cell> makeCell(const std::string& reuseIdentifier) {
-    return PrototypeCell::make<Cell>(reuseIdentifier, kRowHeight);
+    return PrototypeCell::make<Cell>(reuseIdentifier, kDonateRowHeight);
 }
 
 std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdentifier) {
     auto cell = makeCell<PayTitleCell>(reuseIdentifier);
-    auto title = addLabel(*cell, CGRectMake(kMargin, 0, kCellWidth - 2 * kMargin, kRowHeight), "支付方式");
+    auto title = addDonateLabel(*cell, CGRectMake(kDonateMargin, 0, kDonateCellWidth - 2 * kDonateMargin, kDonateRowHeight), "支付方式");
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();
     return PrototypeCell::woken(cell);
@@ -55,12 +55,12 @@ std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdenti
 
 std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentifier) {
     auto cell = makeCell<PayTypeCell>(reuseIdentifier);
-    auto icon = addImageView(*cell, CGRectMake(kMargin, (kRowHeight - kIconSide) / 2, kIconSide, kIconSide));
-    const double titleLeft = kMargin + kIconSide + 10;
-    const double checkBoxLeft = kCellWidth - kMargin - kCheckBoxSide;
-    auto title = addLabel(*cell, CGRectMake(titleLeft, 0, checkBoxLeft - titleLeft - 10, kRowHeight));
+    auto icon = addImageView(*cell, CGRectMake(kDonateMargin, (kDonateRowHeight - kIconSide) / 2, kIconSide, kIconSide));
+    const double titleLeft = kDonateMargin + kIconSide + 10;
+    const double checkBoxLeft = kDonateCellWidth - kDonateMargin - kCheckBoxSide;
+    auto title = addDonateLabel(*cell, CGRectMake(titleLeft, 0, checkBoxLeft - titleLeft - 10, kDonateRowHeight));
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    auto checkBox = addImageView(*cell, CGRectMake(checkBoxLeft, (kRowHeight - kCheckBoxSide) / 2, kCheckBoxSide,
+    auto checkBox = addImageView(*cell, CGRectMake(checkBoxLeft, (kDonateRowHeight - kCheckBoxSide) / 2, kCheckBoxSide,
                                                    kCheckBoxSide));
     checkBox->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     cell->iconV = icon.get();
@@ -71,9 +71,9 @@ std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentif
 
 std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIdentifier) {
     auto cell = makeCell<DonateTotalAmountCell>(reuseIdentifier);
-    auto title = addLabel(*cell, CGRectMake(kMargin, 0, 100, kRowHeight), "支付总额");
-    const double priceLeft = kMargin + 100;
-    auto price = addLabel(*cell, CGRectMake(priceLeft, 0, kCellWidth - kMargin - priceLeft, kRowHeight), "",
+    auto title = addDonateLabel(*cell, CGRectMake(kDonateMargin, 0, 100, kDonateRowHeight), "支付总额");
+    const double priceLeft = kDonateMargin + 100;
+    auto price = addDonateLabel(*cell, CGRectMake(priceLeft, 0, kDonateCellWidth - kDonateMargin - priceLeft, kDonateRowHeight), "",
                           NSTextAlignment::Right);
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();

@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr double kCellWidth = PrototypeCell::kWidth;
-constexpr double kSide = 15;
-constexpr double kFaceSide = 60;
-constexpr double kTextLeft = kSide + kFaceSide + 12;
-constexpr double kTextWidth = kCellWidth - kTextLeft - 40;
+constexpr double kMyCellWidth = PrototypeCell::kWidth;
+constexpr double kMySide = 15;
+constexpr double kMyFaceSide = 60;
+constexpr double kMyTextLeft = kMySide + kMyFaceSide + 12;
+constexpr double kMyTextWidth = kMyCellWidth - kMyTextLeft - 40;
 
-std::shared_ptr<UILabel> addLabel(UITableViewCell& cell, CGRect frame, double fontSize) {
+std::shared_ptr<UILabel> addBlackLabel(UITableViewCell& cell, CGRect frame, double fontSize) {
     return PrototypeCell::addLabel(cell, frame, UIColor::blackColor(), defaultFont(fontSize));
 }
 
@@ -33,14 +33,14 @@ std::shared_ptr<Cell> makeCell(double height) {
     return cell;
 }
 
-CGRect faceFrame(double rowHeight) { return CGRectMake(kSide, (rowHeight - kFaceSide) / 2, kFaceSide, kFaceSide); }
+CGRect faceFrame(double rowHeight) { return CGRectMake(kMySide, (rowHeight - kMyFaceSide) / 2, kMyFaceSide, kMyFaceSide); }
 
 std::shared_ptr<UITableViewCell> makeLoginCell() {
     const double height = MyLoginCell::cellHeight();
     auto cell = makeCell<MyLoginCell>(height);
     auto face = std::make_shared<UIImageView>(faceFrame(height));
     cell->contentView()->addSubview(face);
-    auto title = addLabel(*cell, CGRectMake(kTextLeft, 0, kTextWidth, height), 16);
+    auto title = addBlackLabel(*cell, CGRectMake(kMyTextLeft, 0, kMyTextWidth, height), 16);
     title->setText("登录/注册");
     cell->imageV = face.get();
     cell->titleL = title.get();
@@ -53,8 +53,8 @@ std::shared_ptr<UITableViewCell> makeUserInfoCell() {
     auto face = XPImageView::create(faceFrame(height));
     face->setContentMode(UIViewContentMode::ScaleAspectFill);
     cell->contentView()->addSubview(face);
-    auto nickname = addLabel(*cell, CGRectMake(kTextLeft, 16, kTextWidth, 24), 16);
-    auto cellphone = addLabel(*cell, CGRectMake(kTextLeft, 44, kTextWidth, 20), 14);
+    auto nickname = addBlackLabel(*cell, CGRectMake(kMyTextLeft, 16, kMyTextWidth, 24), 16);
+    auto cellphone = addBlackLabel(*cell, CGRectMake(kMyTextLeft, 44, kMyTextWidth, 20), 14);
     cell->faceV = face.get();
     cell->nicknameL = nickname.get();
     cell->cellphoneL = cellphone.get();
@@ -65,10 +65,10 @@ std::shared_ptr<UITableViewCell> makeCommonCell() {
     const double height = MyCommonCell::cellHeight();
     auto cell = makeCell<MyCommonCell>(height);
     constexpr double iconSide = 24;
-    auto icon = std::make_shared<UIImageView>(CGRectMake(kSide, (height - iconSide) / 2, iconSide, iconSide));
+    auto icon = std::make_shared<UIImageView>(CGRectMake(kMySide, (height - iconSide) / 2, iconSide, iconSide));
     icon->setContentMode(UIViewContentMode::ScaleAspectFit);
     cell->contentView()->addSubview(icon);
-    auto title = addLabel(*cell, CGRectMake(kSide + iconSide + 12, 0, kTextWidth, height), 15);
+    auto title = addBlackLabel(*cell, CGRectMake(kMySide + iconSide + 12, 0, kMyTextWidth, height), 15);
     cell->imageV = icon.get();
     cell->titleL = title.get();
     return PrototypeCell::woken(cell);

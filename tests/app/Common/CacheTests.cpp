@@ -27,12 +27,12 @@ protected:
     NSFileManager& files = NSFileManager::defaultManager();
 };
 
-const JSON pageAnswer = JSON::parse(R"({"success":true,"hasMore":false,"amount":12.5,
+const JSON cachedPageAnswer = JSON::parse(R"({"success":true,"hasMore":false,"amount":12.5,
     "charityProjects":[{"id":"p1","title":"助学","attachments":[{"filePath":"http://x/1.png"}]}]})");
 
 TEST_F(DataCacheTest, AnswerAndCategoryListSurviveARestart) {
     const std::string pageKey = homeCacheKeyPre + "EDUCATION";
-    cache->saveData(ArchiveValue::fromJSON(pageAnswer), pageKey);
+    cache->saveData(ArchiveValue::fromJSON(cachedPageAnswer), pageKey);
     ArchiveValue::Array categories{ProjectCategoryItem::create("HOTSPOT-CARE", "热点"),
                                    ProjectCategoryItem::create("EDU", "教育")};
     cache->saveData(ArchiveValue(categories), homeCategoryCacheKey);
@@ -40,7 +40,7 @@ TEST_F(DataCacheTest, AnswerAndCategoryListSurviveARestart) {
     restart();
     auto page = CacheManager::defaultCacheManager()->dataFromFileId(pageKey);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->toJSON(), pageAnswer);
+    EXPECT_EQ(page->toJSON(), cachedPageAnswer);
 
     auto list = CacheManager::defaultCacheManager()->dataFromFileId(homeCategoryCacheKey);
     ASSERT_TRUE(list && list->asArray());
@@ -76,7 +76,7 @@ TEST_F(DataCacheTest, SecondSaveReplacesTheFirst) {
 }
 
 TEST_F(DataCacheTest, FilesThatHoldNoArchiveReadAsMisses) {
-    cache->saveData(ArchiveValue::fromJSON(pageAnswer), "good");
+    cache->saveData(ArchiveValue::fromJSON(cachedPageAnswer), "good");
     auto archive = files.contentsAtPath(pathOf("good"));
     ASSERT_TRUE(archive);
 

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-mode_t permissionsOf(const std::string& path) {
+mode_t defaultsFilePermissions(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
@@ -108,8 +108,8 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenWithoutLeftovers) {
     EXPECT_TRUE(defaults().synchronize());
     const std::string file = defaults().filePath();
     EXPECT_EQ(file, testHome() + "/nested/home/Library/Preferences/com.carivo.app.plist");
-    EXPECT_EQ(permissionsOf(file), 0600u);
-    EXPECT_EQ(permissionsOf(testHome() + "/nested/home"), 0700u);
+    EXPECT_EQ(defaultsFilePermissions(file), 0600u);
+    EXPECT_EQ(defaultsFilePermissions(testHome() + "/nested/home"), 0700u);
     EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(testHome() + "/nested/home/Library/Preferences"),
               std::vector<std::string>{"com.carivo.app.plist"});
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // Records what the picker hands over.
-class RecordingDelegate : public UIImagePickerControllerDelegate {
+class RecordingPickerDelegate : public UIImagePickerControllerDelegate {
 public:
     void imagePickerController_didFinishPickingMediaWithInfo(UIImagePickerController& picker,
                                                              const UIImagePickerInfo& info) override {
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<TestHost> host;
     std::shared_ptr<UIViewController> presenter;
     std::shared_ptr<UIImagePickerController> picker;
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingPickerDelegate> delegate = std::make_shared<RecordingPickerDelegate>();
 };
 
 TEST_F(ImagePickerTest, SourcesAreAvailableUnlessATestSaysOtherwise) {

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kNoticeListMargin = 15;
 constexpr double kProjectAreaHeight = 30;
 
-std::shared_ptr<UILabel> addLabel(const std::shared_ptr<UIView>& parent, double fontSize, int lines) {
+std::shared_ptr<UILabel> addNoticeLabel(const std::shared_ptr<UIView>& parent, double fontSize, int lines) {
     auto label = UILabel::create();
     label->setFont(defaultFont(fontSize));
     label->setNumberOfLines(lines);
@@ -28,28 +28,28 @@ std::shared_ptr<UITableViewCell> makeNoticeListCell(const std::string& reuseIden
     auto cell = PrototypeCell::make<NoticeListCell>(reuseIdentifier, 100);
     auto content = cell->contentView();
 
-    auto title = addLabel(content, 15, 0);
+    auto title = addNoticeLabel(content, 15, 0);
     Layout::pinEdgeToSuperview(title, LayoutEdge::Top, 10);
-    Layout::pinEdgeToSuperview(title, LayoutEdge::Left, kMargin);
-    Layout::pinEdgeToSuperview(title, LayoutEdge::Right, kMargin);
+    Layout::pinEdgeToSuperview(title, LayoutEdge::Left, kNoticeListMargin);
+    Layout::pinEdgeToSuperview(title, LayoutEdge::Right, kNoticeListMargin);
 
-    auto date = addLabel(content, 12, 1);
+    auto date = addNoticeLabel(content, 12, 1);
     Layout::pinEdge(date, LayoutEdge::Top, LayoutEdge::Bottom, title, 6);
-    Layout::pinEdgeToSuperview(date, LayoutEdge::Left, kMargin);
+    Layout::pinEdgeToSuperview(date, LayoutEdge::Left, kNoticeListMargin);
 
-    auto account = addLabel(content, 12, 1);
+    auto account = addNoticeLabel(content, 12, 1);
     Layout::pinEdge(account, LayoutEdge::Top, LayoutEdge::Bottom, title, 6);
     Layout::pinEdge(account, LayoutEdge::Left, LayoutEdge::Right, date, 10);
 
     auto projectArea = UIView::create();
     content->addSubview(projectArea);
     Layout::pinEdge(projectArea, LayoutEdge::Top, LayoutEdge::Bottom, date, 8);
-    Layout::pinEdgeToSuperview(projectArea, LayoutEdge::Left, kMargin);
-    Layout::pinEdgeToSuperview(projectArea, LayoutEdge::Right, kMargin);
+    Layout::pinEdgeToSuperview(projectArea, LayoutEdge::Left, kNoticeListMargin);
+    Layout::pinEdgeToSuperview(projectArea, LayoutEdge::Right, kNoticeListMargin);
     Layout::setDimension(projectArea, LayoutDimension::Height, kProjectAreaHeight);
     Layout::pinEdgeToSuperview(projectArea, LayoutEdge::Bottom, 10);
 
-    auto project = addLabel(projectArea, 13, 1);
+    auto project = addNoticeLabel(projectArea, 13, 1);
     Layout::pinEdgesToSuperview(project, UIEdgeInsets{0, 8, 0, 8});
 
     cell->titleL = title.get();

@@ -13,7 +13,7 @@
 
 namespace {
 
-JSON parse(const char* text) { return JSON::parse(text); }
+JSON parseDiscovery(const char* text) { return JSON::parse(text); }
 
 std::vector<std::string> ids(const std::vector<std::shared_ptr<ProjectItem>>& items) {
     std::vector<std::string> out;
@@ -46,27 +46,27 @@ TEST(AttachmentsModel, KeepsEveryObjectOfTheArrayInOrder) {
     };
     for (const auto& c : cases) {
         AttachmentsModel model;
-        EXPECT_TRUE(model.parseWithJsonObject(parse(c.json))) << c.json;
+        EXPECT_TRUE(model.parseWithJsonObject(parseDiscovery(c.json))) << c.json;
         EXPECT_EQ(paths(model), c.paths) << c.json;
         EXPECT_EQ(model.firstImageUrl(), c.first) << c.json;
     }
 }
 
 TEST(AttachmentsModel, AppendsOnEveryParseAndRefusesWhatIsNoObject) {
-    const JSON project = parse(R"({"attachments":[{"filePath":"a"},{"filePath":"b"}]})");
+    const JSON project = parseDiscovery(R"({"attachments":[{"filePath":"a"},{"filePath":"b"}]})");
     AttachmentsModel model;
     ASSERT_TRUE(model.parseWithJsonObject(project));
     ASSERT_TRUE(model.parseWithJsonObject(project));
     EXPECT_EQ(paths(model), (std::vector<std::string>{"a", "b", "a", "b"}));
 
-    EXPECT_FALSE(model.parseWithJsonObject(parse(R"([{"attachments":[{"filePath":"c"}]}])")));
+    EXPECT_FALSE(model.parseWithJsonObject(parseDiscovery(R"([{"attachments":[{"filePath":"c"}]}])")));
     EXPECT_FALSE(model.parseWithJsonObject(JSON("text")));
     EXPECT_EQ(model.attachments.size(), 4u);
 }
 
 TEST(ProjectItem, ReadsTextsNumbersAndPicture) {
     ProjectItem item;
-    ASSERT_TRUE(item.parseWithJsonObject(parse(R"({
+    ASSERT_TRUE(item.parseWithJsonObject(parseDiscovery(R"({
         "id":"1001","title":"山区助学","summary":"为山区孩子筹集学费","followingId":"f-9","status":"RAISING",
         "myTotalDonationAmount":150.75,"myTotalDonationCount":3,"totalDonationCount":1234,
         "attachments":[{"filePath":"http://127.0.0.1/images/project-1001.png"},{"filePath":"http://x/2.png"}],
@@ -86,7 +86,7 @@ TEST(ProjectItem, ReadsTextsNumbersAndPicture) {
 
 TEST(ProjectItem, WrongTypesLeaveDefaultsAndHugeNumbersSaturate) {
     ProjectItem item;
-    ASSERT_TRUE(item.parseWithJsonObject(parse(R"({
+    ASSERT_TRUE(item.parseWithJsonObject(parseDiscovery(R"({
         "id":1001,"title":null,"summary":["x"],"myTotalDonationAmount":"150",
         "myTotalDonationCount":1e300,"totalDonationCount":-1e300})")));
     EXPECT_EQ(item.id, "");
@@ -114,7 +114,7 @@ TEST(HomeModel, BannerAndRowsMergeTheirTwoArraysInOrder) {
     };
     for (const auto& c : cases) {
         HomeModel model;
-        ASSERT_TRUE(model.parseWithJsonObject(parse(c.json))) << c.json;
+        ASSERT_TRUE(model.parseWithJsonObject(parseDiscovery(c.json))) << c.json;
         EXPECT_EQ(ids(model.recommendedCharityProjects), c.banner) << c.json;
         EXPECT_EQ(ids(model.charityProjects), c.rows) << c.json;
         EXPECT_EQ(model.hasMore.boolValue(), c.hasMore) << c.json;
@@ -123,7 +123,7 @@ TEST(HomeModel, BannerAndRowsMergeTheirTwoArraysInOrder) {
 
 TEST(ProjectListModel, ReadsPagingAndKeepsOnlyProjectObjects) {
     ProjectListModel model;
-    ASSERT_TRUE(model.parseWithJsonObject(parse(R"({"success":true,"totalCount":41,"isEnd":false,
+    ASSERT_TRUE(model.parseWithJsonObject(parseDiscovery(R"({"success":true,"totalCount":41,"isEnd":false,
         "data":[{"id":"1","attachments":[{"filePath":"p.png"}]},"between",{"id":"2"}]})")));
     EXPECT_TRUE(model.success.boolValue());
     EXPECT_EQ(model.totalCount.integerValue(), 41);
@@ -134,14 +134,14 @@ TEST(ProjectListModel, ReadsPagingAndKeepsOnlyProjectObjects) {
 
     for (const char* json : {R"({"success":true,"isEnd":true})", R"({"data":{"id":"1"}})"}) {
         ProjectListModel empty;
-        EXPECT_TRUE(empty.parseWithJsonObject(parse(json))) << json;
+        EXPECT_TRUE(empty.parseWithJsonObject(parseDiscovery(json))) << json;
         EXPECT_TRUE(empty.data.empty()) << json;
     }
 }
 
 TEST(ProjectListModel, AnswerThatIsNoObjectLeavesTheDefaults) {
     ProjectListModel model;
-    EXPECT_FALSE(model.parseWithJsonObject(parse(R"([{"success":true,"totalCount":3,"data":[{"id":"1"}]}])")));
+    EXPECT_FALSE(model.parseWithJsonObject(parseDiscovery(R"([{"success":true,"totalCount":3,"data":[{"id":"1"}]}])")));
     EXPECT_FALSE(model.success.boolValue());
     EXPECT_EQ(model.totalCount.integerValue(), 0);
     EXPECT_FALSE(model.isEnd.boolValue());

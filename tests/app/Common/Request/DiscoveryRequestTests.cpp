@@ -22,7 +22,7 @@ namespace {
 
 using Params = std::map<std::string, std::string>;
 
-std::vector<std::pair<std::string, std::string>> namesAndTitles(
+std::vector<std::pair<std::string, std::string>> discoveryNamesAndTitles(
     const std::vector<std::shared_ptr<ProjectCategoryItem>>& items) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& item : items) out.emplace_back(item->name, item->title);
@@ -110,7 +110,7 @@ TEST_F(DiscoveryRequestTest, HomeAnswerPutsTheHotspotCategoryFirst) {
     auto expected = serverCategories();
     ASSERT_FALSE(expected.empty());
     expected.insert(expected.begin(), {"HOTSPOT-CARE", "热点"});
-    EXPECT_EQ(namesAndTitles(response.categories), expected);
+    EXPECT_EQ(discoveryNamesAndTitles(response.categories), expected);
 }
 
 TEST_F(DiscoveryRequestTest, HomeResponseKeepsTheHotspotCategoryWhateverTheCategoriesHold) {
@@ -126,7 +126,7 @@ TEST_F(DiscoveryRequestTest, HomeResponseKeepsTheHotspotCategoryWhateverTheCateg
     for (const auto& [json, expected] : cases) {
         HomeResponse response;
         EXPECT_TRUE(response.parseWithJsonObject(JSON::parse(json))) << json;
-        EXPECT_EQ(namesAndTitles(response.categories), expected) << json;
+        EXPECT_EQ(discoveryNamesAndTitles(response.categories), expected) << json;
     }
 
     server->script("app/getHome", ScriptedAnswer::withBody(R"([{"categories":[]}])"));
@@ -159,11 +159,11 @@ TEST_F(DiscoveryRequestTest, CategoryListAnswerReachesTheProjectTabAtTheNextStar
     ASSERT_TRUE(answer);
     ProjectCategoryListModel model;
     ASSERT_TRUE(model.parseWithJsonObject(*answer));
-    EXPECT_EQ(namesAndTitles(model.categoryList), serverCategories());
+    EXPECT_EQ(discoveryNamesAndTitles(model.categoryList), serverCategories());
 
     std::vector<std::string> toasts;
     ProjectCategoryManager::setMessagePresenter([&](const std::string& text) { toasts.push_back(text); });
-    EXPECT_EQ(namesAndTitles(ProjectCategoryManager::defaultManager()->categorys()), serverCategories());
+    EXPECT_EQ(discoveryNamesAndTitles(ProjectCategoryManager::defaultManager()->categorys()), serverCategories());
     EXPECT_TRUE(toasts.empty());
     ProjectCategoryManager::setMessagePresenter(nullptr);
 }

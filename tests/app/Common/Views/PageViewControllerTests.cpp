@@ -25,7 +25,7 @@ public:
     std::vector<CGSize> rotatedTo;
 };
 
-class Pages : public XPPageViewControllerDataSource {
+class PagerPages : public XPPageViewControllerDataSource {
 public:
     int64_t numberOfViewControllersInPageViewController(XPPageViewController&) override { return count; }
     std::shared_ptr<UIViewController> viewControllerAtIndex(int64_t index, XPPageViewController&) override {
@@ -80,7 +80,7 @@ protected:
     }
 
     TestHost host;
-    std::shared_ptr<Pages> pages = std::make_shared<Pages>();
+    std::shared_ptr<PagerPages> pages = std::make_shared<PagerPages>();
     std::shared_ptr<PageListener> listener = std::make_shared<PageListener>();
     std::shared_ptr<XPPageViewController> container;
 };

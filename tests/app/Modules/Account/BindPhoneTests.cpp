@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const codeEndpoint = "app/checkUserAndsendVerificationCode";
+const char* const bindCodeEndpoint = "app/checkUserAndsendVerificationCode";
 const char* const bindEndpoint = "app/updateSecurityInfo";
 const std::string freeNumber = "13711112222";
 
@@ -56,7 +56,7 @@ TEST_F(BindPhoneTest, CodeThenBindingStoresTheNumberAndGoesBack) {
     form()->phoneNumberTf()->setText("  " + freeNumber + " ");
     tapAndWaitForToast(getCode);
     EXPECT_EQ(lastToast(), "发送验证码成功，请注意查收");
-    auto sent = server->requestsTo(codeEndpoint);
+    auto sent = server->requestsTo(bindCodeEndpoint);
     ASSERT_EQ(sent.size(), 1u);
     JSON body = JSON::parse(sent[0].body);
     EXPECT_EQ(body["phone"], freeNumber);
@@ -92,7 +92,7 @@ TEST_F(BindPhoneTest, CodeAnswersThatSendNothingLeaveTheButtonUsable) {
     form()->phoneNumberTf()->setText(freeNumber);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        server->script(codeEndpoint, ScriptedAnswer::withBody(c.answer));
+        server->script(bindCodeEndpoint, ScriptedAnswer::withBody(c.answer));
         tapAndWaitForToast(form()->getCaptchaBtn());
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_TRUE(form()->getCaptchaBtn()->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(BindPhoneTest, EmptyFieldsAreNamedAndNothingIsSent) {
     form()->pwdTf()->setText(" \n");
     host->tap(form()->okBtn());
     EXPECT_EQ(toasts(), (std::vector<std::string> {"请输入手机号", "请输入手机号", "请输入验证码", "请输入密码"}));
-    EXPECT_TRUE(server->requestsTo(codeEndpoint).empty());
+    EXPECT_TRUE(server->requestsTo(bindCodeEndpoint).empty());
     EXPECT_TRUE(server->requestsTo(bindEndpoint).empty());
 }
 

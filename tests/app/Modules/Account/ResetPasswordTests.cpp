@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const existenceEndpoint = "app/checkUserExisting";
-const char* const codeEndpoint = "app/sendVerificationCode";
+const char* const resetExistenceEndpoint = "app/checkUserExisting";
+const char* const resetCodeEndpoint = "app/sendVerificationCode";
 const char* const resetEndpoint = "app/resetPassword";
 
 class ResetPasswordTest : public ScreenTestCase {
@@ -53,8 +53,8 @@ TEST_F(ResetPasswordTest, CodeIsRequestedForTheTrimmedNumberTheCheckAccepted) {
     form()->phoneNumberTf()->setText(" " + UserStore::demoPhone + "\t");
     tapAndWaitForToast(form()->getCaptchaBtn());
     EXPECT_EQ(lastToast(), "发送验证码成功，请注意查收");
-    auto checked = server->requestsTo(existenceEndpoint);
-    auto asked = server->requestsTo(codeEndpoint);
+    auto checked = server->requestsTo(resetExistenceEndpoint);
+    auto asked = server->requestsTo(resetCodeEndpoint);
     ASSERT_EQ(checked.size(), 1u);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(JSON::parse(checked[0].body)["phone"], UserStore::demoPhone);
@@ -68,15 +68,15 @@ TEST_F(ResetPasswordTest, CodeIsRequestedForTheTrimmedNumberTheCheckAccepted) {
 }
 
 TEST_F(ResetPasswordTest, TapsWhileACheckRunsAreIgnored) {
-    server->script(existenceEndpoint, ScriptedAnswer::slowed(0.3));
+    server->script(resetExistenceEndpoint, ScriptedAnswer::slowed(0.3));
     form()->phoneNumberTf()->setText(UserStore::demoPhone);
     ASSERT_TRUE(host->tap(form()->getCaptchaBtn()));
     EXPECT_TRUE(form()->isCheckingUser());
     host->tap(form()->getCaptchaBtn());
     host->tap(form()->getCaptchaBtn());
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
-    EXPECT_EQ(server->requestsTo(existenceEndpoint).size(), 1u);
-    EXPECT_EQ(server->requestsTo(codeEndpoint).size(), 1u);
+    EXPECT_EQ(server->requestsTo(resetExistenceEndpoint).size(), 1u);
+    EXPECT_EQ(server->requestsTo(resetCodeEndpoint).size(), 1u);
     EXPECT_FALSE(form()->isCheckingUser());
 }
 
@@ -84,15 +84,15 @@ TEST_F(ResetPasswordTest, UnknownNumberOrFailedCheckSendsNoCode) {
     form()->phoneNumberTf()->setText("13711119999");
     tapAndWaitForToast(form()->getCaptchaBtn());
     EXPECT_EQ(lastToast(), "该用户不存在，请重新输入");
-    server->script(existenceEndpoint, ScriptedAnswer::dropped());
+    server->script(resetExistenceEndpoint, ScriptedAnswer::dropped());
     tapAndWaitForToast(form()->getCaptchaBtn());
     EXPECT_EQ(lastToast(), "请求错误");
     // An unreadable or unsuccessful check stays silent.
-    server->script(existenceEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
+    server->script(resetExistenceEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
     host->tap(form()->getCaptchaBtn());
     ASSERT_TRUE(waitFor([&] { return !form()->isCheckingUser(); }));
     EXPECT_EQ(toasts().size(), 2u);
-    EXPECT_TRUE(server->requestsTo(codeEndpoint).empty());
+    EXPECT_TRUE(server->requestsTo(resetCodeEndpoint).empty());
 }
 
 TEST_F(ResetPasswordTest, ConfirmChecksTheFieldsInOrder) {
@@ -155,7 +155,7 @@ TEST_F(ResetPasswordTest, RejectedCodeRequestKeepsTheButtonUsable) {
     };
     form()->phoneNumberTf()->setText(UserStore::demoPhone);
     for (const auto& [answer, toast] : cases) {
-        server->script(codeEndpoint, ScriptedAnswer::withBody(answer));
+        server->script(resetCodeEndpoint, ScriptedAnswer::withBody(answer));
         tapAndWaitForToast(form()->getCaptchaBtn());
         EXPECT_EQ(lastToast(), toast);
         EXPECT_TRUE(form()->getCaptchaBtn()->isEnabled());

@@ -25,7 +25,7 @@
 namespace {
 
 const char* const kOrganizationEndpoint = "app/getCharityOrganization";
-const char* const kFundEndpoint = "app/getCharityFund";
+const char* const kOrganizationFundEndpoint = "app/getCharityFund";
 
 std::string organizationAnswer(const std::string& funds, bool success = true) {
     JSON answer = JSON::parse(R"({"error": "", "data": {"name": "晨光基金会",
@@ -46,7 +46,7 @@ std::vector<std::string> rowsOf(const std::vector<std::shared_ptr<NSObject>>& co
     return rows;
 }
 
-const std::vector<std::string> kScriptedRows = {"text:第一段<strong>重点</strong>说明", "image:http://127.0.0.1:1/a.png",
+const std::vector<std::string> kOrganizationScriptedRows = {"text:第一段<strong>重点</strong>说明", "image:http://127.0.0.1:1/a.png",
                                                 "text:第二段"};
 
 class OrganizationScreenTest : public CarivoScreenTestCase {
@@ -77,7 +77,7 @@ TEST_F(OrganizationScreenTest, TheOrganizationShowsItsTitleFundsAndDescriptionIn
     EXPECT_EQ(requests[0].param("id"), "ORG-9");
 
     EXPECT_EQ(screen->title(), "晨光基金会");
-    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kScriptedRows);
+    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kOrganizationScriptedRows);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
     EXPECT_DOUBLE_EQ(screen->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).size.height,
                      (375.0 - 30) * 150 / 300 + 16);
@@ -100,7 +100,7 @@ TEST_F(OrganizationScreenTest, WithoutFundsThereIsNoHeaderAndOddFundsAreHandled)
     auto screen = open("ORG-9");
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->tableView()->tableHeaderView());
-    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kScriptedRows);
+    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kOrganizationScriptedRows);
 
     // A fund that is not an object gives no button; one whose id is a number has an empty identifier.
     server->script(kOrganizationEndpoint, ScriptedAnswer::withBody(organizationAnswer(
@@ -134,7 +134,7 @@ TEST_F(OrganizationScreenTest, AFailedLoadShowsTheErrorOverlayAndATapLoadsOnceMo
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*screen));
-    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kScriptedRows) << "the rows appear once";
+    EXPECT_EQ(rowsOf(screen->viewModel()->contents), kOrganizationScriptedRows) << "the rows appear once";
     EXPECT_EQ(fundButtons(*screen).size(), 1u);
     EXPECT_EQ(server->requestsTo(kOrganizationEndpoint).size(), 2u);
 }

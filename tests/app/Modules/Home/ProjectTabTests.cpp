@@ -38,7 +38,7 @@
 
 namespace {
 
-const char* const listEndpoint = "app/getCharityProjectsByCategory";
+const char* const tabListEndpoint = "app/getCharityProjectsByCategory";
 
 class ProjectTabTest : public ScreenTestCase {
 protected:
@@ -112,7 +112,7 @@ protected:
         return names;
     }
     RecordedRequest lastListRequest() const {
-        const auto requests = server->requestsTo(listEndpoint);
+        const auto requests = server->requestsTo(tabListEndpoint);
         return requests.empty() ? RecordedRequest{} : requests.back();
     }
 
@@ -148,7 +148,7 @@ TEST_F(ProjectTabTest, OpeningShowsTheFirstChoicesAndListsTheirFirstPage) {
     for (const auto& button : tab->sortBar()->buttons()) EXPECT_FALSE(button->isSelected());
 
     const auto request = lastListRequest();
-    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u);
+    EXPECT_EQ(server->requestsTo(tabListEndpoint).size(), 1u);
     EXPECT_EQ(request.param("categoryName"), "EDUCATION");
     EXPECT_EQ(request.param("orderType"), "NEW_ARRIVAL");
     EXPECT_EQ(request.param("pageStart"), "1");
@@ -195,7 +195,7 @@ TEST_F(ProjectTabTest, EachSortButtonTogglesItsOwnListAndClosesTheOther) {
     host->advance(0.3);
     EXPECT_EQ(boxesOnScreen(), (std::vector<std::shared_ptr<ComboBox>>{sortBox}));
 
-    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u) << "opening lists reloads nothing";
+    EXPECT_EQ(server->requestsTo(tabListEndpoint).size(), 1u) << "opening lists reloads nothing";
 }
 
 TEST_F(ProjectTabTest, ChoosingASortOrCategoryUpdatesTheBarAndReloadsFromPageOne) {
@@ -230,23 +230,23 @@ TEST_F(ProjectTabTest, ChoosingASortOrCategoryUpdatesTheBarAndReloadsFromPageOne
     EXPECT_EQ(list->viewModel()->projects().size(), 8u);
 
     // The current choice chosen again reloads all the same.
-    const size_t asked = server->requestsTo(listEndpoint).size();
+    const size_t asked = server->requestsTo(tabListEndpoint).size();
     ASSERT_TRUE(tapSortButton(0));
     host->advance(0.3);
     host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
     waitForList();
-    EXPECT_EQ(server->requestsTo(listEndpoint).size(), asked + 1);
+    EXPECT_EQ(server->requestsTo(tabListEndpoint).size(), asked + 1);
 }
 
 TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     openTab();
     auto list = tab->projectListVC();
-    const size_t asked = server->requestsTo(listEndpoint).size();
+    const size_t asked = server->requestsTo(tabListEndpoint).size();
 
     // "医疗救助" answers late; "动物保护", chosen after it, at once.
-    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    server->script(tabListEndpoint, ScriptedAnswer::slowed(0.6));
     chooseCategory(1);
-    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == asked + 1; }));
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
     pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     chooseCategory(2);
@@ -272,7 +272,7 @@ TEST_F(ProjectTabTest, AChoiceOutsideTheListChangesNothing) {
     tab->comboBox(*box, 0);
     host->settle();
     EXPECT_EQ(sortBarTitles(), (std::vector<std::string>{"助学", "最新上线"}));
-    EXPECT_EQ(server->requestsTo(listEndpoint).size(), 1u);
+    EXPECT_EQ(server->requestsTo(tabListEndpoint).size(), 1u);
 }
 
 TEST_F(ProjectTabTest, TouchingTheSearchBarOpensTheSearchScreenWithoutAKeyboardHere) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* const listEndpoint = "app/getCharityProjectsByCategory";
+const char* const searchListEndpoint = "app/getCharityProjectsByCategory";
 
 class SearchTest : public ScreenTestCase {
 protected:
@@ -91,7 +91,7 @@ TEST_F(SearchTest, OpeningAsksNothingAndWaitsForTheFirstSearch) {
     EXPECT_FALSE(ScreenOverlays::emptyView(*results()));
     EXPECT_EQ(results()->numberOfRowsInSection(0), 0);
     host->advance(1);
-    EXPECT_TRUE(server->requestsTo(listEndpoint).empty());
+    EXPECT_TRUE(server->requestsTo(searchListEndpoint).empty());
 }
 
 TEST_F(SearchTest, WithoutAStoredHintTheBarHasNoPlaceholderAndWithoutNavigationNothingOpens) {
@@ -118,7 +118,7 @@ TEST_F(SearchTest, ASearchAsksAllCategoriesNewestFirstWithTheWordsAsTypedAndEnco
         SCOPED_TRACE(c.words);
         server->clearRequests();
         searchFor(c.words);
-        const auto requests = server->requestsTo(listEndpoint);
+        const auto requests = server->requestsTo(searchListEndpoint);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].param("categoryName"), "ALL");
         EXPECT_EQ(requests[0].param("orderType"), "NEW_ARRIVAL");
@@ -150,7 +150,7 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
     server->clearRequests();
     TestHost::pullToRefresh(*results());
     ASSERT_TRUE(waitFor([&] { return !refreshHeader(*results())->isRefreshing(); }));
-    const auto requests = server->requestsTo(listEndpoint);
+    const auto requests = server->requestsTo(searchListEndpoint);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("searchText"), "儿童");
 }
@@ -158,10 +158,10 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
 TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     openSearch();
     // "火星基地" finds nothing and answers late; "儿童", searched after it, answers at once.
-    server->script(listEndpoint, ScriptedAnswer::slowed(0.6));
+    server->script(searchListEndpoint, ScriptedAnswer::slowed(0.6));
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
-    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
     pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     searchFor("儿童");
@@ -193,10 +193,10 @@ TEST_F(SearchTest, DraggingTheResultsOrLeavingTheScreenClosesTheKeyboard) {
 
 TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
     openSearch();
-    server->script(listEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
+    server->script(searchListEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
     search->searchBar()->typeFromUser("儿童");
     search->searchBar()->searchButtonFromUser();
-    ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
 
     std::weak_ptr<SearchViewController> gone = search;
     std::weak_ptr<ProjectListViewController> goneList = search->projectListVC();

@@ -15,14 +15,14 @@
 
 namespace {
 
-std::string dayText(NSDate date) { return NSDateFormatter("yyyy-MM-dd").stringFromDate(date); }
-NSDate day(const std::string& text) { return *NSDateFormatter("yyyy-MM-dd").dateFromString(text); }
+std::string pickerDayText(NSDate date) { return NSDateFormatter("yyyy-MM-dd").stringFromDate(date); }
+NSDate pickerDay(const std::string& text) { return *NSDateFormatter("yyyy-MM-dd").dateFromString(text); }
 
 class DateViewTest : public ScreenTestCase {
 protected:
     void SetUp() override {
         ScreenTestCase::SetUp();
-        NSDate::setNowForTesting(day("2024-03-10").dateByAddingTimeInterval(9 * 3600));
+        NSDate::setNowForTesting(pickerDay("2024-03-10").dateByAddingTimeInterval(9 * 3600));
     }
     void TearDown() override {
         dateView.reset();
@@ -57,18 +57,18 @@ TEST_F(DateViewTest, StartsAtTheStoredDayOrToday) {
         if (c.stored) NSUserDefaults::standardUserDefaults().setString(*c.stored, DateView::kSetDateKey);
         else NSUserDefaults::standardUserDefaults().removeObjectForKey(DateView::kSetDateKey);
         auto view = DateView::create(CGRectMake(0, 0, 375, 667));
-        EXPECT_EQ(dayText(view->datePicker()->date()), c.start) << c.stored.value_or("<none>");
+        EXPECT_EQ(pickerDayText(view->datePicker()->date()), c.start) << c.stored.value_or("<none>");
     }
 }
 
 TEST_F(DateViewTest, WheelStaysBetween1970AndTheMomentOfCreation) {
     show();
     auto picker = dateView->datePicker();
-    EXPECT_EQ(picker->minimumDate(), day("1970-01-01"));
+    EXPECT_EQ(picker->minimumDate(), pickerDay("1970-01-01"));
     EXPECT_EQ(picker->maximumDate(), NSDate::now());
-    picker->selectDateFromUser(day("1969-12-31"));
-    EXPECT_EQ(picker->date(), day("1970-01-01"));
-    picker->selectDateFromUser(day("2030-01-01"));
+    picker->selectDateFromUser(pickerDay("1969-12-31"));
+    EXPECT_EQ(picker->date(), pickerDay("1970-01-01"));
+    picker->selectDateFromUser(pickerDay("2030-01-01"));
     EXPECT_EQ(picker->date(), NSDate::now());
     EXPECT_EQ(picker->selectedTexts(), (std::vector<std::string>{"2024年", "3月", "10日"}));
 }
@@ -76,7 +76,7 @@ TEST_F(DateViewTest, WheelStaysBetween1970AndTheMomentOfCreation) {
 TEST_F(DateViewTest, DoneHandsOutThePickedDayThenStoresIt) {
     NSUserDefaults::standardUserDefaults().setString("1990-05-20", DateView::kSetDateKey);
     show();
-    dateView->datePicker()->selectDateFromUser(day("2001-02-03"));
+    dateView->datePicker()->selectDateFromUser(pickerDay("2001-02-03"));
     ASSERT_TRUE(host->tap(dateView->doneBtn()));
     EXPECT_EQ(events, std::vector<std::string>{"done 2001-02-03, setDate 1990-05-20"});
     EXPECT_EQ(storedSetDate(), "2001-02-03");
@@ -95,7 +95,7 @@ TEST_F(DateViewTest, TurningTheWheelCallsNothingAndATapOutsideCallsTapBackOnce) 
     // A tap on the row below the chosen month turns the month on.
     const CGRect frame = picker->frame();
     ASSERT_TRUE(host->tapAt(*host->window(), CGPointMake(frame.size.width / 2, CGRectGetMidY(frame) + UIDatePicker::kRowHeight)));
-    EXPECT_EQ(dayText(picker->date()), "1990-06-20");
+    EXPECT_EQ(pickerDayText(picker->date()), "1990-06-20");
     EXPECT_TRUE(events.empty());
 
     ASSERT_TRUE(host->tapAt(*host->window(), CGPointMake(200, 200)));

@@ -26,9 +26,9 @@
 
 namespace {
 
-const char* const listEndpoint = "app/getMyDonatedCharityProjects";
+const char* const donatedListEndpoint = "app/getMyDonatedCharityProjects";
 
-std::string pageBody(int count, bool isEnd, const std::string& prefix = "D") {
+std::string donatedPageBody(int count, bool isEnd, const std::string& prefix = "D") {
     JSON data = JSON::array();
     for (int n = 1; n <= count; ++n)
         data.push_back({{"id", prefix + "-" + std::to_string(n)}, {"title", "项目"}, {"myTotalDonationAmount", 12.9}});
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(screen);
     }
     std::shared_ptr<UITableView> table() const { return screen->tableView(); }
-    std::string lastPageAsked() const { return MyListTestCase::lastPageAsked(listEndpoint); }
+    std::string lastPageAsked() const { return MyListTestCase::lastPageAsked(donatedListEndpoint); }
     void loadMore() { MyListTestCase::loadMore(table()); }
     std::shared_ptr<MyDonatedProjectCell> row(int64_t index) const {
         table()->layoutIfNeeded();
@@ -67,7 +67,7 @@ TEST_F(MyDonatedProjectTest, ShowsTheUsersDonationsFromTheLedger) {
     ledger.markPaid(ledger.placeOrder(userId, projects[1].id, 1, "WEIXIN"));
     open();
     EXPECT_EQ(screen->title(), "我支持过的项目");
-    const auto sent = server->requestsTo(listEndpoint);
+    const auto sent = server->requestsTo(donatedListEndpoint);
     ASSERT_EQ(sent.size(), 1u);
     const JSON body = JSON::parse(sent[0].body);
     EXPECT_EQ(body["pageStart"], "1");
@@ -86,35 +86,35 @@ TEST_F(MyDonatedProjectTest, ShowsTheUsersDonationsFromTheLedger) {
 }
 
 TEST_F(MyDonatedProjectTest, PagingAppendsGoesBackAfterAFailureAndAPullStartsOver) {
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(20, false)));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(20, false)));
     open();
     ASSERT_TRUE(refreshFooter(*table()));
     EXPECT_EQ(row(0)->donatePriceL->attributedText()->string(), "已捐金额12元") << "the fraction is dropped";
 
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(3, false, "E")));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(3, false, "E")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 23);
-    server->script(listEndpoint, ScriptedAnswer::dropped());
+    server->script(donatedListEndpoint, ScriptedAnswer::dropped());
     loadMore();
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(1, true, "F")));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(1, true, "F")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 24);
     EXPECT_FALSE(refreshFooter(*table()));
 
-    server->script(listEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
     pull(table());
     EXPECT_EQ(XPMessageManager::requestedMessages().back(), "解析服务器数据结构失败");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 24);
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(2, true, "G")));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(2, true, "G")));
     pull(table());
     EXPECT_EQ(lastPageAsked(), "1");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
 }
 
 TEST_F(MyDonatedProjectTest, ATapOpensTheProjectsDetail) {
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(2, true)));
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(2, true)));
     open();
     host->selectRow(table(), NSIndexPath::indexPathForRow(1, 0));
     auto detail = std::dynamic_pointer_cast<DetailViewController>(navigation->topViewController());

@@ -36,11 +36,11 @@
 
 namespace {
 
-const char* const listEndpoint = "app/getMyFollowedCharityProjects";
+const char* const followedListEndpoint = "app/getMyFollowedCharityProjects";
 const char* const removeEndpoint = "app/removeMyFollowedCharityProjects";
 
 // A list answer with `count` projects "<prefix>-<n>" whose follows are "F-<prefix>-<n>".
-std::string pageBody(int count, bool isEnd, const std::string& prefix = "P") {
+std::string followedPageBody(int count, bool isEnd, const std::string& prefix = "P") {
     JSON data = JSON::array();
     for (int n = 1; n <= count; ++n) {
         const std::string id = prefix + "-" + std::to_string(n);
@@ -76,7 +76,7 @@ protected:
         for (const auto& request : server->requestsTo(endpoint)) bodies.push_back(JSON::parse(request.body));
         return bodies;
     }
-    std::string lastPageAsked() const { return MyListTestCase::lastPageAsked(listEndpoint); }
+    std::string lastPageAsked() const { return MyListTestCase::lastPageAsked(followedListEndpoint); }
     void loadMore() { MyListTestCase::loadMore(table()); }
     void pull() { MyListTestCase::pull(table()); }
     void tapBarItem() {
@@ -107,7 +107,7 @@ TEST_F(MyFollowedProjectTest, OpeningAsksForPageOneAndShowsTheFollowsWithoutAFoo
     open();
     EXPECT_EQ(screen->title(), "我关注的项目");
     EXPECT_EQ(barItemTitle(), "编辑");
-    const auto bodies = sentBodies(listEndpoint);
+    const auto bodies = sentBodies(followedListEndpoint);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0], JSON({{"accessToken", UserManager::defaultManager()->accessToken()},
                                {"deviceId", bodies[0]["deviceId"]},
@@ -126,32 +126,32 @@ TEST_F(MyFollowedProjectTest, OpeningAsksForPageOneAndShowsTheFollowsWithoutAFoo
 }
 
 TEST_F(MyFollowedProjectTest, PagesAppendAFailedLoadMoreGoesBackAndAPullStartsOver) {
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(20, false)));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(20, false)));
     open();
     ASSERT_TRUE(refreshFooter(*table()));
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(2, false, "Q")));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(2, false, "Q")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 22);
     EXPECT_EQ(shownIds().back(), "Q-2");
 
-    server->script(listEndpoint, ScriptedAnswer::dropped());
+    server->script(followedListEndpoint, ScriptedAnswer::dropped());
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_FALSE(refreshFooter(*table())->isRefreshing());
-    server->script(listEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3") << "a failed page is asked for again";
     EXPECT_EQ(lastToast(), "解析服务器数据结构失败");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 22);
 
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(1, true, "R")));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(1, true, "R")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 23);
     EXPECT_FALSE(refreshFooter(*table())) << "the end of the list takes the footer away";
 
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(2, true, "S")));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(2, true, "S")));
     pull();
     EXPECT_EQ(lastPageAsked(), "1");
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"S-1", "S-2"}));
@@ -160,12 +160,12 @@ TEST_F(MyFollowedProjectTest, PagesAppendAFailedLoadMoreGoesBackAndAPullStartsOv
 TEST_F(MyFollowedProjectTest, AnUnusableFirstPageKeepsTheRowsAndTheirEnd) {
     follow(2);
     open();
-    server->script(listEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_X","isEnd":false})"));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_X","isEnd":false})"));
     pull();
     EXPECT_EQ(lastToast(), "解析服务器数据结构失败");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
     EXPECT_FALSE(refreshFooter(*table())) << "the list that had ended stays ended";
-    server->script(listEndpoint, ScriptedAnswer::dropped());
+    server->script(followedListEndpoint, ScriptedAnswer::dropped());
     const size_t toastCount = toasts().size();
     pull();
     EXPECT_EQ(toasts().size(), toastCount) << "a transport failure only ends the pull";
@@ -230,7 +230,7 @@ TEST_F(MyFollowedProjectTest, EditingModeShowsTheToolbarAndSelectionFollowsTheRo
 }
 
 TEST_F(MyFollowedProjectTest, LeavingEditingRestoresTheFooterWhileMorePagesExist) {
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(20, false)));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(20, false)));
     open();
     tapBarItem();
     tapBarItem();
@@ -250,7 +250,7 @@ TEST_F(MyFollowedProjectTest, SelectAllOnAnEmptyListSelectsNothingAndDeleteAsksF
 TEST_F(MyFollowedProjectTest, AnswersArrivingWhileEditingAreDropped) {
     follow(2);
     open();
-    server->script(listEndpoint, ScriptedAnswer::delayed(0.3, pageBody(5, true)));
+    server->script(followedListEndpoint, ScriptedAnswer::delayed(0.3, followedPageBody(5, true)));
     TestHost::pullToRefresh(*table());
     tapBarItem();
     waitForNetworkIdle();
@@ -259,7 +259,7 @@ TEST_F(MyFollowedProjectTest, AnswersArrivingWhileEditingAreDropped) {
 }
 
 TEST_F(MyFollowedProjectTest, RemovalSendsTheFollowIdsAndHandlesEachAnswer) {
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(3, true)));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(3, true)));
     open();
     tapBarItem();
     tapRow(2);
@@ -290,21 +290,21 @@ TEST_F(MyFollowedProjectTest, RemovalSendsTheFollowIdsAndHandlesEachAnswer) {
         EXPECT_EQ(body["idList"], JSON::parse(R"(["F-P-3","F-P-1"])"));
 
     server->script(removeEndpoint, ScriptedAnswer::withBody(R"({"success":true,"error":"","data":true})"));
-    server->script(listEndpoint, ScriptedAnswer::withBody(pageBody(1, true, "K")));
-    const size_t listCalls = server->requestsTo(listEndpoint).size();
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(1, true, "K")));
+    const size_t listCalls = server->requestsTo(followedListEndpoint).size();
     tapDeleteAndWait();
     EXPECT_EQ(lastToast(), "删除关注成功");
     EXPECT_FALSE(screen->tableEditing());
     EXPECT_FALSE(table()->isEditing());
-    EXPECT_EQ(server->requestsTo(listEndpoint).size(), listCalls + 1);
+    EXPECT_EQ(server->requestsTo(followedListEndpoint).size(), listCalls + 1);
     EXPECT_EQ(lastPageAsked(), "1");
     EXPECT_EQ(shownIds(), std::vector<std::string>{"K-1"});
 }
 
 TEST_F(MyFollowedProjectTest, EmptyFollowIdsAreLeftOutAndTheLoadingBoxCoversTheWindow) {
-    auto page = JSON::parse(pageBody(2, true));
+    auto page = JSON::parse(followedPageBody(2, true));
     page["data"][0]["followingId"] = "";
-    server->script(listEndpoint, ScriptedAnswer::withBody(page.dump()));
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(page.dump()));
     UIApplication::sharedApplication()->setDelegate(std::make_shared<AppDelegateWithWindow>(host->window()));
     open();
     tapBarItem();
