@@ -51,11 +51,16 @@ quiet_build() { # quiet_build <dir> <cmake args...>
 
 cmd_test() {
   install_missing
+  local started=$SECONDS
   build build-test -DCARIVO_SANITIZE=ON -DCARIVO_BENCH=ON
+  local built=$SECONDS
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-  (cd build-test && ctest --output-on-failure -j "$(jobs)")
+  local status=0
+  (cd build-test && ctest --output-on-failure -j "$(jobs)") || status=$?
+  echo "carivo.sh test: build $((built - started)) s, tests $((SECONDS - built)) s on $(jobs) cores"
+  return "$status"
 }
 
 cmd_run() {
