@@ -39,9 +39,11 @@ std::string hugeKeyedObject() {
     return text + "}";
 }
 
+// Each test process registers every case, so the answers (one of them over 16 MB) are made only when
+// the case runs.
 struct Fault {
     std::string name;
-    ScriptedAnswer answer;
+    ScriptedAnswer (*answer)();
     int64_t expectedCode;       // kAnswered, an NSURLErrorDomain code, or the request layer's own
     bool post = false;          // sent as a write after a read left a kept-alive connection behind
     bool refused = false;       // the API address points at a closed port
@@ -57,23 +59,30 @@ ScriptedAnswer html502() {
 }
 
 const Fault kFaults[] = {
-    {"Refused", ScriptedAnswer::withBody("{}"), NSURLErrorCannotConnectToHost, false, true},
-    {"Slow", ScriptedAnswer::delayed(0.5, R"({"success":false,"error":"busy"})"), kAnswered},
-    {"NeverAnswering", ScriptedAnswer::unanswered(), NSURLErrorTimedOut, false, false, true},
-    {"Dropped", ScriptedAnswer::dropped(), NSURLErrorNetworkConnectionLost, true},
-    {"Truncated", raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"success\":tr"),
+    {"Refused", [] { return ScriptedAnswer::withBody("{}"); }, NSURLErrorCannotConnectToHost, false, true},
+    {"Slow", [] { return ScriptedAnswer::delayed(0.5, R"({"success":false,"error":"busy"})"); }, kAnswered},
+    {"NeverAnswering", [] { return ScriptedAnswer::unanswered(); }, NSURLErrorTimedOut, false, false, true},
+    {"Dropped", [] { return ScriptedAnswer::dropped(); }, NSURLErrorNetworkConnectionLost, true},
+    {"Truncated",
+     [] {
+         return raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"success\":tr");
+     },
      NSURLErrorNetworkConnectionLost},
-    {"GarbageWith200", ScriptedAnswer::withBody(std::string("\x01\x02\xfe garbage", 11)), BaseRequest::requestError().code},
-    {"NotHTTP", raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"), kBadServerResponse},
-    {"Html502", html502(), BaseRequest::requestError().code},
-    {"OverTheSizeCap", ScriptedAnswer::withBody(std::string(TransportPolicy::kDefaultMaximumBodySize + 1, ' ') + "{}"),
-     NSURLErrorDataLengthExceedsMaximum},
-    {"RedirectToOutsideHttp", raw("HTTP/1.1 302 Found\r\nLocation: http://example.org/opennews/\r\nContent-Length: 0\r\n\r\n"),
-     NSURLErrorAppTransportSecurityRequiresSecureConnection},
-    {"RedirectLoop", raw("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"), NSURLErrorHTTPTooManyRedirects},
-    {"InvalidUTF8", ScriptedAnswer::withBody("{\"success\":true,\"error\":\"\xff\xfe\",\"data\":[]}"),
+    {"GarbageWith200", [] { return ScriptedAnswer::withBody(std::string("\x01\x02\xfe garbage", 11)); },
      BaseRequest::requestError().code},
-    {"HugeKeyedObject", ScriptedAnswer::withBody(hugeKeyedObject()), kAnswered},
+    {"NotHTTP", [] { return raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"); }, kBadServerResponse},
+    {"Html502", [] { return html502(); }, BaseRequest::requestError().code},
+    {"OverTheSizeCap",
+     [] { return ScriptedAnswer::withBody(std::string(TransportPolicy::kDefaultMaximumBodySize + 1, ' ') + "{}"); },
+     NSURLErrorDataLengthExceedsMaximum},
+    {"RedirectToOutsideHttp",
+     [] { return raw("HTTP/1.1 302 Found\r\nLocation: http://example.org/opennews/\r\nContent-Length: 0\r\n\r\n"); },
+     NSURLErrorAppTransportSecurityRequiresSecureConnection},
+    {"RedirectLoop", [] { return raw("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"); },
+     NSURLErrorHTTPTooManyRedirects},
+    {"InvalidUTF8", [] { return ScriptedAnswer::withBody("{\"success\":true,\"error\":\"\xff\xfe\",\"data\":[]}"); },
+     BaseRequest::requestError().code},
+    {"HugeKeyedObject", [] { return ScriptedAnswer::withBody(hugeKeyedObject()); }, kAnswered},
 };
 
 class NetworkFaultTest : public AppTestCase, public testing::WithParamInterface<Fault> {
@@ -132,14 +141,15 @@ protected:
 
 TEST_P(NetworkFaultTest, OneCallWithASensibleCodeAndNothingStoredChanges) {
     const Fault& fault = GetParam();
-    server->script(getAllCategoriesPath, fault.answer);
-    server->script("/loop", fault.answer);
+    const ScriptedAnswer answer = fault.answer();
+    server->script(getAllCategoriesPath, answer);
+    server->script("/loop", answer);
     if (fault.shortTimeOut) setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);
     if (fault.refused) setenv("CARIVO_API_BASE_URL", "http://127.0.0.1:1/opennews/", 1);
     if (fault.post) {
         server->clearScripts();
         ASSERT_TRUE(fetchCategories(false));  // leaves a kept-alive connection in the pool
-        server->script(getAllCategoriesPath, fault.answer);
+        server->script(getAllCategoriesPath, answer);
         server->clearRequests();
     }
 
