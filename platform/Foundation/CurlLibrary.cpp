@@ -1,11 +1,10 @@
 #include "CurlLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 
-#include "Foundation/Check.h"
+#include "Foundation/RuntimeLibrary.h"
 
 // Every libcurl function the transport calls with a fixed argument list: (result, name, parameters,
 // arguments). curl_easy_setopt and curl_easy_getinfo take a variable one and are forwarded by hand below.
@@ -35,8 +34,6 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "libcurl.so.4";
-
 struct Functions {
 #define CARIVO_CURL_POINTER(result, name, parameters, arguments) result(*name) parameters = nullptr;
     CARIVO_CURL_FUNCTIONS(CARIVO_CURL_POINTER)
@@ -45,58 +42,24 @@ struct Functions {
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
 };
 
-struct OpenedLibrary {
-    Functions functions;
-    bool opened = false;
-    std::string error;
-};
-
-template <class Function>
-bool resolve(void* handle, const char* name, Function* function, std::string* error) {
-    *function = reinterpret_cast<Function>(dlsym(handle, name));
-    if (!*function) *error = std::string(kLibraryName) + " has no " + name;
-    return *function != nullptr;
-}
-
-OpenedLibrary openLibrary() {
-    OpenedLibrary library;
-    // Never closed: libcurl's global state lives until the process ends.
-    void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = dlerror();
-        library.error = reason ? reason : std::string("cannot open ") + kLibraryName;
-        return library;
-    }
-    Functions& functions = library.functions;
-#define CARIVO_CURL_RESOLVE(result, name, parameters, arguments) \
-    if (!resolve(handle, #name, &functions.name, &library.error)) return library;
-    CARIVO_CURL_FUNCTIONS(CARIVO_CURL_RESOLVE)
+bool resolveAll(RuntimeLibrary& library, Functions& functions) {
+#define CARIVO_CURL_RESOLVE(result, name, parameters, arguments) library.resolve(#name, &functions.name)&&
+    return CARIVO_CURL_FUNCTIONS(CARIVO_CURL_RESOLVE) library.resolve("curl_easy_setopt", &functions.easySetopt) &&
+           library.resolve("curl_easy_getinfo", &functions.easyGetinfo);
 #undef CARIVO_CURL_RESOLVE
-    if (!resolve(handle, "curl_easy_setopt", &functions.easySetopt, &library.error) ||
-        !resolve(handle, "curl_easy_getinfo", &functions.easyGetinfo, &library.error))
-        return library;
-    library.opened = true;
-    return library;
 }
 
-const OpenedLibrary& library() {
-    static const OpenedLibrary opened = openLibrary();
+// libcurl's global state lives until the process ends: the library stays open.
+const RuntimeFunctionTable<Functions>& table() {
+    static const RuntimeFunctionTable<Functions> opened("libcurl.so.4", resolveAll);
     return opened;
 }
 
-const Functions& functions() {
-    const OpenedLibrary& opened = library();
-    CARIVO_CHECK(opened.opened, "libcurl is called although it could not be opened");
-    return opened.functions;
-}
+const Functions& functions() { return table().functions(); }
 
 }  // namespace
 
-bool CurlLibrary::load(std::string* error) {
-    const OpenedLibrary& opened = library();
-    if (!opened.opened && error) *error = opened.error;
-    return opened.opened;
-}
+bool CurlLibrary::load(std::string* error) { return table().load(error); }
 
 extern "C" {
 #define CARIVO_CURL_FORWARD(result, name, parameters, arguments) \

@@ -21,13 +21,14 @@ std::string demangled(const char* mangled) {
 }  // namespace
 
 // Each class's name is worked out once: every model says its name when it is freed, dozens per page.
+// The table is never destroyed, as objects are still freed while the program's statics are.
 std::string NSObject::className() const {
-    static std::mutex mutex;
-    static std::unordered_map<std::type_index, std::string> names;
+    static auto* const mutex = new std::mutex;
+    static auto* const names = new std::unordered_map<std::type_index, std::string>;
     const std::type_info& type = typeid(*this);
-    std::lock_guard lock(mutex);
-    auto found = names.find(type);
-    if (found == names.end()) found = names.emplace(type, demangled(type.name())).first;
+    std::lock_guard lock(*mutex);
+    auto found = names->find(type);
+    if (found == names->end()) found = names->emplace(type, demangled(type.name())).first;
     return found->second;
 }
 

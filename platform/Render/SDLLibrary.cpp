@@ -1,9 +1,8 @@
 #include "SDLLibrary.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
-#include "Foundation/Check.h"
+#include "Foundation/RuntimeLibrary.h"
 
 // Every SDL function the window, its tests and its benchmark call: (result, name, parameters, arguments).
 #define CARIVO_SDL_FUNCTIONS(X)                                                                                  \
@@ -48,59 +47,29 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
-
 struct Functions {
 #define CARIVO_SDL_POINTER(result, name, parameters, arguments) result(SDLCALL* name) parameters = nullptr;
     CARIVO_SDL_FUNCTIONS(CARIVO_SDL_POINTER)
 #undef CARIVO_SDL_POINTER
 };
 
-struct OpenedLibrary {
-    Functions functions;
-    bool opened = false;
-    std::string error;
-};
-
-OpenedLibrary openLibrary() {
-    OpenedLibrary library;
-    // Never closed: SDL keeps threads and handlers of its own until the process ends.
-    void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = dlerror();
-        library.error = reason ? reason : std::string("cannot open ") + kLibraryName;
-        return library;
-    }
-#define CARIVO_SDL_RESOLVE(result, name, parameters, arguments)                                     \
-    library.functions.name = reinterpret_cast<result(SDLCALL*) parameters>(dlsym(handle, #name)); \
-    if (!library.functions.name) {                                                                  \
-        library.error = std::string(kLibraryName) + " has no " #name;                               \
-        return library;                                                                             \
-    }
-    CARIVO_SDL_FUNCTIONS(CARIVO_SDL_RESOLVE)
+bool resolveAll(RuntimeLibrary& library, Functions& functions) {
+#define CARIVO_SDL_RESOLVE(result, name, parameters, arguments) library.resolve(#name, &functions.name)&&
+    return CARIVO_SDL_FUNCTIONS(CARIVO_SDL_RESOLVE) true;
 #undef CARIVO_SDL_RESOLVE
-    library.opened = true;
-    return library;
 }
 
-const OpenedLibrary& library() {
-    static const OpenedLibrary opened = openLibrary();
+// SDL keeps threads and handlers of its own until the process ends: the library stays open.
+const RuntimeFunctionTable<Functions>& table() {
+    static const RuntimeFunctionTable<Functions> opened("libSDL2-2.0.so.0", resolveAll);
     return opened;
 }
 
-const Functions& functions() {
-    const OpenedLibrary& opened = library();
-    CARIVO_CHECK(opened.opened, "SDL is called although it could not be opened");
-    return opened.functions;
-}
+const Functions& functions() { return table().functions(); }
 
 }  // namespace
 
-bool SDLLibrary::load(std::string* error) {
-    const OpenedLibrary& opened = library();
-    if (!opened.opened && error) *error = opened.error;
-    return opened.opened;
-}
+bool SDLLibrary::load(std::string* error) { return table().load(error); }
 
 extern "C" {
 #define CARIVO_SDL_FORWARD(result, name, parameters, arguments) \
