@@ -63,7 +63,31 @@ void ConnectionSockets::shutdownAll(int localPort)
     shutdownMatching(localPort, -1);
 }
 
+void ConnectionSockets::widenListenBacklog(int localPort, int backlog)
+{
+    forEachSocket(localPort, [backlog](int fd, std::optional<int> peer) {
+        if (!peer)
+            ::listen(fd, backlog);  // on a listening socket this only changes its backlog
+    });
+}
+
 void ConnectionSockets::shutdownMatching(int localPort, int remotePort, const std::string& lastWords)
+{
+    forEachSocket(localPort, [&](int fd, std::optional<int> peer) {
+        // the listening socket has no peer and is left alone
+        if (!peer || (remotePort != -1 && *peer != remotePort))
+            return;
+        for (size_t sent = 0; sent < lastWords.size();) {
+            ssize_t written = ::send(fd, lastWords.data() + sent, lastWords.size() - sent, MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += static_cast<size_t>(written);
+        }
+        ::shutdown(fd, SHUT_RDWR);
+    });
+}
+
+void ConnectionSockets::forEachSocket(int localPort, const std::function<void(int fd, std::optional<int> peerPort)>& visit)
 {
     if (localPort <= 0)
         return;
@@ -79,16 +103,7 @@ void ConnectionSockets::shutdownMatching(int localPort, int remotePort, const st
         int fd = static_cast<int>(value);
         if (fd == ownFd || !isSocket(fd) || localPortOf(fd) != localPort)
             continue;
-        auto peer = peerPortOf(fd);  // the listening socket has no peer and is left alone
-        if (!peer || (remotePort != -1 && *peer != remotePort))
-            continue;
-        for (size_t sent = 0; sent < lastWords.size();) {
-            ssize_t written = ::send(fd, lastWords.data() + sent, lastWords.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0)
-                break;
-            sent += static_cast<size_t>(written);
-        }
-        ::shutdown(fd, SHUT_RDWR);
+        visit(fd, peerPortOf(fd));
     }
     closedir(descriptors);
 }

@@ -28,6 +28,8 @@ namespace {
 
 const char* const jsonContentType = "application/json";
 constexpr size_t workerCount = 16;
+// Room for every connection a screen opens at once (its list and all its pictures) before one is accepted.
+constexpr int listenBacklog = 256;
 
 bool startsWith(const std::string& text, const std::string& prefix)
 {
@@ -128,6 +130,7 @@ int PlatformServer::start(int requestedPort)
         bound = requestedPort;
     if (bound <= 0)
         return -1;
+    ConnectionSockets::widenListenBacklog(bound, listenBacklog);
 
     stopping_.reset();
     port_ = bound;

@@ -3,19 +3,42 @@
 #include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
-std::string NSObject::className() const {
-    const char* mangled = typeid(*this).name();
+namespace {
+
+std::string demangled(const char* mangled) {
     int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && readable) ? readable : mangled;
+    std::free(readable);
     return name;
+}
+
+}  // namespace
+
+// Each class's name is worked out once: every model says its name when it is freed, dozens per page.
+// The table is never destroyed, as objects are still freed while the program's statics are.
+std::string NSObject::className() const {
+    static auto* const mutex = new std::mutex;
+    static auto* const names = new std::unordered_map<std::type_index, std::string>;
+    const std::type_info& type = typeid(*this);
+    std::lock_guard lock(*mutex);
+    auto found = names->find(type);
+    if (found == names->end()) found = names->emplace(type, demangled(type.name())).first;
+    return found->second;
 }
 
 std::string NSObject::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-    return "<" + className() + ": " + address + ">";
+    std::string text = "<";
+    text += className();
+    text += ": ";
+    text += address;
+    text += '>';
+    return text;
 }

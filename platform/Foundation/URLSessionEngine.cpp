@@ -1,7 +1,11 @@
 #include "URLSessionEngine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "CurlLibrary.h"
 #include "URLTransfer.h"
 
 namespace {
@@ -39,15 +43,23 @@ private:
     std::vector<std::weak_ptr<URLSessionEngine>> engines_;
 };
 
+// Without libcurl no transfer can run at all: the program stops with the reason, as it would had the
+// library been missing when it started.
 void initializeCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        std::string error;
+        if (!CurlLibrary::load(&error)) {
+            std::fprintf(stderr, "The network library could not be opened (%s).\n", error.c_str());
+            std::abort();
+        }
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 }  // namespace
 
 std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionConfiguration& configuration) {
-    initializeCurlOnce();
     auto engine = std::make_shared<URLSessionEngine>(configuration);
     EngineRegistry::instance().add(engine);
     std::lock_guard lock(engine->threadMutex_);
@@ -59,7 +71,7 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionCon
 }
 
 URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration)
-    : configuration_(configuration), multi_(curl_multi_init()) {}
+    : configuration_(configuration) {}
 
 URLSessionEngine::~URLSessionEngine() {
     discardTransfers();
@@ -81,19 +93,23 @@ void URLSessionEngine::cancelTask(std::shared_ptr<NSURLSessionTask> task) {
 }
 
 void URLSessionEngine::post(Command command) {
-    {
-        std::lock_guard lock(commandMutex_);
-        commands_.push_back(std::move(command));
-    }
-    curl_multi_wakeup(multi_);
+    std::lock_guard lock(commandMutex_);
+    commands_.push_back(std::move(command));
+    wakeWorker();
+}
+
+// Called with commandMutex_ held. Before the multi handle exists the worker has not looked at the
+// commands yet: there is nothing to wake.
+void URLSessionEngine::wakeWorker() {
+    if (multi_) curl_multi_wakeup(multi_);
 }
 
 void URLSessionEngine::shutdown() {
     {
         std::lock_guard lock(commandMutex_);
         stopping_ = true;
+        wakeWorker();
     }
-    curl_multi_wakeup(multi_);
     if (isWorkerThread()) return;
     {
         std::lock_guard lock(threadMutex_);
@@ -110,8 +126,16 @@ void URLSessionEngine::releaseThreadFromWorker() {
     threadDetached_ = true;
 }
 
+void URLSessionEngine::openMultiHandle() {
+    initializeCurlOnce();
+    CURLM* multi = curl_multi_init();
+    std::lock_guard lock(commandMutex_);
+    multi_ = multi;
+}
+
 void URLSessionEngine::run() {
     currentWorkerEngine = this;
+    openMultiHandle();
     while (applyCommands()) {
         int running = 0;
         curl_multi_perform(multi_, &running);

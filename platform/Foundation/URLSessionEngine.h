@@ -12,7 +12,8 @@
 class URLTransfer;
 
 // The worker of a session: one libcurl multi handle driven by one thread. Tasks are started and
-// cancelled through commands the worker picks up; completions run on the worker.
+// cancelled through commands the worker picks up; completions run on the worker. The worker opens
+// libcurl and its multi handle itself, so that neither holds up the thread that starts the session.
 class URLSessionEngine : public std::enable_shared_from_this<URLSessionEngine> {
 public:
     static std::shared_ptr<URLSessionEngine> launch(const NSURLSessionConfiguration& configuration);
@@ -39,6 +40,8 @@ private:
 
     void post(Command command);
     void run();
+    void openMultiHandle();
+    void wakeWorker();
     bool applyCommands();
     void start(const std::shared_ptr<NSURLSessionTask>& task);
     void cancel(const std::shared_ptr<NSURLSessionTask>& task);
@@ -48,7 +51,7 @@ private:
     void releaseThreadFromWorker();
 
     NSURLSessionConfiguration configuration_;
-    CURLM* multi_ = nullptr;
+    CURLM* multi_ = nullptr;  // set by the worker under commandMutex_
     std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
 
     std::mutex commandMutex_;

@@ -5,20 +5,31 @@
 #include <thread>
 
 #include "Foundation/NSRunLoop.h"
+#include "Render/SDLLibrary.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/PangoTextMeasurer.h"
+#include "UIKit/UIWindow.h"
 
 int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
-    std::thread fonts(warmUpFonts);  // while the window opens and the first screen's data load
+    // The fonts load on a thread of their own while the app launches and lays out its first screen.
+    std::thread fonts(warmUpFonts);
+    auto window = UIApplicationLaunch(makeDelegate);
+    window->layoutIfNeeded();
+    // SDL's libraries load only now: loading holds the dynamic loader's lock, which creating a thread or
+    // opening a library (the network's, an image decoder's) during the launch would wait for. Meanwhile
+    // the work the first screen queued (its pictures' requests) runs.
+    std::thread sdl([] { SDLLibrary::load(); });
+    NSRunLoop::main().runPending();
+    sdl.join();
     std::string error;
     auto host = SDLWindowHost::open({}, &error);
     if (!host) {
         std::fprintf(stderr, "No window could be opened (%s).\n", error.c_str());
+        UIApplicationTerminate();
         fonts.join();
         return 1;
     }
-    auto window = UIApplicationLaunch(makeDelegate);
     host->run();
     UIApplicationTerminate();
     fonts.join();

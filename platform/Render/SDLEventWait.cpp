@@ -1,11 +1,15 @@
 #include "SDLEventWait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace {
-// A pushed event is announced just before it enters the queue: the wait looks again this many times.
-constexpr int kQueueLooks = 20;
+// A pushed event is announced just before it enters the queue, and its pusher may be descheduled in
+// between: the wait looks again at once this many times, then every millisecond.
+constexpr int kQuickLooks = 20;
+// An announced event that never arrives (flushed, or taken by SDL itself) is written off after this long.
+constexpr auto kAnnouncedEventPatience = std::chrono::milliseconds(50);
 }  // namespace
 
 SDLEventWait::SDLEventWait() {
@@ -24,10 +28,19 @@ int SDLCALL SDLEventWait::noticePush(void* wait, SDL_Event* event) {
     auto* self = static_cast<SDLEventWait*>(wait);
     {
         std::lock_guard<std::mutex> lock(self->mutex_);
-        self->pending_ = true;
+        ++self->announced_;
     }
     self->pushed_.notify_one();
     return 1;
+}
+
+bool SDLEventWait::poll(SDL_Event* event) {
+    if (!SDL_PollEvent(event)) return false;
+    if (waitsOnPushes_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (taken_ < announced_) ++taken_;
+    }
+    return true;
 }
 
 bool SDLEventWait::next(SDL_Event* event, int milliseconds) {
@@ -36,18 +49,26 @@ bool SDLEventWait::next(SDL_Event* event, int milliseconds) {
 }
 
 bool SDLEventWait::nextPushed(SDL_Event* event, int milliseconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        if (SDL_PollEvent(event)) return true;
+        if (poll(event)) return true;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!pushed_.wait_until(lock, deadline, [this] { return pending_; })) return false;
-            pending_ = false;
+            if (!pushed_.wait_until(lock, deadline, [this] { return announced_ > taken_; })) return false;
         }
-        for (int look = 0; look < kQueueLooks; ++look) {
-            if (SDL_PollEvent(event)) return true;
-            SDL_Delay(0);
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (awaitAnnounced(event, deadline)) return true;
+        if (Clock::now() >= deadline) return false;
     }
+}
+
+bool SDLEventWait::awaitAnnounced(SDL_Event* event, Clock::time_point deadline) {
+    const auto giveUp = std::min(deadline, Clock::now() + kAnnouncedEventPatience);
+    for (int look = 0;; ++look) {
+        if (poll(event)) return true;
+        if (Clock::now() >= giveUp) break;
+        SDL_Delay(look < kQuickLooks ? 0 : 1);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken_ = announced_;
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Foundation/NSRunLoop.h"
+#include "Render/SDLLibrary.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -56,6 +57,7 @@ std::unique_ptr<SDLWindowHost> SDLWindowHost::open(const SDLWindowHostOptions& o
 }
 
 bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* error) {
+    if (!SDLLibrary::load(error)) return false;
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The software renderer's window surface is the display's own framebuffer, not a texture of an OpenGL
@@ -145,7 +147,7 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     SDL_Event event;
     if (events_->next(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
         handle(event);
-        while (SDL_PollEvent(&event)) handle(event);
+        while (events_->poll(&event)) handle(event);
     }
     if (loop.runPending() > 0) needsDisplay_ = true;
     if (closed_) return;

@@ -39,10 +39,10 @@ std::string hugeKeyedObject() {
     return text + "}";
 }
 
+// Each test process registers every case, so the answers (one of them over 16 MB) are made only when
+// the case runs.
 struct Fault {
     std::string name;
-    // Made when the test runs: two of the bodies are megabytes, which every process of the suite would
-    // otherwise build and copy while registering the tests.
     ScriptedAnswer (*answer)();
     int64_t expectedCode;       // kAnswered, an NSURLErrorDomain code, or the request layer's own
     bool post = false;          // sent as a write after a read left a kept-alive connection behind
@@ -68,8 +68,7 @@ const Fault kFaults[] = {
          return raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"success\":tr");
      },
      NSURLErrorNetworkConnectionLost},
-    {"GarbageWith200",
-     [] { return ScriptedAnswer::withBody(std::string("\x01\x02\xfe garbage", 11)); },
+    {"GarbageWith200", [] { return ScriptedAnswer::withBody(std::string("\x01\x02\xfe garbage", 11)); },
      BaseRequest::requestError().code},
     {"NotHTTP", [] { return raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"); }, kBadServerResponse},
     {"Html502", [] { return html502(); }, BaseRequest::requestError().code},
@@ -79,8 +78,7 @@ const Fault kFaults[] = {
     {"RedirectToOutsideHttp",
      [] { return raw("HTTP/1.1 302 Found\r\nLocation: http://example.org/opennews/\r\nContent-Length: 0\r\n\r\n"); },
      NSURLErrorAppTransportSecurityRequiresSecureConnection},
-    {"RedirectLoop",
-     [] { return raw("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"); },
+    {"RedirectLoop", [] { return raw("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n"); },
      NSURLErrorHTTPTooManyRedirects},
     {"InvalidUTF8", [] { return ScriptedAnswer::withBody("{\"success\":true,\"error\":\"\xff\xfe\",\"data\":[]}"); },
      BaseRequest::requestError().code},
