@@ -58,7 +58,10 @@ protected:
     }
     // Taps "清理缓存" and waits until the loading box is gone again.
     void clearCaches() {
-        tapRow(0, 1);
+        // Tapped without turning the main loop: the box must show at once, and it can only go once the
+        // loop runs the clearing's answer.
+        table()->layoutIfNeeded();
+        table()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
         EXPECT_TRUE(showsLoadingBox());
         EXPECT_EQ(CustomLoadingView::loadingText(), "清理...");
         ASSERT_TRUE(waitFor([&] { return !showsLoadingBox(); }));
