@@ -60,7 +60,8 @@ bool debugLogOnConsole() {
 void debugLog(const std::string& line) {
     std::lock_guard lock(logMutex());
     if (FILE* file = logFile()) {
-        std::fprintf(file, "%s\n", line.c_str());
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fputc('\n', file);
         flushWhenDue(file);
     }
     if (debugLogOnConsole()) std::fprintf(stderr, "%s\n", line.c_str());
