@@ -24,7 +24,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-#include "app/ScreenTestCase.h"
+#include "app/Modules/Home/HomeScreenTestCase.h"
 
 namespace {
 
@@ -58,27 +58,8 @@ std::vector<std::string> bannerTitles(const HomePagedListViewController& page) {
     return titles;
 }
 
-class CategoryPageTest : public ScreenTestCase {
+class CategoryPageTest : public HomeScreenTestCase {
 protected:
-    bool wantsNavigationRoot() const override { return false; }
-    void SetUp() override {
-        ScreenTestCase::SetUp();
-        registerArchivableClasses();
-        registerProjectCellNib();
-    }
-    void TearDown() override {
-        waitForAnswers();
-        // Pictures of the rows and banners load outside the request layer; they land before the test ends.
-        waitForPictures({windows.begin(), windows.end()});
-        XPMessageManager::defaultManager()->resetForTesting();
-        ScreenTestCase::TearDown();
-    }
-
-    std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& controller) {
-        windows.push_back(host->makeKeyWindow(controller));
-        return windows.back();
-    }
-
     std::shared_ptr<HomeViewController> openCategoryPage(const std::string& name = kEducation) {
         auto page = HomeViewController::create(ProjectCategoryItem::create(name, "助学"));
         showInWindow(page);
@@ -115,7 +96,6 @@ protected:
         return page;
     }
 
-    std::vector<std::shared_ptr<UIWindow>> windows;
 };
 
 // --- First page ---------------------------------------------------------------------------------------

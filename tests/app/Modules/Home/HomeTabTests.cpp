@@ -29,7 +29,7 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
-#include "app/ScreenTestCase.h"
+#include "app/Modules/Home/HomeScreenTestCase.h"
 
 namespace {
 
@@ -41,32 +41,8 @@ JSON homeAnswer(const std::string& randomProjectTitle, bool success = true) {
             {"categories", JSON::array({{{"name", "EDUCATION"}, {"title", "助学"}}, {{"name", "MEDICAL"}, {"title", "医疗救助"}}})}};
 }
 
-class HomeTabTest : public ScreenTestCase {
+class HomeTabTest : public HomeScreenTestCase {
 protected:
-    bool wantsNavigationRoot() const override { return false; }
-    void SetUp() override {
-        ScreenTestCase::SetUp();
-        registerArchivableClasses();
-        registerProjectCellNib();
-    }
-    void TearDown() override {
-        waitForAnswers();
-        // Pictures of the rows and banners load outside the request layer; they land before the test ends.
-        std::vector<std::shared_ptr<UIView>> roots(windows.begin(), windows.end());
-        // A screen covered by a pushed one is out of the window but still loads its pictures.
-        if (navigation)
-            for (const auto& screen : navigation->viewControllers())
-                if (auto view = screen->viewIfLoaded()) roots.push_back(view);
-        waitForPictures(roots);
-        XPMessageManager::defaultManager()->resetForTesting();
-        ScreenTestCase::TearDown();
-    }
-
-    std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& controller) {
-        windows.push_back(host->makeKeyWindow(controller));
-        return windows.back();
-    }
-
     // The home tab as the app shows it: first tab of the tab bar, root of its navigation controller.
     std::shared_ptr<CategoryHomeViewController> openHomeTab() {
         auto home = std::make_shared<CategoryHomeViewController>();
@@ -95,7 +71,6 @@ protected:
         return home.classBar() ? home.classBar()->titles() : std::vector<std::string>{};
     }
 
-    std::vector<std::shared_ptr<UIWindow>> windows;
 };
 
 // --- Categories and pages -----------------------------------------------------------------------------
