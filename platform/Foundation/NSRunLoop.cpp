@@ -165,7 +165,7 @@ std::optional<double> NSRunLoop::nextFireTime() const {
     return timers_.begin()->first.first;
 }
 
-size_t NSRunLoop::runPending() {
+size_t NSRunLoop::runPosted() {
     size_t count = 0;
     std::deque<Task> tasks;
     if (popPosted(tasks)) {
@@ -174,6 +174,11 @@ size_t NSRunLoop::runPending() {
             ++count;
         }
     }
+    return count;
+}
+
+size_t NSRunLoop::runPending() {
+    size_t count = runPosted();
     double current = now();
     // Only timers already due when we started: a timer scheduled with delay 0 from a task runs next round.
     size_t limit = pendingTimerCount();

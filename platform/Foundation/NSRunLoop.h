@@ -41,6 +41,8 @@ public:
     bool isIdleFor(double seconds) const;
     // Main thread: runs what is due now (posted tasks, then due timers). Returns how many ran.
     size_t runPending();
+    // Main thread: runs the posted tasks only; timers wait for the next turn. Returns how many ran.
+    size_t runPosted();
     // Main thread: runs the loop, waiting for work, until the predicate holds or the wall time runs out.
     bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds);
     // Main thread: runs until stop() is called.

@@ -18,9 +18,9 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
     window->layoutIfNeeded();
     // SDL's libraries load only now: loading holds the dynamic loader's lock, which creating a thread or
     // opening a library (the network's, an image decoder's) during the launch would wait for. Meanwhile
-    // the work the first screen queued (its pictures' requests) runs.
+    // the work the first screen queued (its pictures' requests) runs; timers wait for the window.
     std::thread sdl([] { SDLLibrary::load(); });
-    NSRunLoop::main().runPending();
+    NSRunLoop::main().runPosted();
     sdl.join();
     std::string error;
     auto host = SDLWindowHost::open({}, &error);
