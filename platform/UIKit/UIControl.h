@@ -85,6 +85,18 @@ public:
     // Whether a finger at the point still counts as on the control (its bounds plus a margin).
     bool isTouchNear(CGPoint pointInView) const;
 
+    // A control that a dragging finger turns (the date wheel) takes a drag along the axis before any
+    // scroll view under it: answering true takes the drag (the control's tracking is cancelled), which
+    // then goes to dragFromUser and ends with endDragFromUser.
+    virtual bool beginDragFromUser(CGPoint /*startInView*/, bool /*horizontal*/) { return false; }
+    // The finger moved by `translation` points since the last call.
+    virtual void dragFromUser(CGPoint /*translation*/) {}
+    // The finger lifted with `velocity` (points per second); zero when the touch was cancelled.
+    virtual void endDragFromUser(CGPoint /*velocity*/) {}
+    // A wheel or touchpad scroll by `delta` over the point (positive: towards the end); true when the
+    // control took it, so that no scroll view under it scrolls.
+    virtual bool scrollFromUser(CGPoint /*pointInView*/, CGPoint /*delta*/) { return false; }
+
 protected:
     virtual void stateDidChange() {}
 

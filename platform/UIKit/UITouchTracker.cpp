@@ -67,6 +67,7 @@ void UITouchTracker::reset() {
     hitView_.reset();
     control_.reset();
     dragged_.reset();
+    draggedControl_.reset();
     samples_.clear();
 }
 
@@ -100,6 +101,7 @@ bool UITouchTracker::startDragging(CGPoint point) {
     double dy = point.y - start_.y;
     if (std::hypot(dx, dy) < kDragSlop) return false;
     bool horizontal = std::fabs(dx) > std::fabs(dy);
+    if (startDraggingControl(horizontal)) return true;
     auto scrollView = scrollViewFor(hitView_.lock(), horizontal);
     if (!scrollView) return false;
     tapPossible_ = false;
@@ -107,6 +109,20 @@ bool UITouchTracker::startDragging(CGPoint point) {
     control_.reset();
     dragged_ = scrollView;
     scrollView->beginDraggingFromUser();
+    return true;
+}
+
+bool UITouchTracker::startDraggingControl(bool horizontal) {
+    auto control = control_.lock();
+    auto window = window_.lock();
+    if (!control || !window) return false;
+    if (!control->beginDragFromUser(control->convertPointFromView(inWindow(start_), window.get()), horizontal)) {
+        return false;
+    }
+    tapPossible_ = false;
+    control->cancelTrackingFromUser();
+    control_.reset();
+    draggedControl_ = control;
     return true;
 }
 
@@ -118,6 +134,10 @@ void UITouchTracker::moved(CGPoint point) {
     if (!isDragging() && startDragging(point)) previous = start_;
     if (auto scrollView = dragged_.lock()) {
         scrollView->dragFromUser({point.x - previous.x, point.y - previous.y});
+        return;
+    }
+    if (auto control = draggedControl_.lock()) {
+        control->dragFromUser({point.x - previous.x, point.y - previous.y});
         return;
     }
     if (std::hypot(point.x - start_.x, point.y - start_.y) >= kDragSlop && !control_.lock()) tapPossible_ = false;
@@ -133,11 +153,14 @@ void UITouchTracker::ended(CGPoint point) {
     auto window = window_.lock();
     auto control = control_.lock();
     auto scrollView = dragged_.lock();
+    auto draggedControl = draggedControl_.lock();
     bool tap = tapPossible_;
     CGPoint lift = velocity();
     reset();
     if (scrollView) {
         scrollView->endDraggingFromUser(lift);
+    } else if (draggedControl) {
+        draggedControl->endDragFromUser(lift);
     } else if (control && window) {
         control->endTrackingFromUser(control->convertPointFromView(window->convertPointFromSuperview(point), window.get()));
     } else if (tap && window) {
@@ -148,9 +171,11 @@ void UITouchTracker::ended(CGPoint point) {
 void UITouchTracker::cancelled() {
     auto control = control_.lock();
     auto scrollView = dragged_.lock();
+    auto draggedControl = draggedControl_.lock();
     reset();
     if (control) control->cancelTrackingFromUser();
     if (scrollView) scrollView->endDraggingFromUser({0, 0});
+    if (draggedControl) draggedControl->endDragFromUser({0, 0});
 }
 
 void UITouchTracker::noteSample(CGPoint point) {
@@ -170,9 +195,14 @@ CGPoint UITouchTracker::velocity() const {
 bool UITouchTracker::scroll(CGPoint pointInScreen, CGPoint delta) {
     auto window = windowForTouchAtPoint(pointInScreen);
     if (!window) return false;
-    auto hit = window->hitTest(window->convertPointFromSuperview(pointInScreen));
+    CGPoint pointInWindow = window->convertPointFromSuperview(pointInScreen);
+    auto hit = window->hitTest(pointInWindow);
     bool horizontal = std::fabs(delta.x) > std::fabs(delta.y);
     for (auto view = hit; view; view = view->superview()) {
+        auto control = std::dynamic_pointer_cast<UIControl>(view);
+        if (control && control->scrollFromUser(control->convertPointFromView(pointInWindow, window.get()), delta)) {
+            return true;
+        }
         auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
         if (!scrollView || !scrollView->canScrollFromUser(horizontal)) continue;
         CGPoint before = scrollView->contentOffset();

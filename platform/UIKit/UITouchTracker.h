@@ -17,18 +17,21 @@ enum class UITouchPhase { Began, Moved, Ended, Cancelled };
 // is tapped through the window (tap recognizers, table rows). A touch that moves further than a few points
 // along an axis a scroll view under it can scroll becomes a drag of that scroll view (with its drag,
 // deceleration and bounce), and the control it started on is cancelled. A touch on a decelerating scroll
-// view stops it and taps nothing.
+// view stops it and taps nothing. A control that takes drags (the date wheel) gets a drag that starts on
+// it before any scroll view under it, and a wheel scroll over it likewise.
 class UITouchTracker {
 public:
     // Distance a touch moves before it counts as a drag.
     static constexpr double kDragSlop = 8;
+    // Points one notch of a mouse wheel scrolls.
+    static constexpr double kWheelNotch = 48;
 
     void touch(UITouchPhase phase, CGPoint pointInScreen);
     // A wheel or touchpad scroll at the point: the innermost scroll view under it that can still move that
     // way scrolls by `delta` points (positive: towards the content's end). False when none could.
     bool scroll(CGPoint pointInScreen, CGPoint delta);
     bool isTouching() const { return touching_; }
-    bool isDragging() const { return static_cast<bool>(dragged_.lock()); }
+    bool isDragging() const { return static_cast<bool>(dragged_.lock()) || static_cast<bool>(draggedControl_.lock()); }
 
     // The window a touch at the point goes to: the front-most shown, interactive window whose hit test
     // finds a view there.
@@ -40,6 +43,7 @@ private:
     void ended(CGPoint point);
     void cancelled();
     bool startDragging(CGPoint point);
+    bool startDraggingControl(bool horizontal);
     void noteSample(CGPoint point);
     CGPoint velocity() const;
     CGPoint inWindow(CGPoint pointInScreen) const;
@@ -56,6 +60,7 @@ private:
     std::weak_ptr<UIView> hitView_;
     std::weak_ptr<UIControl> control_;
     std::weak_ptr<UIScrollView> dragged_;
+    std::weak_ptr<UIControl> draggedControl_;
     CGPoint start_{};
     CGPoint last_{};
     std::vector<Sample> samples_;

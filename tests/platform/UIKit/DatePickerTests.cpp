@@ -1,5 +1,5 @@
+#include <functional>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +7,8 @@
 #include "Foundation/NSDate.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIDatePicker.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestHome.h"
 
@@ -75,6 +77,139 @@ TEST_F(DatePickerTest, WheelShowsNeighboursAndATapOnOneTurnsToIt) {
     picker->setEnabled(false);
     ASSERT_TRUE(host.tapAt(*window, CGPointMake(150, 190)));
     EXPECT_EQ(changes, 1);
+}
+
+// The picker (300 × 200: columns of 100, the chosen row's centre at y 100) inside a scrolling list, turned
+// by a finger through the window's touch handling.
+class DatePickerTouchTest : public DatePickerTest {
+protected:
+    void SetUp() override {
+        DatePickerTest::SetUp();
+        window = host.makeKeyWindow();
+        list->setContentSize({320, 2000});
+        window->addSubview(list);
+        list->addSubview(picker);
+        picker->setDate(day("2001-05-20"));
+        host.settle();
+    }
+    // A finger's path, `seconds` between points; with `hold` it rests at the last point before lifting.
+    void stroke(const std::vector<CGPoint>& points, bool hold = false, double seconds = 0.02) {
+        touches.touch(UITouchPhase::Began, points.front());
+        for (size_t i = 1; i < points.size(); ++i) {
+            host.advance(seconds);
+            touches.touch(UITouchPhase::Moved, points[i]);
+        }
+        if (hold) host.advance(0.5);
+        touches.touch(UITouchPhase::Ended, points.back());
+    }
+    void settleWheel() {
+        for (int i = 0; i < 300 && picker->isTurning(); ++i) host.advance(1.0 / 60);
+        host.settle();
+    }
+    std::vector<std::string> column(size_t index) const {
+        auto texts = TestHost::visibleTexts(picker);
+        return {texts.begin() + static_cast<long>(index * 5), texts.begin() + static_cast<long>(index * 5 + 5)};
+    }
+
+    TestHost host;
+    UITouchTracker touches;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIScrollView> list = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 480));
+};
+
+TEST_F(DatePickerTouchTest, ADragTurnsTheColumnUnderTheFingerNotTheListAndSettlesOnce) {
+    // Two rows up in the month column, held before lifting: no throw.
+    stroke({{150, 150}, {150, 120}, {150, 100}, {150, 150 - 2 * UIDatePicker::kRowHeight}}, true);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_EQ(changes, 0) << "nothing is sent before the column settles";
+    settleWheel();
+    EXPECT_EQ(dayText(picker->date()), "2001-07-20");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"5月", "6月", "7月", "8月", "9月"}));
+
+    // Dragged less than half a row down and let go: it goes back to its row and sends nothing.
+    stroke({{150, 100}, {150, 110}, {150, 115}}, true);
+    settleWheel();
+    EXPECT_EQ(dayText(picker->date()), "2001-07-20");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DatePickerTouchTest, AThrowCarriesTheColumnFurtherThanTheFingerAndLandsOnARow) {
+    stroke({{50, 150}, {50, 130}, {50, 110}, {50, 90}});  // 60 points up in 0.06 s
+    host.advance(0.05);
+    EXPECT_TRUE(picker->isTurning());
+    EXPECT_EQ(changes, 0);
+    settleWheel();
+    EXPECT_FALSE(picker->isTurning());
+    const int year = std::stoi(dayText(picker->date()).substr(0, 4));
+    EXPECT_GE(year, 2005) << "a throw goes further than the two rows dragged";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(column(0)[2], std::to_string(year) + "年") << "the chosen year rests on the middle row";
+    EXPECT_EQ(column(0)[0], std::to_string(year - 2) + "年");
+}
+
+TEST_F(DatePickerTouchTest, TheWheelTurnsTheColumnUnderItARowANotch) {
+    const CGPoint dayColumn{250, 100};
+    EXPECT_TRUE(touches.scroll(dayColumn, {0, UITouchTracker::kWheelNotch}));
+    EXPECT_EQ(dayText(picker->date()), "2001-05-21");
+    touches.scroll(dayColumn, {0, -2 * UITouchTracker::kWheelNotch});
+    EXPECT_EQ(dayText(picker->date()), "2001-05-19");
+    // A touchpad's small steps add up to a notch.
+    touches.scroll(dayColumn, {0, UITouchTracker::kWheelNotch / 2});
+    EXPECT_EQ(dayText(picker->date()), "2001-05-19");
+    touches.scroll(dayColumn, {0, UITouchTracker::kWheelNotch / 2});
+    EXPECT_EQ(dayText(picker->date()), "2001-05-20");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(list->contentOffset().y, 0);
+}
+
+TEST_F(DatePickerTouchTest, ATapOnANeighbourRowThroughTheTouchPathTurnsToIt) {
+    stroke({{50, 100 - UIDatePicker::kRowHeight}});
+    EXPECT_EQ(dayText(picker->date()), "2000-05-20");
+    stroke({{150, 100 + 2 * UIDatePicker::kRowHeight}});
+    EXPECT_EQ(dayText(picker->date()), "2000-07-20");
+    stroke({{250, 100}});  // the chosen row itself
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(DatePickerTouchTest, TurnsStopAtTheLimits) {
+    picker->setMinimumDate(day("1999-01-01"));
+    picker->setMaximumDate(day("2003-03-10"));
+    struct Case {
+        const char* name;
+        std::function<void()> turn;
+        const char* result;
+        int changes;
+    };
+    const Case cases[] = {
+        {"a throw up the years stops at the last year, on the last day",
+         [&] {
+             stroke({{50, 150}, {50, 130}, {50, 110}, {50, 90}});
+         },
+         "2003-03-10", 1},
+        {"the wheel past the last day",
+         [&] {
+             touches.scroll({250, 100}, {0, 3 * UITouchTracker::kWheelNotch});
+         },
+         "2003-03-10", 0},
+        {"a tap on the day after the last",
+         [&] {
+             stroke({{250, 100 + UIDatePicker::kRowHeight}});
+         },
+         "2003-03-10", 0},
+        {"a throw down the years stops at the first year",
+         [&] {
+             stroke({{50, 50}, {50, 70}, {50, 90}, {50, 110}});
+         },
+         "1999-03-10", 1},
+    };
+    for (const Case& c : cases) {
+        changes = 0;
+        c.turn();
+        settleWheel();
+        EXPECT_EQ(dayText(picker->date()), c.result) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+    }
 }
 
 }  // namespace
