@@ -61,6 +61,7 @@ bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event) {
         case SDLK_KP_ENTER:
             if (event.repeat) return false;
             return UIKeyboardInput::insertReturn();
+        case SDLK_TAB: return UIKeyboardInput::moveFocus(!(event.keysym.mod & KMOD_SHIFT));
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             if (event.repeat) return false;

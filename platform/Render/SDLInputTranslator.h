@@ -8,8 +8,9 @@
 
 // Turns a window's SDL input into what a person does on the phone screen: the left mouse button is a
 // finger (press, move, release), the wheel scrolls, text input (an input method's committed text too)
-// types into the focused field, Backspace and Return edit, Escape, the mouse's back button, Alt+Left and
-// the keyboard's back key go back one screen. Points come in window units and are scaled to screen points.
+// types into the focused field, Backspace and Return edit, Tab and Shift+Tab move the focus between fields, Escape, the
+// mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in window units and are
+// scaled to screen points.
 class SDLInputTranslator {
 public:
     // Screen points per window unit (SDL's mouse coordinates).
@@ -23,7 +24,7 @@ public:
     bool isTouching() const { return touches_.isTouching(); }
 
     // Points scrolled by one notch of the wheel.
-    static constexpr double kWheelStep = 48;
+    static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
 
 private:
     CGPoint toPoints(double x, double y) const { return {x * pointsPerUnit_, y * pointsPerUnit_}; }

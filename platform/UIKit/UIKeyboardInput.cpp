@@ -1,5 +1,8 @@
 #include "UIKeyboardInput.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -60,6 +63,35 @@ bool tapLeadingBarButton(UINavigationController& navigation) {
     return true;
 }
 
+bool takesTabFocus(const UIView& view) {
+    if (auto* field = dynamic_cast<const UITextField*>(&view))
+        return field->isEnabled() && field->isUserInteractionEnabled();
+    if (auto* textView = dynamic_cast<const UITextView*>(&view)) return textView->isEditable();
+    return false;
+}
+
+void collectFocusableFields(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<UIView>>& fields) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (takesTabFocus(*view)) {
+        fields.push_back(view);
+        return;
+    }
+    for (const auto& subview : view->subviews()) collectFocusableFields(subview, fields);
+}
+
+// The window's fields a person sees, in reading order: rows by their top (to the point), then left to right.
+std::vector<std::shared_ptr<UIView>> focusableFields(const std::shared_ptr<UIWindow>& window) {
+    std::vector<std::shared_ptr<UIView>> fields;
+    collectFocusableFields(window, fields);
+    auto place = [](const UIView& view) { return view.convertRectToView(view.bounds(), nullptr).origin; };
+    std::stable_sort(fields.begin(), fields.end(), [&](const auto& a, const auto& b) {
+        CGPoint pa = place(*a), pb = place(*b);
+        if (std::round(pa.y) != std::round(pb.y)) return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
+    return fields;
+}
+
 }  // namespace
 
 std::shared_ptr<UIView> UIKeyboardInput::textInputResponder() {
@@ -117,6 +149,23 @@ bool UIKeyboardInput::insertReturn() {
 bool UIKeyboardInput::dismissKeyboard() {
     auto window = keyWindow();
     return window && textInputResponder() && window->endEditing(true);
+}
+
+bool UIKeyboardInput::moveFocus(bool forward) {
+    auto window = keyWindow();
+    if (!window) return false;
+    auto fields = focusableFields(window);
+    if (fields.empty()) return false;
+    const auto count = static_cast<std::ptrdiff_t>(fields.size());
+    auto focused = textInputResponder();
+    auto current = std::find(fields.begin(), fields.end(), focused);
+    std::ptrdiff_t index = current == fields.end() ? (forward ? -1 : count) : current - fields.begin();
+    for (std::ptrdiff_t step = 1; step <= count; ++step) {
+        const auto& next = fields[static_cast<size_t>(((index + (forward ? step : -step)) % count + count) % count)];
+        if (next == focused) return false;
+        if (next->becomeFirstResponder()) return true;
+    }
+    return false;
 }
 
 bool UIKeyboardInput::goBack() {

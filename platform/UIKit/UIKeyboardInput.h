@@ -26,6 +26,11 @@ public:
     static bool insertReturn();
     // Ends editing in the key window (the keyboard goes away).
     static bool dismissKeyboard();
+    // Tab and Shift+Tab: the focus moves to the next (or previous) text field or editable text view that a
+    // person sees in the key window, in reading order (top to bottom, then left to right), round from the
+    // last to the first; without a focused one, to the first (or last). A field that refuses to begin
+    // editing is passed over. False when no other field took the focus.
+    static bool moveFocus(bool forward);
 
     // Goes back one screen in the key window, as its back button would: the visible navigation stack's
     // back button (or a pop), else the dismissal of a presented screen. False when already at the start.

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,6 +232,52 @@ TEST_F(TouchTest, KeyboardInputGoesToTheFirstResponderField) {
     EXPECT_EQ(field->text(), "");
     host.settle();
     EXPECT_FALSE(field->clearButton()) << "no clear button without text";
+}
+
+// Refuses to begin editing.
+class RefusingFieldDelegate : public UITextFieldDelegate {
+public:
+    std::optional<bool> textFieldShouldBeginEditing(UITextField&) override { return false; }
+};
+
+TEST_F(TouchTest, TabAndShiftTabMoveTheFocusThroughTheFieldsInReadingOrder) {
+    // Added out of order; a hidden, a disabled and a refusing field are passed over.
+    auto make = [&](CGRect frame) {
+        auto field = UITextField::create(frame);
+        scrollView->addSubview(field);
+        return field;
+    };
+    auto code = make(CGRectMake(10, 110, 100, 30));
+    auto password = make(CGRectMake(10, 60, 200, 30));
+    auto name = make(CGRectMake(10, 10, 200, 30));
+    auto codeButtonField = make(CGRectMake(150, 110, 100, 30));
+    make(CGRectMake(10, 160, 100, 30))->setHidden(true);
+    make(CGRectMake(10, 210, 100, 30))->setEnabled(false);
+    auto refusing = make(CGRectMake(10, 260, 100, 30));
+    auto refuse = std::make_shared<RefusingFieldDelegate>();
+    refusing->setDelegate(refuse);
+    host.settle();
+
+    const auto focused = [] { return UIKeyboardInput::textInputResponder(); };
+    ASSERT_TRUE(UIKeyboardInput::moveFocus(true));
+    EXPECT_EQ(focused(), name) << "the first field without a focused one";
+    UIKeyboardInput::insertText("张三");
+    UIKeyboardInput::moveFocus(true);
+    EXPECT_EQ(focused(), password);
+    UIKeyboardInput::insertText("secret");
+    EXPECT_EQ(name->text(), "张三");
+    EXPECT_EQ(password->text(), "secret");
+
+    UIKeyboardInput::moveFocus(true);
+    EXPECT_EQ(focused(), code);
+    UIKeyboardInput::moveFocus(true);
+    EXPECT_EQ(focused(), codeButtonField) << "left to right within a row";
+    UIKeyboardInput::moveFocus(true);
+    EXPECT_EQ(focused(), name) << "round from the last to the first";
+    UIKeyboardInput::moveFocus(false);
+    EXPECT_EQ(focused(), codeButtonField) << "Shift+Tab goes back round";
+    UIKeyboardInput::moveFocus(false);
+    EXPECT_EQ(focused(), code);
 }
 
 TEST_F(TouchTest, KeyboardInputTypesIntoTheSearchBar) {
