@@ -37,7 +37,9 @@ std::optional<CGRect> caretInField(const UITextField& field) {
     CGRect area = field.editingRectForBounds(field.bounds());
     auto font = field.font() ? field.font() : UIFont::systemFontOfSize(17);
     double width = field.text().empty() ? 0 : TextMeasurer::shared()->width(field.displayedText(), *font);
-    return caretInArea(area, caretX(area, width, field.textAlignment()), font->lineHeight());
+    double scroll = field.editingTextScroll();
+    double x = scroll > 0 ? area.origin.x + width - scroll : caretX(area, width, field.textAlignment());
+    return caretInArea(area, x, font->lineHeight());
 }
 
 std::optional<CGRect> caretInSearchBar(const UISearchBar& bar) {

@@ -111,6 +111,7 @@ void addTextField(Hasher& hasher, const UITextField& field) {
     hasher.add(field.placeholder());
     if (auto attributed = field.attributedPlaceholder()) hasher.add(attributed->styledRuns(field.font()));
     hasher.add(field.isEditing());
+    hasher.add(field.editingTextScroll());
     hasher.add(field.font());
     hasher.add(field.textColor());
     hasher.addEnum(field.textAlignment());
@@ -145,8 +146,10 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     }
 }
 
-// A table cell's selection mark while its table edits with multiple selection.
-void addSelectionMark(Hasher& hasher, const UITableViewCell& cell) {
+// A table cell's selection mark while its table edits with multiple selection, and its accessory's mark.
+void addCellMarks(Hasher& hasher, const UITableViewCell& cell) {
+    hasher.addEnum(cell.accessoryType());
+    hasher.add(cell.accessoryMarkRect());
     hasher.add(cell.isEditing());
     hasher.add(cell.showsSelectionControl());
     hasher.add(cell.indentationWidth());
@@ -180,7 +183,7 @@ void addTree(Hasher& hasher, const UIView& view) {
         addPlacement(hasher, *subview);
         addTree(hasher, *subview);
     }
-    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) addSelectionMark(hasher, *cell);
+    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) addCellMarks(hasher, *cell);
 }
 
 }  // namespace

@@ -154,14 +154,23 @@ void drawTextField(cairo_t* cr, const UITextField& field) {
             text = measurer->layoutRuns({{field.placeholder(), field.font(), nullptr}}, rect.size.width, 1);
         }
         color = UIColor::create(0.7, 0.7, 0.72);
-    } else {
-        text = measurer->layoutRuns({{field.displayedText(), field.font(), nullptr}}, rect.size.width, 1, 0,
-                                    NSLineBreakMode::ByClipping);
+    }
+    CGRect textRect = rect;
+    NSTextAlignment alignment = field.textAlignment();
+    if (!showPlaceholder) {
+        // Text longer than the field while editing is moved left to show its end, where the caret is.
+        double scroll = field.editingTextScroll();
+        text = measurer->layoutRuns({{field.displayedText(), field.font(), nullptr}}, scroll > 0 ? 0 : rect.size.width,
+                                    1, 0, NSLineBreakMode::ByClipping);
+        if (scroll > 0) {
+            textRect = CGRectMake(rect.origin.x - scroll, rect.origin.y, rect.size.width + scroll, rect.size.height);
+            alignment = NSTextAlignment::Left;
+        }
     }
     cairo_save(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);
-    drawTextLayout(cr, text, rect, field.textAlignment(), color, 0, true);
+    drawTextLayout(cr, text, textRect, alignment, color, 0, true);
     cairo_restore(cr);
 }
 
@@ -212,6 +221,11 @@ void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) return drawSpinner(cr, *spinner);
 }
 
+void setTintColor(cairo_t* cr, const UIView& view) {
+    auto tint = view.tintColor();
+    setColor(cr, tint ? *tint : *UIColor::blueColor());
+}
+
 // The round mark of a row in a table that is editing with multiple selection: an empty grey ring, or a
 // disc of the tint colour with a white check mark once the row is selected. Drawn over the row, in
 // the indentation its content makes room for.
@@ -228,13 +242,35 @@ void drawSelectionControl(cairo_t* cr, const UITableViewCell& cell) {
         return;
     }
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    auto tint = cell.tintColor();
-    setColor(cr, tint ? *tint : *UIColor::blueColor());
+    setTintColor(cr, cell);
     cairo_fill(cr);
     cairo_move_to(cr, cx - 5, cy);
     cairo_line_to(cr, cx - 1.5, cy + 3.5);
     cairo_line_to(cr, cx + 5, cy - 4);
     cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// The mark of a cell's accessory type at its trailing edge: a grey chevron for the disclosure indicator,
+// a check of the tint colour for the checkmark.
+void drawAccessoryMark(cairo_t* cr, const UITableViewCell& cell) {
+    CGRect r = cell.accessoryMarkRect();
+    if (CGRectIsEmpty(r)) return;
+    cairo_new_path(cr);
+    if (cell.accessoryType() == UITableViewCellAccessoryType::Checkmark) {
+        cairo_move_to(cr, r.origin.x + 1, CGRectGetMidY(r));
+        cairo_line_to(cr, r.origin.x + r.size.width * 0.38, CGRectGetMaxY(r) - 1);
+        cairo_line_to(cr, CGRectGetMaxX(r) - 1, r.origin.y + 1);
+        setTintColor(cr, cell);
+    } else {
+        cairo_move_to(cr, r.origin.x + 1, r.origin.y + 1);
+        cairo_line_to(cr, CGRectGetMaxX(r) - 1, CGRectGetMidY(r));
+        cairo_line_to(cr, r.origin.x + 1, CGRectGetMaxY(r) - 1);
+        cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
+    }
     cairo_set_line_width(cr, 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -320,7 +356,10 @@ void drawViewInOwnCoordinates(cairo_t* cr, const UIView& view, ViewLayerCache* c
     CGPoint offset = view.contentOffsetForRendering();
     cairo_translate(cr, -offset.x, -offset.y);
     for (const auto& subview : view.subviews()) drawSubview(cr, *subview, cache);
-    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) drawSelectionControl(cr, *cell);
+    if (auto* cell = dynamic_cast<const UITableViewCell*>(&view)) {
+        drawSelectionControl(cr, *cell);
+        drawAccessoryMark(cr, *cell);
+    }
     cairo_restore(cr);
     if (layer.borderWidth > 0) {
         roundedRectPath(cr, CGRectInset(b, layer.borderWidth / 2, layer.borderWidth / 2),

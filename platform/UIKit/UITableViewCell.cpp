@@ -11,6 +11,9 @@
 namespace {
 constexpr double kEditingControlWidth = 38;
 constexpr double kDisclosureWidth = 33;
+constexpr double kAccessoryTrailingMargin = 15;
+constexpr CGSize kChevronSize{8, 13};
+constexpr CGSize kCheckmarkSize{14, 11};
 constexpr double kValue2TitleWidth = 67;
 }  // namespace
 
@@ -104,6 +107,19 @@ double UITableViewCell::accessoryWidth() const {
     return kDisclosureWidth;
 }
 
+CGRect UITableViewCell::accessoryMarkRect() const {
+    if (accessoryView_ || editing_) return CGRectZero;
+    CGSize size;
+    switch (accessoryType_) {
+        case UITableViewCellAccessoryType::DisclosureIndicator: size = kChevronSize; break;
+        case UITableViewCellAccessoryType::Checkmark: size = kCheckmarkSize; break;
+        default: return CGRectZero;
+    }
+    CGRect b = bounds();
+    return CGRectMake(CGRectGetMaxX(b) - kAccessoryTrailingMargin - size.width, CGRectGetMidY(b) - size.height / 2,
+                      size.width, size.height);
+}
+
 void UITableViewCell::layoutSubviews() {
     UIView::layoutSubviews();
     CGRect b = bounds();
@@ -114,7 +130,8 @@ void UITableViewCell::layoutSubviews() {
     if (contentView_->frame() != content) contentView_->setFrame(content);
     if (accessoryView_) {
         CGSize size = accessoryView_->frame().size;
-        accessoryView_->setFrame(CGRectMake(b.size.width - 15 - size.width, (b.size.height - size.height) / 2, size.width, size.height));
+        accessoryView_->setFrame(CGRectMake(b.size.width - kAccessoryTrailingMargin - size.width,
+                                            (b.size.height - size.height) / 2, size.width, size.height));
         accessoryView_->setHidden(editing_);
     }
     layoutLabels(CGRectMake(0, 0, content.size.width, content.size.height));

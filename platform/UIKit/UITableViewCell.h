@@ -67,6 +67,9 @@ public:
 
     // Width of the accessory area at the trailing edge.
     double accessoryWidth() const;
+    // Where the accessory type's mark (the disclosure indicator's chevron, the checkmark) is drawn, in the
+    // cell's coordinates; empty when none shows (no type, an accessory view, or editing).
+    CGRect accessoryMarkRect() const;
 
 private:
     void layoutLabels(CGRect content);

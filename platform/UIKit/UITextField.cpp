@@ -12,8 +12,6 @@
 
 namespace {
 constexpr double kSideInset = 7;  // text inset of bordered fields
-constexpr double kClearButtonSize = 16;
-constexpr double kClearButtonMargin = 6;
 }
 
 UITextField::UITextField(CGRect frame)
@@ -164,26 +162,28 @@ CGRect UITextField::clearButtonRectForBounds(CGRect bounds) const {
                       kClearButtonSize, kClearButtonSize);
 }
 
+std::shared_ptr<UIButton> UITextField::makeClearButton(UIControl::Action clear) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle("\u00D7", UIControlStateNormal);
+    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(13));
+    button->setBackgroundColor(UIColor::create(0.7, 0.7, 0.72));
+    button->setCornerRadius(kClearButtonSize / 2);
+    button->setClipsToBounds(true);
+    button->addTarget(std::move(clear), UIControlEventTouchUpInside);
+    return button;
+}
+
 void UITextField::placeClearButton() {
     if (!clearButtonVisible()) {
         if (clearButton_ && clearButton_->superviewPointer() == this) clearButton_->removeFromSuperview();
         return;
     }
     if (!clearButton_) {
-        auto button = UIButton::buttonWithType(UIButtonType::Custom);
-        button->setTitle("\u00D7", UIControlStateNormal);
-        button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(13));
-        button->setBackgroundColor(UIColor::create(0.7, 0.7, 0.72));
-        button->setCornerRadius(kClearButtonSize / 2);
-        button->setClipsToBounds(true);
         std::weak_ptr<NSObject> weakField = weak_from_this();
-        button->addTarget(
-            [weakField](UIControl&) {
-                if (auto field = std::static_pointer_cast<UITextField>(weakField.lock())) field->clearFromUser();
-            },
-            UIControlEventTouchUpInside);
-        clearButton_ = button;
+        clearButton_ = makeClearButton([weakField](UIControl&) {
+            if (auto field = std::static_pointer_cast<UITextField>(weakField.lock())) field->clearFromUser();
+        });
     }
     if (clearButton_->superviewPointer() != this) addSubview(clearButton_);
     clearButton_->setFrame(clearButtonRectForBounds(bounds()));
@@ -236,6 +236,13 @@ std::string UITextField::displayedText() const {
     std::string bullets;
     for (size_t i = 0, n = graphemeCount(text_); i < n; ++i) bullets += "\u2022";
     return bullets;
+}
+
+double UITextField::editingTextScroll() const {
+    if (!isEditing() || text_.empty()) return 0;
+    auto font = font_ ? font_ : UIFont::systemFontOfSize(17);
+    double width = TextMeasurer::shared()->width(displayedText(), *font);
+    return std::max(0.0, width + kCaretRoom - editingRectForBounds(bounds()).size.width);
 }
 
 void UITextField::layoutSubviews() {

@@ -10,6 +10,7 @@
 class UIColor;
 class UIFont;
 class UIImage;
+class UIButton;
 class UITextField;
 class NSAttributedString;
 
@@ -113,6 +114,11 @@ public:
     // there is text; a tap on it is clearFromUser. Null while hidden.
     std::shared_ptr<UIView> clearButton() const;
     virtual CGRect clearButtonRectForBounds(CGRect bounds) const;
+    // The small round × button of fields and search bars; a tap on it runs `clear` with the button.
+    static std::shared_ptr<UIButton> makeClearButton(UIControl::Action clear);
+    static constexpr double kClearButtonSize = 16;
+    // Between the clear button and the field's right end.
+    static constexpr double kClearButtonMargin = 6;
 
     virtual CGRect borderRectForBounds(CGRect bounds) const { return bounds; }
     virtual CGRect textRectForBounds(CGRect bounds) const;
@@ -122,6 +128,11 @@ public:
     virtual CGRect rightViewRectForBounds(CGRect bounds) const;
     // The text as shown: bullets for secure entry.
     std::string displayedText() const;
+    // While editing, how far the shown text is moved left so that its end, where the caret is, stays in
+    // the editing rectangle (room for the caret included); 0 while it fits or the field is not editing.
+    double editingTextScroll() const;
+    // Room kept after the text's end for the caret.
+    static constexpr double kCaretRoom = 2;
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "Render/ViewRenderer.h"
+#include "Testing/TestHost.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -12,6 +12,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
+#include "UIKit/UIWindow.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -255,4 +256,80 @@ TEST_F(RenderTest, RowsOfATableEditingWithMultipleSelectionShowTheirSelectionMar
 
     cell->setEditing(false);
     EXPECT_EQ(render().at(cx, cy + 6), 0xFFFFFFFFu) << "no mark outside editing";
+}
+
+TEST_F(RenderTest, CellsDrawTheMarkOfTheirAccessoryTypeAtTheTrailingEdge) {
+    auto root = screen();
+    auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "row");
+    cell->setFrame(CGRectMake(0, 20, 200, 44));
+    cell->setTintColor(UIColor::redColor());
+    root->addSubview(cell);
+    // Pixels of the accessory area (the trailing 33 points of the row) that are not white, and the
+    // reddest of them.
+    struct Marks {
+        int count = 0;
+        bool red = false;
+        bool grey = false;
+    };
+    const auto marks = [&] {
+        cell->layoutIfNeeded();
+        auto pixels = renderView(*root, 2).value();
+        Marks found;
+        for (int y = 40; y < 128; ++y) {
+            for (int x = 2 * (200 - 33); x < 400; ++x) {
+                uint32_t rgba = pixels.at(x, y);
+                if (rgba == 0xFFFFFFFFu) continue;
+                ++found.count;
+                int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xFF);
+                int b = static_cast<int>((rgba >> 8) & 0xFF);
+                if (r > 0xC0 && g < 0x60 && b < 0x60) found.red = true;
+                if (r < 0xE0 && std::abs(r - g) < 0x10 && std::abs(r - b) < 0x14) found.grey = true;
+            }
+        }
+        return found;
+    };
+
+    EXPECT_EQ(marks().count, 0) << "no accessory";
+    cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+    Marks chevron = marks();
+    EXPECT_GT(chevron.count, 20);
+    EXPECT_TRUE(chevron.grey);
+    EXPECT_FALSE(chevron.red);
+    const CGRect mark = cell->accessoryMarkRect();
+    EXPECT_NEAR(CGRectGetMaxX(mark), 200 - 15, 0.01);
+    EXPECT_NEAR(CGRectGetMidY(mark), 22, 0.01);
+
+    cell->setAccessoryType(UITableViewCellAccessoryType::Checkmark);
+    EXPECT_TRUE(marks().red) << "a checkmark of the tint colour";
+    cell->setEditing(true);
+    EXPECT_EQ(marks().count, 0) << "no accessory while editing";
+    cell->setEditing(false);
+    cell->setAccessoryView(UIView::create(CGRectMake(0, 0, 10, 10)));
+    EXPECT_EQ(marks().count, 0) << "an accessory view replaces the mark";
+}
+
+TEST_F(RenderTest, AFieldBeingEditedShowsTheEndOfATextLongerThanItself) {
+    TestHost host;
+    auto window = host.makeKeyWindow();
+    auto field = UITextField::create(CGRectMake(0, 0, 150, 40));
+    field->setBackgroundColor(UIColor::whiteColor());
+    window->addSubview(field);
+    // Light dots first, heavy letters at the end: the dark ink in the field's right half tells which end shows.
+    field->setText(std::string(40, '.') + "WWWWWW");
+    const auto inkAtTheRight = [&] {
+        field->layoutIfNeeded();
+        return darkPixels(renderView(*field, 2).value(), CGRectMake(75, 0, 75, 40), 2).first;
+    };
+
+    const int start = inkAtTheRight();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_GT(field->editingTextScroll(), 0);
+    const int end = inkAtTheRight();
+    EXPECT_GT(end, 4 * start + 40) << "the end of the text is shown while editing";
+    field->resignFirstResponder();
+    EXPECT_EQ(inkAtTheRight(), start) << "the start once editing ends";
+
+    field->becomeFirstResponder();
+    field->setText("WW");
+    EXPECT_EQ(field->editingTextScroll(), 0) << "a text that fits stays where it is";
 }
