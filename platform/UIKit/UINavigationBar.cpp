@@ -20,6 +20,8 @@ constexpr double kBarTop = 20;  // below the status bar
 constexpr double kBarHeight = 44;
 constexpr double kSideMargin = 8;
 constexpr double kButtonWidth = 60;
+// The back button is as wide as its arrow and title, but never narrower than a finger.
+constexpr double kMinimumBackButtonWidth = 44;
 
 // Title attributes the app set on an appearance proxy: the one of the class inside `container` first,
 // then the one of all its instances.
@@ -149,6 +151,9 @@ void UINavigationBar::placeBackButton(const UINavigationItem& previous) {
     if (attributes && attributes->font) backButton_->titleLabel()->setFont(attributes->font);
     backButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     backButton_->setTitleEdgeInsets(UIEdgeInsets{0, 6, 0, 0});
+    CGRect frame = backButton_->frame();
+    frame.size.width = std::max(kMinimumBackButtonWidth, backButton_->sizeThatFits({0, 0}).width + 6);
+    backButton_->setFrame(frame);
     std::weak_ptr<UINavigationBar> weakSelf = std::static_pointer_cast<UINavigationBar>(shared_from_this());
     backButton_->addTarget([weakSelf](UIControl&) {
         auto self = weakSelf.lock();

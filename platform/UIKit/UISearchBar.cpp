@@ -8,6 +8,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UITapGestureRecognizer.h"
+#include "UITextField.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ UISearchBar::UISearchBar(CGRect frame)
     }));
     textLabel_->setFont(UIFont::systemFontOfSize(14));
     searchField_->addSubview(textLabel_);
+    clearButton_ = UITextField::makeClearButton([](UIControl& button) {
+        if (auto* bar = owningSearchBar(&button)) bar->clearFromUser();
+    });
+    searchField_->addSubview(clearButton_);
     addSubview(searchField_);
 
     cancelButton_->setTitle(kCancelTitle, UIControlStateNormal);
@@ -105,22 +110,29 @@ bool UISearchBar::tapFromUser() { return becomeFirstResponder(); }
 
 bool UISearchBar::typeFromUser(const std::string& text) {
     if (!isFirstResponder() && !tapFromUser()) return false;
-    auto keepAlive = weak_from_this().lock();
-    text_ += text;
-    showTextOrPlaceholder();
-    if (auto delegate = delegate_.lock()) delegate->searchBar_textDidChange(*this, text_);
+    changeTextFromUser(text_ + text);
     return true;
 }
 
 bool UISearchBar::deleteBackwardFromUser() {
     if (text_.empty()) return false;
     if (!isFirstResponder() && !tapFromUser()) return false;
-    auto keepAlive = weak_from_this().lock();
     auto graphemes = splitGraphemes(text_);
-    text_.resize(text_.size() - graphemes.back().size());
+    changeTextFromUser(text_.substr(0, text_.size() - graphemes.back().size()));
+    return true;
+}
+
+bool UISearchBar::clearFromUser() {
+    if (text_.empty()) return false;
+    changeTextFromUser("");
+    return true;
+}
+
+void UISearchBar::changeTextFromUser(std::string text) {
+    auto keepAlive = weak_from_this().lock();
+    text_ = std::move(text);
     showTextOrPlaceholder();
     if (auto delegate = delegate_.lock()) delegate->searchBar_textDidChange(*this, text_);
-    return true;
 }
 
 void UISearchBar::searchButtonFromUser() {
@@ -144,7 +156,12 @@ void UISearchBar::layoutSubviews() {
     double fieldWidth = std::max(0.0, size.width - 2 * kFieldHorizontalInset - cancelWidth);
     double fieldHeight = std::min(kFieldHeight, size.height);
     searchField_->setFrame(CGRectMake(kFieldHorizontalInset, (size.height - fieldHeight) / 2, fieldWidth, fieldHeight));
-    textLabel_->setFrame(CGRectMake(kTextInset, 0, std::max(0.0, fieldWidth - 2 * kTextInset), fieldHeight));
+    double clearRoom = clearButton_->isHidden() ? 0 : UITextField::kClearButtonSize + UITextField::kClearButtonMargin;
+    textLabel_->setFrame(
+        CGRectMake(kTextInset, 0, std::max(0.0, fieldWidth - 2 * kTextInset - clearRoom), fieldHeight));
+    const double clearSize = UITextField::kClearButtonSize;
+    clearButton_->setFrame(CGRectMake(fieldWidth - UITextField::kClearButtonMargin - clearSize,
+                                      (fieldHeight - clearSize) / 2, clearSize, clearSize));
     cancelButton_->setFrame(
         CGRectMake(size.width - kFieldHorizontalInset / 2 - cancelWidth, 0, cancelWidth, size.height));
 }
@@ -153,6 +170,10 @@ void UISearchBar::showTextOrPlaceholder() {
     bool showsPlaceholder = text_.empty();
     textLabel_->setText(showsPlaceholder ? placeholder_ : text_);
     textLabel_->setTextColor(showsPlaceholder ? UIColor::grayColor() : UIColor::blackColor());
+    if (clearButton_->isHidden() != showsPlaceholder) {
+        clearButton_->setHidden(showsPlaceholder);
+        setNeedsLayout();
+    }
 }
 
 void UISearchBar::applyStyle() {

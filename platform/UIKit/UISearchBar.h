@@ -24,8 +24,9 @@ public:
 
 enum class UISearchBarStyle { Default, Prominent, Minimal };
 
-// A search field: a rounded grey box showing the text, or the placeholder when the text is empty, and an
-// optional cancel button ("取消") on the right. Editing means being the window's first responder.
+// A search field: a rounded grey box showing the text, or the placeholder when the text is empty, with a
+// round clear button at its right end while there is text, and an optional cancel button ("取消") on the
+// right. Editing means being the window's first responder.
 class UISearchBar : public UIView {
 public:
     explicit UISearchBar(CGRect frame = CGRectZero);
@@ -62,6 +63,8 @@ public:
     // The backspace key: the last character goes and textDidChange reports the new text; false when
     // there was nothing to delete or editing cannot begin.
     bool deleteBackwardFromUser();
+    // The clear button: the text goes and textDidChange reports the empty text; false without text.
+    bool clearFromUser();
     // The keyboard's search key and the cancel button: the delegate hears of them.
     void searchButtonFromUser();
     void cancelButtonFromUser();
@@ -70,6 +73,7 @@ public:
     std::shared_ptr<UIView> searchField() const { return searchField_; }
     std::shared_ptr<UILabel> textLabel() const { return textLabel_; }
     std::shared_ptr<UIButton> cancelButton() const { return cancelButton_; }
+    std::shared_ptr<UIButton> clearButton() const { return clearButton_; }
 
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
@@ -77,6 +81,7 @@ public:
 private:
     void showTextOrPlaceholder();
     void applyStyle();
+    void changeTextFromUser(std::string text);
 
     std::string placeholder_;
     std::string text_;
@@ -86,4 +91,5 @@ private:
     std::shared_ptr<UIView> searchField_;
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UIButton> cancelButton_;
+    std::shared_ptr<UIButton> clearButton_;
 };

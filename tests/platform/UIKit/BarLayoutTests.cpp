@@ -155,6 +155,23 @@ TEST_F(BarLayoutTest, TitleViewWithoutSizeFillsTheRoomBesideTheItems) {
     EXPECT_EQ(sized->frame(), CGRectMake(110, 27, 100, 30));
 }
 
+// The search screen's bar: a back arrow without a title and a 200-point search bar as the title view.
+TEST_F(BarLayoutTest, ASizedTitleViewBesideABackArrowStaysCentred) {
+    auto bar = std::make_shared<UINavigationBar>(CGRectMake(0, 0, 375, 64));
+    auto previous = std::make_shared<UINavigationItem>();
+    previous->setBackBarButtonItem(UIBarButtonItem::itemWithTitle("", UIBarButtonItemStyle::Plain, nullptr));
+    auto top = std::make_shared<UINavigationItem>();
+    auto search = UISearchBar::create(CGRectMake(0, 0, 200, 30));
+    top->setTitleView(search);
+    bar->setItems({previous, top});
+    bar->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(CGRectGetMidX(search->frame()), 375.0 / 2);
+    auto back = bar->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_GE(back->frame().size.width, 44) << "still a finger wide";
+    EXPECT_LE(CGRectGetMaxX(back->frame()), search->frame().origin.x);
+}
+
 TEST_F(BarLayoutTest, NavigationTitlesAndItemsTakeTheAppearanceAndBackShowsAnArrow) {
     auto red = UIColor::create(0xDD / 255.0, 0x27 / 255.0, 0x27 / 255.0);
     UIAppearance::appearance("UINavigationBar")->setTitleTextAttributes({UIFont::boldSystemFontOfSize(18), UIColor::blackColor(), {}});

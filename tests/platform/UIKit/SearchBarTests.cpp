@@ -105,7 +105,32 @@ TEST_F(SearchBarTest, ShowsThePlaceholderWhileTheTextIsEmpty) {
     bar->setPlaceholder("爱心助学");
     EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"爱心助学"}));
     bar->setText("水");
-    EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"水"}));
+    EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"水", "\u00D7"})) << "and the clear button";
+}
+
+TEST_F(SearchBarTest, TheClearButtonShowsWhileThereIsTextAndATapOnItClearsIt) {
+    bar->setFrame(CGRectMake(0, 0, 200, 44));
+    host.settle();
+    EXPECT_FALSE(TestHost::isVisibleOnScreen(*bar->clearButton())) << "no text, no clear button";
+    EXPECT_TRUE(bar->typeFromUser("助学"));
+    host.settle();
+    auto clear = bar->clearButton();
+    ASSERT_TRUE(TestHost::isVisibleOnScreen(*clear));
+    CGRect field = bar->searchField()->frame();
+    CGRect button = clear->convertRectToView(clear->bounds(), bar.get());
+    EXPECT_TRUE(CGRectContainsRect(field, button)) << "inside the grey box";
+    EXPECT_NEAR(CGRectGetMaxX(field) - CGRectGetMaxX(button), UITextField::kClearButtonMargin, 0.01)
+        << "at its right end";
+    EXPECT_LE(CGRectGetMaxX(bar->textLabel()->convertRectToView(bar->textLabel()->bounds(), bar.get())),
+              button.origin.x)
+        << "the text stops before it";
+
+    delegate->events.clear();
+    EXPECT_TRUE(host.tap(clear));
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"change:"}));
+    host.settle();
+    EXPECT_FALSE(TestHost::isVisibleOnScreen(*clear));
 }
 
 TEST_F(SearchBarTest, SearchAndCancelButtonsReachTheDelegate) {
