@@ -143,6 +143,186 @@ def hand(cx, cy, s):
     return union(palm, thumb, *fingers)
 
 
+# ---------------------------------------------------------------- text (TrueType outlines)
+
+class TrueTypeFont:
+    """Reads the outlines of a TrueType font's glyphs (cmap format 4, glyf), for text drawn as shapes."""
+
+    def __init__(self, path):
+        if not os.path.exists(path):
+            sys.exit("make_images: the font %s is missing (Debian package fonts-dejavu-core)" % path)
+        with open(path, "rb") as f:
+            self.data = f.read()
+        count = struct.unpack(">H", self.data[4:6])[0]
+        self.tables = {}
+        for i in range(count):
+            tag, _, offset, length = struct.unpack(">4sIII", self.data[12 + 16 * i:28 + 16 * i])
+            self.tables[tag.decode()] = (offset, length)
+        head = self.tables["head"][0]
+        self.units_per_em = self.u16(head + 18)
+        self.long_loca = self.u16(head + 50) == 1
+        self.metric_count = self.u16(self.tables["hhea"][0] + 34)
+
+    def u16(self, at):
+        return struct.unpack(">H", self.data[at:at + 2])[0]
+
+    def i16(self, at):
+        return struct.unpack(">h", self.data[at:at + 2])[0]
+
+    def glyph_index(self, char):
+        cmap = self.tables["cmap"][0]
+        for i in range(self.u16(cmap + 2)):
+            platform, encoding, offset = struct.unpack(">HHI", self.data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+            sub_table = cmap + offset
+            if platform == 3 and encoding == 1 and self.u16(sub_table) == 4:
+                return self.format4_index(sub_table, ord(char))
+        raise ValueError("no Unicode cmap")
+
+    def format4_index(self, table, code):
+        segments = self.u16(table + 6) // 2
+        ends, starts = table + 14, table + 16 + 2 * segments
+        deltas, ranges = starts + 2 * segments, starts + 4 * segments
+        for i in range(segments):
+            if self.u16(ends + 2 * i) < code:
+                continue
+            if self.u16(starts + 2 * i) > code:
+                return 0
+            range_offset = self.u16(ranges + 2 * i)
+            if range_offset == 0:
+                return (code + self.u16(deltas + 2 * i)) & 0xFFFF
+            index = self.u16(ranges + 2 * i + range_offset + 2 * (code - self.u16(starts + 2 * i)))
+            return (index + self.u16(deltas + 2 * i)) & 0xFFFF if index else 0
+        return 0
+
+    def advance(self, glyph):
+        hmtx = self.tables["hmtx"][0]
+        return self.u16(hmtx + 4 * min(glyph, self.metric_count - 1))
+
+    def glyph_at(self, glyph):
+        loca, glyf = self.tables["loca"][0], self.tables["glyf"][0]
+        if self.long_loca:
+            start, end = struct.unpack(">II", self.data[loca + 4 * glyph:loca + 4 * glyph + 8])
+        else:
+            start, end = (2 * v for v in struct.unpack(">HH", self.data[loca + 2 * glyph:loca + 2 * glyph + 4]))
+        return (glyf + start) if end > start else None
+
+    def contours(self, glyph):
+        """The glyph's closed contours as lists of (x, y, on_curve) in font units."""
+        at = self.glyph_at(glyph)
+        if at is None:
+            return []
+        count = self.i16(at)
+        if count < 0:
+            return self.composite_contours(at + 10)
+        ends = [self.u16(at + 10 + 2 * i) for i in range(count)]
+        points = ends[-1] + 1 if ends else 0
+        at += 10 + 2 * count
+        at += 2 + self.u16(at)  # instructions
+        flags = []
+        while len(flags) < points:
+            flag = self.data[at]
+            at += 1
+            repeat = 0
+            if flag & 8:
+                repeat = self.data[at]
+                at += 1
+            flags.extend([flag] * (repeat + 1))
+        coordinates = []
+        for short_bit, same_bit in ((2, 16), (4, 32)):
+            value, values = 0, []
+            for flag in flags[:points]:
+                if flag & short_bit:
+                    delta = self.data[at]
+                    at += 1
+                    value += delta if flag & same_bit else -delta
+                elif not flag & same_bit:
+                    value += self.i16(at)
+                    at += 2
+                values.append(value)
+            coordinates.append(values)
+        outline, first = [], 0
+        for end in ends:
+            outline.append([(coordinates[0][i], coordinates[1][i], flags[i] & 1) for i in range(first, end + 1)])
+            first = end + 1
+        return outline
+
+    def composite_contours(self, at):
+        outline = []
+        while True:
+            flags, glyph = self.u16(at), self.u16(at + 2)
+            at += 4
+            if flags & 1:
+                dx, dy = self.i16(at), self.i16(at + 2)
+                at += 4
+            else:
+                dx, dy = struct.unpack(">bb", self.data[at:at + 2])
+                at += 2
+            at += 2 if flags & 8 else 4 if flags & 0x40 else 8 if flags & 0x80 else 0
+            for contour in self.contours(glyph):
+                outline.append([(x + dx, y + dy, on) for x, y, on in contour])
+            if not flags & 0x20:
+                return outline
+
+    def text(self, string, left, baseline, size):
+        """The text's shape, `size` pixels to the em, starting at `left` on the baseline."""
+        scale = size / self.units_per_em
+        edges, x = [], left
+        for char in string:
+            glyph = self.glyph_index(char)
+            for contour in self.contours(glyph):
+                polygon = flatten_contour([(x + px * scale, baseline - py * scale, on) for px, py, on in contour])
+                edges.extend(zip(polygon, polygon[1:] + polygon[:1]))
+            x += self.advance(glyph) * scale
+        return outline_shape(edges)
+
+
+def flatten_contour(points):
+    """A closed quadratic B-spline contour (on- and off-curve points) as a polygon."""
+    expanded = []
+    for i, point in enumerate(points):
+        following = points[(i + 1) % len(points)]
+        expanded.append(point)
+        if not point[2] and not following[2]:
+            expanded.append(((point[0] + following[0]) / 2, (point[1] + following[1]) / 2, 1))
+    start = next(i for i, p in enumerate(expanded) if p[2])
+    expanded = expanded[start:] + expanded[:start]
+    polygon = []
+    for i, point in enumerate(expanded):
+        if not point[2]:
+            continue
+        polygon.append(point[:2])
+        control = expanded[(i + 1) % len(expanded)]
+        if control[2]:
+            continue
+        end = expanded[(i + 2) % len(expanded)]
+        for step in range(1, 8):
+            t = step / 8
+            polygon.append(((1 - t) ** 2 * point[0] + 2 * t * (1 - t) * control[0] + t * t * end[0],
+                            (1 - t) ** 2 * point[1] + 2 * t * (1 - t) * control[1] + t * t * end[1]))
+    return polygon
+
+
+def outline_shape(edges):
+    """Signed distance to the area the edges enclose (even-odd), for fills."""
+    xs = [p[0] for edge in edges for p in edge]
+    ys = [p[1] for edge in edges for p in edge]
+    box = (min(xs) - 2, min(ys) - 2, max(xs) + 2, max(ys) + 2)
+
+    def d(x, y):
+        if not (box[0] <= x <= box[2] and box[1] <= y <= box[3]):
+            return 2.0
+        best, inside = float("inf"), False
+        for (ax, ay), (bx, by) in edges:
+            ex, ey, wx, wy = bx - ax, by - ay, x - ax, y - ay
+            length = ex * ex + ey * ey or 1e-9
+            t = min(max((wx * ex + wy * ey) / length, 0), 1)
+            best = min(best, (wx - ex * t) ** 2 + (wy - ey * t) ** 2)
+            if (ay > y) != (by > y) and x < ax + (y - ay) * ex / (ey or 1e-9):
+                inside = not inside
+        return -math.sqrt(best) if inside else math.sqrt(best)
+    return d
+
+
 # ---------------------------------------------------------------- canvas and PNG
 
 class Canvas:
@@ -214,17 +394,14 @@ for tab_name, tab_shapes in TAB_SHAPES.items():
 
 # ---------------------------------------------------------------- logos, sharing, likes, avatar
 
+LOGO_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
 @image("home_logo@2x.png", 160, 44)
 def home_logo(c):
     c.fill(heart(22, 23, 34), RED)
     c.fill(heart(22, 23, 14), WHITE)
-    strokes = [((-0.5, 0, 0.5, 0),), ((0, -0.5, 0, 0.5),), ((-0.5, -0.15, 0.5, -0.15), (-0.5, 0.2, 0.5, 0.2)),
-               ((-0.5, 0.5, 0.5, -0.5),)]
-    for i, marks in enumerate(strokes):
-        cx, cy, half = 58 + i * 28, 22, 11
-        c.fill(stroke(rbox(cx, cy, half, half, 4), 3), RED)
-        for ax, ay, bx, by in marks:
-            c.fill(seg(cx + ax * 14, cy + ay * 14, cx + bx * 14, cy + by * 14, 3), RED)
+    c.fill(TrueTypeFont(LOGO_FONT).text("Carivo", 44, 34, 31), RED)
 
 
 @image("share_logo.png", 120, 120)
@@ -277,7 +454,9 @@ def class_bar_bg(c):
 
 @image("login_sep.png", 500, 2)
 def login_sep(c):
-    c.rect(0, 0, 500, 2, LINE)
+    # The title lies over the middle of the line: the line leaves it a gap.
+    c.rect(0, 0, 210, 2, LINE)
+    c.rect(290, 0, 500, 2, LINE)
 
 
 def down_arrow(c, color):

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,11 +15,14 @@
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Account/ThirdLoginButton.h"
 #include "Modules/Account/ThirdLoginUtility.h"
+#include "Render/ViewRenderer.h"
 #include "SDK/QQApiInterface.h"
 #include "SDK/ShareService.h"
 #include "SDK/WXApi.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "app/ScreenTestCase.h"
 
@@ -118,6 +120,27 @@ TEST_F(ThirdLoginTest, StripLayoutAndTaps) {
     EXPECT_EQ(calls, std::vector<std::string>{"wx"});
     EXPECT_EQ(thirdLoginPlatformFromRaw(2), ThirdLoginPlatform::WX);
     EXPECT_EQ(thirdLoginPlatformFromRaw(3), std::nullopt);
+}
+
+TEST_F(ThirdLoginTest, TheSeparatorLineLeavesAGapBehindTheTitle) {
+    auto strip = CommonThirdLoginView::create({ThirdLoginPlatform::WX, ThirdLoginPlatform::QQ});
+    strip->setFrame(CGRectMake(0, 0, 375, strip->frame().size.height));
+    strip->layoutIfNeeded();
+    // The separator is the strip's first view, the title the one laid over it.
+    auto separator = std::dynamic_pointer_cast<UIImageView>(strip->subviews().at(0));
+    auto title = std::dynamic_pointer_cast<UILabel>(strip->subviews().at(1));
+    ASSERT_TRUE(separator && title);
+    ASSERT_EQ(title->text(), "快速登录");
+    const double halfText = title->sizeThatFits({0, 0}).width / 2;
+    const double centre = CGRectGetMidX(title->frame()) - separator->frame().origin.x;
+    auto pixels = renderView(*separator, 1).value();
+    const int row = static_cast<int>(separator->bounds().size.height / 2);
+    auto lineAt = [&](double x) { return (pixels.at(static_cast<int>(x), row) & 0xFF) > 0x80; };
+    for (double x = centre - halfText - 4; x <= centre + halfText + 4; x += 2) {
+        EXPECT_FALSE(lineAt(x)) << "the line runs behind the title at " << x - centre;
+    }
+    EXPECT_TRUE(lineAt(centre - halfText - 40));
+    EXPECT_TRUE(lineAt(centre + halfText + 40));
 }
 
 TEST_F(ThirdLoginTest, UtilityHandsOnTheAccountWithEveryKeyPresent) {
