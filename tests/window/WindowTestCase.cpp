@@ -135,12 +135,13 @@ void WindowTestCase::wheel(CGPoint point, int notches) {
     host->runOnce(0);
 }
 
-void WindowTestCase::key(SDL_Keycode code) {
+void WindowTestCase::key(SDL_Keycode code, Uint16 modifiers) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = host->windowID();
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = code;
+    event.key.keysym.mod = modifiers;
     SDL_PushEvent(&event);
     host->runOnce(0);
 }

@@ -34,7 +34,7 @@ protected:
     // Press, `steps` moves along the line, release.
     void drag(CGPoint from, CGPoint to, int steps = 10);
     void wheel(CGPoint point, int notches);
-    void key(SDL_Keycode code);
+    void key(SDL_Keycode code, Uint16 modifiers = KMOD_NONE);
     void typeText(const std::string& text);
 
     // The middle of the view's part that its clipping ancestors leave visible, in window coordinates.

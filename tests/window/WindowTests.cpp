@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "AppDelegate.h"
+#include "Common/PageJumpManager.h"
 #include "Common/RootViewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Modules/Account/LoginViewController.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
@@ -14,6 +16,7 @@
 #include "Render/SDLApplicationMain.h"
 #include "Render/ViewRenderer.h"
 #include "Resources/Storyboard/MainStoryboard.h"
+#include "Testing/TestHost.h"
 #include "UIKit/NSBundle.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -22,6 +25,7 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 #include "window/WindowTestCase.h"
 
@@ -202,6 +206,33 @@ TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInside
     pump();
     EXPECT_FALSE(host->caret().shownRect());
     EXPECT_FALSE(host->caret().secondsUntilBlink(NSRunLoop::main().now())) << "nothing blinks any more";
+}
+
+TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
+    ASSERT_TRUE(homeList());
+    PageJumpManager::goToLogin(root->homeViewController().get(), false);
+    std::shared_ptr<LoginViewController> login;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
+    pump();
+    auto fields = TestHost::findViews<UITextField>(login->view());
+    std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
+    ASSERT_EQ(fields.size(), 2u);
+    auto top = [](const auto& field) { return field->convertRectToView(field->bounds(), nullptr).origin.y; };
+    if (top(fields[1]) < top(fields[0])) std::swap(fields[0], fields[1]);
+    auto phone = fields[0], password = fields[1];
+    ASSERT_TRUE(password->isSecureTextEntry());
+
+    click(visibleCenter(*phone));
+    ASSERT_TRUE(phone->isFirstResponder());
+    typeText("13800000000");
+    key(SDLK_TAB);
+    EXPECT_TRUE(password->isFirstResponder());
+    typeText("secret");
+    EXPECT_EQ(phone->text(), "13800000000");
+    EXPECT_EQ(password->text(), "secret");
+    key(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_TRUE(phone->isFirstResponder());
 }
 
 TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {
