@@ -22,8 +22,7 @@ void PagedTableSlots::endRefreshing(const UIScrollView& list, const ListPager::T
 
 void PagedTableSlots::applyFooter(UIScrollView& list, ListPager::Footer footer, std::function<void()> loadMore) {
     switch (footer) {
-        case ListPager::Footer::Keep:
-            return;
+        case ListPager::Footer::Keep: return;
         case ListPager::Footer::Install:
             setRefreshFooter(list, RefreshFooter::footerWithRefreshingBlock(std::move(loadMore)));
             return;

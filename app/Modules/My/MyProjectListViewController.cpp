@@ -13,8 +13,7 @@
 #include "UIKit/UITableView.h"
 
 MyProjectListViewController::MyProjectListViewController(std::string nibName)
-    : BaseViewController(std::move(nibName)),
-      viewModel_(std::make_shared<ProjectViewModel>()),
+    : BaseViewController(std::move(nibName)), viewModel_(std::make_shared<ProjectViewModel>()),
       pager_(ListPager::kDefaultPageSize, ListPager::EndRule::FirstPageDecides) {}
 
 void MyProjectListViewController::hideEmptyRowSeparators() {
@@ -47,7 +46,8 @@ void MyProjectListViewController::applyFooterRule() {
 
 void MyProjectListViewController::applyFooter(ListPager::Footer footer) {
     if (auto table = tableView())
-        PagedTableSlots::applyFooter(*table, footer, weakBind(this, [](MyProjectListViewController& self) { self.loadMore(); }));
+        PagedTableSlots::applyFooter(*table, footer,
+                                     weakBind(this, [](MyProjectListViewController& self) { self.loadMore(); }));
 }
 
 void MyProjectListViewController::refresh() { send(pager_.beginRefresh()); }

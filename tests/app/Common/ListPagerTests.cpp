@@ -58,44 +58,38 @@ INSTANTIATE_TEST_SUITE_P(
                   Footer::Install, false},
         PagerCase{"EndRemovesFooter", kEvery, [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1,
                   Footer::Remove, true},
-        PagerCase{"LoadMoreAppends",
-                  kEvery,
+        PagerCase{"LoadMoreAppends", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, true, true);
                   },
                   Action::Append, 2, Footer::Install, false},
-        PagerCase{"LastPageEndsTheList",
-                  kEvery,
+        PagerCase{"LastPageEndsTheList", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, true, false);
                   },
                   Action::Append, 2, Footer::Remove, true},
-        PagerCase{"FailedLoadMoreGoesBackAPage",
-                  kEvery,
+        PagerCase{"FailedLoadMoreGoesBackAPage", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       nextPage(p, true, true);
                       return p.requestFailed(*p.beginLoadMore());
                   },
                   Action::Failed, 2, Footer::Keep, false},
-        PagerCase{"UnreadableLoadMoreGoesBackAPage",
-                  kEvery,
+        PagerCase{"UnreadableLoadMoreGoesBackAPage", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, false, true);
                   },
                   Action::Failed, 1, Footer::Install, false},
-        PagerCase{"UnreadableLoadMoreSayingNoMoreEndsTheList",
-                  kEvery,
+        PagerCase{"UnreadableLoadMoreSayingNoMoreEndsTheList", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, false, false);
                   },
                   Action::Failed, 1, Footer::Remove, true},
-        PagerCase{"LoadMoreFromBeforeARefreshIsDropped",
-                  kEvery,
+        PagerCase{"LoadMoreFromBeforeARefreshIsDropped", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       auto stale = *p.beginLoadMore();
@@ -103,39 +97,34 @@ INSTANTIATE_TEST_SUITE_P(
                       return p.answerArrived(stale, true, false);
                   },
                   Action::Drop, 1, Footer::Keep, false},
-        PagerCase{"OlderFirstPageIsDropped",
-                  kEvery,
+        PagerCase{"OlderFirstPageIsDropped", kEvery,
                   [](ListPager& p) {
                       auto older = p.beginRefresh();
                       firstPage(p, false);
                       return p.answerArrived(older, true, true);
                   },
                   Action::Drop, 1, Footer::Keep, true},
-        PagerCase{"FailedOlderFirstPageIsDropped",
-                  kEvery,
+        PagerCase{"FailedOlderFirstPageIsDropped", kEvery,
                   [](ListPager& p) {
                       auto older = p.beginRefresh();
                       p.beginRefresh();
                       return p.requestFailed(older);
                   },
                   Action::Drop, 1, Footer::Keep, false},
-        PagerCase{"FirstPageFailureKeepsTheListAndItsEnd",
-                  kEvery,
+        PagerCase{"FirstPageFailureKeepsTheListAndItsEnd", kEvery,
                   [](ListPager& p) {
                       firstPage(p, false);
                       return p.requestFailed(p.beginRefresh());
                   },
                   Action::Failed, 1, Footer::Keep, true},
-        PagerCase{"AnswersWhileEditingAreDropped",
-                  kEvery,
+        PagerCase{"AnswersWhileEditingAreDropped", kEvery,
                   [](ListPager& p) {
                       auto ticket = p.beginRefresh();
                       p.setEditing(true);
                       return p.answerArrived(ticket, true, false);
                   },
                   Action::Drop, 1, Footer::Keep, false},
-        PagerCase{"LoadMoreWhileEditingIsDroppedAndGoesBack",
-                  kEvery,
+        PagerCase{"LoadMoreWhileEditingIsDroppedAndGoesBack", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       auto ticket = *p.beginLoadMore();
@@ -144,22 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Action::Drop, 1, Footer::Keep, false},
         // A refused or unreadable first page takes the end flag from what the answer said, under both rules.
-        PagerCase{"UnreadableFirstPageReopensAnEndedList",
-                  kEvery,
+        PagerCase{"UnreadableFirstPageReopensAnEndedList", kEvery,
                   [](ListPager& p) {
                       firstPage(p, false);
                       return p.answerArrived(p.beginRefresh(), false, true);
                   },
                   Action::Failed, 1, Footer::Install, false},
-        PagerCase{"UnreadableFirstPageReopensAnEndedListWhenTheFirstPageDecides",
-                  kFirst,
+        PagerCase{"UnreadableFirstPageReopensAnEndedListWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p, false);
                       return p.answerArrived(p.beginRefresh(), false, true);
                   },
                   Action::Failed, 1, Footer::Install, false},
-        PagerCase{"UnreadableFirstPageSayingTheEndRemovesTheFooter",
-                  kFirst,
+        PagerCase{"UnreadableFirstPageSayingTheEndRemovesTheFooter", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       return p.answerArrived(p.beginRefresh(), false, false);
@@ -168,30 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a first page decides about the footer.
         PagerCase{"FirstPageAtTheEndRemovesTheFooterWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1, Footer::Remove, true},
-        PagerCase{"FurtherPageKeepsTheFooterWhenTheFirstPageDecides",
-                  kFirst,
+        PagerCase{"FurtherPageKeepsTheFooterWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, true, true);
                   },
                   Action::Append, 2, Footer::Keep, false},
-        PagerCase{"LastPageKeepsTheFooterWhenTheFirstPageDecides",
-                  kFirst,
+        PagerCase{"LastPageKeepsTheFooterWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, true, false);
                   },
                   Action::Append, 2, Footer::Keep, true},
-        PagerCase{"PullAfterTheLastPageAsksForTheNextWhenTheFirstPageDecides",
-                  kFirst,
+        PagerCase{"PullAfterTheLastPageAsksForTheNextWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       nextPage(p, true, false);
                       return nextPage(p, true, false);
                   },
                   Action::Append, 3, Footer::Keep, true},
-        PagerCase{"UnreadableLoadMoreKeepsTheFooterWhenTheFirstPageDecides",
-                  kFirst,
+        PagerCase{"UnreadableLoadMoreKeepsTheFooterWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, false, true);

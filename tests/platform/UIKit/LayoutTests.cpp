@@ -4,8 +4,8 @@
 
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/LayoutBuilder.h"
-#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/LayoutResolver.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
