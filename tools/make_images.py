@@ -467,12 +467,12 @@ image("sort_down_arrow_gray.png", 20, 12)(lambda c: down_arrow(c, GREY))
 image("sort_down_arrow_red.png", 20, 12)(lambda c: down_arrow(c, RED))
 
 
-@image("check_box.png", 40, 40)
+@image("check_box@2x.png", 40, 40)
 def check_box(c):
     c.fill(stroke(circle(20, 20, 17), 2), 0xB4B9BD)
 
 
-@image("check_box_selected.png", 40, 40)
+@image("check_box_selected@2x.png", 40, 40)
 def check_box_selected(c):
     c.fill(circle(20, 20, 18), RED)
     c.fill(polyline([(11, 20), (17.5, 26.5), (29, 14)], 3.5), WHITE)

@@ -2,20 +2,32 @@
 #include <cstdint>
 #include <optional>
 
-// The paging rules of one list, without views: which page to ask for, which answers to show and
-// whether the load-more footer stays. A screen asks it before each request and tells it each outcome;
-// the decision says what to do with the list.
+// The paging rules of one list, without views: which page to ask for, which answers to show and what
+// becomes of the load-more footer. A screen asks it before each request and tells it each outcome; the
+// decision says what to do with the list.
 //
 //  - pages count from 1; a refresh asks for page 1 and replaces the list;
 //  - a load-more asks for the next page and appends it; a second load-more while one runs is refused;
 //  - only the answer to the latest refresh is shown (earlier first pages and load-mores from before it
 //    are dropped);
+//  - every answer that arrives sets the end flag, readable or not: the screen passes what the answer
+//    said as far as it could be read (its model's default where it said nothing);
 //  - a load-more that fails or cannot be read goes back to the page before it;
 //  - while the list is in editing mode every answer is dropped;
-//  - at the end of the list the footer goes.
+//  - what the end of the list does to the footer is the list's EndRule.
 class ListPager {
 public:
     static constexpr int64_t kDefaultPageSize = 20;
+
+    // What the end flag does to the load-more footer.
+    enum class EndRule {
+        // Every answer decides: at the end of the list, from a first page or a further one, the footer
+        // goes and no further page is asked for.
+        EveryAnswerDecides,
+        // Only a first page decides: after the last page arrives through the footer, the footer stays and
+        // pulling it again asks for the following page.
+        FirstPageDecides,
+    };
 
     // One request: the page asked for and the refresh it belongs to.
     struct Ticket {
@@ -32,22 +44,30 @@ public:
         Failed,   // show the failure; the list stays
     };
 
-    struct Decision {
-        Action action = Action::Drop;
-        bool showsFooter = false;  // after this outcome: whether a load-more footer belongs under the list
+    // What becomes of the load-more footer after an outcome.
+    enum class Footer {
+        Keep,     // leave it as it is, there or not
+        Install,  // a fresh footer, in place of any there
+        Remove,   // none under the list
     };
 
-    explicit ListPager(int64_t pageSize = kDefaultPageSize) : pageSize_(pageSize) {}
+    struct Decision {
+        Action action = Action::Drop;
+        Footer footer = Footer::Keep;
+    };
+
+    explicit ListPager(int64_t pageSize = kDefaultPageSize, EndRule endRule = EndRule::EveryAnswerDecides)
+        : pageSize_(pageSize), endRule_(endRule) {}
 
     // A refresh starts: page 1, a new generation; a load-more in flight is forgotten.
     Ticket beginRefresh();
-    // A load-more starts, unless one runs already or the list has ended.
+    // A load-more starts, unless one runs already or (when every answer decides) the list has ended.
     std::optional<Ticket> beginLoadMore();
 
     // An answer arrived. `readable` is false when it could not be parsed or the platform reported
-    // failure; `hasMore` says whether further pages exist (ignored when not readable).
+    // failure; `hasMore` says whether further pages exist, as far as the answer could be read.
     Decision answerArrived(const Ticket& ticket, bool readable, bool hasMore);
-    // The request failed in transport.
+    // The request failed in transport: nothing of the list changes.
     Decision requestFailed(const Ticket& ticket);
 
     // Whether this ticket's answer would still be shown (the latest refresh, not editing).
@@ -60,16 +80,19 @@ public:
 
     int64_t page() const { return page_; }
     int64_t pageSize() const { return pageSize_; }
+    EndRule endRule() const { return endRule_; }
     bool isEnd() const { return isEnd_; }
     bool isLoadingMore() const { return loadingMore_; }
     uint64_t generation() const { return generation_; }
 
 private:
-    Decision finishLoadMore(const Ticket& ticket, bool succeeded, bool hasMore);
-    Decision decision(Action action) const { return {action, !isEnd_}; }
+    Decision finishLoadMore(const Ticket& ticket, bool readable, bool hasMore);
+    // Takes the end flag from an answer and says what it does to the footer.
+    Footer takeEnd(bool hasMore, bool isLoadMore);
 
     int64_t page_ = 1;
     int64_t pageSize_;
+    EndRule endRule_;
     bool isEnd_ = false;
     bool loadingMore_ = false;
     bool editing_ = false;

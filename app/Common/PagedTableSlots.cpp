@@ -20,11 +20,19 @@ void PagedTableSlots::endRefreshing(const UIScrollView& list, const ListPager::T
     if (auto header = refreshHeader(list)) header->endRefreshing();
 }
 
-void PagedTableSlots::showLoadMoreFooter(UIScrollView& list, bool showsFooter, std::function<void()> loadMore) {
-    if (showsFooter) {
-        setRefreshFooter(list, RefreshFooter::footerWithRefreshingBlock(std::move(loadMore)));
-        return;
+void PagedTableSlots::applyFooter(UIScrollView& list, ListPager::Footer footer, std::function<void()> loadMore) {
+    switch (footer) {
+        case ListPager::Footer::Keep: return;
+        case ListPager::Footer::Install:
+            setRefreshFooter(list, RefreshFooter::footerWithRefreshingBlock(std::move(loadMore)));
+            return;
+        case ListPager::Footer::Remove:
+            if (auto current = refreshFooter(list)) current->removeFromSuperview();
+            setRefreshFooter(list, nullptr);
+            return;
     }
-    if (auto footer = refreshFooter(list)) footer->removeFromSuperview();
-    setRefreshFooter(list, nullptr);
+}
+
+void PagedTableSlots::showLoadMoreFooter(UIScrollView& list, bool showsFooter, std::function<void()> loadMore) {
+    applyFooter(list, showsFooter ? ListPager::Footer::Install : ListPager::Footer::Remove, std::move(loadMore));
 }

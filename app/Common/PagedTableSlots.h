@@ -20,6 +20,9 @@ public:
     // request).
     static void endRefreshing(const UIScrollView& list, const ListPager::Ticket& ticket,
                               const std::weak_ptr<RefreshFooter>& footer, ListPager::Action action);
+    // Does to the footer what a decision says: a fresh load-more footer running `loadMore` in place of the
+    // one there, the footer taken away, or nothing.
+    static void applyFooter(UIScrollView& list, ListPager::Footer footer, std::function<void()> loadMore);
     // While the list goes on: a fresh load-more footer running `loadMore`, replacing the one there.
     // At its end: the footer taken away.
     static void showLoadMoreFooter(UIScrollView& list, bool showsFooter, std::function<void()> loadMore);

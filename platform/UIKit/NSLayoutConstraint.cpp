@@ -47,8 +47,12 @@ void NSLayoutConstraint::setConstant(double constant) {
     if (constant == constant_) return;
     constant_ = constant;
     if (!active_) return;
+    // The pass that places the items: the first item's superview's, or the first item's own when it
+    // holds a constraint on one of its subviews.
     if (auto first = firstItem())
         if (auto superview = first->superview()) superview->setNeedsLayout();
+    if (auto second = secondItem())
+        if (auto superview = second->superview()) superview->setNeedsLayout();
 }
 
 void NSLayoutConstraint::setActive(bool active) {

@@ -15,7 +15,7 @@ enum class NSLayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqua
 //   firstItem.firstAttribute  (relation)  secondItem.secondAttribute × multiplier + constant
 // The second item may be absent (a constant), another view, or the top layout guide of a view
 // controller (its bottom edge). An active constraint takes part in the layout pass of its first
-// item's superview.
+// item's superview; one that a view holds on one of its subviews, in that view's own pass.
 class NSLayoutConstraint : public NSObject {
 public:
     static std::shared_ptr<NSLayoutConstraint> constraintWithItem(const std::shared_ptr<UIView>& firstItem,

@@ -86,7 +86,7 @@ void UISearchBar::setShowsCancelButton(bool shows) {
 
 bool UISearchBar::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!windowPointer()) return false;
+    if (!windowPointer()) return becomeFirstResponderInWindowLater();
     auto keepAlive = weak_from_this().lock();
     if (auto delegate = delegate_.lock()) {
         if (delegate->searchBarShouldBeginEditing(*this) == false) return false;
@@ -97,7 +97,7 @@ bool UISearchBar::becomeFirstResponder() {
 }
 
 bool UISearchBar::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder()) return UIView::resignFirstResponder();
     auto keepAlive = weak_from_this().lock();
     if (!UIView::resignFirstResponder()) return false;
     if (auto delegate = delegate_.lock()) delegate->searchBarTextDidEndEditing(*this);

@@ -69,6 +69,7 @@ void UITextField::setRightViewMode(UITextFieldViewMode mode) {
 bool UITextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
+    if (!windowPointer()) return becomeFirstResponderInWindowLater();
     auto keepAlive = weak_from_this().lock();
     if (auto delegate = delegate_.lock()) {
         if (delegate->textFieldShouldBeginEditing(*this) == false) return false;
@@ -82,7 +83,7 @@ bool UITextField::becomeFirstResponder() {
 }
 
 bool UITextField::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder()) return UIControl::resignFirstResponder();
     auto keepAlive = weak_from_this().lock();
     if (auto delegate = delegate_.lock()) {
         if (delegate->textFieldShouldEndEditing(*this) == false) return false;

@@ -18,6 +18,13 @@ bool& layoutPassScheduled() {
     return scheduled;
 }
 
+// The view that asked for the focus outside a window and takes it when it enters one; the latest request
+// wins.
+std::weak_ptr<UIView>& waitingFirstResponder() {
+    static std::weak_ptr<UIView> waiting;
+    return waiting;
+}
+
 void scheduleLayoutPass() {
     if (layoutPassScheduled()) return;
     layoutPassScheduled() = true;
@@ -201,6 +208,7 @@ void UIView::notifyWillMoveToWindow(UIWindow* newWindow) {
 
 void UIView::notifyDidMoveToWindow() {
     didMoveToWindow();
+    takeWaitingFirstResponder();
     auto children = subviews_;
     for (auto& child : children) child->notifyDidMoveToWindow();
 }
@@ -322,7 +330,7 @@ bool UIView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
     UIWindow* window = windowPointer();
-    if (!window) return false;
+    if (!window) return becomeFirstResponderInWindowLater();
     if (auto current = window->firstResponder()) {
         if (!current->canResignFirstResponder() || !current->resignFirstResponder()) return false;
     }
@@ -330,7 +338,22 @@ bool UIView::becomeFirstResponder() {
     return true;
 }
 
+bool UIView::becomeFirstResponderInWindowLater() {
+    auto self = std::dynamic_pointer_cast<UIView>(weak_from_this().lock());
+    if (!self) return false;
+    waitingFirstResponder() = self;
+    return true;
+}
+
+void UIView::takeWaitingFirstResponder() {
+    auto& waiting = waitingFirstResponder();
+    if (waiting.lock().get() != this || !windowPointer()) return;
+    waiting.reset();
+    becomeFirstResponder();
+}
+
 bool UIView::resignFirstResponder() {
+    if (waitingFirstResponder().lock().get() == this) waitingFirstResponder().reset();
     if (!isFirstResponder()) return true;
     if (!canResignFirstResponder()) return false;
     windowPointer()->setFirstResponder(nullptr);

@@ -131,6 +131,8 @@ public:
     std::shared_ptr<UIResponder> nextResponder() const override;
     // A view controller's root view answers its controller as next responder; set by the controller.
     void setNextResponderOverride(std::weak_ptr<UIResponder> responder) { nextResponderOverride_ = std::move(responder); }
+    // Outside a window the request waits, as on the phone: the view takes the focus as soon as it
+    // enters a window (unless it resigned, or another view asked after it); answers true then.
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool isFirstResponder() const override;
@@ -222,6 +224,9 @@ public:
 protected:
     // Notes a change of an animatable property for an animation block in progress.
     void noteAnimatableChange();
+    // For becomeFirstResponder outside a window: the view waits to take the focus when it enters one
+    // (through becomeFirstResponder, so overrides run their steps then). Answers true.
+    bool becomeFirstResponderInWindowLater();
 
 private:
     void setBoundsSize(CGSize size);
@@ -231,6 +236,7 @@ private:
     void detachFromSuperview(bool notifySuperview);
     void notifyWillMoveToWindow(UIWindow* newWindow);
     void notifyDidMoveToWindow();
+    void takeWaitingFirstResponder();
     int64_t indexOfSubview(const UIView* view) const;
     CGPoint convertPointToRoot(CGPoint point) const;
     CGPoint convertPointFromRoot(CGPoint point) const;

@@ -121,9 +121,8 @@ void HomePagedListViewController::pageArrived(const ListPager::Ticket& ticket, c
             viewModel_->appendModel(model);  // only page 1 is stored
             break;
         case ListPager::Action::Failed:
+            // The pager ended the list unless the answer said more pages exist.
             ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-            // An answer that cannot be shown ends the list unless it says more pages exist.
-            pager_.setEnd(!model.hasMore.boolValue());
             break;
     }
     redrawList();

@@ -104,9 +104,8 @@ void ProjectListViewController::pageArrived(const ListPager::Ticket& ticket, con
             viewModel_->appendModel(page);
             break;
         case ListPager::Action::Failed:
-            ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
             // The end flag is the answer's when it could be read, else false: the footer stays offered.
-            pager_.setEnd(page.isEnd.boolValue());
+            ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
             break;
     }
     adaptor_->refreshTable();

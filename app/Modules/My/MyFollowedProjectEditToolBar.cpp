@@ -23,8 +23,7 @@ void MyFollowedProjectEditToolBar::buildSelectAllButton() {
     selectAllButton_->setChecked(false);
     addSubview(selectAllButton_);
     selectAllButton_->titleLabel()->setFont(defaultFont(15));
-    // Shifted right without giving up width, so "全选" keeps its whole width beside the box.
-    selectAllButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, 5, 0, -5));
+    selectAllButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, 5, 0, 0));
     selectAllButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, -5, 0, 0));
     Layout::pinEdgeToSuperview(selectAllButton_, LayoutEdge::Leading, 10);
     Layout::pinEdgeToSuperview(selectAllButton_, LayoutEdge::Top);

@@ -67,7 +67,7 @@ void MyFollowedProjectViewController::refreshEditState() {
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         tableEditing_ ? "完成" : "编辑", UIBarButtonItemStyle::Plain,
         weakBind(this, [](MyFollowedProjectViewController& self, UIBarButtonItem&) { self.edit(); })));
-    if (auto bottom = toolBarBottom.lock()) bottom->setConstant(tableEditing_ ? 0 : kToolBarHiddenOffset);
+    if (auto bottom = toolBarBottom.lock()) bottom->setConstant(tableEditing_ ? 0 : kToolBarHiddenConstant);
     pager().setEditing(tableEditing_);
     auto table = tableView();
     if (tableEditing_) {

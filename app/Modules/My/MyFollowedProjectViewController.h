@@ -20,8 +20,9 @@ class MyFollowedProjectViewController : public MyProjectListViewController,
                                         public MyFollowedProjectEditToolBarDelegate {
 public:
     static constexpr const char* kNibName = "MyFollowedProjectViewController";
-    // The toolbar's bottom below the screen's bottom edge outside editing mode (its height).
-    static constexpr double kToolBarHiddenOffset = 44;
+    // The constant of `toolBarBottom` (the screen's bottom = the toolbar's bottom + constant) outside
+    // editing mode: the toolbar waits its own height below the screen's bottom edge.
+    static constexpr double kToolBarHiddenConstant = -44;
 
     MyFollowedProjectViewController() : MyProjectListViewController(kNibName) {}
 

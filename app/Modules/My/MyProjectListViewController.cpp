@@ -1,6 +1,7 @@
 #include "Modules/My/MyProjectListViewController.h"
 
 #include "Common/AppConst.h"
+#include "Common/PagedTableSlots.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/ProjectListModel.h"
 #include "Common/ScreenOverlays.h"
@@ -12,7 +13,8 @@
 #include "UIKit/UITableView.h"
 
 MyProjectListViewController::MyProjectListViewController(std::string nibName)
-    : BaseViewController(std::move(nibName)), viewModel_(std::make_shared<ProjectViewModel>()) {}
+    : BaseViewController(std::move(nibName)), viewModel_(std::make_shared<ProjectViewModel>()),
+      pager_(ListPager::kDefaultPageSize, ListPager::EndRule::FirstPageDecides) {}
 
 void MyProjectListViewController::hideEmptyRowSeparators() {
     if (auto table = tableView()) table->setTableFooterView(std::make_shared<UIView>(CGRectZero));
@@ -39,24 +41,19 @@ void MyProjectListViewController::removeRefreshControls() {
 }
 
 void MyProjectListViewController::applyFooterRule() {
-    auto table = tableView();
-    if (!table) return;
-    if (pager_.isEnd()) {
-        if (auto footer = refreshFooter(*table)) footer->removeFromSuperview();
-        setRefreshFooter(*table, nullptr);
-        return;
-    }
-    setRefreshFooter(*table, RefreshFooter::footerWithRefreshingBlock(
-                                 weakBind(this, [](MyProjectListViewController& self) { self.loadMore(); })));
+    applyFooter(pager_.isEnd() ? ListPager::Footer::Remove : ListPager::Footer::Install);
+}
+
+void MyProjectListViewController::applyFooter(ListPager::Footer footer) {
+    if (auto table = tableView())
+        PagedTableSlots::applyFooter(*table, footer,
+                                     weakBind(this, [](MyProjectListViewController& self) { self.loadMore(); }));
 }
 
 void MyProjectListViewController::refresh() { send(pager_.beginRefresh()); }
 
 void MyProjectListViewController::loadMore() {
-    if (auto ticket = pager_.beginLoadMore()) return send(*ticket);
-    // Nothing to ask for (a page is loading, or the list has ended): the pull just ends.
-    if (auto table = tableView())
-        if (auto footer = refreshFooter(*table); footer && !pager_.isLoadingMore()) footer->endRefreshing();
+    if (auto ticket = pager_.beginLoadMore()) send(*ticket);
 }
 
 void MyProjectListViewController::send(const ListPager::Ticket& ticket) {
@@ -85,7 +82,7 @@ void MyProjectListViewController::pageArrived(const ListPager::Ticket& ticket, c
     const auto decision = pager_.answerArrived(ticket, readable, !page.isEnd.boolValue());
     if (decision.action == ListPager::Action::Drop) return;
     endRefreshing(ticket);
-    apply(decision.action, page);
+    apply(decision, page);
 }
 
 void MyProjectListViewController::pageFailed(const ListPager::Ticket& ticket) {
@@ -93,13 +90,13 @@ void MyProjectListViewController::pageFailed(const ListPager::Ticket& ticket) {
     if (pager_.requestFailed(ticket).action != ListPager::Action::Drop) endRefreshing(ticket);
 }
 
-void MyProjectListViewController::apply(ListPager::Action action, const ProjectListModel& page) {
-    switch (action) {
+void MyProjectListViewController::apply(const ListPager::Decision& decision, const ProjectListModel& page) {
+    switch (decision.action) {
         case ListPager::Action::Replace: viewModel_->refreshModel(page); break;
         case ListPager::Action::Append: viewModel_->appendModel(page); break;
         case ListPager::Action::Failed: ScreenOverlays::showMessage(AppConst::serverDataParseErrorString()); break;
         case ListPager::Action::Drop: return;
     }
-    applyFooterRule();
+    applyFooter(decision.footer);
     refreshTable();
 }

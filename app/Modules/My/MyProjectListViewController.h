@@ -12,10 +12,11 @@ class ProjectViewModel;
 class UITableView;
 
 // A paged list of the session user's projects (followed or supported): page 1 on pull-to-refresh,
-// further pages of 20 through the load-more footer while the platform reports more. The paging rules
-// live in a ListPager: only the latest refresh's answers are shown, a failed further page goes back a
-// page, and nothing arrives while the list is in editing mode. Subclasses choose the request and own
-// the table adaptor. The nib connects `tableView`.
+// further pages of 20 through the load-more footer. The paging rules live in a ListPager: only the
+// latest refresh's answers are shown, a failed further page goes back a page, and nothing arrives while
+// the list is in editing mode. Only a first page decides about the footer: after the last page arrives
+// through it, the footer stays and a further pull asks for the following page. Subclasses choose the
+// request and own the table adaptor. The nib connects `tableView`.
 class MyProjectListViewController : public BaseViewController {
 public:
     // Loads page 1 again and replaces the rows (the header's closure).
@@ -45,6 +46,7 @@ protected:
     void removeRefreshControls();
     // A new load-more footer, or none at the end of the list.
     void applyFooterRule();
+    void applyFooter(ListPager::Footer footer);
 
     ListPager& pager() { return pager_; }
 
@@ -53,7 +55,7 @@ private:
     void pageArrived(const ListPager::Ticket& ticket, const JSON& answer);
     void pageFailed(const ListPager::Ticket& ticket);
     void endRefreshing(const ListPager::Ticket& ticket);
-    void apply(ListPager::Action action, const ProjectListModel& page);
+    void apply(const ListPager::Decision& decision, const ProjectListModel& page);
 
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<ProjectViewModel> viewModel_;

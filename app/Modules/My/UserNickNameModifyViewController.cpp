@@ -50,9 +50,9 @@ void UserNickNameModifyViewController::viewDidLoad() {
     Layout::setDimensions(nickNameTf_, {view()->bounds().size.width - 2 * kFieldInset, kFieldHeight});
 }
 
-// The keyboard is up whenever the screen comes into view (the field takes it once it is in the window).
-void UserNickNameModifyViewController::viewDidAppear(bool animated) {
-    BaseViewController::viewDidAppear(animated);
+// The keyboard is up whenever the screen comes into view (the field takes it as it enters the window).
+void UserNickNameModifyViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
     nickNameTf_->becomeFirstResponder();
 }
 

@@ -18,7 +18,7 @@ public:
     UserNickNameModifyViewController() = default;
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
+    void viewWillAppear(bool animated) override;
     void done();
 
     std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }

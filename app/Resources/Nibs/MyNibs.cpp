@@ -8,6 +8,7 @@
 #include "Modules/My/MyFollowedProjectEditToolBar.h"
 #include "Modules/My/MyFollowedProjectViewController.h"
 #include "UIKit/LayoutBuilder.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
@@ -35,9 +36,12 @@ UINib::Objects buildFollowedProjectView(const std::shared_ptr<NSObject>& owner) 
     Layout::pinEdgeToSuperview(bar, LayoutEdge::Leading);
     Layout::pinEdgeToSuperview(bar, LayoutEdge::Trailing);
     Layout::setDimension(bar, LayoutDimension::Height, kMyNibToolBarHeight);
-    // bar.bottom = root.bottom + constant: 0 shows the bar, 44 puts it just below the screen.
-    auto bottom = Layout::pinEdge(bar, LayoutEdge::Bottom, LayoutEdge::Bottom, root,
-                                  MyFollowedProjectViewController::kToolBarHiddenOffset);
+    // root.bottom = bar.bottom + constant: 0 shows the bar, -44 puts it just below the screen. Held by the
+    // root, whose own frame stays its autoresizing mask's.
+    auto bottom = NSLayoutConstraint::constraintWithItem(root, NSLayoutAttribute::Bottom, NSLayoutRelation::Equal, bar,
+                                                         NSLayoutAttribute::Bottom, 1,
+                                                         MyFollowedProjectViewController::kToolBarHiddenConstant);
+    bottom->setActive(true);
     Layout::pinEdgesToSuperview(table, UIEdgeInsetsZero, LayoutEdge::Bottom);
     Layout::pinEdge(table, LayoutEdge::Bottom, LayoutEdge::Top, bar);
 

@@ -9,104 +9,176 @@
 namespace {
 
 using Action = ListPager::Action;
+using Footer = ListPager::Footer;
+using EndRule = ListPager::EndRule;
+
+constexpr auto kEvery = EndRule::EveryAnswerDecides;
+constexpr auto kFirst = EndRule::FirstPageDecides;
 
 struct PagerCase {
     std::string name;
+    EndRule rule;
     // Drives the pager and returns the last decision.
     std::function<ListPager::Decision(ListPager&)> steps;
     Action action;
     int64_t page;
-    bool showsFooter;
+    Footer footer;
+    bool isEnd;
 };
 
 ListPager::Decision firstPage(ListPager& pager, bool hasMore = true) {
     return pager.answerArrived(pager.beginRefresh(), true, hasMore);
 }
 
+ListPager::Decision nextPage(ListPager& pager, bool readable, bool hasMore) {
+    auto ticket = pager.beginLoadMore();
+    if (!ticket) {
+        ADD_FAILURE() << "the load-more was refused";
+        return {};
+    }
+    return pager.answerArrived(*ticket, readable, hasMore);
+}
+
 class ListPagerRules : public testing::TestWithParam<PagerCase> {};
 
 TEST_P(ListPagerRules, DecidesAsTheListRulesSay) {
-    ListPager pager;
     const auto& c = GetParam();
+    ListPager pager(ListPager::kDefaultPageSize, c.rule);
     auto decision = c.steps(pager);
     EXPECT_EQ(decision.action, c.action);
     EXPECT_EQ(pager.page(), c.page);
-    EXPECT_EQ(decision.showsFooter, c.showsFooter);
+    EXPECT_EQ(decision.footer, c.footer);
+    EXPECT_EQ(pager.isEnd(), c.isEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListPagerRules,
     testing::Values(
-        PagerCase{"FirstPageReplaces", [](ListPager& p) { return firstPage(p); }, Action::Replace, 1, true},
-        PagerCase{"EndRemovesFooter", [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1, false},
-        PagerCase{"LoadMoreAppends",
+        PagerCase{"FirstPageReplaces", kEvery, [](ListPager& p) { return firstPage(p); }, Action::Replace, 1,
+                  Footer::Install, false},
+        PagerCase{"EndRemovesFooter", kEvery, [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1,
+                  Footer::Remove, true},
+        PagerCase{"LoadMoreAppends", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
-                      return p.answerArrived(*p.beginLoadMore(), true, true);
+                      return nextPage(p, true, true);
                   },
-                  Action::Append, 2, true},
-        PagerCase{"LastPageEndsTheList",
+                  Action::Append, 2, Footer::Install, false},
+        PagerCase{"LastPageEndsTheList", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
-                      return p.answerArrived(*p.beginLoadMore(), true, false);
+                      return nextPage(p, true, false);
                   },
-                  Action::Append, 2, false},
-        PagerCase{"FailedLoadMoreGoesBackAPage",
+                  Action::Append, 2, Footer::Remove, true},
+        PagerCase{"FailedLoadMoreGoesBackAPage", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
-                      p.answerArrived(*p.beginLoadMore(), true, true);
+                      nextPage(p, true, true);
                       return p.requestFailed(*p.beginLoadMore());
                   },
-                  Action::Failed, 2, true},
-        PagerCase{"UnreadableLoadMoreGoesBackAPage",
+                  Action::Failed, 2, Footer::Keep, false},
+        PagerCase{"UnreadableLoadMoreGoesBackAPage", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
-                      return p.answerArrived(*p.beginLoadMore(), false, true);
+                      return nextPage(p, false, true);
                   },
-                  Action::Failed, 1, true},
-        PagerCase{"LoadMoreFromBeforeARefreshIsDropped",
+                  Action::Failed, 1, Footer::Install, false},
+        PagerCase{"UnreadableLoadMoreSayingNoMoreEndsTheList", kEvery,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return nextPage(p, false, false);
+                  },
+                  Action::Failed, 1, Footer::Remove, true},
+        PagerCase{"LoadMoreFromBeforeARefreshIsDropped", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       auto stale = *p.beginLoadMore();
                       p.beginRefresh();
-                      return p.answerArrived(stale, true, true);
+                      return p.answerArrived(stale, true, false);
                   },
-                  Action::Drop, 1, true},
-        PagerCase{"OlderFirstPageIsDropped",
+                  Action::Drop, 1, Footer::Keep, false},
+        PagerCase{"OlderFirstPageIsDropped", kEvery,
                   [](ListPager& p) {
                       auto older = p.beginRefresh();
                       firstPage(p, false);
                       return p.answerArrived(older, true, true);
                   },
-                  Action::Drop, 1, false},
-        PagerCase{"FailedOlderFirstPageIsDropped",
+                  Action::Drop, 1, Footer::Keep, true},
+        PagerCase{"FailedOlderFirstPageIsDropped", kEvery,
                   [](ListPager& p) {
                       auto older = p.beginRefresh();
                       p.beginRefresh();
                       return p.requestFailed(older);
                   },
-                  Action::Drop, 1, true},
-        PagerCase{"FirstPageFailureKeepsTheList",
+                  Action::Drop, 1, Footer::Keep, false},
+        PagerCase{"FirstPageFailureKeepsTheListAndItsEnd", kEvery,
                   [](ListPager& p) {
-                      firstPage(p);
+                      firstPage(p, false);
                       return p.requestFailed(p.beginRefresh());
                   },
-                  Action::Failed, 1, true},
-        PagerCase{"AnswersWhileEditingAreDropped",
+                  Action::Failed, 1, Footer::Keep, true},
+        PagerCase{"AnswersWhileEditingAreDropped", kEvery,
                   [](ListPager& p) {
                       auto ticket = p.beginRefresh();
                       p.setEditing(true);
                       return p.answerArrived(ticket, true, false);
                   },
-                  Action::Drop, 1, true},
-        PagerCase{"LoadMoreWhileEditingIsDroppedAndGoesBack",
+                  Action::Drop, 1, Footer::Keep, false},
+        PagerCase{"LoadMoreWhileEditingIsDroppedAndGoesBack", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       auto ticket = *p.beginLoadMore();
                       p.setEditing(true);
                       return p.answerArrived(ticket, true, false);
                   },
-                  Action::Drop, 1, true}),
+                  Action::Drop, 1, Footer::Keep, false},
+        // A refused or unreadable first page takes the end flag from what the answer said, under both rules.
+        PagerCase{"UnreadableFirstPageReopensAnEndedList", kEvery,
+                  [](ListPager& p) {
+                      firstPage(p, false);
+                      return p.answerArrived(p.beginRefresh(), false, true);
+                  },
+                  Action::Failed, 1, Footer::Install, false},
+        PagerCase{"UnreadableFirstPageReopensAnEndedListWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p, false);
+                      return p.answerArrived(p.beginRefresh(), false, true);
+                  },
+                  Action::Failed, 1, Footer::Install, false},
+        PagerCase{"UnreadableFirstPageSayingTheEndRemovesTheFooter", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return p.answerArrived(p.beginRefresh(), false, false);
+                  },
+                  Action::Failed, 1, Footer::Remove, true},
+        // Only a first page decides about the footer.
+        PagerCase{"FirstPageAtTheEndRemovesTheFooterWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1, Footer::Remove, true},
+        PagerCase{"FurtherPageKeepsTheFooterWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return nextPage(p, true, true);
+                  },
+                  Action::Append, 2, Footer::Keep, false},
+        PagerCase{"LastPageKeepsTheFooterWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return nextPage(p, true, false);
+                  },
+                  Action::Append, 2, Footer::Keep, true},
+        PagerCase{"PullAfterTheLastPageAsksForTheNextWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      nextPage(p, true, false);
+                      return nextPage(p, true, false);
+                  },
+                  Action::Append, 3, Footer::Keep, true},
+        PagerCase{"UnreadableLoadMoreKeepsTheFooterWhenTheFirstPageDecides", kFirst,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return nextPage(p, false, true);
+                  },
+                  Action::Failed, 1, Footer::Keep, false}),
     [](const testing::TestParamInfo<PagerCase>& info) { return info.param.name; });
 
 TEST(ListPager, SecondLoadMoreWhileOneRunsIsRefusedUntilTheFirstEnds) {

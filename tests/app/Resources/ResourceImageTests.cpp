@@ -26,7 +26,7 @@ const std::vector<ExpectedImage>& expectedImages() {
         {"like@2x.png", 44, 44}, {"like_h@2x.png", 44, 44}, {"face.png", 120, 120}, {"footer.png", 750, 40},
         {"content_border.png", 40, 40}, {"class_bar_bg.png", 20, 80},
         {"sort_down_arrow_gray.png", 20, 12}, {"sort_down_arrow_red.png", 20, 12},
-        {"check_box.png", 40, 40}, {"check_box_selected.png", 40, 40},
+        {"check_box@2x.png", 40, 40}, {"check_box_selected@2x.png", 40, 40},
         {"qq_login@2x.png", 100, 100}, {"wx_login@2x.png", 100, 100}, {"wb_login@2x.png", 100, 100},
         {"login_sep.png", 500, 2}, {"alipay_icon.png", 60, 60}, {"wx_pay_icon.png", 60, 60},
         {"carivo1.png", 60, 60}, {"carivo2.png", 60, 60}, {"carivo3.png", 60, 60}, {"carivo4.png", 60, 60},

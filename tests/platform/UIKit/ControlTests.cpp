@@ -11,6 +11,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIToolbar.h"
 #include "UIKit/UIWindow.h"
@@ -198,6 +199,28 @@ TEST_F(ControlTest, TypingGoesThroughTheDelegateAndNotifies) {
     EXPECT_EQ(notifications, 4);
     EXPECT_FALSE(field->replaceFromUser({3, 1}, "x"));  // out of range
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
+TEST_F(ControlTest, AFieldAskedForTheFocusOutsideAWindowBeginsEditingWhenItEntersOne) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto form = UIView::create(CGRectMake(0, 0, 320, 480));
+    auto field = UITextField::create(CGRectMake(0, 0, 100, 30));
+    form->addSubview(field);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    field->setDelegate(delegate);
+    int editingDidBegin = 0;
+    field->addTarget([&](UIControl&) { ++editingDidBegin; }, UIControlEventEditingDidBegin);
+
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_TRUE(delegate->log.empty()) << "nothing begins before the field is in a window";
+    window->addSubview(form);
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"shouldBegin", "didBegin"}));
+    EXPECT_EQ(editingDidBegin, 1);
+    EXPECT_TRUE(UIKeyboardInput::insertText("a"));
+    EXPECT_EQ(field->text(), "a");
 }
 
 TEST_F(ControlTest, BecomingFirstResponderAsksTheDelegate) {

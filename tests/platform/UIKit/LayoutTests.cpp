@@ -5,6 +5,7 @@
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/LayoutResolver.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -115,6 +116,21 @@ TEST_F(LayoutTest, ChangingOrRemovingConstraintsTakesEffectInTheNextPass) {
     layout();
     EXPECT_EQ(view->frame().origin.y, 460);
     EXPECT_EQ(Layout::constraintsOf(*view).size(), 3u);
+}
+
+TEST_F(LayoutTest, AConstraintHeldByTheSuperviewMovesItsSubviewWhenItsConstantChanges) {
+    auto bar = child();
+    Layout::pinEdgeToSuperview(bar, LayoutEdge::Leading);
+    Layout::setDimensions(bar, CGSizeMake(320, 44));
+    // container.bottom = bar.bottom + constant
+    auto bottom = NSLayoutConstraint::constraintWithItem(container, NSLayoutAttribute::Bottom, NSLayoutRelation::Equal,
+                                                         bar, NSLayoutAttribute::Bottom, 1, -44);
+    bottom->setActive(true);
+    layout();
+    EXPECT_EQ(bar->frame().origin.y, 480);
+    bottom->setConstant(0);
+    layout();
+    EXPECT_EQ(bar->frame().origin.y, 436);
 }
 
 TEST_F(LayoutTest, ViewsThatTranslateTheirMaskAreLeftAlone) {

@@ -72,11 +72,23 @@ TEST_F(SearchBarTest, EditingBeginsWhenAllowedOrUnansweredAndEndsOnResign) {
     }
 }
 
-TEST_F(SearchBarTest, ABarOutsideAWindowCannotEdit) {
-    auto loose = UISearchBar::create(CGRectMake(0, 0, 200, 30));
-    loose->setDelegate(delegate);
-    EXPECT_FALSE(loose->becomeFirstResponder());
-    EXPECT_TRUE(delegate->events.empty());
+TEST_F(SearchBarTest, ABarOutsideAWindowBeginsEditingWhenItEntersOne) {
+    for (std::optional<bool> answer : {std::optional<bool>{}, std::optional<bool>{false}}) {
+        delegate->events.clear();
+        delegate->shouldBegin = answer;
+        auto loose = UISearchBar::create(CGRectMake(0, 0, 200, 30));
+        loose->setDelegate(delegate);
+        EXPECT_TRUE(loose->becomeFirstResponder());
+        EXPECT_FALSE(loose->isEditing());
+        EXPECT_TRUE(delegate->events.empty()) << "the delegate is asked once the bar is in a window";
+        window->addSubview(loose);
+        const bool allowed = answer.value_or(true);
+        EXPECT_EQ(loose->isEditing(), allowed);
+        const std::vector<std::string> expected =
+            allowed ? std::vector<std::string>{"shouldBegin", "didBegin"} : std::vector<std::string>{"shouldBegin"};
+        EXPECT_EQ(delegate->events, expected);
+        loose->removeFromSuperview();
+    }
 }
 
 TEST_F(SearchBarTest, BeginningToEditTakesFirstResponderFromAField) {

@@ -291,14 +291,48 @@ TEST_F(ViewWindowTest, FirstResponderIsUniquePerWindow) {
     EXPECT_FALSE(plain->becomeFirstResponder());
     EXPECT_EQ(window1->firstResponder(), b);
 
-    auto detached = std::make_shared<Editable>();
-    EXPECT_FALSE(detached->becomeFirstResponder());  // outside any window
-
     b->removeFromSuperview();  // leaving the window resigns
     EXPECT_EQ(window1->firstResponder(), nullptr);
     EXPECT_FALSE(b->isFirstResponder());
     EXPECT_TRUE(c->resignFirstResponder());
     EXPECT_EQ(window2->firstResponder(), nullptr);
+}
+
+TEST_F(ViewWindowTest, AFocusRequestOutsideAWindowTakesEffectWhenTheViewEntersOne) {
+    struct Editable : UIView {
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto window = UIWindow::create(CGRectMake(0, 0, 100, 100));
+    auto screen = UIView::create();  // a screen's view, filled before it is put in the window
+    auto field = std::make_shared<Editable>(), other = std::make_shared<Editable>();
+    auto plain = UIView::create();
+    screen->addSubview(field);
+    screen->addSubview(other);
+    screen->addSubview(plain);
+
+    EXPECT_FALSE(plain->becomeFirstResponder()) << "a view that cannot take the focus is refused at once";
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->isFirstResponder()) << "no window yet";
+    window->addSubview(screen);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(window->firstResponder(), field);
+
+    // Taken once: leaving the window resigns, and coming back does not take the focus again.
+    screen->removeFromSuperview();
+    window->addSubview(screen);
+    EXPECT_EQ(window->firstResponder(), nullptr);
+
+    screen->removeFromSuperview();
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(other->becomeFirstResponder());
+    window->addSubview(screen);
+    EXPECT_EQ(window->firstResponder(), other) << "the latest request wins";
+
+    screen->removeFromSuperview();
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->resignFirstResponder());
+    window->addSubview(screen);
+    EXPECT_EQ(window->firstResponder(), nullptr) << "a resigned request is forgotten";
 }
 
 TEST_F(ViewWindowTest, TapRecognizerFiresOnlyForItsOwnViewArea) {

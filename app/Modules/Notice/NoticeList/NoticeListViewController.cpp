@@ -65,7 +65,6 @@ void NoticeListViewController::refreshDidSucceed(const ListPager::Ticket& ticket
         viewModel_->refreshModel(model);
     } else {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-        pager_.setEnd(model.isEnd.boolValue());  // false when the answer did not parse
     }
     if (adaptor_) adaptor_->refreshTable();
 }

@@ -22,6 +22,7 @@
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -92,6 +93,18 @@ TEST_F(SearchTest, OpeningAsksNothingAndWaitsForTheFirstSearch) {
     EXPECT_EQ(results()->numberOfRowsInSection(0), 0);
     host->advance(1);
     EXPECT_TRUE(server->requestsTo(searchListEndpoint).empty());
+}
+
+TEST_F(SearchTest, TypingRightAfterOpeningLandsInTheSearchBar) {
+    PageJumpManager::gotoSearchVC(root.get());
+    search = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->searchBar()->isFirstResponder());
+    ASSERT_TRUE(UIKeyboardInput::insertText("儿"));
+    host->settle();
+    EXPECT_TRUE(search->searchBar()->isFirstResponder()) << "the bar keeps the focus once the screen has settled";
+    ASSERT_TRUE(UIKeyboardInput::insertText("童"));
+    EXPECT_EQ(search->searchBar()->text(), "儿童");
 }
 
 TEST_F(SearchTest, WithoutAStoredHintTheBarHasNoPlaceholderAndWithoutNavigationNothingOpens) {

@@ -97,20 +97,48 @@ TEST_F(MyDonatedProjectTest, PagingAppendsGoesBackAfterAFailureAndAPullStartsOve
     EXPECT_EQ(table()->numberOfRowsInSection(0), 23);
     server->script(donatedListEndpoint, ScriptedAnswer::dropped());
     loadMore();
+    const auto footer = refreshFooter(*table());
     server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(1, true, "F")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 24);
-    EXPECT_FALSE(refreshFooter(*table()));
-
-    server->script(donatedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":""})"));
-    pull(table());
-    EXPECT_EQ(XPMessageManager::requestedMessages().back(), "解析服务器数据结构失败");
+    EXPECT_EQ(refreshFooter(*table()), footer) << "the last page through the footer leaves the footer";
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(0, true)));
+    loadMore();
+    EXPECT_EQ(lastPageAsked(), "4") << "pulling it again asks for the following page";
     EXPECT_EQ(table()->numberOfRowsInSection(0), 24);
+
     server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(2, true, "G")));
     pull(table());
     EXPECT_EQ(lastPageAsked(), "1");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(refreshFooter(*table())) << "a first page at the end takes the footer away";
+}
+
+TEST_F(MyDonatedProjectTest, ARefusedFirstPageKeepsTheRowsAndTakesTheEndFlagFromTheAnswer) {
+    const struct {
+        const char* answer;
+        bool footer;
+    } cases[] = {
+        {R"({"success":false,"error":""})", true},  // no flag reads as false
+        {R"({"success":false,"error":"","isEnd":true})", false},
+        {R"([1,2])", true},  // unreadable
+    };
+    server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(2, true)));
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        // Start from an ended list, or from one with a footer when the answer is to end it.
+        server->script(donatedListEndpoint, ScriptedAnswer::withBody(donatedPageBody(2, c.footer)));
+        pull(table());
+        ASSERT_EQ(refreshFooter(*table()) != nullptr, !c.footer);
+        server->script(donatedListEndpoint, ScriptedAnswer::withBody(c.answer));
+        pull(table());
+        EXPECT_EQ(XPMessageManager::requestedMessages().back(), "解析服务器数据结构失败");
+        EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
+        EXPECT_EQ(refreshFooter(*table()) != nullptr, c.footer);
+        EXPECT_EQ(screen->isEnd(), !c.footer);
+    }
 }
 
 TEST_F(MyDonatedProjectTest, ATapOpensTheProjectsDetail) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/ApplicationPaths.h"
@@ -24,9 +25,12 @@
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
@@ -145,11 +149,21 @@ TEST_F(MyFollowedProjectTest, PagesAppendAFailedLoadMoreGoesBackAndAPullStartsOv
     EXPECT_EQ(lastToast(), "解析服务器数据结构失败");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 22);
 
+    const auto footer = refreshFooter(*table());
     server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(1, true, "R")));
     loadMore();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 23);
-    EXPECT_FALSE(refreshFooter(*table())) << "the end of the list takes the footer away";
+    EXPECT_TRUE(screen->isEnd());
+    EXPECT_EQ(refreshFooter(*table()), footer) << "the last page through the footer leaves the footer";
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(0, true)));
+    loadMore();
+    EXPECT_EQ(lastPageAsked(), "4") << "pulling it again asks for the following page";
+    EXPECT_FALSE(refreshFooter(*table())->isRefreshing());
+
+    tapBarItem();
+    tapBarItem();
+    EXPECT_FALSE(refreshFooter(*table())) << "leaving editing at the end of the list takes the footer away";
 
     server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(2, true, "S")));
     pull();
@@ -157,20 +171,29 @@ TEST_F(MyFollowedProjectTest, PagesAppendAFailedLoadMoreGoesBackAndAPullStartsOv
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"S-1", "S-2"}));
 }
 
-TEST_F(MyFollowedProjectTest, AnUnusableFirstPageKeepsTheRowsAndTheirEnd) {
+TEST_F(MyFollowedProjectTest, ARefusedFirstPageKeepsTheRowsAndTakesTheEndFlagFromTheAnswer) {
     follow(2);
     open();
-    server->script(followedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_X","isEnd":false})"));
+    ASSERT_FALSE(refreshFooter(*table())) << "the two follows are the whole list";
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_X"})"));
     pull();
     EXPECT_EQ(lastToast(), "解析服务器数据结构失败");
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
-    EXPECT_FALSE(refreshFooter(*table())) << "the list that had ended stays ended";
+    EXPECT_FALSE(screen->isEnd()) << "an answer without the flag reads as not ended";
+    EXPECT_TRUE(refreshFooter(*table()));
+
+    server->script(followedListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"","isEnd":true})"));
+    pull();
+    EXPECT_FALSE(refreshFooter(*table()));
+    EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
+
     server->script(followedListEndpoint, ScriptedAnswer::dropped());
     const size_t toastCount = toasts().size();
     pull();
     EXPECT_EQ(toasts().size(), toastCount) << "a transport failure only ends the pull";
     EXPECT_FALSE(refreshHeader(*table())->isRefreshing());
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
+    EXPECT_TRUE(screen->isEnd());
 }
 
 TEST_F(MyFollowedProjectTest, ATapOutsideEditingOpensTheProjectsDetail) {
@@ -235,6 +258,51 @@ TEST_F(MyFollowedProjectTest, LeavingEditingRestoresTheFooterWhileMorePagesExist
     tapBarItem();
     tapBarItem();
     EXPECT_TRUE(refreshFooter(*table()));
+}
+
+TEST_F(MyFollowedProjectTest, TheToolbarWaitsBelowTheScreenOnItsBottomConstraint) {
+    follow(1);
+    open();
+    auto bottom = screen->toolBarBottom.lock();
+    ASSERT_TRUE(bottom);
+    // The screen's bottom = the toolbar's bottom + constant.
+    EXPECT_EQ(bottom->firstItem(), screen->view());
+    EXPECT_EQ(bottom->firstAttribute(), NSLayoutAttribute::Bottom);
+    EXPECT_EQ(bottom->secondItem(), toolBar());
+    EXPECT_EQ(bottom->secondAttribute(), NSLayoutAttribute::Bottom);
+    EXPECT_TRUE(screen->view()->translatesAutoresizingMaskIntoConstraints()) << "the screen keeps its own frame";
+    const double screenBottom = screen->view()->bounds().size.height;
+    // Normal mode, editing, normal again: each "编辑"/"完成" tap moves to the next.
+    const std::pair<double, double> states[] = {{-44, screenBottom + 44}, {0, screenBottom}, {-44, screenBottom + 44}};
+    for (const auto& [constant, toolBarBottom] : states) {
+        EXPECT_DOUBLE_EQ(bottom->constant(), constant);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(toolBar()->frame()), toolBarBottom);
+        tapBarItem();
+        screen->view()->layoutIfNeeded();
+    }
+}
+
+TEST_F(MyFollowedProjectTest, TheSelectAllBoxMatchesTheRowsMarksAndItsTitleShowsWhole) {
+    constexpr double kRowMarkDiameter = 22;  // the table's own multi-selection mark
+    follow(1);
+    open();
+    tapBarItem();
+    toolBar()->layoutIfNeeded();
+    auto button = toolBar()->selectAllButton();
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->titleEdgeInsets(), UIEdgeInsetsMake(0, 5, 0, 0));
+    EXPECT_EQ(button->imageEdgeInsets(), UIEdgeInsetsMake(0, -5, 0, 0));
+
+    const CGRect box = button->imageView()->frame();
+    EXPECT_GE(box.size.height, kRowMarkDiameter - 4);
+    EXPECT_LE(box.size.height, kRowMarkDiameter);
+    EXPECT_DOUBLE_EQ(box.size.width, box.size.height);
+    EXPECT_DOUBLE_EQ(CGRectGetMidY(box), CGRectGetMidY(button->bounds())) << "centred in the 44-point bar";
+
+    auto title = button->titleLabel();
+    EXPECT_EQ(title->text(), "全选");
+    EXPECT_GE(title->frame().size.width, title->intrinsicContentSize().width) << "the title is not cut";
+    EXPECT_GE(CGRectGetMinX(title->frame()), CGRectGetMaxX(box)) << "the title stands beside the box";
 }
 
 TEST_F(MyFollowedProjectTest, SelectAllOnAnEmptyListSelectsNothingAndDeleteAsksForASelection) {

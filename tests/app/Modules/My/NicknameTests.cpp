@@ -10,8 +10,10 @@
 #include "Common/Views/CustomLoadingView.h"
 #include "Modules/My/UserNickNameModifyViewController.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UIWindow.h"
 #include "app/Modules/My/ProfileTestCase.h"
 
 namespace {
@@ -46,9 +48,27 @@ TEST_F(NicknameTest, OpensWithTheStoredNameAndTheKeyboardUp) {
     EXPECT_EQ(field->text(), "爱心用户");
     EXPECT_EQ(field->placeholder(), "昵称");
     EXPECT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(UIKeyboardInput::insertText("2")) << "typing right after the push lands in the field";
+    EXPECT_EQ(field->text(), "爱心用户2");
     EXPECT_EQ(field->frame(), CGRectMake(20, 20, 375 - 40, 35));
     EXPECT_TRUE(editor->scrollView()->alwaysBounceVertical());
     EXPECT_EQ(editor->scrollView()->keyboardDismissMode(), UIScrollViewKeyboardDismissMode::OnDrag);
+}
+
+TEST_F(NicknameTest, TheFieldTakesTheKeyboardAsTheScreenComesIntoView) {
+    // viewWillAppear comes before the view is in a window; the field's request waits for it.
+    auto screen = std::make_shared<UserNickNameModifyViewController>();
+    ASSERT_TRUE(screen->view());
+    screen->beginAppearanceTransition(true, false);
+    auto field = screen->nickNameTf();
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->isFirstResponder());
+    auto window = navigation->view()->window();
+    ASSERT_TRUE(window);
+    window->addSubview(screen->view());
+    EXPECT_TRUE(field->isFirstResponder()) << "without waiting for viewDidAppear";
+    screen->view()->removeFromSuperview();
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(NicknameTest, WithoutAStoredNameTheFieldShowsItsPlaceholder) {
