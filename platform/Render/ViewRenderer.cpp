@@ -20,6 +20,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
+#include "UIKit/WebPageView.h"
 #include "Render/ViewLayerCache.h"
 
 namespace {
@@ -202,6 +203,14 @@ void drawSpinner(cairo_t* cr, const UIActivityIndicatorView& spinner) {
     }
 }
 
+// Only the part of the page inside the clip (the scroll view's visible area) is drawn.
+void drawWebPage(cairo_t* cr, const WebPageView& page) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    CGRect visible = CGRectIntersection(page.bounds(), CGRectMake(left, top, right - left, bottom - top));
+    if (!CGRectIsEmpty(visible)) page.drawPage(cr, visible);
+}
+
 void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* label = dynamic_cast<const UILabel*>(&view)) return drawLabel(cr, *label);
     if (auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
@@ -219,6 +228,7 @@ void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* field = dynamic_cast<const UITextField*>(&view)) return drawTextField(cr, *field);
     if (auto* textView = dynamic_cast<const UITextView*>(&view)) return drawTextView(cr, *textView);
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) return drawSpinner(cr, *spinner);
+    if (auto* page = dynamic_cast<const WebPageView*>(&view)) return drawWebPage(cr, *page);
 }
 
 void setTintColor(cairo_t* cr, const UIView& view) {

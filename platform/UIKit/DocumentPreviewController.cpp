@@ -7,6 +7,8 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/PercentEncoding.h"
+#include "PDFDocument.h"
+#include "PDFPagesView.h"
 #include "UIBarButtonItem.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -14,6 +16,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UINavigationItem.h"
+#include "UIScreen.h"
 #include "UITextView.h"
 
 namespace {
@@ -29,6 +32,8 @@ bool isTextExtension(const std::string& extension) {
     static const std::set<std::string> text = {"txt", "csv"};
     return text.count(lowercased(extension)) > 0;
 }
+
+bool isPDFExtension(const std::string& extension) { return lowercased(extension) == "pdf"; }
 
 bool isPictureExtension(const std::string& extension) {
     static const std::set<std::string> pictures = {"png", "jpg", "jpeg", "gif"};
@@ -58,6 +63,7 @@ DocumentPreviewController::DocumentPreviewController(std::string path, std::func
 
 DocumentPreviewController::Content DocumentPreviewController::contentFor(const std::string& path) {
     const std::string extension = pathExtension(path);
+    if (isPDFExtension(extension)) return PDFDocument::documentWithContentsOfFile(path) ? Content::PDF : Content::Summary;
     if (isPictureExtension(extension)) return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
     if (!isTextExtension(extension)) return Content::Summary;
     auto bytes = NSFileManager::defaultManager().contentsAtPath(path, kMaximumTextBytes);
@@ -80,6 +86,9 @@ void DocumentPreviewController::viewDidLoad() {
         }));
     content_ = contentFor(path_);
     switch (content_) {
+        case Content::PDF:
+            showPages();
+            break;
         case Content::Text:
             showText(NSFileManager::defaultManager().contentsAtPath(path_, kMaximumTextBytes).value_or(""));
             break;
@@ -91,6 +100,12 @@ void DocumentPreviewController::viewDidLoad() {
             break;
     }
     view()->addSubview(contentView_);
+}
+
+void DocumentPreviewController::showPages() {
+    pagesView_ = std::make_shared<PDFPagesView>(PDFDocument::documentWithContentsOfFile(path_),
+                                                UIScreen::mainScreen()->scale());
+    contentView_ = pagesView_;
 }
 
 void DocumentPreviewController::showText(const std::string& text) {

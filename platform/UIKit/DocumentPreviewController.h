@@ -6,17 +6,18 @@
 
 #include "UIViewController.h"
 
+class PDFPagesView;
 class UIImageView;
 class UILabel;
 class UITextView;
 
 // The system's preview screen of a local document, which a document interaction controller presents:
-// the file's name as title, "完成" on the right of the bar, and the contents below it — the text of a
-// UTF-8 text file, the picture of an image file; for a document it cannot draw (PDF, office files,
-// unreadable text) the file's name, kind and size.
+// the file's name as title, "完成" on the right of the bar, and the contents below it — the pages of a
+// PDF (scrolled), the text of a UTF-8 text file, the picture of an image file; for a document it cannot
+// draw (office files, unreadable text or PDF) the file's name, kind and size.
 class DocumentPreviewController : public UIViewController {
 public:
-    enum class Content { Text, Picture, Summary };
+    enum class Content { PDF, Text, Picture, Summary };
     // Text files larger than this are summarised instead of shown.
     static constexpr uint64_t kMaximumTextBytes = 512 * 1024;
 
@@ -33,7 +34,11 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
+    // The pages of a PDF once the view has loaded (nullptr for other contents).
+    std::shared_ptr<PDFPagesView> pagesView() const { return pagesView_; }
+
 private:
+    void showPages();
     void showText(const std::string& text);
     void showPicture();
     void showSummary();
@@ -42,6 +47,7 @@ private:
     std::function<void()> done_;
     Content content_ = Content::Summary;
     std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<PDFPagesView> pagesView_;
     std::shared_ptr<UILabel> summaryName_;
     std::shared_ptr<UILabel> summaryDetails_;
 };

@@ -2,11 +2,15 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
 #include "UIWindow.h"
 
@@ -18,6 +22,7 @@ struct OpenURLState {
     std::vector<std::string> opened;
     std::set<std::string> extraSchemes;
     bool refused = false;
+    bool launchFails = false;
 };
 
 OpenURLState& openURLState() {
@@ -35,17 +40,39 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-bool startOpener(const std::string& address) {
-    std::vector<std::string> arguments{"xdg-open", address};
+constexpr const char* kOpener = "xdg-open";
+
+// Whether the opener is an executable file in one of the PATH's folders.
+bool openerIsInstalled() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::istringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        if (access((folder + "/" + kOpener).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+void completeOnMainQueue(UIApplication::OpenURLCompletion completion, bool success) {
+    if (!completion) return;
+    dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), success] { completion(success); });
+}
+
+// Starts the opener with the address as its one argument (no shell). It hands the address over and exits:
+// it is reaped off the main thread, and its exit status (0: handed over) goes to the completion.
+bool startOpener(const std::string& address, UIApplication::OpenURLCompletion& completion) {
+    std::vector<std::string> arguments{kOpener, address};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // The opener hands the address over and exits; reap it off the main thread so no zombie remains.
-    std::thread([pid] {
+    if (posix_spawnp(&pid, kOpener, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    std::thread([pid, completion = std::move(completion)]() mutable {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool handedOver = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        completeOnMainQueue(std::move(completion), handedOver);
     }).detach();
     return true;
 }
@@ -91,17 +118,28 @@ void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
     if (!url || openURLState().refused) return false;
     std::string scheme = lowercase(url->scheme());
-    if (scheme == "http" || scheme == "https") return true;
-    return openURLState().extraSchemes.count(scheme) > 0;
+    if (scheme != "http" && scheme != "https" && openURLState().extraSchemes.count(scheme) == 0) return false;
+    return openURLState().recording || openerIsInstalled();
 }
 
 bool UIApplication::openURL(const std::shared_ptr<NSURL>& url) {
+    OpenURLCompletion none;
+    return launch(url, none);
+}
+
+void UIApplication::openURL(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion) {
+    if (!launch(url, completion)) completeOnMainQueue(std::move(completion), false);
+}
+
+// Takes the completion only when the opening starts (it then reports through it).
+bool UIApplication::launch(const std::shared_ptr<NSURL>& url, OpenURLCompletion& completion) {
     if (!canOpenURL(url)) return false;
     if (openURLState().recording) {
         openURLState().opened.push_back(url->absoluteString());
+        completeOnMainQueue(std::move(completion), !openURLState().launchFails);
         return true;
     }
-    return startOpener(url->absoluteString());
+    return startOpener(url->absoluteString(), completion);
 }
 
 void UIApplication::setOpenURLRecorderForTesting(bool enabled) { openURLState().recording = enabled; }
@@ -109,6 +147,7 @@ bool UIApplication::isOpenURLRecorderEnabled() { return openURLState().recording
 std::vector<std::string> UIApplication::openedURLs() { return openURLState().opened; }
 void UIApplication::clearOpenedURLs() { openURLState().opened.clear(); }
 void UIApplication::setOpeningRefusedForTesting(bool refused) { openURLState().refused = refused; }
+void UIApplication::setLaunchFailsForTesting(bool fails) { openURLState().launchFails = fails; }
 void UIApplication::setOpenableSchemesForTesting(std::set<std::string> schemes) {
     std::set<std::string> lowered;
     for (const auto& scheme : schemes) lowered.insert(lowercase(scheme));

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
 // opening outside addresses.
 //
 // Opening an address starts `xdg-open <url>` (argument vector, no shell) unless the test recorder is on,
-// in which case the address is only recorded.
+// in which case the address is only recorded. Without xdg-open on the PATH nothing can be opened.
 class UIApplication : public NSObject {
 public:
     static std::shared_ptr<UIApplication> sharedApplication();
@@ -76,10 +77,16 @@ public:
     int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(int64_t number) { badgeNumber_ = number; }
 
-    // http and https (and the schemes added for tests) can be opened, unless a test refuses opening.
+    using OpenURLCompletion = std::function<void(bool success)>;
+
+    // http and https (and the schemes added for tests) can be opened when there is an opener: xdg-open on
+    // the PATH, or the test recorder. Never when a test refuses opening.
     bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
     // False for a null or unopenable address, or when the opener cannot be started.
     bool openURL(const std::shared_ptr<NSURL>& url);
+    // As openURL; then tells on the main queue whether the address was handed over: false when it could
+    // not be opened or started, or when the opener gave up (no browser took it), true once it succeeded.
+    void openURL(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion);
 
     // Test recorder: while on, openURL records the address instead of starting a program.
     static void setOpenURLRecorderForTesting(bool enabled);
@@ -91,12 +98,17 @@ public:
     static void setOpenableSchemesForTesting(std::set<std::string> schemes);
     // A device that can open nothing (no browser): canOpenURL answers false and openURL opens nothing.
     static void setOpeningRefusedForTesting(bool refused);
+    // While recording: every recorded opening is reported as failed to the completion (an opener that
+    // found no browser).
+    static void setLaunchFailsForTesting(bool fails);
 
     // Hands an incoming address to the delegate (the system's open-URL entry); false when the delegate
     // implements neither entry.
     bool deliverIncomingURL(const std::shared_ptr<NSURL>& url, const std::string& sourceApplication = "");
 
 private:
+    bool launch(const std::shared_ptr<NSURL>& url, OpenURLCompletion& completion);
+
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;

@@ -9,6 +9,7 @@
 #include "UINib.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "UIWebView.h"
 #include "UITabBarController.h"
 #include "UITabBarItem.h"
 #include "UIView.h"
@@ -275,7 +276,9 @@ void UIViewController::performLayoutPass(const std::function<void()>& resolveCon
 
 void UIViewController::adjustScrollViewInsets() {
     if (!view_ || view_->subviews().empty()) return;
+    // The content scroll view: the first subview, or the scroll view of a web view there.
     auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view_->subviews().front());
+    if (auto webView = std::dynamic_pointer_cast<UIWebView>(view_->subviews().front())) scrollView = webView->scrollView();
     if (!scrollView) return;
     UIEdgeInsets wanted{};
     // Only a controller placed under bars by a container gets insets; a bare screen, and a child

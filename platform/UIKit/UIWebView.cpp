@@ -17,7 +17,9 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIImageView.h"
+#include "UIImage.h"
 #include "UIScrollView.h"
+#include "WebPageView.h"
 
 namespace {
 
@@ -195,6 +197,25 @@ Page pageFromAnswer(const std::string& body, const std::string& mimeType, const 
     return pageFromHTML(body, encoding);
 }
 
+std::string escapedHTML(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The markup the page view lays out: HTML as it came, plain text kept as written.
+std::string markupOfAnswer(const std::string& body, const std::string& mimeType) {
+    if (mimeType != "text/plain") return body;
+    return "<pre style=\"white-space: pre-wrap; font-family: inherit\">" + escapedHTML(body) + "</pre>";
+}
+
 std::string trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -205,6 +226,8 @@ std::string trimmed(std::string_view text) {
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     scrollView_ = std::make_shared<UIScrollView>(bounds());
+    pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
+    scrollView_->addSubview(pageView_);
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));
     bottomShadow_ = std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
     scrollView_->addSubview(topShadow_);
@@ -222,12 +245,30 @@ void UIWebView::layoutSubviews() {
     scrollView_->setFrame(CGRectMake(0, 0, area.size.width, area.size.height));
     topShadow_->setFrame(CGRectMake(0, -kShadowHeight, area.size.width, kShadowHeight));
     bottomShadow_->setFrame(CGRectMake(0, area.size.height, area.size.width, kShadowHeight));
+    fitPageToWidth();
+}
+
+// The page follows the view's width; the scroll view's content is the whole page.
+void UIWebView::fitPageToWidth() {
+    const double width = bounds().size.width;
+    pageView_->setViewportHeight(bounds().size.height);
+    if (pageView_->hasPage() && pageView_->frame().size.width != width) pageView_->layoutToWidth(width);
+    scrollView_->setContentSize(CGSizeMake(width, pageView_->hasPage() ? pageView_->pageHeight() : 0));
 }
 
 void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+    startLoad(request, UIWebViewNavigationType::Other);
+}
+
+void UIWebView::followLink(const std::string& address) {
+    auto url = NSURL::URLWithString(address);
+    if (url) startLoad(NSURLRequest::requestWithURL(url), UIWebViewNavigationType::LinkClicked);
+}
+
+void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation) {
     if (request) {
         if (auto delegate = this->delegate()) {
-            auto answer = delegate->webView_shouldStartLoadWithRequest(*this, *request, UIWebViewNavigationType::Other);
+            auto answer = delegate->webView_shouldStartLoadWithRequest(*this, *request, navigation);
             if (answer.has_value() && !*answer) return;
         }
     }
@@ -263,9 +304,10 @@ void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
     task_->resume();
 }
 
-void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>&) {
+void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL) {
     uint64_t load = beginLoad();
     request_ = nullptr;
+    baseAddress_ = baseURL ? baseURL->absoluteString() : "";
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
     dispatch_async(dispatch_get_main_queue(), [weakSelf, load] {
         if (auto self = weakSelf.lock()) self->deliverStart(load);
@@ -306,8 +348,7 @@ void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std:
     if (!isCurrentLoad(load)) return;
     task_ = nullptr;
     loading_ = false;
-    Page page = pageFromAnswer(body, mimeType, encoding);
-    showPage(std::move(page.title), std::move(page.text));
+    showPage(body, mimeType, encoding);
     if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
 }
 
@@ -318,8 +359,42 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
     if (auto delegate = this->delegate()) delegate->webView_didFailLoadWithError(*this, error);
 }
 
-void UIWebView::showPage(std::string title, std::string text) {
-    title_ = std::move(title);
-    displayedText_ = std::move(text);
-    setNeedsDisplay();
+void UIWebView::showPage(const std::string& body, const std::string& mimeType, const std::string& encoding) {
+    Page page = pageFromAnswer(body, mimeType, encoding);
+    title_ = std::move(page.title);
+    displayedText_ = std::move(page.text);
+    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
+    pageView_->setImageLoader([weakSelf](const std::string& address) {
+        if (auto self = weakSelf.lock()) self->loadPicture(address);
+    });
+    pageView_->setLinkHandler([weakSelf](const std::string& address) {
+        if (auto self = weakSelf.lock()) self->followLink(address);
+    });
+    const std::string base = request_ && request_->URL() ? request_->URL()->absoluteString() : baseAddress_;
+    pageView_->setViewportHeight(bounds().size.height);
+    pageView_->showHTML(markupOfAnswer(body, mimeType), base, bounds().size.width);
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
+    fitPageToWidth();
+}
+
+// A picture of the shown page, over the shared session (its caps apply); the page takes it once decoded.
+void UIWebView::loadPicture(const std::string& address) {
+    auto url = NSURL::URLWithString(address);
+    if (!url || TransportPolicy::refusalFor(url.get())) return;
+    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
+    const uint64_t load = currentLoad_;
+    auto task = NSURLSession::sharedSession()->dataTaskWithURL(
+        url, [weakSelf, load, address](std::optional<std::string> body, std::shared_ptr<NSURLResponse>,
+                                       std::optional<NSError> error) {
+            if (error || !body) return;
+            dispatch_async(dispatch_get_main_queue(), [weakSelf, load, address, body = std::move(body)] {
+                auto self = weakSelf.lock();
+                if (!self || self->currentLoad_ != load) return;
+                auto image = UIImage::imageWithData(*body);
+                if (!image) return;
+                self->pageView_->setImage(address, image);
+                self->fitPageToWidth();
+            });
+        });
+    task->resume();
 }

@@ -13,6 +13,7 @@ class NSURLSessionDataTask;
 class UIScrollView;
 class UIImageView;
 class UIWebView;
+class WebPageView;
 
 enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -31,12 +32,13 @@ public:
     }
 };
 
-// Shows a web page as plain text. Pages come over the shared URL session (http and https only, plain
-// http only to loopback hosts) or from a string. Start, finish and failure reach the delegate on the
-// main thread; a load that a newer one (or stopLoading) replaces is dropped without a word.
+// Shows a web page as a browser would (laid out and drawn by WebPageView) in a scroll view. Pages and
+// their pictures come over the shared URL session (http and https only, plain http only to loopback
+// hosts, with its body cap) or from a string. Start, finish and failure reach the delegate on the main
+// thread; a load that a newer one (or stopLoading) replaces is dropped without a word. A tap on a link
+// asks the delegate (as a clicked link) and, unless it refuses, loads the link's address.
 //
 // No script runs: "document.title" answers the page's <title>, every other script the empty text.
-// HTML is read with libxml2's recovering parser, never touching the network.
 class UIWebView : public UIView {
 public:
     explicit UIWebView(CGRect frame = CGRectZero);
@@ -68,21 +70,28 @@ public:
 
     // The scroll view that holds the page; it carries the two edge shadows as image views.
     std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
+    // The drawn page inside the scroll view (its content).
+    std::shared_ptr<WebPageView> pageView() const { return pageView_; }
 
     void layoutSubviews() override;
 
 private:
+    void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
+    void followLink(const std::string& address);
+    void loadPicture(const std::string& address);
+    void fitPageToWidth();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
     void deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
                        const std::string& encoding);
     void deliverFailure(uint64_t load, const NSError& error);
-    void showPage(std::string title, std::string text);
+    void showPage(const std::string& body, const std::string& mimeType, const std::string& encoding);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<WebPageView> pageView_;
     std::shared_ptr<UIImageView> topShadow_;
     std::shared_ptr<UIImageView> bottomShadow_;
     std::shared_ptr<NSURLRequest> request_;
@@ -90,6 +99,7 @@ private:
     uint64_t currentLoad_ = 0;
     bool loading_ = false;
     bool scalesPageToFit_ = false;
+    std::string baseAddress_;
     std::string title_;
     std::string displayedText_;
 };

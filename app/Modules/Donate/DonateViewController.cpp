@@ -309,8 +309,17 @@ void DonateViewController::alipayDidSucceed(const JSON& answer) {
         ScreenOverlays::showMessage("您的设备不支持打开浏览器");
         return;
     }
-    UIAlertView::create("支付", "您是否完成了支付？", sharedAs<DonateViewController>(), "已支付", {"未支付"})->show();
-    PayManager::defaultManager()->openAlipayPage(url);
+    auto question = UIAlertView::create("支付", "您是否完成了支付？", sharedAs<DonateViewController>(), "已支付", {"未支付"});
+    question->show();
+    paymentQuestion_ = question;
+    PayManager::defaultManager()->openAlipayPage(url, weakBind(this, &DonateViewController::alipayPageDidOpen));
+}
+
+// No browser took the page: there is no payment to ask about, and the person is told why.
+void DonateViewController::alipayPageDidOpen(bool opened) {
+    if (opened) return;
+    if (auto question = paymentQuestion_.lock()) question->dismissWithClickedButtonIndex(1);
+    ScreenOverlays::showMessage("您的设备不支持打开浏览器");
 }
 
 void DonateViewController::alipayDidFail(const NSError&) { hideLoadingBox(); }

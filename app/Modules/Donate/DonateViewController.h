@@ -25,7 +25,8 @@ enum class DonateSections : int64_t { Project = 0, Count = 1, PayType = 2, Total
 // types the platform offers now and the total, above a pay bar with "去支付". A guest is sent to the
 // login first and the payment goes on by itself after a successful login. WeChat Pay hands the order the
 // platform prepared to the WeChat client and waits for its answer ("WeiXinPayFeedBackNotification");
-// Alipay opens the platform's payment page in the browser and asks whether the payment was made.
+// Alipay opens the platform's payment page in the browser and asks whether the payment was made; when
+// no browser takes the page, the question goes and the person is told the device cannot open it.
 //
 // Made from the storyboard scene "DonateViewController" (which connects tableView and toolBar); set
 // projectItem before it is shown. Every request and login closure holds the screen weakly: answers
@@ -93,6 +94,7 @@ private:
     bool readOrderAnswer(BaseModel& response, const JSON& answer);
     void alipayDidSucceed(const JSON& answer);
     void alipayDidFail(const NSError& error);
+    void alipayPageDidOpen(bool opened);
     void weixinDidSucceed(const JSON& answer);
     void weixinDidFail(const NSError& error);
     void hideLoadingBox();
@@ -104,4 +106,6 @@ private:
     std::shared_ptr<ProjectItem> projectItem_;
     std::shared_ptr<DonateViewModel> viewModel_;
     bool weixinPaymentPending_ = false;
+    // The question whether the Alipay payment was made, while it shows.
+    std::weak_ptr<UIAlertView> paymentQuestion_;
 };

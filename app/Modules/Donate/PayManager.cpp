@@ -60,9 +60,12 @@ bool PayManager::isOpenableAlipayPageURL(const std::shared_ptr<NSURL>& url) {
     return url && TransportPolicy::allows(url.get());
 }
 
-bool PayManager::openAlipayPage(const std::shared_ptr<NSURL>& url) {
+bool PayManager::openAlipayPage(const std::shared_ptr<NSURL>& url, std::function<void(bool opened)> opened) {
     if (!isOpenableAlipayPageURL(url)) return false;
-    return UIApplication::sharedApplication()->openURL(url);
+    auto application = UIApplication::sharedApplication();
+    if (!application->canOpenURL(url)) return false;
+    application->openURL(url, std::move(opened));
+    return true;
 }
 
 std::shared_ptr<PayReq> PayManager::payRequestFromOrder(const WeiXinPayModel& order) {

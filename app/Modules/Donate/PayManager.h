@@ -42,8 +42,10 @@ public:
     // The Alipay payment page the platform returned may be opened only over https (plain http only to a
     // loopback host); a javascript:, file: or any other address is refused.
     static bool isOpenableAlipayPageURL(const std::shared_ptr<NSURL>& url);
-    // Opens the page in the browser when it may be opened (never through a shell); whether it was opened.
-    virtual bool openAlipayPage(const std::shared_ptr<NSURL>& url);
+    // Opens the page in the browser when it may be opened (never through a shell); whether the opening
+    // was asked. `opened` then hears on the main queue whether a browser took the page.
+    virtual bool openAlipayPage(const std::shared_ptr<NSURL>& url,
+                                std::function<void(bool opened)> opened = nullptr);
 
     // The pay request for an order.
     static std::shared_ptr<PayReq> payRequestFromOrder(const WeiXinPayModel& order);

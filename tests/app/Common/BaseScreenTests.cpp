@@ -25,6 +25,7 @@
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITextView.h"
 #include "UIKit/UIWebView.h"
+#include "UIKit/WebPageView.h"
 #include "app/ScreenTestCase.h"
 
 namespace {
@@ -221,6 +222,31 @@ TEST_F(BaseScreenTest, WebScreenShowsSpinnerWhileLoadingThenThePageTitle) {
     EXPECT_EQ(screen->navigationItem()->title(), "帮助中心");
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem());
     EXPECT_FALSE(ScreenOverlays::loadingView(*screen)) << "no full-screen overlay on the web screen";
+}
+
+TEST_F(BaseScreenTest, WebScreenShowsThePageBelowTheBarAndATappedLinkOpensItsPage) {
+    auto screen = std::make_shared<WebViewController>();
+    screen->setUrlString(server->baseURL() + "/help.html");
+    showInNavigation(screen);
+    auto webView = screen->webView();
+    ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }));
+    host->settle();
+
+    const auto window = host->window();
+    const auto inWindow = [&](const std::string& selector) {
+        auto frame = webView->pageView()->frameOfElement(selector);
+        EXPECT_TRUE(frame) << selector;
+        return webView->pageView()->convertRectToView(frame.value_or(CGRectZero), window.get());
+    };
+    EXPECT_GE(inWindow("h1").origin.y, 64) << "the page's heading is not under the navigation bar";
+    const CGRect link = inWindow("a");
+    ASSERT_GT(link.size.width, 0);
+    ASSERT_LT(CGRectGetMaxY(link), window->bounds().size.height) << "the link is on screen";
+
+    ASSERT_TRUE(host->tapAt(*window, CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link))));
+    ASSERT_TRUE(waitFor([&] { return screen->title() == "关于我们"; }));
+    EXPECT_EQ(server->requestsTo("/about.html").size(), 1u);
+    EXPECT_EQ(webView->request()->URL()->absoluteString(), server->baseURL() + "/about.html");
 }
 
 TEST_F(BaseScreenTest, WebScreenThatFailsRemovesTheSpinnerAndKeepsAnEmptyTitle) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
@@ -85,6 +91,73 @@ TEST_F(ApplicationTest, OpeningAddressesIsRecordedInTests) {
     EXPECT_TRUE(app->openURL(NSURL::URLWithString("https://example.org/pay?x=1")));
     EXPECT_FALSE(app->openURL(NSURL::URLWithString("file:///etc/passwd")));
     EXPECT_EQ(UIApplication::openedURLs(), (std::vector<std::string>{"https://example.org/pay?x=1"}));
+}
+
+// Opening for real, with an opener of the test's own in place of the system's: PATH holds only a folder
+// with a stand-in "xdg-open" that writes its arguments, one per line, to a file and exits with a status.
+class OpenerTest : public ApplicationTest {
+protected:
+    void SetUp() override {
+        ApplicationTest::SetUp();
+        UIApplication::setOpenURLRecorderForTesting(false);
+        if (const char* path = std::getenv("PATH")) savedPath_ = path;
+        folder_ = std::filesystem::path(testHome()) / "bin";
+        std::filesystem::create_directories(folder_);
+        setenv("PATH", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+        ApplicationTest::TearDown();
+    }
+    void installOpener(int exitStatus) {
+        const auto script = folder_ / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << argumentsFile()
+                              << "\"\nexit " << exitStatus << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    std::string argumentsFile() const { return (folder_ / "arguments").string(); }
+    std::vector<std::string> arguments() const {
+        std::ifstream file(argumentsFile());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+    // Opens the address and waits for the completion's answer.
+    std::optional<bool> openAndWait(const std::string& address) {
+        std::optional<bool> answer;
+        UIApplication::sharedApplication()->openURL(NSURL::URLWithString(address), [&](bool opened) { answer = opened; });
+        EXPECT_FALSE(answer) << "the answer comes through the main queue";
+        NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10);
+        return answer;
+    }
+
+    std::filesystem::path folder_;
+    std::optional<std::string> savedPath_;
+};
+
+TEST_F(OpenerTest, WithoutAnOpenerNothingCanBeOpenedAndTheCompletionSaysSo) {
+    auto app = UIApplication::sharedApplication();
+    EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("https://example.org/pay")));
+    EXPECT_FALSE(app->openURL(NSURL::URLWithString("https://example.org/pay")));
+    EXPECT_EQ(openAndWait("https://example.org/pay"), false);
+
+    installOpener(0);
+    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("https://example.org/pay")));
+    EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("file:///etc/passwd"))) << "web addresses only";
+}
+
+TEST_F(OpenerTest, TheOpenerGetsTheAddressAsOneArgumentAndItsExitStatusIsReported) {
+    // Shell metacharacters stay inside the one argument: no shell ever reads the address.
+    const std::string address = "http://127.0.0.1:1/pay?a=1&b=$(touch%20owned);c='x'";
+    ASSERT_TRUE(NSURL::URLWithString(address));
+    installOpener(0);
+    EXPECT_EQ(openAndWait(address), true);
+    EXPECT_EQ(arguments(), std::vector<std::string>{address});
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "owned"));
+
+    installOpener(3);  // what the opener answers when it finds no browser
+    EXPECT_EQ(openAndWait("https://example.org/pay"), false) << "a launch that fails is reported";
+    EXPECT_EQ(arguments(), std::vector<std::string>{"https://example.org/pay"});
 }
 
 TEST_F(ApplicationTest, NetworkIndicatorAndDelegateWindow) {

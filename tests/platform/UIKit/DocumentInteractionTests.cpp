@@ -1,7 +1,9 @@
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
@@ -12,6 +14,8 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "UIKit/PDFPagesView.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "support/TestHome.h"
@@ -26,6 +30,22 @@ public:
         return screen;
     }
 };
+
+// A PDF whose pages have the given sizes (points), each with a black square filling its top-left quarter.
+void writePDF(const std::string& path, const std::vector<CGSize>& pages) {
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages.front().width, pages.front().height);
+    cairo_t* cr = cairo_create(surface);
+    for (const CGSize& page : pages) {
+        cairo_pdf_surface_set_size(surface, page.width, page.height);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, 0, 0, page.width / 2, page.height / 2);
+        cairo_fill(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
 
 class DocumentInteractionTest : public CarivoTestCase {
 protected:
@@ -112,6 +132,10 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest)
     const auto png = UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::redColor(), {4, 3}));
     ASSERT_TRUE(png);
     const std::string picture = write("photo.png", *png);
+    const std::string pdf = stringByAppendingPathComponent(documents, "年度报告.PDF");
+    writePDF(pdf, {{200, 300}});
+    std::string pdfBytes = NSFileManager::defaultManager().contentsAtPath(pdf, 1 << 20).value_or("");
+    ASSERT_GT(pdfBytes.size(), 100u);
     struct Case {
         std::string path;
         DocumentPreviewController::Content content;
@@ -120,7 +144,10 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest)
         {write("notes.txt", "物资清单\n大米 20 袋"), DocumentPreviewController::Content::Text},
         {write("table.CSV", "a,b\n1,2"), DocumentPreviewController::Content::Text},
         {picture, DocumentPreviewController::Content::Picture},
+        {pdf, DocumentPreviewController::Content::PDF},
         {write("report.pdf", "%PDF-1.5"), DocumentPreviewController::Content::Summary},
+        {write("cut.pdf", pdfBytes.substr(0, pdfBytes.size() / 3)), DocumentPreviewController::Content::Summary},
+        {write("report.docx", pdfBytes), DocumentPreviewController::Content::Summary},
         {write("broken.txt", std::string("\xff\xfe\x00", 3)), DocumentPreviewController::Content::Summary},
         {write("fake.png", "not a picture"), DocumentPreviewController::Content::Summary},
         {write("huge.txt", std::string(DocumentPreviewController::kMaximumTextBytes + 1, 'a')),
@@ -172,6 +199,41 @@ TEST_F(DocumentInteractionTest, OpenInMenuNeedsAFileAViewAndAnApp) {
     EXPECT_TRUE(controller->isShowingOpenInMenu());
     controller->dismissMenuAnimated(false);
     EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScreen) {
+    const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "进展报告.pdf");
+    std::vector<CGSize> sizes(5, CGSizeMake(200, 300));
+    sizes[1] = CGSizeMake(600, 300);  // a landscape page
+    writePDF(path, sizes);
+    auto preview = std::make_shared<DocumentPreviewController>(path, nullptr);
+    preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    preview->view()->layoutIfNeeded();
+    ASSERT_EQ(preview->content(), DocumentPreviewController::Content::PDF);
+    auto pages = preview->pagesView();
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->pageViews().size(), 5u);
+
+    const double width = 320 - 2 * PDFPagesView::kPageMargin;
+    EXPECT_EQ(pages->pageViews()[0]->frame().size.width, width);
+    EXPECT_DOUBLE_EQ(pages->pageViews()[0]->frame().size.height, width * 1.5);
+    EXPECT_DOUBLE_EQ(pages->pageViews()[1]->frame().size.height, width / 2);
+    EXPECT_GT(pages->pageViews()[1]->frame().origin.y, CGRectGetMaxY(pages->pageViews()[0]->frame()));
+    EXPECT_EQ(pages->contentSize().height, CGRectGetMaxY(pages->pageViews()[4]->frame()) + PDFPagesView::kPageMargin);
+
+    auto first = pages->pageViews()[0]->image();
+    ASSERT_TRUE(first) << "the page on screen is drawn";
+    EXPECT_EQ(first->pixelWidth(), static_cast<int>(width * 2));
+    EXPECT_EQ(first->pixelHeight(), static_cast<int>(width * 3));
+    const auto dark = [](const std::array<uint8_t, 4>& pixel) { return pixel[0] < 60 && pixel[1] < 60 && pixel[2] < 60; };
+    EXPECT_TRUE(dark(first->rgbaAt(first->pixelWidth() / 4, first->pixelHeight() / 4)));
+    EXPECT_FALSE(dark(first->rgbaAt(first->pixelWidth() * 3 / 4, first->pixelHeight() * 3 / 4)));
+    EXPECT_EQ(first->rgbaAt(first->pixelWidth() - 2, first->pixelHeight() - 2)[3], 255) << "pages are opaque";
+    EXPECT_FALSE(pages->pageViews()[4]->image()) << "a page far below is not drawn yet";
+
+    pages->setContentOffset(pages->maximumContentOffset());
+    EXPECT_TRUE(pages->pageViews()[4]->image()) << "scrolled to it";
+    EXPECT_FALSE(pages->pageViews()[0]->image()) << "the first page let go far above";
 }
 
 }  // namespace

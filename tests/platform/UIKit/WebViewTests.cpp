@@ -13,7 +13,12 @@
 #include "Foundation/TransportPolicy.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIScrollView.h"
+#include "PictureFactory.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
+#include "UIKit/UIWindow.h"
+#include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
 
 namespace {
@@ -23,6 +28,7 @@ struct WebViewRecorder : UIWebViewDelegate {
     bool everyCallOnMainThread = true;
     std::optional<NSError> failure;
     std::optional<bool> allowLoads;  // unset: shouldStartLoad is "not implemented"
+    std::vector<std::pair<std::string, UIWebViewNavigationType>> asked;
 
     void note(const std::string& event) {
         events.push_back(event);
@@ -36,8 +42,9 @@ struct WebViewRecorder : UIWebViewDelegate {
         note("fail");
         failure = error;
     }
-    std::optional<bool> webView_shouldStartLoadWithRequest(UIWebView&, const NSURLRequest&,
-                                                           UIWebViewNavigationType) override {
+    std::optional<bool> webView_shouldStartLoadWithRequest(UIWebView&, const NSURLRequest& request,
+                                                           UIWebViewNavigationType navigation) override {
+        asked.emplace_back(request.URL() ? request.URL()->absoluteString() : "", navigation);
         return allowLoads;
     }
 };
@@ -233,6 +240,109 @@ TEST_F(WebViewTest, ScrollViewFillsTheWebViewAndCarriesEdgeShadows) {
     EXPECT_FALSE(webView->scalesPageToFit());
     webView->setScalesPageToFit(true);
     EXPECT_TRUE(webView->scalesPageToFit());
+}
+
+// A web view in a key window, as a screen shows it, driven by a person's taps and drags.
+class WebViewInWindowTest : public WebViewTest {
+protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        host = std::make_unique<TestHost>();
+        window = host->makeKeyWindow();
+        webView->setFrame(CGRectMake(0, 64, 375, 603));
+        window->addSubview(webView);
+        host->settle();
+    }
+    void TearDown() override {
+        webView->removeFromSuperview();
+        window = nullptr;
+        host.reset();
+        WebViewTest::TearDown();
+    }
+    bool waitForLoad() {
+        return host->runUntil([&] { return !webView->isLoading(); }, 10);
+    }
+    // The centre of an element of the page, in window coordinates.
+    CGPoint pointOnElement(const std::string& selector) {
+        auto frame = webView->pageView()->frameOfElement(selector);
+        EXPECT_TRUE(frame.has_value()) << selector;
+        CGRect onPage = frame.value_or(CGRectZero);
+        return webView->pageView()->convertPointToView(CGPointMake(CGRectGetMidX(onPage), CGRectGetMidY(onPage)), window.get());
+    }
+
+    std::unique_ptr<TestHost> host;
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) {
+    webView->loadHTMLString("<title>起点</title><p>看 <a id=\"about\" href=\"/about.html\">关于我们</a></p>",
+                            NSURL::URLWithString(page("/start.html")));
+    ASSERT_TRUE(waitForLoad());
+    recorder->asked.clear();
+    recorder->events.clear();
+
+    recorder->allowLoads = false;
+    EXPECT_TRUE(host->tapAt(*window, pointOnElement("#about")));
+    using Asked = std::pair<std::string, UIWebViewNavigationType>;
+    EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}));
+    EXPECT_FALSE(webView->isLoading());
+    pumpFor(0.2);
+    EXPECT_TRUE(server->requestsTo("/about.html").empty()) << "a refused link is not loaded";
+
+    recorder->allowLoads.reset();  // a delegate that does not answer lets the link load
+    host->tapAt(*window, pointOnElement("#about"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
+    EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/about.html"));
+    EXPECT_EQ(recorder->asked.size(), 2u) << "asked once per tap, not again by the load";
+
+    recorder->asked.clear();
+    host->tapAt(*window, CGPointMake(360, 650));  // below the page's text
+    EXPECT_TRUE(recorder->asked.empty());
+}
+
+TEST_F(WebViewInWindowTest, ALongPageScrollsUnderTheFingerWithinItsHeight) {
+    std::string html = "<h1 id=\"top\">标题</h1>";
+    for (int i = 0; i < 60; ++i) html += "<p>第" + std::to_string(i) + "段：善款去了哪里？每个项目都会定期发布项目进展。</p>";
+    webView->loadHTMLString(html);
+    ASSERT_TRUE(waitForLoad());
+    auto scrollView = webView->scrollView();
+    const double pageHeight = webView->pageView()->pageHeight();
+    ASSERT_GT(pageHeight, 2000);
+    EXPECT_EQ(scrollView->contentSize().height, pageHeight);
+    EXPECT_EQ(scrollView->contentSize().width, 375);
+
+    const CGPoint headingBefore = pointOnElement("#top");
+    UITouchTracker finger;
+    finger.touch(UITouchPhase::Began, {200, 600});
+    finger.touch(UITouchPhase::Moved, {200, 400});
+    host->advance(0.5);  // held still: no throw
+    finger.touch(UITouchPhase::Ended, {200, 400});
+    EXPECT_EQ(scrollView->contentOffset().y, 200);
+    EXPECT_EQ(pointOnElement("#top").y, headingBefore.y - 200) << "the page moved with the finger";
+
+    host->scrollTo(scrollView, CGPointMake(0, 1e6));
+    EXPECT_EQ(scrollView->contentOffset().y, pageHeight - 603) << "the end of the page at the bottom edge";
+}
+
+TEST_F(WebViewInWindowTest, PicturesOfThePageComeOverTheSessionAndTakeTheirSize) {
+    const auto size = PictureFactory::sizeFor("avatar-1");
+    ASSERT_TRUE(size);
+    webView->loadHTMLString("<p><img id=\"picture\" src=\"images/avatar-1.png\"></p><p id=\"after\">后文</p>"
+                            "<p><img id=\"missing\" src=\"/images/none.png\"></p>",
+                            NSURL::URLWithString(page("/start.html")));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(host->runUntil([&] {
+        auto frame = webView->pageView()->frameOfElement("#picture");
+        return frame && frame->size.width > 0;
+    }));
+    EXPECT_EQ(server->requestsTo("/images/avatar-1.png").size(), 1u);
+    auto frame = webView->pageView()->frameOfElement("#picture");
+    EXPECT_EQ(frame->size.width, size->width);
+    EXPECT_EQ(frame->size.height, size->height);
+    EXPECT_GE(webView->pageView()->frameOfElement("#after")->origin.y, CGRectGetMaxY(*frame));
+    EXPECT_EQ(webView->scrollView()->contentSize().height, webView->pageView()->pageHeight());
+    EXPECT_EQ(webView->pageView()->frameOfElement("#missing")->size.width, 0) << "an unknown picture takes no room";
 }
 
 }  // namespace

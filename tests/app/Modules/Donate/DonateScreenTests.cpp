@@ -68,6 +68,7 @@ protected:
     void TearDown() override {
         UIApplication::sharedApplication()->setDelegate(nullptr);
         UIApplication::setOpeningRefusedForTesting(false);
+        UIApplication::setLaunchFailsForTesting(false);
         ScreenTestCase::TearDown();
     }
 
@@ -424,6 +425,20 @@ TEST_F(DonateScreenTest, ADeviceWithoutABrowserIsToldSo) {
     EXPECT_EQ(toasts(), std::vector<std::string>{"您的设备不支持打开浏览器"});
     EXPECT_TRUE(TestHost::alerts().empty());
     EXPECT_TRUE(TestHost::openedURLs().empty());
+}
+
+TEST_F(DonateScreenTest, APageNoBrowserTookEndsTheQuestionWithTheMessage) {
+    logIn();
+    UIApplication::setLaunchFailsForTesting(true);
+    auto screen = open(projectItem());
+    ASSERT_TRUE(screen);
+    payAndWait(*screen);
+    host->settle();
+    EXPECT_EQ(TestHost::openedURLs().size(), 1u) << "the opening was tried";
+    EXPECT_EQ(toasts(), std::vector<std::string>{"您的设备不支持打开浏览器"});
+    EXPECT_TRUE(TestHost::alerts().empty()) << "no payment to ask about";
+    EXPECT_EQ(topDonate(), screen);
+    EXPECT_TRUE(server->donations().paidOrders().empty());
 }
 
 TEST_F(DonateScreenTest, AFailedConfigurationShowsTheErrorOverlayAndATapLoadsAgain) {

@@ -1,0 +1,96 @@
+#pragma once
+#include <litehtml/litehtml.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+
+class UIImage;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _cairo cairo_t;
+
+// What the HTML layout engine asks of its host, answered with pango and cairo: fonts and text widths in
+// the app's font family (one CSS pixel is one point), drawing of text, backgrounds, pictures, borders and
+// list markers into the cairo context passed as the drawing handle, and the pictures the page names.
+// Pictures are never fetched here: the first ask for an address goes to `requestImage` and the picture
+// is handed back with setImage; until then it has no size and draws nothing.
+class WebPageContainer : public litehtml::document_container {
+public:
+    using ImageRequest = std::function<void(const std::string& absoluteAddress)>;
+
+    WebPageContainer();
+    ~WebPageContainer();
+    WebPageContainer(const WebPageContainer&) = delete;
+    WebPageContainer& operator=(const WebPageContainer&) = delete;
+
+    // The address relative references are resolved against (the page's address; a <base> replaces it).
+    void setBaseAddress(const std::string& address) { baseAddress_ = address; }
+    const std::string& baseAddress() const { return baseAddress_; }
+    // The visible area: its width is the width pages are laid out to.
+    void setViewportSize(CGSize size) { viewport_ = size; }
+    void setImageRequest(ImageRequest request) { requestImage_ = std::move(request); }
+    void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
+    // Addresses asked for through requestImage, oldest first.
+    const std::vector<std::string>& requestedImages() const { return requested_; }
+
+    // `reference` against `base`: an absolute address stays, "//host/..." takes the base's scheme, "/path"
+    // its origin, anything else its folder. Empty when nothing absolute comes out.
+    static std::string resolveAddress(const std::string& reference, const std::string& base);
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr hFont) override;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                   litehtml::web_color color, const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override;
+    int get_default_font_size() const override;
+    const litehtml::tchar_t* get_default_font_name() const override;
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                      bool root) override;
+    void set_caption(const litehtml::tchar_t* caption) override;
+    void set_base_url(const litehtml::tchar_t* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override {}
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override {}
+    void set_cursor(const litehtml::tchar_t* cursor) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    // Outside style sheets are not fetched: the page keeps its own <style> and style attributes.
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                  bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
+                                                      const litehtml::string_map& attributes,
+                                                      const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+private:
+    struct Font;
+    Font* fontOf(litehtml::uint_ptr handle) const;
+    std::shared_ptr<UIImage> imageFor(const char* src, const char* baseurl) const;
+    void applyClips(cairo_t* cr) const;
+    void drawImage(cairo_t* cr, const UIImage& image, const litehtml::background_paint& bg) const;
+
+    PangoContext* context_ = nullptr;
+    std::map<litehtml::uint_ptr, std::unique_ptr<Font>> fonts_;
+    litehtml::uint_ptr lastFont_ = 0;
+    std::string baseAddress_;
+    CGSize viewport_{};
+    ImageRequest requestImage_;
+    std::map<std::string, std::shared_ptr<UIImage>> images_;
+    std::set<std::string> asked_;
+    std::vector<std::string> requested_;
+    std::vector<litehtml::position> clips_;
+};

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Foundation/NSRunLoop.h"
+#include "Render/ViewRenderer.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UIWebView.h"
+#include "UIKit/WebPageView.h"
+#include "support/TestHome.h"
+
+namespace {
+
+class WebPageRenderTest : public CarivoTestCase {
+protected:
+    static constexpr double kScale = 2;
+
+    void SetUp() override {
+        CarivoTestCase::SetUp();
+        webView = UIWebView::create(CGRectMake(0, 0, 300, 240));
+        std::string html =
+            "<h1 id=\"heading\" style=\"color: #cc0000\">标题</h1>"
+            "<ul><li id=\"item\">第一条</li></ul>"
+            "<p><a id=\"link\" href=\"https://example.org/\">蓝色的链接文字</a></p>"
+            "<p id=\"boxed\" style=\"background-color: #00aa00; height: 30px\"></p>";
+        for (int i = 0; i < 20; ++i) html += "<p>正文段落</p>";
+        webView->loadHTMLString(html);
+        NSRunLoop::main().runPending();
+        ASSERT_TRUE(webView->pageView()->hasPage());
+    }
+
+    CGRect onPage(const std::string& selector) const {
+        return webView->pageView()->frameOfElement(selector).value_or(CGRectZero);
+    }
+    // Pixels of the kind inside a rectangle of the web view (points).
+    int countPixels(const RenderedPixels& pixels, CGRect rect, const std::function<bool(int, int, int)>& kind) const {
+        int count = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                CGPoint point{(x + 0.5) / kScale, (y + 0.5) / kScale};
+                if (!CGRectContainsPoint(rect, point)) continue;
+                uint32_t rgba = pixels.at(x, y);
+                if (kind(rgba >> 24, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF)) ++count;
+            }
+        }
+        return count;
+    }
+
+    std::shared_ptr<UIWebView> webView;
+};
+
+bool isRed(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
+bool isBlue(int r, int g, int b) { return b > 150 && r < 90; }
+bool isGreen(int r, int g, int b) { return g > 140 && r < 60 && b < 60; }
+bool isInk(int r, int g, int b) { return r + g + b < 3 * 128; }
+
+TEST_F(WebPageRenderTest, DrawsTheStyledPageWhereItsLayoutPutsIt) {
+    auto pixels = renderView(*webView, kScale);
+    ASSERT_TRUE(pixels);
+    const CGRect heading = onPage("#heading"), link = onPage("#link"), boxed = onPage("#boxed"), item = onPage("#item");
+
+    EXPECT_GT(countPixels(*pixels, heading, isRed), 100) << "the heading in its own colour";
+    EXPECT_GT(countPixels(*pixels, link, isBlue), 50) << "links are blue";
+    EXPECT_GT(countPixels(*pixels, CGRectInset(boxed, 2, 2), isGreen), static_cast<int>(boxed.size.width) * 20)
+        << "a styled background fills its box";
+    const CGRect marker = CGRectMake(item.origin.x - 30, item.origin.y, 30, item.size.height);
+    EXPECT_GT(countPixels(*pixels, marker, isInk), 4) << "the list item's disc";
+    EXPECT_EQ(countPixels(*pixels, CGRectMake(0, 0, 300, heading.origin.y - 2), isInk), 0) << "white above the heading";
+}
+
+TEST_F(WebPageRenderTest, AScrolledPageShowsItsLaterPart) {
+    const CGRect boxed = onPage("#boxed");
+    webView->scrollView()->setContentOffset(CGPointMake(0, boxed.origin.y - 10));
+    auto pixels = renderView(*webView, kScale);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(countPixels(*pixels, CGRectMake(0, 0, 300, 240), isRed), 0) << "the heading scrolled away";
+    EXPECT_GT(countPixels(*pixels, CGRectMake(0, 12, 300, boxed.size.height - 4), isGreen), 300 * 20)
+        << "the green box now 10 points below the top";
+}
+
+}  // namespace

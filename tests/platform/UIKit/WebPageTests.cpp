@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIKit/CGGeometry.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/WebPageView.h"
+
+namespace {
+
+const char* const kArticle =
+    "<html><head><title>t</title><style>.note { margin-left: 30px; font-size: 10px }</style></head><body>"
+    "<h1 id=\"heading\">爱心手册</h1>"
+    "<p id=\"first\">如何捐款？在项目详情页点击我要捐款，选择金额和支付方式即可完成捐款。</p>"
+    "<ul><li id=\"item\">第一条</li><li>第二条</li></ul>"
+    "<p class=\"note\" id=\"note\">注</p>"
+    "<p><a id=\"link\" href=\"/about.html\">关于我们</a></p>"
+    "</body></html>";
+
+CGRect frameOf(const WebPageView& page, const std::string& selector) {
+    auto frame = page.frameOfElement(selector);
+    EXPECT_TRUE(frame.has_value()) << selector;
+    return frame.value_or(CGRectZero);
+}
+
+TEST(WebPageView, LaysOutHeadingsParagraphsListsAndStylesLikeABrowser) {
+    auto page = WebPageView::create();
+    page->showHTML(kArticle, "http://127.0.0.1:8080/help.html", 320);
+
+    const CGRect heading = frameOf(*page, "#heading");
+    const CGRect paragraph = frameOf(*page, "#first");
+    const CGRect item = frameOf(*page, "#item");
+    const CGRect note = frameOf(*page, "#note");
+    EXPECT_EQ(heading.origin.x, 8) << "the body's margin";
+    EXPECT_GE(heading.size.height, 32) << "a 2em heading over a 16px body";
+    EXPECT_GE(paragraph.origin.y, CGRectGetMaxY(heading) + 16) << "the margins between blocks";
+    EXPECT_GT(paragraph.size.height, 40) << "a long paragraph wraps onto more lines at 320 points";
+    EXPECT_LE(CGRectGetMaxX(paragraph), 312);
+    EXPECT_EQ(item.origin.x, 8 + 40) << "list items are indented";
+    EXPECT_EQ(note.origin.x, 8 + 30) << "the page's own style sheet applies";
+    EXPECT_LT(note.size.height, paragraph.size.height);
+    EXPECT_EQ(page->frame().size.width, 320);
+    EXPECT_GE(page->pageHeight(), CGRectGetMaxY(frameOf(*page, "#link")));
+    EXPECT_EQ(page->frame().size.height, page->pageHeight()) << "the view is as tall as the page";
+
+    const double wrappedHeight = paragraph.size.height;
+    page->layoutToWidth(800);
+    EXPECT_LT(frameOf(*page, "#first").size.height, wrappedHeight) << "wider: fewer lines";
+    EXPECT_EQ(page->frame().size.width, 800);
+}
+
+TEST(WebPageView, FindsTheAbsoluteAddressOfTheLinkUnderAPoint) {
+    struct Case {
+        std::string href;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {"/about.html", "http://127.0.0.1:8080/about.html"},
+        {"about.html", "http://127.0.0.1:8080/docs/about.html"},
+        {"../x.html?a=1", "http://127.0.0.1:8080/docs/../x.html?a=1"},
+        {"//example.org/p", "http://example.org/p"},
+        {"https://example.org/q#top", "https://example.org/q#top"},
+        {"#part", "http://127.0.0.1:8080/docs/help.html#part"},
+        {"mailto:help@carivo.example", "mailto:help@carivo.example"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.href);
+        auto page = WebPageView::create();
+        page->showHTML("<p>前文</p><p>看 <a id=\"link\" href=\"" + testCase.href + "\"><b>这里</b></a> 的说明</p>",
+                       "http://127.0.0.1:8080/docs/help.html", 320);
+        const CGRect link = frameOf(*page, "#link");
+        // The point lies on the bold text inside the link: the link is found from its content.
+        EXPECT_EQ(page->linkAtPoint(CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link))), testCase.address);
+        EXPECT_EQ(page->linkAtPoint(CGPointMake(CGRectGetMaxX(link) + 40, CGRectGetMidY(link))), std::nullopt);
+        EXPECT_EQ(page->linkAtPoint(CGPointMake(10, 10)), std::nullopt) << "the paragraph before it";
+    }
+}
+
+TEST(WebPageView, APictureTakesItsSizeOnceItArrives) {
+    auto page = WebPageView::create();
+    std::vector<std::string> asked;
+    page->setImageLoader([&](const std::string& address) { asked.push_back(address); });
+    page->showHTML("<p><img id=\"picture\" src=\"pics/a.png\"><img src=\"/pics/../pics/a.png?x\"></p><p id=\"after\">后</p>",
+                   "http://127.0.0.1:8080/help.html", 320);
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://127.0.0.1:8080/pics/a.png",
+                                               "http://127.0.0.1:8080/pics/../pics/a.png?x"}));
+    const double before = frameOf(*page, "#after").origin.y;
+
+    auto picture = std::make_shared<UIImage>(120, 90, std::vector<uint32_t>(120 * 90, 0xff336699u));
+    page->setImage("http://127.0.0.1:8080/pics/a.png", picture);
+    const CGRect shown = frameOf(*page, "#picture");
+    EXPECT_EQ(shown.size.width, 120);
+    EXPECT_EQ(shown.size.height, 90);
+    EXPECT_GT(frameOf(*page, "#after").origin.y, before + 60) << "the text below moves down";
+    EXPECT_GE(frameOf(*page, "#after").origin.y, CGRectGetMaxY(shown));
+}
+
+TEST(WebPageView, PlainAndBrokenMarkupStillLaysOut) {
+    const std::vector<std::string> pages = {"", "只有文字", "<p>未关闭<b>的<i>标签", "<table><tr><td>格</td></tr>",
+                                            "<<<>>>&&&"};
+    for (const auto& html : pages) {
+        SCOPED_TRACE(html);
+        auto page = WebPageView::create();
+        page->showHTML(html, "", 320);
+        EXPECT_TRUE(page->hasPage());
+        EXPECT_GE(page->pageHeight(), 0);
+        EXPECT_EQ(page->linkAtPoint(CGPointMake(20, 10)), std::nullopt);
+    }
+}
+
+}  // namespace
