@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
@@ -38,6 +39,7 @@ void CarivoTestCase::TearDown() {
     if (previousHome_) setenv("CARIVO_HOME", previousHome_->c_str(), 1);
     else unsetenv("CARIVO_HOME");
     forgetHomeAndDefaults();
+    NSLogSetHandler(nullptr);  // one the test set up, or the app's
     if (!home_.empty()) {
         std::error_code error;
         std::filesystem::remove_all(home_, error);
