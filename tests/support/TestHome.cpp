@@ -8,6 +8,7 @@
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "UIKit/UIStoryboard.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void CarivoTestCase::TearDown() {
     else unsetenv("CARIVO_HOME");
     forgetHomeAndDefaults();
     NSLogSetHandler(nullptr);  // one the test set up, or the app's
+    // A storyboard registered by this test would otherwise make the next test's launch build its screens.
+    UIStoryboard::removeAllForTesting();
     if (!home_.empty()) {
         std::error_code error;
         std::filesystem::remove_all(home_, error);
