@@ -176,7 +176,7 @@ bool URLSessionEngine::stopRequested() {
     return stopping_;
 }
 
-// Tasks that never started: their completions go with them, on this thread.
+// Tasks that never started are dropped here, on the worker, with their completions (never called).
 void URLSessionEngine::discardCommands() {
     std::vector<Command> commands;
     std::lock_guard lock(commandMutex_);
