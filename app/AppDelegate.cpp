@@ -3,6 +3,7 @@
 #include "Common/AppConst.h"
 #include "Common/AppTheme.h"
 #include "Common/ApplicationPaths.h"
+#include "Common/Logging.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectCategoryManager.h"
 #include "Common/Request/CategoryListRequest.h"
@@ -10,6 +11,7 @@
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
+#include "Foundation/NSLog.h"
 #include "Foundation/NSURL.h"
 #include "Modules/Donate/PayManager.h"
 #include "Modules/Home/ProjectCellNib.h"
@@ -30,6 +32,7 @@ const int kReportPolicyBatch = 1;
 }  // namespace
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) {
+    NSLogSetHandler(debugLog);  // the platform's diagnostics, those held until now too, go to the app's log
     registerArchivableClasses();
     registerProjectCellNib();
     ProjectCategoryManager::setMessagePresenter([](const std::string& text) { ScreenOverlays::showMessage(text); });

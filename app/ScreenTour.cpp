@@ -290,9 +290,7 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
     back();
 }
 
-}  // namespace
-
-int runScreenTour(const std::string& folder) {
+int walkThroughTheScreens(const std::string& folder) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
     Tour tour(folder);
     auto window = UIApplicationLaunch([] { return std::make_shared<AppDelegate>(); });
@@ -340,4 +338,13 @@ int runScreenTour(const std::string& folder) {
     visitUserCentre(tour, *root, window);
     tour.printSummary();
     return 0;
+}
+
+}  // namespace
+
+int runScreenTour(const std::string& folder) {
+    const int code = walkThroughTheScreens(folder);
+    // Pictures may still be downloading: their completions must not outlive the tour.
+    UIApplicationTerminate();
+    return code;
 }

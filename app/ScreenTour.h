@@ -6,5 +6,6 @@
 // a payment type chosen, login, registration, reset and binding, the Carivo tab with its organizations
 // and funds, the user centre of a guest and of a user with its lists, settings and profile editors),
 // writes a PNG of each into `folder` and prints what each shows. Each picture is taken once its screen
-// has settled: no transfer in flight and no animation or short delay due.
+// has settled: no transfer in flight and no animation or short delay due. Ends the app before it
+// returns (UIApplicationTerminate).
 int runScreenTour(const std::string& folder);

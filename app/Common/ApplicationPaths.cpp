@@ -4,6 +4,7 @@
 
 #include "Common/AppStringHelpers.h"
 #include "Common/Logging.h"
+#include "Foundation/DamagedFile.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/PropertyList.h"
@@ -41,8 +42,7 @@ std::optional<std::string> ApplicationPaths::imageCacheDirectory() {
     auto caches = cacheDirectory();
     if (!caches) return std::nullopt;
     std::string folder = *caches + "/" + kImageCacheFolderName;
-    auto& files = NSFileManager::defaultManager();
-    if (!files.fileExistsAtPath(folder)) files.createDirectoryAtPath(folder, true);
+    createFolderMovingAsideWhatIsInTheWay(folder, "image cache folder");
     return folder;
 }
 

@@ -2,8 +2,10 @@
 
 #include "Common/AppStringHelpers.h"
 #include "Common/ApplicationPaths.h"
+#include "Foundation/DamagedFile.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSLog.h"
 
 std::shared_ptr<CacheManager> CacheManager::defaultCacheManager() {
     static dispatch_once_t once;
@@ -25,8 +27,7 @@ std::optional<std::string> CacheManager::filePath(const std::string& folder, con
 }
 
 void CacheManager::createFolderIfMissing(const std::string& folder) {
-    auto& files = NSFileManager::defaultManager();
-    if (!files.fileExistsAtPath(folder)) files.createDirectoryAtPath(folder, true);
+    createFolderMovingAsideWhatIsInTheWay(folder, "cache folder");
 }
 
 void CacheManager::saveData(const ArchiveValue& object, const std::string& fileId) {
@@ -36,7 +37,8 @@ void CacheManager::saveData(const ArchiveValue& object, const std::string& fileI
     auto path = filePath(*folder, fileId);
     auto data = NSKeyedArchiver::archivedDataWithRootObject(object);
     if (!path || !data) return;
-    NSFileManager::defaultManager().createFileAtPath(*path, *data, 0600);
+    if (!NSFileManager::defaultManager().createFileAtPath(*path, *data, 0600))
+        NSLog("The cached data \"" + fileId + "\" could not be written to " + *path + ".");
 }
 
 std::optional<ArchiveValue> CacheManager::dataFromFileId(const std::string& fileId) {
@@ -45,7 +47,10 @@ std::optional<ArchiveValue> CacheManager::dataFromFileId(const std::string& file
     createFolderIfMissing(*folder);
     auto path = filePath(*folder, fileId);
     if (!path) return std::nullopt;
-    return NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
+    auto object = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
+    if (!object && NSFileManager::defaultManager().fileExistsAtPath(*path))
+        moveDamagedFileAside(*path, "cached data \"" + fileId + "\"");
+    return object;
 }
 
 void CacheManager::deleteCacheFileWithFileId(const std::string& fileId) {

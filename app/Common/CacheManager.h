@@ -12,7 +12,8 @@ inline const std::string homeCacheKeyPre = "homeCacheKeyPre";            // + a 
 inline const std::string hotspotCacheKeyPre = "hotspotCacheKeyPre";      // + "HOTSPOT-CARE": the hot-spot page-1 answer
 
 // Objects kept on disk between launches, one keyed archive per identifier in <caches>/dataCache,
-// named by the identifier's MD5. No expiry, no size limit, no memory layer; nothing is reported.
+// named by the identifier's MD5. No expiry, no size limit, no memory layer. A file that cannot be read
+// is moved aside and a write that fails is logged (NSLog); the caller sees only "nothing stored".
 class CacheManager : public NSObject {
 public:
     static std::shared_ptr<CacheManager> defaultCacheManager();

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Common/ApplicationPaths.h"
+#include "Foundation/DamagedFile.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSLog.h"
 #include "Foundation/Numbers.h"
 #include "UIKit/UIImage.h"
 
@@ -54,6 +56,14 @@ std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size) {
 
 bool isUsableBound(double bound) { return std::isfinite(bound) && bound > 0; }
 
+// The picture stored at the path; one that is there but cannot be read is moved aside, so that the
+// next download can be stored in its place.
+std::shared_ptr<UIImage> readCachedPicture(const std::string& path) {
+    auto image = UIImage::imageWithContentsOfFile(path);
+    if (!image && NSFileManager::defaultManager().fileExistsAtPath(path)) moveDamagedFileAside(path, "cached picture");
+    return image;
+}
+
 }  // namespace
 
 std::shared_ptr<UIImage> ImageCache::imageWithColor(const std::shared_ptr<UIColor>& color, CGRect rect) {
@@ -70,7 +80,7 @@ std::shared_ptr<UIImage> ImageCache::imageWithColor(const std::shared_ptr<UIColo
 std::shared_ptr<UIImage> ImageCache::loadImageFromLocalCache(const std::string& address, CGSize maxSize) {
     auto path = ApplicationPaths::imageCachePath(address);
     if (!path) return nullptr;
-    auto image = UIImage::imageWithContentsOfFile(*path);
+    auto image = readCachedPicture(*path);
     return image ? maxImage(image, maxSize) : nullptr;
 }
 
@@ -82,7 +92,7 @@ void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize
         return;
     }
     dispatch_async(dispatch_get_global_queue(), [path = *path, maxSize, completion = std::move(completion)]() mutable {
-        auto image = UIImage::imageWithContentsOfFile(path);
+        auto image = readCachedPicture(path);
         if (image) image = maxImage(image, maxSize);
         dispatch_async(dispatch_get_main_queue(), [image = std::move(image), completion = std::move(completion)] {
             if (completion) completion(image);
@@ -99,7 +109,8 @@ void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& 
     if (!jpeg) return;
     auto path = ApplicationPaths::imageCachePath(address);
     if (!path) return;
-    NSFileManager::defaultManager().createFileAtPath(*path, *jpeg, 0600);
+    if (!NSFileManager::defaultManager().createFileAtPath(*path, *jpeg, 0600))
+        NSLog("A picture could not be stored in the image cache at " + *path + ".");
 }
 
 std::shared_ptr<UIImage> ImageCache::maxImage(const std::shared_ptr<UIImage>& image, CGSize size) {

@@ -27,7 +27,7 @@ public:
     static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color);
 
     // The cached image of the address scaled down by maxImage; nullptr when there is none or the
-    // file holds no readable image. Runs on the calling thread.
+    // file holds no readable image (that file is then moved aside). Runs on the calling thread.
     static std::shared_ptr<UIImage> loadImageFromLocalCache(const std::string& address,
                                                             CGSize maxSize = kUnlimitedSize);
     // The same load on the global queue; the completion runs on the main queue. When the address
@@ -36,7 +36,7 @@ public:
     static void asyncLoadImageFromLocalCache(const std::string& address, LoadCompletion completion);
 
     // Stores the image under the address (atomic write, replacing an earlier file). Nothing is stored
-    // when the image cannot be encoded or the address has no cache path.
+    // when the image cannot be encoded or the address has no cache path; a failed write is logged.
     static void save(const std::shared_ptr<UIImage>& image, const std::string& address);
 
     // The image limited to the size: a wide image by the width bound only, a tall or square one by the

@@ -4,6 +4,8 @@
 
 #include "Common/AppStringHelpers.h"
 #include "Common/ApplicationPaths.h"
+#include "Foundation/DamagedFile.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSKeyedArchiver.h"
 
 namespace {
@@ -51,7 +53,10 @@ bool ProjectCategoryManager::loadArchive() {
     registerArchivableClasses();
     auto root = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
     const ArchiveValue::Array* list = root ? root->asArray() : nullptr;
-    if (!list) return false;
+    if (!list) {
+        if (NSFileManager::defaultManager().fileExistsAtPath(*path)) moveDamagedFileAside(*path, "category list");
+        return false;
+    }
     for (const auto& element : *list)
         if (auto item = element.objectAs<ProjectCategoryItem>()) categorys_.push_back(std::move(item));
     return true;

@@ -10,6 +10,7 @@
 
 // Hands the archived full category list (written by ProjectCategoryListModel) to the project tab.
 // The archive is read once, when the shared instance is created; a later archive is seen next start.
+// An archive that cannot be read is moved aside (logged), so the next answer's list can take its place.
 class ProjectCategoryManager : public NSObject {
 public:
     using MessagePresenter = std::function<void(const std::string& message)>;

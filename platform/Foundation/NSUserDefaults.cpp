@@ -1,6 +1,8 @@
 #include "NSUserDefaults.h"
 
+#include "DamagedFile.h"
 #include "NSFileManager.h"
+#include "NSLog.h"
 #include "NSPathUtilities.h"
 
 namespace {
@@ -32,10 +34,17 @@ void NSUserDefaults::loadIfNeeded() const {
     values_.clear();
     auto stored = PlistValue::contentsOfFile(path_, kMaxDefaultsFileBytes);
     if (stored && stored->isDictionary()) values_ = *stored->asDictionary();
+    else if (NSFileManager::defaultManager().fileExistsAtPath(path_)) moveDamagedFileAside(path_, "preferences file");
 }
 
+// A failed write is said once, until a write succeeds again; every later change and synchronize()
+// try again.
 bool NSUserDefaults::persist() {
+    const bool failedBefore = unsaved_;
     unsaved_ = !PlistValue(values_).writeToFile(path_, kDefaultsFileMode);
+    if (unsaved_ && !failedBefore)
+        NSLog("The preferences could not be written to " + path_ + "; they are written again at the next change.");
+    if (!unsaved_ && failedBefore) NSLog("The preferences were written to " + path_ + " again.");
     return !unsaved_;
 }
 

@@ -9,7 +9,9 @@
 // The app's settings: typed values kept in memory and in an XML property list at
 // <home>/Library/Preferences/<domain>.plist, read on first use. Every change is written at once,
 // atomically and with mode 0600 (the file holds the access token). A file that cannot be read as a
-// dictionary counts as empty. A value of another type than the getter's reads as absent.
+// dictionary counts as empty and is moved aside (logged), so that the next write can succeed; a failed
+// write is logged and tried again with the next change or synchronize(). A value of another type than
+// the getter's reads as absent.
 // Thread-safe.
 class NSUserDefaults {
 public:

@@ -1,6 +1,9 @@
 #include "URLSessionEngine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,10 +14,13 @@
 namespace {
 
 constexpr int kPollMilliseconds = 1000;
+constexpr const char* kWorkerThreadName = "url-session";
 
 thread_local const URLSessionEngine* currentWorkerEngine = nullptr;
 
-// Every engine still alive at process exit is stopped and its thread joined.
+// Every engine still alive is stopped, and every worker thread waited for, when the app ends (and at
+// the latest when the process exits). Workers are counted until their very end, detached ones too, so
+// that no worker is still tearing its transfers down while the process runs its exit handlers.
 class EngineRegistry {
 public:
     static EngineRegistry& instance() {
@@ -25,6 +31,14 @@ public:
         std::lock_guard lock(mutex_);
         std::erase_if(engines_, [](const auto& weak) { return weak.expired(); });
         engines_.push_back(engine);
+        ++runningWorkers_;
+    }
+    void workerEnded() {
+        {
+            std::lock_guard lock(mutex_);
+            --runningWorkers_;
+        }
+        workerEnded_.notify_all();
     }
     ~EngineRegistry() { shutdownAll(); }
     void shutdownAll() {
@@ -36,11 +50,17 @@ public:
         for (const auto& weak : engines) {
             if (auto engine = weak.lock()) engine->shutdown();
         }
+        // A worker that ends the app from a completion cannot wait for itself.
+        const int callersOwn = currentWorkerEngine ? 1 : 0;
+        std::unique_lock lock(mutex_);
+        workerEnded_.wait(lock, [&] { return runningWorkers_ <= callersOwn; });
     }
 
 private:
     std::mutex mutex_;
+    std::condition_variable workerEnded_;
     std::vector<std::weak_ptr<URLSessionEngine>> engines_;
+    int runningWorkers_ = 0;
 };
 
 // Without libcurl no transfer can run at all: the program stops with the reason, as it would had the
@@ -63,9 +83,12 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionCon
     auto engine = std::make_shared<URLSessionEngine>(configuration);
     EngineRegistry::instance().add(engine);
     std::lock_guard lock(engine->threadMutex_);
-    engine->thread_ = std::thread([engine] {
+    engine->thread_ = std::thread([engine]() mutable {
+        pthread_setname_np(pthread_self(), kWorkerThreadName);
         engine->run();
         engine->releaseThreadFromWorker();
+        engine.reset();  // the last owner may be this thread
+        EngineRegistry::instance().workerEnded();
     });
     return engine;
 }
@@ -143,7 +166,33 @@ void URLSessionEngine::run() {
         curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
     }
     discardTransfers();
+    discardCommands();
+    closeMultiHandle();
     currentWorkerEngine = nullptr;
+}
+
+bool URLSessionEngine::stopRequested() {
+    std::lock_guard lock(commandMutex_);
+    return stopping_;
+}
+
+// Tasks that never started are dropped here, on the worker, with their completions (never called).
+void URLSessionEngine::discardCommands() {
+    std::vector<Command> commands;
+    std::lock_guard lock(commandMutex_);
+    commands.swap(commands_);
+}
+
+// The multi handle (and the connections it keeps) is closed by the worker itself, before the thread
+// ends, never later by whichever thread drops the engine last.
+void URLSessionEngine::closeMultiHandle() {
+    CURLM* multi;
+    {
+        std::lock_guard lock(commandMutex_);
+        multi = multi_;
+        multi_ = nullptr;
+    }
+    curl_multi_cleanup(multi);
 }
 
 bool URLSessionEngine::applyCommands() {
@@ -192,6 +241,7 @@ void URLSessionEngine::collectFinished() {
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
         if (message->msg != CURLMSG_DONE) continue;
+        if (stopRequested()) return;  // the rest are dropped with the engine
         CURL* handle = message->easy_handle;
         const CURLcode code = message->data.result;
         const auto found = transfers_.find(handle);

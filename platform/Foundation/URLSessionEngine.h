@@ -27,7 +27,8 @@ public:
     // Stops the worker, dropping unfinished transfers without calling their completions.
     // Waits for the thread unless called on it.
     void shutdown();
-    // Shuts every engine still alive down (the app is ending).
+    // Shuts every engine still alive down and waits until every worker thread has ended (the app is
+    // ending): once it returns no completion runs any more.
     static void shutdownAll();
     bool isWorkerThread() const;
 
@@ -48,6 +49,9 @@ private:
     void collectFinished();
     void complete(std::unique_ptr<URLTransfer> transfer);
     void discardTransfers();
+    void discardCommands();
+    void closeMultiHandle();
+    bool stopRequested();
     void releaseThreadFromWorker();
 
     NSURLSessionConfiguration configuration_;

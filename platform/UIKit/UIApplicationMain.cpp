@@ -45,6 +45,7 @@ int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDeleg
     std::thread fonts(warmUpFonts);  // while the storyboard and the first screen's data load
     auto window = UIApplicationLaunch(makeDelegate);
     loop.run();
+    UIApplicationTerminate();
     fonts.join();
     return 0;
 }

@@ -29,6 +29,8 @@ void UIStoryboard::setInitialScene(const std::string& storyboardName, const std:
     storyboards()[storyboardName].initial = identifier;
 }
 
+void UIStoryboard::removeAllForTesting() { storyboards().clear(); }
+
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {
     auto it = storyboards().find(name);
     if (it == storyboards().end() || it->second.scenes.empty()) return nullptr;

@@ -20,6 +20,8 @@ public:
     static void registerScene(const std::string& storyboardName, const std::string& identifier, SceneBuilder builder,
                               ViewBuilder viewBuilder = nullptr);
     static void setInitialScene(const std::string& storyboardName, const std::string& identifier);
+    // Forgets every registered storyboard (tests: one test's storyboard must not launch the next's app).
+    static void removeAllForTesting();
 
     // nullptr when no scene is registered under that storyboard name.
     static std::shared_ptr<UIStoryboard> storyboardWithName(const std::string& name,

@@ -5,15 +5,18 @@
 #include "AppDelegate.h"
 #include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
+#include "Common/Logging.h"
 #include "Common/ProjectCategoryManager.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
 #include "Common/UserManager.h"
 #include "Common/XPMessageWindow.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSUserDefaults.h"
 #include "SDK/AlipaySDK.h"
 #include "SDK/KeyboardManager.h"
 #include "SDK/SDKCallRecorder.h"
@@ -92,6 +95,20 @@ TEST_F(AppDelegateTest, StartUpConfiguresTheServicesInOrderAndStoresTheCategorie
     ProjectCategoryManager::resetForTesting();  // read back what the answer stored
     EXPECT_FALSE(ProjectCategoryManager::defaultManager()->categorys().empty());
     EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
+}
+
+TEST_F(AppDelegateTest, DamagedPreferencesFoundBeforeLaunchAreReportedInTheAppsLog) {
+    auto& files = NSFileManager::defaultManager();
+    const std::string preferences = NSUserDefaults::standardUserDefaults().filePath();
+    NSUserDefaults::resetStandardUserDefaultsForTesting();
+    ASSERT_TRUE(files.createFileAtPath(preferences, "<plist><dict><key>userAccessToken</key><string>tok-9"));
+    // Read before the app's log is set up.
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("userAccessToken"), std::nullopt);
+    launch();
+    flushDebugLog();
+    const std::string log = files.contentsAtPath(debugLogPath()).value_or("");
+    EXPECT_NE(log.find("moved aside to " + preferences + ".damaged"), std::string::npos) << log;
+    EXPECT_EQ(log.find("tok-9"), std::string::npos);
 }
 
 TEST_F(AppDelegateTest, LaunchWithTheServerDownShowsOneToastAndTurnsTheIndicatorOff) {

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "UIKit/UIStoryboard.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ void CarivoTestCase::TearDown() {
     if (previousHome_) setenv("CARIVO_HOME", previousHome_->c_str(), 1);
     else unsetenv("CARIVO_HOME");
     forgetHomeAndDefaults();
+    NSLogSetHandler(nullptr);  // one the test set up, or the app's
+    // A storyboard registered by this test would otherwise make the next test's launch build its screens.
+    UIStoryboard::removeAllForTesting();
     if (!home_.empty()) {
         std::error_code error;
         std::filesystem::remove_all(home_, error);

@@ -2,6 +2,7 @@
 
 #include "Common/ProjectCategoryManager.h"
 #include "Foundation/NSKeyedArchiver.h"
+#include "Foundation/NSLog.h"
 
 bool ProjectCategoryListModel::parseWithJsonObject(const JSON& value) {
     if (!BaseModel::parseWithJsonObject(value)) return false;
@@ -23,5 +24,6 @@ void ProjectCategoryListModel::writeArchive() const {
     ArchiveValue::Array list;
     list.reserve(categoryList.size());
     for (const auto& item : categoryList) list.emplace_back(item);
-    NSKeyedArchiver::archiveRootObject(ArchiveValue(std::move(list)), *path);
+    if (!NSKeyedArchiver::archiveRootObject(ArchiveValue(std::move(list)), *path))
+        NSLog("The category list could not be written to " + *path + "; it is written again with the next answer.");
 }

@@ -7,6 +7,7 @@
 #include "Foundation/NSDigest.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "support/CapturedLog.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(DataCacheTest, SecondSaveReplacesTheFirst) {
     EXPECT_EQ(stored->toJSON(), (JSON{{"second", 2}}));
 }
 
-TEST_F(DataCacheTest, FilesThatHoldNoArchiveReadAsMisses) {
+TEST_F(DataCacheTest, FilesThatHoldNoArchiveReadAsMissesAndAreMovedAsideWithOneLogLine) {
     cache->saveData(ArchiveValue::fromJSON(cachedPageAnswer), "good");
     auto archive = files.contentsAtPath(pathOf("good"));
     ASSERT_TRUE(archive);
@@ -89,10 +90,40 @@ TEST_F(DataCacheTest, FilesThatHoldNoArchiveReadAsMisses) {
         {"empty", ""},
     };
     for (const auto& [key, bytes] : corrupt) {
-        ASSERT_TRUE(files.createFileAtPath(pathOf(key), bytes)) << key;
-        EXPECT_FALSE(cache->dataFromFileId(key)) << key;
+        SCOPED_TRACE(key);
+        CapturedLog log;
+        ASSERT_TRUE(files.createFileAtPath(pathOf(key), bytes));
+        EXPECT_FALSE(cache->dataFromFileId(key));
+        EXPECT_EQ(files.contentsAtPath(pathOf(key) + ".damaged"), bytes);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.text().find("\"" + key + "\""), std::string::npos) << log.text();
+        EXPECT_FALSE(cache->dataFromFileId(key));  // nothing there any more: a plain miss
+        EXPECT_EQ(log.lines().size(), 1u);
     }
     EXPECT_TRUE(cache->dataFromFileId("good"));
+}
+
+TEST_F(DataCacheTest, SomethingInTheWayOfAFileOrTheFolderIsMovedAsideSoTheNextSaveSucceeds) {
+    const auto answer = ArchiveValue::fromJSON(cachedPageAnswer);
+    // A folder where an answer's file should be: the save fails and says so; the next read moves it.
+    ASSERT_TRUE(files.createDirectoryAtPath(pathOf("page") + "/inside", true));
+    CapturedLog log;
+    cache->saveData(answer, "page");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.text().find("could not be written to " + pathOf("page")), std::string::npos) << log.text();
+    EXPECT_FALSE(cache->dataFromFileId("page"));
+    EXPECT_EQ(log.lines().size(), 2u);
+    cache->saveData(answer, "page");
+    EXPECT_EQ(cache->dataFromFileId("page"), answer);
+
+    // A file where the cache folder should be.
+    restart();
+    ASSERT_TRUE(files.removeItemAtPath(cacheFolder()));
+    ASSERT_TRUE(files.createFileAtPath(cacheFolder(), "not a folder"));
+    cache->saveData(answer, "page");
+    EXPECT_EQ(cache->dataFromFileId("page"), answer);
+    EXPECT_EQ(files.contentsAtPath(cacheFolder() + ".damaged"), "not a folder");
+    EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(DataCacheTest, UnregisteredObjectIsNotWritten) {

@@ -13,6 +13,7 @@
 #include "Foundation/NSPathUtilities.h"
 #include "UIKit/NSBundle.h"
 #include "support/AppResources.h"
+#include "support/CapturedLog.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -135,6 +136,20 @@ TEST_F(CategoryTest, MissingOrForeignArchiveGivesOneToastAndNoCategoriesForTheRu
         EXPECT_TRUE(categoriesAtNextStart().empty());
         EXPECT_EQ(toasts.size(), 1u);
     }
+}
+
+TEST_F(CategoryTest, AnUnreadableArchiveIsMovedAsideWithOneLogLineSoTheNextAnswerIsKept) {
+    auto& files = NSFileManager::defaultManager();
+    NSHomeDirectory();
+    ASSERT_TRUE(files.createDirectoryAtPath(archivePath() + "/inside", true));  // no write could replace it
+    CapturedLog log;
+    EXPECT_TRUE(categoriesAtNextStart().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.text().find(archivePath() + ".damaged"), std::string::npos) << log.text();
+
+    receiveCategoryAnswer(twoCategories);
+    EXPECT_EQ(categoriesAtNextStart(), (NamesAndTitles{{"EDU", "教育"}, {"MED", "医疗"}}));
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(CategoryTest, SortTypesComeFromTheBundleInFileOrder) {

@@ -18,6 +18,7 @@
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "support/AppResources.h"
+#include "support/CapturedLog.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -125,9 +126,16 @@ TEST_F(ImageCacheTest, UnknownOrUnreadableFilesAreMisses) {
     EXPECT_TRUE(files.fileExistsAtPath(imageFolder()));
     EXPECT_FALSE(ImageCache::loadImageFromLocalCache(address));
 
-    ASSERT_TRUE(files.createFileAtPath(*ApplicationPaths::imageCachePath(address), "\xFF\xD8 not really a jpeg"));
+    const std::string path = *ApplicationPaths::imageCachePath(address);
+    ASSERT_TRUE(files.createFileAtPath(path, "\xFF\xD8 not really a jpeg"));
     EXPECT_TRUE(ApplicationPaths::imageCacheExists(address));
+    CapturedLog log;
     EXPECT_FALSE(ImageCache::loadImageFromLocalCache(address));
+    // Moved aside, with one line in the log: the next download can be stored.
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address));
+    EXPECT_EQ(files.contentsAtPath(path + ".damaged"), "\xFF\xD8 not really a jpeg");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.text().find(path), std::string::npos);
 
     bool called = false;
     std::shared_ptr<UIImage> result = solidImage(1, 1, UIColor::redColor());
@@ -137,6 +145,16 @@ TEST_F(ImageCacheTest, UnknownOrUnreadableFilesAreMisses) {
     });
     EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return called; }, 10));
     EXPECT_FALSE(result);
+}
+
+TEST_F(ImageCacheTest, APictureThatCannotBeStoredIsLogged) {
+    const std::string path = *ApplicationPaths::imageCachePath(address);
+    ASSERT_TRUE(files.createDirectoryAtPath(path + "/inside", true));
+    CapturedLog log;
+    ImageCache::save(solidImage(4, 4, UIColor::redColor()), address);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.text().find("could not be stored in the image cache at " + path), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find(address), std::string::npos);  // the address may carry a token
 }
 
 TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainQueue) {

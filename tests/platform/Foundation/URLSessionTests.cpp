@@ -18,6 +18,8 @@
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
+#include "Foundation/URLSessionEngine.h"
+#include "support/DownloadsInFlight.h"
 
 namespace {
 
@@ -491,6 +493,29 @@ TEST(URLSessionExit, WorkersAreStoppedAndJoinedWhenTheProcessExits) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A child process that shuts the sessions down while pictures are downloading on the shared session
+// and on sessions already released (their last owners are their own tasks), after `completedBeforeEnd`
+// of them have been stored.
+[[noreturn]] void shutDownWithPicturesDownloading(int completedBeforeEnd) {
+    DownloadsInFlight pictures;
+    const auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    pictures.start(60, {NSURLSession::sharedSession(), NSURLSession::sessionWithConfiguration(configuration),
+                        NSURLSession::sessionWithConfiguration(configuration)});
+    pictures.waitForCompleted(completedBeforeEnd);
+    URLSessionEngine::shutdownAll();
+    pictures.ended();
+    std::exit(0);
+}
+
+TEST(URLSessionExit, NoCompletionRunsOnceTheSessionsAreShutDownWithPicturesStillDownloading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The sessions end at a different moment of the downloads each time.
+    for (int completedBeforeEnd = 0; completedBeforeEnd < 40; completedBeforeEnd += 8) {
+        EXPECT_EXIT(shutDownWithPicturesDownloading(completedBeforeEnd), ::testing::ExitedWithCode(0), "")
+            << "ended after " << completedBeforeEnd << " pictures";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSUserDefaults.h"
+#include "support/CapturedLog.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -81,25 +82,63 @@ TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsAbsent) {
     EXPECT_EQ(defaults().doubleForKey("number"), 3.0);
 }
 
-TEST_F(UserDefaultsTest, CorruptFileReadsAsEmptyAndIsReplacedOnTheNextChange) {
-    const std::string cases[] = {
+TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyIsMovedAsideWithOneLogLineAndIsReplacedOnTheNextChange) {
+    const std::optional<std::string> cases[] = {
         "",
         std::string("\x00\x01\x02garbage\xff", 12),
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>userAccessToken</key><string>abc",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>userAccessToken</key><string>abc-secret",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>not a dictionary</string></array></plist>",
         "{\"userAccessToken\":\"json is not a property list\"}",
+        std::nullopt,  // a folder where the file should be: no write could ever replace it
     };
+    auto& files = NSFileManager::defaultManager();
     for (const auto& content : cases) {
+        SCOPED_TRACE(content.value_or("a folder"));
         NSHomeDirectory();  // creates the folders
-        ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(defaultsFile(), content));
+        files.removeItemAtPath(defaultsFile());
+        if (content) ASSERT_TRUE(files.createFileAtPath(defaultsFile(), *content));
+        else ASSERT_TRUE(files.createDirectoryAtPath(defaultsFile() + "/inside", true));
         restart();
+        CapturedLog log;
         EXPECT_EQ(defaults().stringForKey("userAccessToken"), std::nullopt);
         EXPECT_TRUE(defaults().dictionaryRepresentation().empty());
+
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.text().find(defaultsFile() + ".damaged"), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("abc-secret"), std::string::npos);
+        bool isFolder = false;
+        ASSERT_TRUE(files.fileExistsAtPath(defaultsFile() + ".damaged", &isFolder));
+        if (content) EXPECT_EQ(files.contentsAtPath(defaultsFile() + ".damaged"), *content);
+        else EXPECT_TRUE(isFolder);
 
         defaults().setString("fresh", "userAccessToken");
         restart();
         EXPECT_EQ(defaults().stringForKey("userAccessToken"), "fresh");
+        EXPECT_EQ(log.lines().size(), 1u);
     }
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteIsLoggedOnceAndTriedAgainAtTheNextChange) {
+    auto& files = NSFileManager::defaultManager();
+    defaults().setString("kept", "first");
+    ASSERT_TRUE(files.removeItemAtPath(defaultsFile()));
+    ASSERT_TRUE(files.createDirectoryAtPath(defaultsFile() + "/inside", true));  // in the way of every write
+
+    CapturedLog log;
+    defaults().setString("secret-token", "userAccessToken");
+    defaults().setString("also kept", "second");
+    EXPECT_FALSE(defaults().synchronize());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.text().find("could not be written to " + defaultsFile()), std::string::npos) << log.text();
+
+    ASSERT_TRUE(files.removeItemAtPath(defaultsFile()));
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.text().find("secret-token"), std::string::npos);
+    restart();
+    EXPECT_EQ(defaults().stringForKey("first"), "kept");
+    EXPECT_EQ(defaults().stringForKey("second"), "also kept");
+    EXPECT_EQ(defaults().stringForKey("userAccessToken"), "secret-token");
 }
 
 TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenWithoutLeftovers) {

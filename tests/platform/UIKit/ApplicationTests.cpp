@@ -7,18 +7,23 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "support/DownloadsInFlight.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -317,4 +322,44 @@ TEST_F(ApplicationTest, NamedImagesComeFromTheResourceDirectory) {
     EXPECT_EQ(stretchable->capInsets(), UIEdgeInsetsMake(1, 1, 1, 1));
     EXPECT_FALSE(plain->isResizable());
     UIImage::setResourceDirectory("");
+}
+
+namespace {
+
+// Its launch starts the pictures downloading.
+class PictureDownloadingDelegate : public UIApplicationDelegate {
+public:
+    explicit PictureDownloadingDelegate(DownloadsInFlight& pictures) : pictures_(pictures) {}
+    bool application_didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) override {
+        pictures_.start(60, {NSURLSession::sharedSession()});
+        return true;
+    }
+
+private:
+    DownloadsInFlight& pictures_;
+};
+
+// A child process running an app whose main loop is stopped once `completedBeforeEnd` pictures are
+// stored; it checks nothing of the network outlives UIApplicationMain.
+[[noreturn]] void runAppUntilSomePicturesAreStored(int completedBeforeEnd) {
+    NSRunLoop::main().useRealClock();
+    DownloadsInFlight pictures;
+    std::thread ender([&] {
+        pictures.waitForCompleted(completedBeforeEnd);
+        dispatch_async(dispatch_get_main_queue(), [] { NSRunLoop::main().stop(); });
+    });
+    UIApplicationMain(0, nullptr, [&] { return std::make_shared<PictureDownloadingDelegate>(pictures); });
+    ender.join();
+    pictures.ended();
+    std::exit(0);
+}
+
+}  // namespace
+
+TEST_F(ApplicationTest, NoPictureCompletionRunsAfterUIApplicationMainReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int completedBeforeEnd = 0; completedBeforeEnd < 40; completedBeforeEnd += 8) {
+        EXPECT_EXIT(runAppUntilSomePicturesAreStored(completedBeforeEnd), ::testing::ExitedWithCode(0), "")
+            << "ended after " << completedBeforeEnd << " pictures";
+    }
 }
