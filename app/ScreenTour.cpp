@@ -189,9 +189,10 @@ void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& na
     }
     if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
     tour.show(window, "donate");
-    // Paid, so that the user's supported projects list it.
+    // Paid, so that the user's supported projects list it; its toast goes before the next picture.
     tour.host().tapButtonWithTitle(window, "去支付");
     tour.settle();
+    tour.host().advance(2);
 }
 
 // Login, the three registration steps, the password reset and the phone binding.
@@ -292,6 +293,8 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
         // The gender the profile shows is chosen again (男 when it shows none).
         const auto texts = TestHost::visibleTexts(window);
         tour.host().tapPresentedButton(std::find(texts.begin(), texts.end(), "女") != texts.end() ? "女" : "男");
+        tour.settle();
+        tour.host().advance(2);  // the toast of the change goes
     }
     PageJumpManager::gotoUserNameUpdate(profile.get());
     tour.show(window, "nickname");
@@ -323,6 +326,10 @@ int runScreenTour(const std::string& folder) {
     if (page && page->tableView() && navigation) {
         tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
         tour.show(window, "project-detail");
+        if (tour.host().tapButtonWithTitle(window, "分 享")) {
+            tour.show(window, "share-sheet");
+            tour.host().tapPresentedButton("取消");
+        }
         auto detail = navigation->topViewController();
         visitNotices(tour, navigation, window);
         navigation->popToViewController(detail, false);
