@@ -1,5 +1,6 @@
 #include "UIKeyboardInput.h"
 
+#include "UIAlertWindow.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -120,6 +121,7 @@ bool UIKeyboardInput::dismissKeyboard() {
 }
 
 bool UIKeyboardInput::goBack() {
+    if (UIAlertWindow::current()) return false;  // an alert or sheet holds the screen under it
     auto window = keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) return false;

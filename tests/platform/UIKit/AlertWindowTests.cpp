@@ -12,6 +12,8 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIKeyboardInput.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 
@@ -119,6 +121,20 @@ TEST_F(AlertWindowTest, TheScreenUnderAnAlertTakesNoTapUntilItIsDismissed) {
     EXPECT_EQ(choices->clicked, std::vector<int64_t>{0});
     EXPECT_TRUE(host.tap(button));
     EXPECT_EQ(screenTaps, 2);
+}
+
+TEST_F(AlertWindowTest, TheBackKeyLeavesTheScreenUnderASheet) {
+    auto navigation = UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    window->setRootViewController(navigation);
+    host.settle();
+    auto sheet = UIActionSheet::create("确定退出登录？", choices, "取消", std::nullopt, {"确定"});
+    sheet->showInView(navigation->topViewController()->view());
+    EXPECT_FALSE(UIKeyboardInput::goBack());
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    ASSERT_TRUE(host.tapPresentedButton("取消"));
+    EXPECT_TRUE(UIKeyboardInput::goBack());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(AlertWindowTest, TheNewestAlertShowsAndTheOlderOneReturnsAfterIt) {
