@@ -18,10 +18,8 @@ private:
 };
 
 PagingCarousel::PagingCarousel(CGRect frame)
-    : UIView(frame),
-      track_(std::make_shared<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height))),
-      trackObserver_(std::make_shared<TrackObserver>(this)),
-      contentView_(UIView::create()) {
+    : UIView(frame), track_(std::make_shared<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height))),
+      trackObserver_(std::make_shared<TrackObserver>(this)), contentView_(UIView::create()) {
     setClipsToBounds(true);
     track_->setPagingEnabled(true);
     track_->setShowsHorizontalScrollIndicator(false);
@@ -30,8 +28,8 @@ PagingCarousel::PagingCarousel(CGRect frame)
     track_->setDelegate(trackObserver_);
     addSubview(track_);
     track_->addSubview(contentView_);
-    addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
-        [this](UIGestureRecognizer&) { tapItemAtIndex(currentItemIndex_); }));
+    addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { tapItemAtIndex(currentItemIndex_); }));
     placeItemViews();
 }
 
@@ -110,7 +108,9 @@ void PagingCarousel::trackDidScroll() {
     int64_t step = offset > 0 ? 1 : -1;
     auto view = itemViewAtIndex(normalizedIndex(currentItemIndex_ + step));
     CGSize size = bounds().size;
-    if (view) view->setFrame(CGRectMake(static_cast<double>(currentItemIndex_ + step) * size.width, 0, size.width, size.height));
+    if (view)
+        view->setFrame(
+            CGRectMake(static_cast<double>(currentItemIndex_ + step) * size.width, 0, size.width, size.height));
 }
 
 void PagingCarousel::trackDidSettle() {
@@ -119,8 +119,10 @@ void PagingCarousel::trackDidSettle() {
     int64_t step = width > 0 ? static_cast<int64_t>(std::lround(track_->contentOffset().x / width)) : 0;
     track_->setContentOffset({0, 0});
     int64_t target = step == 0 ? -1 : normalizedIndex(currentItemIndex_ + step);
-    if (target >= 0) setCurrentItemIndex(target);
-    else placeItemViews();
+    if (target >= 0)
+        setCurrentItemIndex(target);
+    else
+        placeItemViews();
 }
 
 // The item an index names: wrapped into range when wrapping, else the index itself when in range; -1 for

@@ -27,9 +27,12 @@ struct PlatformLook {
 };
 
 const PlatformLook kLooks[] = {
-    {"sina", "新浪微博", "微博", 0.90, 0.22, 0.20},  {"wxsession", "微信好友", "微信", 0.16, 0.71, 0.24},
-    {"wxtimeline", "微信朋友圈", "朋友圈", 0.38, 0.74, 0.27}, {"qq", "QQ", "QQ", 0.12, 0.60, 0.95},
-    {"qzone", "QQ空间", "空间", 0.98, 0.73, 0.10},     {"email", "邮件", "邮件", 0.30, 0.55, 0.95},
+    {"sina", "新浪微博", "微博", 0.90, 0.22, 0.20},
+    {"wxsession", "微信好友", "微信", 0.16, 0.71, 0.24},
+    {"wxtimeline", "微信朋友圈", "朋友圈", 0.38, 0.74, 0.27},
+    {"qq", "QQ", "QQ", 0.12, 0.60, 0.95},
+    {"qzone", "QQ空间", "空间", 0.98, 0.73, 0.10},
+    {"email", "邮件", "邮件", 0.30, 0.55, 0.95},
     {"sms", "短信", "短信", 0.22, 0.78, 0.40},
 };
 
@@ -57,20 +60,21 @@ std::shared_ptr<UIView> makeIcon(const std::string& platformName) {
 
 }  // namespace
 
-ShareSheetView::ShareSheetView(const std::vector<std::string>& platforms, std::function<void(const std::string&)> choose,
-                               std::function<void()> cancel) {
+ShareSheetView::ShareSheetView(const std::vector<std::string>& platforms,
+                               std::function<void(const std::string&)> choose, std::function<void()> cancel) {
     group_ = UIAlertPanelParts::makeBox();
     addSubview(group_);
     header_ = UIAlertPanelParts::makeRow();
-    headerLabel_ = UIAlertPanelParts::makeLabel("分享到", UIFont::systemFontOfSize(13), UIAlertPanelParts::secondaryTextColor());
+    headerLabel_ =
+        UIAlertPanelParts::makeLabel("分享到", UIFont::systemFontOfSize(13), UIAlertPanelParts::secondaryTextColor());
     header_->addSubview(headerLabel_);
     group_->addSubview(header_);
     grid_ = UIAlertPanelParts::makeRow();
     group_->addSubview(grid_);
     for (const auto& platform : platforms) {
         // The choice may close the sheet: the tile keeps its own copy of what to call.
-        auto tile = UIAlertPanelParts::makeButton(displayName(platform), UIFont::systemFontOfSize(12), UIColor::darkGrayColor(),
-                                                  [choose, platform] {
+        auto tile = UIAlertPanelParts::makeButton(displayName(platform), UIFont::systemFontOfSize(12),
+                                                  UIColor::darkGrayColor(), [choose, platform] {
                                                       if (choose) choose(platform);
                                                   });
         tile->setContentEdgeInsets({kShareIconSize + 12, 0, 4, 0});
@@ -80,8 +84,8 @@ ShareSheetView::ShareSheetView(const std::vector<std::string>& platforms, std::f
         grid_->addSubview(tile);
     }
     cancelBox_ = UIAlertPanelParts::makeBox();
-    cancelButton_ = UIAlertPanelParts::makeButton("取消", UIFont::boldSystemFontOfSize(20), UIAlertPanelParts::actionColor(),
-                                                  std::move(cancel));
+    cancelButton_ = UIAlertPanelParts::makeButton("取消", UIFont::boldSystemFontOfSize(20),
+                                                  UIAlertPanelParts::actionColor(), std::move(cancel));
     cancelBox_->addSubview(cancelButton_);
     addSubview(cancelBox_);
 }
@@ -112,7 +116,8 @@ void ShareSheetView::layoutSubviews() {
     for (size_t i = 0; i < tiles_.size(); ++i) {
         double column = static_cast<double>(i % kShareTilesPerRow);
         double row = static_cast<double>(i / kShareTilesPerRow);
-        tiles_[i]->setFrame(CGRectMake(column * tileWidth, kShareGridPadding + row * kShareTileHeight, tileWidth, kShareTileHeight));
+        tiles_[i]->setFrame(
+            CGRectMake(column * tileWidth, kShareGridPadding + row * kShareTileHeight, tileWidth, kShareTileHeight));
         icons_[i]->setFrame(CGRectMake((tileWidth - kShareIconSize) / 2, 8, kShareIconSize, kShareIconSize));
     }
     cancelBox_->setFrame(CGRectMake(kShareMargin, group + kShareCancelGap, width, kShareCancelHeight));

@@ -172,7 +172,8 @@ void TestHost::drag(UIWindow& window, CGPoint from, CGPoint to, double seconds) 
         NSRunLoop::main().advance(seconds / kSteps);
         double t = static_cast<double>(step) / kSteps;
         CGPoint point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-        touches_.touch(step == kSteps ? UITouchPhase::Ended : UITouchPhase::Moved, window.convertPointToSuperview(point));
+        touches_.touch(step == kSteps ? UITouchPhase::Ended : UITouchPhase::Moved,
+                       window.convertPointToSuperview(point));
     }
     settle();
 }
@@ -271,8 +272,6 @@ bool TestHost::snapshot(const std::shared_ptr<UIView>& view, const std::string& 
     if (!target) return false;
     return renderViewToPNG(*target, path, UIScreen::mainScreen()->scale());
 }
-
-bool TestHost::snapshotScreen(const std::string& path) { return renderScreenToPNG(path, UIScreen::mainScreen()->scale()); }
 
 // MARK: Pull-to-refresh and load-more
 

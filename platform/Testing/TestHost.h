@@ -100,8 +100,6 @@ public:
 
     // Writes a PNG of the view (or the window) as drawn; false when rendering fails.
     bool snapshot(const std::shared_ptr<UIView>& view, const std::string& path) const;
-    // Writes a PNG of the screen: every shown window, back to front.
-    static bool snapshotScreen(const std::string& path);
 
     // --- Pull-to-refresh and load-more --------------------------------------------------------------
     // A person's pull past the top: the header in the scroll view's slot begins refreshing (nothing

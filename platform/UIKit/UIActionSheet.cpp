@@ -77,11 +77,7 @@ void UIActionSheet::dismissWithClickedButtonIndex(int64_t index, bool) {
 }
 
 std::vector<std::shared_ptr<UIActionSheet>> UIActionSheet::shownSheets() {
-    std::vector<std::shared_ptr<UIActionSheet>> sheets;
-    for (const auto& panel : UIAlertWindow::presentedPanels()) {
-        if (auto sheet = std::dynamic_pointer_cast<UIActionSheet>(panel)) sheets.push_back(sheet);
-    }
-    return sheets;
+    return UIAlertWindow::presentedPanelsOfKind<UIActionSheet>();
 }
 
 std::shared_ptr<UIActionSheet> UIActionSheet::topSheet() {
@@ -101,7 +97,8 @@ void UIActionSheet::resetShownSheetsForTesting() {
 std::shared_ptr<UIButton> UIActionSheet::makeButtonView(int64_t index) {
     std::weak_ptr<UIActionSheet> weakSelf = sharedAs<UIActionSheet>();
     auto font = index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20);
-    auto color = index == destructiveButtonIndex_ ? UIAlertPanelParts::destructiveColor() : UIAlertPanelParts::actionColor();
+    auto color =
+        index == destructiveButtonIndex_ ? UIAlertPanelParts::destructiveColor() : UIAlertPanelParts::actionColor();
     return UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, color, [weakSelf, index] {
         if (auto sheet = weakSelf.lock()) sheet->clickButtonAtIndex(index);
     });
@@ -113,7 +110,8 @@ void UIActionSheet::buildPanel() {
     group_ = UIAlertPanelParts::makeBox();
     addSubview(group_);
     header_ = UIAlertPanelParts::makeRow();
-    titleLabel_ = UIAlertPanelParts::makeLabel(title_, UIFont::systemFontOfSize(13), UIAlertPanelParts::secondaryTextColor());
+    titleLabel_ =
+        UIAlertPanelParts::makeLabel(title_, UIFont::systemFontOfSize(13), UIAlertPanelParts::secondaryTextColor());
     header_->addSubview(titleLabel_);
     group_->addSubview(header_);
     groupButtons_.clear();
@@ -161,8 +159,10 @@ void UIActionSheet::layoutSubviews() {
     double title = titleHeight(width);
     header_->setHidden(title == 0);
     header_->setFrame(CGRectMake(0, 0, width, title));
-    titleLabel_->setFrame(CGRectMake(kSheetTitleInset, kSheetTitleInset, width - 2 * kSheetTitleInset, title - 2 * kSheetTitleInset));
-    double group = UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width, kSheetButtonHeight);
+    titleLabel_->setFrame(
+        CGRectMake(kSheetTitleInset, kSheetTitleInset, width - 2 * kSheetTitleInset, title - 2 * kSheetTitleInset));
+    double group =
+        UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width, kSheetButtonHeight);
     group_->setHidden(group == 0);
     group_->setFrame(CGRectMake(kSheetMargin, 0, width, group));
     if (!cancelBox_) return;

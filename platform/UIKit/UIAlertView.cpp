@@ -77,11 +77,7 @@ void UIAlertView::dismissWithClickedButtonIndex(int64_t index, bool) {
 }
 
 std::vector<std::shared_ptr<UIAlertView>> UIAlertView::shownAlerts() {
-    std::vector<std::shared_ptr<UIAlertView>> alerts;
-    for (const auto& panel : UIAlertWindow::presentedPanels()) {
-        if (auto alert = std::dynamic_pointer_cast<UIAlertView>(panel)) alerts.push_back(alert);
-    }
-    return alerts;
+    return UIAlertWindow::presentedPanelsOfKind<UIAlertView>();
 }
 
 std::shared_ptr<UIAlertView> UIAlertView::topAlert() {
@@ -125,7 +121,8 @@ void UIAlertView::buildPanel() {
         auto font = index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17);
         auto button = UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, UIAlertPanelParts::actionColor(),
                                                     [weakSelf, index] {
-                                                        if (auto alert = weakSelf.lock()) alert->clickButtonAtIndex(index);
+                                                        if (auto alert = weakSelf.lock())
+                                                            alert->clickButtonAtIndex(index);
                                                     });
         box_->addSubview(button);
         buttonViews_.push_back(button);

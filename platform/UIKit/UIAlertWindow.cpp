@@ -38,7 +38,8 @@ void UIAlertWindow::dismiss(const UIView& panel) {
     auto window = slot();
     if (!window) return;
     auto& shown = window->presentations_;
-    auto found = std::find_if(shown.begin(), shown.end(), [&](const Presentation& p) { return p.panel.get() == &panel; });
+    auto found =
+        std::find_if(shown.begin(), shown.end(), [&](const Presentation& p) { return p.panel.get() == &panel; });
     if (found == shown.end()) return;
     auto keepAlive = found->panel;
     shown.erase(found);
@@ -84,7 +85,7 @@ void UIAlertWindow::place(const Presentation& presentation) const {
     if (presentation.placement == UIAlertPlacement::Bottom) {
         presentation.panel->setFrame(CGRectMake(0, screen.height - size.height, screen.width, size.height));
     } else {
-        presentation.panel->setFrame(CGRectMake((screen.width - size.width) / 2, (screen.height - size.height) / 2,
-                                                size.width, size.height));
+        presentation.panel->setFrame(
+            CGRectMake((screen.width - size.width) / 2, (screen.height - size.height) / 2, size.width, size.height));
     }
 }

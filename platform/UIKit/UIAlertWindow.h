@@ -23,6 +23,14 @@ public:
     static void dismiss(const UIView& panel);
     // The presented panels, oldest first.
     static std::vector<std::shared_ptr<UIView>> presentedPanels();
+    // Those of one kind (alerts, sheets), oldest first.
+    template <class Kind>
+    static std::vector<std::shared_ptr<Kind>> presentedPanelsOfKind() {
+        std::vector<std::shared_ptr<Kind>> found;
+        for (const auto& panel : presentedPanels())
+            if (auto match = std::dynamic_pointer_cast<Kind>(panel)) found.push_back(match);
+        return found;
+    }
     // The window while something is presented, else nullptr.
     static std::shared_ptr<UIAlertWindow> current();
     // Takes every panel away without telling anyone.

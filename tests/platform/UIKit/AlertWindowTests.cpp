@@ -43,7 +43,8 @@ protected:
     CGPoint centreOfPresentedButton(const std::string& title) {
         for (const auto& found : TestHost::findViews<UIButton>(UIAlertWindow::current())) {
             if (found->currentTitle() == title && TestHost::isVisibleOnScreen(*found))
-                return found->convertPointToView({found->bounds().size.width / 2, found->bounds().size.height / 2}, nullptr);
+                return found->convertPointToView({found->bounds().size.width / 2, found->bounds().size.height / 2},
+                                                 nullptr);
         }
         ADD_FAILURE() << "no button " << title;
         return {-1, -1};
@@ -91,7 +92,8 @@ TEST_F(AlertWindowTest, TheSheetsCancelButtonSitsApartUnderTheOthers) {
     auto sheet = UIActionSheet::create("请选择", choices, "取消", std::nullopt, {"男", "女"});
     sheet->showInView(screen->view());
     host.settle();
-    CGRect male = frameOfPresentedButton("男"), female = frameOfPresentedButton("女"), cancel = frameOfPresentedButton("取消");
+    CGRect male = frameOfPresentedButton("男"), female = frameOfPresentedButton("女"),
+           cancel = frameOfPresentedButton("取消");
     EXPECT_LT(CGRectGetMaxY(male), female.origin.y);
     EXPECT_GE(cancel.origin.y - CGRectGetMaxY(female), 8) << "a gap between the group and the cancel button";
     EXPECT_LT(CGRectGetMaxY(cancel), 480);
