@@ -32,7 +32,6 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
 #include "Testing/TestHost.h"
-#include "UIKit/UIActionSheet.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
@@ -56,10 +55,11 @@ public:
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
         settle();
         std::string path = folder_ + "/" + name + ".png";
-        bool drawn = renderViewToPNG(*window, path);
+        // The whole screen: the window and any alert or sheet over it.
+        bool drawn = window && renderScreenToPNG(path);
         if (drawn) ++drawnCount_;
         std::printf("\n[%s] %s\n", name.c_str(), drawn ? path.c_str() : "(not drawn)");
-        for (const auto& text : TestHost::visibleTexts(window)) std::printf("  %s\n", text.c_str());
+        for (const auto& text : TestHost::screenTexts()) std::printf("  %s\n", text.c_str());
     }
 
     // Where the pictures are and where the app's own diagnostics went.
@@ -182,11 +182,17 @@ void visitDonation(Tour& tour, const std::shared_ptr<UINavigationController>& na
         tour.host().typeText(field, "50");
         field->resignFirstResponder();
     }
+    // Alipay first: the payment page opens and the screen asks whether it was paid; not yet.
+    if (tour.host().tapRowShowing(window, "支付宝") && tour.host().tapButtonWithTitle(window, "去支付")) {
+        tour.show(window, "donate-paid-question");
+        tour.host().tapPresentedButton("未支付");
+    }
     if (table->numberOfRowsInSection(2) > 2) tour.host().selectRow(table, NSIndexPath::indexPathForRow(2, 2));
     tour.show(window, "donate");
-    // Paid, so that the user's supported projects list it.
+    // Paid, so that the user's supported projects list it; its toast goes before the next picture.
     tour.host().tapButtonWithTitle(window, "去支付");
     tour.settle();
+    tour.host().advance(2);
 }
 
 // Login, the three registration steps, the password reset and the phone binding.
@@ -228,11 +234,7 @@ void logOutIfSignedIn(Tour& tour, const std::shared_ptr<UINavigationController>&
     const auto texts = TestHost::visibleTexts(window);
     if (std::find(texts.begin(), texts.end(), "登录/注册") != texts.end()) return;
     if (!tour.host().tapRowShowing(window, "设置") || !tour.host().tapRowShowing(window, "退出登录")) return;
-    if (auto sheet = UIActionSheet::topSheet()) {
-        const auto titles = sheet->buttonTitles();
-        auto confirm = std::find(titles.begin(), titles.end(), "确定");
-        if (confirm != titles.end()) sheet->clickButtonAtIndex(confirm - titles.begin());
-    }
+    tour.host().tapPresentedButton("确定");
     navigation->popToRootViewControllerAnimated(false);
     tour.settle();
 }
@@ -275,6 +277,10 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
     }
     if (tour.host().tapRowShowing(window, "设置")) {
         tour.show(window, "settings");
+        if (tour.host().tapRowShowing(window, "退出登录")) {
+            tour.show(window, "logout-sheet");
+            tour.host().tapPresentedButton("取消");
+        }
         if (tour.host().tapRowShowing(window, "更改密码")) tour.show(window, "password-change");
         back();
     }
@@ -282,6 +288,14 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
     auto profile = topAs<UserInfoUpdateViewController>(navigation);
     tour.show(window, "profile");
     if (!profile) return;
+    if (tour.host().tapRowShowing(window, "性别")) {
+        tour.show(window, "gender-sheet");
+        // The gender the profile shows is chosen again (男 when it shows none).
+        const auto texts = TestHost::visibleTexts(window);
+        tour.host().tapPresentedButton(std::find(texts.begin(), texts.end(), "女") != texts.end() ? "女" : "男");
+        tour.settle();
+        tour.host().advance(2);  // the toast of the change goes
+    }
     PageJumpManager::gotoUserNameUpdate(profile.get());
     tour.show(window, "nickname");
     navigation->popViewControllerAnimated(false);
@@ -310,6 +324,10 @@ int walkThroughTheScreens(const std::string& folder) {
     if (page && page->tableView() && navigation) {
         tour.host().selectRow(page->tableView(), NSIndexPath::indexPathForRow(0, 0));
         tour.show(window, "project-detail");
+        if (tour.host().tapButtonWithTitle(window, "分 享")) {
+            tour.show(window, "share-sheet");
+            tour.host().tapPresentedButton("取消");
+        }
         auto detail = navigation->topViewController();
         visitNotices(tour, navigation, window);
         navigation->popToViewController(detail, false);

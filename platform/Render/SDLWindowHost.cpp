@@ -9,13 +9,11 @@
 
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
 
 namespace {
 
@@ -206,16 +204,7 @@ void SDLWindowHost::composeFrame(cairo_t* cr) {
     cairo_paint(cr);
     cairo_restore(cr);
     layers_.beginFrame();
-    for (const auto& window : UIApplication::sharedApplication()->windows()) {
-        if (window->isHidden()) continue;
-        window->layoutIfNeeded();
-        CGPoint origin = window->frame().origin;
-        cairo_save(cr);
-        cairo_translate(cr, std::lround(origin.x * scale_), std::lround(origin.y * scale_));
-        cairo_scale(cr, scale_, scale_);
-        drawViewTree(cr, *window, &layers_);
-        cairo_restore(cr);
-    }
+    drawScreen(cr, scale_, &layers_);
     layers_.endFrame();
     cairo_save(cr);
     cairo_scale(cr, scale_, scale_);

@@ -6,21 +6,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "Render/PNGWriter.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/UIActivityIndicatorView.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 #include "UIKit/WebPageView.h"
+#include "UIKit/UIWindow.h"
 #include "Render/ViewLayerCache.h"
 
 namespace {
@@ -410,12 +414,13 @@ void drawViewTree(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
 
 namespace {
 
-// Draws the view straight into `pixels`, resized to the picture and cleared; false when there is no picture.
-// cairo draws into the vector's own memory: no surface of its own to allocate and copy out of.
-bool drawView(const UIView& view, double scale, RenderedPixels& pixels) {
+// Draws a picture of `size` points straight into `pixels`, resized to the picture and cleared: `paint`
+// draws into a context whose unit is one pixel. False when there is no picture. cairo draws into the
+// vector's own memory: no surface of its own to allocate and copy out of.
+bool drawPicture(CGSize size, double scale, RenderedPixels& pixels, const std::function<void(cairo_t*)>& paint) {
     if (!(scale > 0) || !std::isfinite(scale)) return false;
-    int width = pixelExtent(view.bounds().size.width, scale);
-    int height = pixelExtent(view.bounds().size.height, scale);
+    int width = pixelExtent(size.width, scale);
+    int height = pixelExtent(size.height, scale);
     if (width == 0 || height == 0) return false;
     pixels.width = width;
     pixels.height = height;
@@ -426,13 +431,24 @@ bool drawView(const UIView& view, double scale, RenderedPixels& pixels) {
     bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     if (drawn) {
         cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, scale, scale);
-        drawViewTree(cr, view);
+        paint(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
     }
     cairo_surface_destroy(surface);
     return drawn;
+}
+
+bool drawView(const UIView& view, double scale, RenderedPixels& pixels) {
+    return drawPicture(view.bounds().size, scale, pixels, [&](cairo_t* cr) {
+        cairo_scale(cr, scale, scale);
+        drawViewTree(cr, view);
+    });
+}
+
+bool drawScreenPicture(double scale, RenderedPixels& pixels) {
+    return drawPicture(UIScreen::mainScreen()->bounds().size, scale, pixels,
+                       [&](cairo_t* cr) { drawScreen(cr, scale); });
 }
 
 // Written next to the path first and moved over it only when whole.
@@ -469,13 +485,42 @@ std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale) {
     return std::make_shared<UIImage>(rendered->width, rendered->height, std::move(rendered->argb), scale);
 }
 
-bool renderViewToPNG(const UIView& view, const std::string& path, double scale) {
-    // Pictures are written one after another at the same size: their memory is kept for the next one, as
-    // first touches of freshly mapped pages cost more than drawing into them. A huge one is let go.
+namespace {
+// Pictures are written one after another at the same size: their memory is kept for the next one, as
+// first touches of freshly mapped pages cost more than drawing into them. A huge one is let go.
+bool writePicture(const std::function<bool(RenderedPixels&)>& draw, const std::string& path) {
     constexpr size_t kKeptPixels = size_t{2048} * 2048;
     thread_local RenderedPixels rendered;
-    bool drawn = drawView(view, scale, rendered);
+    bool drawn = draw(rendered);
     bool written = drawn && writePixelsToFile(rendered, path);
     if (rendered.argb.capacity() > kKeptPixels) rendered.argb = {};
     return written;
+}
+}  // namespace
+
+bool renderViewToPNG(const UIView& view, const std::string& path, double scale) {
+    return writePicture([&](RenderedPixels& pixels) { return drawView(view, scale, pixels); }, path);
+}
+
+void drawScreen(cairo_t* cr, double scale, ViewLayerCache* cache) {
+    for (const auto& window : UIApplication::sharedApplication()->windows()) {
+        if (window->isHidden()) continue;
+        window->layoutIfNeeded();
+        CGPoint origin = window->frame().origin;
+        cairo_save(cr);
+        cairo_translate(cr, std::lround(origin.x * scale), std::lround(origin.y * scale));
+        cairo_scale(cr, scale, scale);
+        drawViewTree(cr, *window, cache);
+        cairo_restore(cr);
+    }
+}
+
+std::optional<RenderedPixels> renderScreen(double scale) {
+    RenderedPixels result;
+    if (!drawScreenPicture(scale, result)) return std::nullopt;
+    return result;
+}
+
+bool renderScreenToPNG(const std::string& path, double scale) {
+    return writePicture([&](RenderedPixels& pixels) { return drawScreenPicture(scale, pixels); }, path);
 }

@@ -35,5 +35,11 @@ std::optional<RenderedPixels> renderView(const UIView& view, double scale = 2);
 // The pixels only (width = ceil(bounds.width × scale)).
 std::optional<std::vector<uint32_t>> renderViewToPixels(const UIView& view, double scale = 2);
 bool renderViewToPNG(const UIView& view, const std::string& path, double scale = 2);
+// The screen: every shown window of the application, back to front, each laid out and drawn at its
+// frame's origin (rounded to whole pixels), into a context whose unit is one pixel; the picture is the
+// screen's size × scale. With a cache as drawViewTree.
+void drawScreen(cairo_t* cr, double scale, ViewLayerCache* cache = nullptr);
+std::optional<RenderedPixels> renderScreen(double scale = 2);
+bool renderScreenToPNG(const std::string& path, double scale = 2);
 // A UIImage of the given scale (size in points equal to the view's bounds size).
 std::shared_ptr<UIImage> renderViewToImage(const UIView& view, double scale = 2);

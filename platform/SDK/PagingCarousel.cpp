@@ -3,9 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
-PagingCarousel::PagingCarousel(CGRect frame) : UIView(frame), contentView_(UIView::create()) {
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITapGestureRecognizer.h"
+
+// The track's scroll callbacks, forwarded to the carousel that owns the track (and so outlives it).
+class PagingCarousel::TrackObserver : public UIScrollViewDelegate {
+public:
+    explicit TrackObserver(PagingCarousel* carousel) : carousel_(carousel) {}
+    void scrollViewDidScroll(UIScrollView&) override { carousel_->trackDidScroll(); }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { carousel_->trackDidSettle(); }
+
+private:
+    PagingCarousel* carousel_;
+};
+
+PagingCarousel::PagingCarousel(CGRect frame)
+    : UIView(frame), track_(std::make_shared<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height))),
+      trackObserver_(std::make_shared<TrackObserver>(this)), contentView_(UIView::create()) {
     setClipsToBounds(true);
-    addSubview(contentView_);
+    track_->setPagingEnabled(true);
+    track_->setShowsHorizontalScrollIndicator(false);
+    track_->setShowsVerticalScrollIndicator(false);
+    track_->setScrollsToTop(false);
+    track_->setDelegate(trackObserver_);
+    addSubview(track_);
+    track_->addSubview(contentView_);
+    addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { tapItemAtIndex(currentItemIndex_); }));
     placeItemViews();
 }
 
@@ -65,7 +89,40 @@ void PagingCarousel::swipeToPrevious() { scrollToItemAtIndex(currentItemIndex_ -
 
 void PagingCarousel::layoutSubviews() {
     UIView::layoutSubviews();
+    track_->setFrame(bounds());
     placeItemViews();
+}
+
+void PagingCarousel::updateTrackRange() {
+    CGSize size = bounds().size;
+    bool previous = numberOfItems_ > 1 && normalizedIndex(currentItemIndex_ - 1) >= 0;
+    bool next = numberOfItems_ > 1 && normalizedIndex(currentItemIndex_ + 1) >= 0;
+    track_->setContentInset({0, previous ? size.width : 0, 0, 0});
+    track_->setContentSize({next ? 2 * size.width : size.width, size.height});
+    if (!track_->isDragging() && !track_->isDecelerating()) track_->setContentOffset({0, 0});
+}
+
+void PagingCarousel::trackDidScroll() {
+    double offset = track_->contentOffset().x;
+    if (offset == 0) return;
+    int64_t step = offset > 0 ? 1 : -1;
+    auto view = itemViewAtIndex(normalizedIndex(currentItemIndex_ + step));
+    CGSize size = bounds().size;
+    if (view)
+        view->setFrame(
+            CGRectMake(static_cast<double>(currentItemIndex_ + step) * size.width, 0, size.width, size.height));
+}
+
+void PagingCarousel::trackDidSettle() {
+    auto keepAlive = weak_from_this().lock();
+    double width = bounds().size.width;
+    int64_t step = width > 0 ? static_cast<int64_t>(std::lround(track_->contentOffset().x / width)) : 0;
+    track_->setContentOffset({0, 0});
+    int64_t target = step == 0 ? -1 : normalizedIndex(currentItemIndex_ + step);
+    if (target >= 0)
+        setCurrentItemIndex(target);
+    else
+        placeItemViews();
 }
 
 // The item an index names: wrapped into range when wrapping, else the index itself when in range; -1 for
@@ -106,6 +163,7 @@ void PagingCarousel::placeItemViews() {
     for (auto& [index, view] : itemViews_) {
         view->setFrame(CGRectMake(static_cast<double>(index) * step, 0, size.width, size.height));
     }
+    updateTrackRange();
 }
 
 void PagingCarousel::setCurrentItemIndex(int64_t index) {

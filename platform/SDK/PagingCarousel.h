@@ -8,8 +8,14 @@
 #include "SDK/PagingCarouselDelegate.h"
 #include "UIKit/UIView.h"
 
+class UIScrollView;
+
 // A banner of items side by side in a row (the linear type, 0), each as wide as the carousel, moved by
 // whole items. Only the current item shows; with the wrap option on, the item after the last is the first.
+// A person moves it with the finger: the row follows a horizontal drag (the neighbour comes into view) and
+// on release settles on the neighbour or back on the current item, as a paging scroll view does; since the
+// row is the innermost horizontal scroller under the finger, it takes horizontal drags before an enclosing
+// paging view. A tap selects the current item.
 // Item views are asked for on reloadData (the first kEagerItems of them and the neighbours of the current
 // item) and otherwise when an item becomes current or adjacent; loaded views are kept until the next reload.
 // With no items the current index is 0 and nothing can be selected. Main thread only.
@@ -51,9 +57,20 @@ public:
 
     // The strip that holds the item views; its x origin is -currentIndex × width.
     std::shared_ptr<UIView> contentView() const { return contentView_; }
+    // The paging scroll view the strip lies in: at rest at offset 0, it can be dragged one item width
+    // towards each neighbour there is.
+    std::shared_ptr<UIScrollView> trackView() const { return track_; }
     void layoutSubviews() override;
 
 private:
+    class TrackObserver;
+
+    // The track moved (by a finger or settling): the neighbour it moves towards is put beside the current
+    // item, also when that neighbour wraps around.
+    void trackDidScroll();
+    // The track came to rest: the item it rests on becomes current and the track goes back to offset 0.
+    void trackDidSettle();
+    void updateTrackRange();
     int64_t normalizedIndex(int64_t index) const;
     void loadItemView(int64_t index, std::shared_ptr<UIView> reusingView = nullptr);
     // `reusable` names the view offered for reuse for an item (none when absent).
@@ -67,6 +84,8 @@ private:
     std::weak_ptr<PagingCarouselDelegate> delegate_;
     int64_t numberOfItems_ = 0;
     int64_t currentItemIndex_ = 0;
+    std::shared_ptr<UIScrollView> track_;
+    std::shared_ptr<TrackObserver> trackObserver_;
     std::shared_ptr<UIView> contentView_;
     std::map<int64_t, std::shared_ptr<UIView>> itemViews_;
 };

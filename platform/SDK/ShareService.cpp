@@ -13,13 +13,14 @@
 #include "Foundation/StringHelpers.h"
 #include "SDK/SDKCallRecorder.h"
 #include "SDK/ShareSheetDelegate.h"
+#include "SDK/ShareSheetView.h"
+#include "UIKit/UIAlertWindow.h"
 
 namespace {
 
 const std::vector<std::string> kLoginPlatforms = {"qq", "wxsession", "sina"};
 
 struct OpenSheet {
-    uint64_t id = 0;
     std::vector<std::string> platforms;
     std::weak_ptr<ShareSheetDelegate> delegate;
 };
@@ -37,9 +38,7 @@ struct ShareState {
     std::map<std::string, ShareService::LoginResult> loginResults;
     std::map<std::string, ShareAccount> accounts;
 
-    std::optional<std::string> chosenPlatform = std::string();
     std::optional<OpenSheet> openSheet;
-    uint64_t nextSheetId = 1;
     std::shared_ptr<ShareData> socialData = std::make_shared<ShareData>();
     std::vector<ShareService::SheetPresentation> presentations;
     std::vector<ShareService::SharedContent> shared;
@@ -102,15 +101,25 @@ std::optional<ShareService::PlatformContent> platformContentOf(const std::string
     return std::nullopt;
 }
 
-void chooseLater(uint64_t sheetId, const std::string& platformName) {
-    dispatch_async(dispatch_get_main_queue(), [sheetId, platformName] {
-        {
-            ShareState& share = shareState();
-            std::lock_guard lock(share.mutex);
-            if (!share.openSheet || share.openSheet->id != sheetId) return;
-        }
-        ShareService::selectPlatform(platformName);
-    });
+// The sheet on the screen (main thread only).
+std::shared_ptr<ShareSheetView>& shownSheetView() {
+    static std::shared_ptr<ShareSheetView> view;
+    return view;
+}
+
+void closeSheetView() {
+    auto view = std::move(shownSheetView());
+    shownSheetView().reset();
+    if (view) UIAlertWindow::dismiss(*view);
+}
+
+void showSheetView(const std::vector<std::string>& platforms) {
+    closeSheetView();
+    auto view = std::make_shared<ShareSheetView>(
+        platforms, [](const std::string& platform) { ShareService::selectPlatform(platform); },
+        [] { ShareService::dismissShareSheet(); });
+    shownSheetView() = view;
+    UIAlertWindow::present(view, UIAlertPlacement::Bottom);
 }
 
 }  // namespace
@@ -192,8 +201,6 @@ void ShareService::presentShareSheet(const std::shared_ptr<UIViewController>& pr
     SDKCallRecorder::record(kSDKName, "presentShareSheet",
                             {presentingController ? "controller" : "nil", appKey, shareText,
                              shareImage ? "image" : "nil", joined(platforms)});
-    std::optional<std::string> choice;
-    uint64_t sheetId = 0;
     {
         ShareState& share = shareState();
         std::lock_guard lock(share.mutex);
@@ -202,13 +209,9 @@ void ShareService::presentShareSheet(const std::shared_ptr<UIViewController>& pr
         data->shareImage = shareImage;
         share.socialData = data;
         share.presentations.push_back({presentingController != nullptr, appKey, shareText, shareImage, platforms});
-        sheetId = share.nextSheetId++;
-        share.openSheet = OpenSheet{sheetId, platforms, delegate};
-        if (share.chosenPlatform && !platforms.empty()) {
-            choice = share.chosenPlatform->empty() ? platforms.front() : *share.chosenPlatform;
-        }
+        share.openSheet = OpenSheet{platforms, delegate};
     }
-    if (choice) chooseLater(sheetId, *choice);
+    showSheetView(platforms);
 }
 
 std::shared_ptr<ShareData> ShareService::socialData() {
@@ -230,6 +233,7 @@ bool ShareService::selectPlatform(const std::string& platformName) {
         data = share.socialData;
         share.openSheet.reset();
     }
+    closeSheetView();
     bool direct = false;
     if (delegate) {
         direct = delegate->isDirectShareInIconActionSheet();
@@ -244,9 +248,12 @@ bool ShareService::selectPlatform(const std::string& platformName) {
 }
 
 void ShareService::dismissShareSheet() {
-    ShareState& share = shareState();
-    std::lock_guard lock(share.mutex);
-    share.openSheet.reset();
+    {
+        ShareState& share = shareState();
+        std::lock_guard lock(share.mutex);
+        share.openSheet.reset();
+    }
+    closeSheetView();
 }
 
 bool ShareService::isShareSheetShown() {
@@ -297,12 +304,6 @@ void ShareService::setLoginResult(const std::string& platformName, LoginResult r
     share.loginResults[platformName] = std::move(result);
 }
 
-void ShareService::setChosenPlatform(std::optional<std::string> platformName) {
-    ShareState& share = shareState();
-    std::lock_guard lock(share.mutex);
-    share.chosenPlatform = std::move(platformName);
-}
-
 std::vector<ShareService::SheetPresentation> ShareService::presentedSheets() {
     ShareState& share = shareState();
     std::lock_guard lock(share.mutex);
@@ -330,12 +331,12 @@ void ShareService::resetForTesting() {
         share.sinaRedirectURL.clear();
         share.loginResults.clear();
         share.accounts.clear();
-        share.chosenPlatform = std::string();
         share.openSheet.reset();
         share.socialData = std::make_shared<ShareData>();
         share.presentations.clear();
         share.shared.clear();
     }
+    closeSheetView();
     SDKCallRecorder::clear(kSDKName);
 }
 

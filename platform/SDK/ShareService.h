@@ -22,10 +22,10 @@ class ShareSheetDelegate;
 // Login: loginWithPlatform("qq" | "wxsession" | "sina", ...) completes on the main queue with response code
 // 200 and stores the account (accountForPlatform), or with another code. What a login returns is set by
 // setLoginResult; by default every platform authorises a demo account.
-// Share sheet: presentShareSheet shows the platform icons; the person's choice is reported to the delegate
-// with the shared share data, and what would then be sent is recorded (sharedContents). By default the
-// first offered platform is chosen, on the main queue; setChosenPlatform changes or stops that, and
-// selectPlatform plays a person's tap.
+// Share sheet: presentShareSheet shows the sheet of platform icons along the bottom of the screen (in the
+// alert window, over the dimmed screen) and waits for the person: a tap on a platform (selectPlatform)
+// closes it and reports the choice to the delegate with the shared share data, and what would then be
+// sent is recorded (sharedContents); "取消" (dismissShareSheet) closes it and shares nothing.
 class ShareService {
 public:
     ShareService() = delete;
@@ -91,7 +91,7 @@ public:
     static std::optional<ShareAccount> accountForPlatform(const std::string& platformName);
 
     // --- Share sheet -------------------------------------------------------------------------------
-    // The delegate is held weakly. A sheet already shown is replaced.
+    // The delegate is held weakly. A sheet already shown is replaced. Main thread only.
     static void presentShareSheet(const std::shared_ptr<UIViewController>& presentingController,
                                   const std::string& appKey, const std::string& shareText,
                                   const std::shared_ptr<UIImage>& shareImage, const std::vector<std::string>& platforms,
@@ -112,9 +112,6 @@ public:
     // over the identifier under the key the service shares with the platform (CARIVO_SHARE_TOKEN_KEY,
     // with a demo default), as "tp1." and hex digits.
     static std::string issueToken(const std::string& usid);
-    // The platform chosen after a sheet is shown: "" the first offered (default), a name that one
-    // (when offered), nothing: the sheet waits for selectPlatform or dismissShareSheet.
-    static void setChosenPlatform(std::optional<std::string> platformName);
     // A person's tap on a platform of the open sheet; false when no sheet is open or it does not offer it.
     static bool selectPlatform(const std::string& platformName);
     static void dismissShareSheet();

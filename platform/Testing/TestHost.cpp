@@ -8,6 +8,7 @@
 #include "Render/ViewRenderer.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
+#include "UIKit/UIAlertWindow.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
@@ -69,8 +70,7 @@ TestHost::TestHost() {
     NSRunLoop::main().useVirtualClock(0);
     UIApplication::setOpenURLRecorderForTesting(true);
     UIApplication::clearOpenedURLs();
-    UIAlertView::resetShownAlertsForTesting();
-    UIActionSheet::resetShownSheetsForTesting();
+    UIAlertWindow::resetForTesting();
 }
 
 TestHost::~TestHost() {
@@ -78,8 +78,7 @@ TestHost::~TestHost() {
         window->setRootViewController(nullptr);
         window->setHidden(true);
     }
-    UIAlertView::resetShownAlertsForTesting();
-    UIActionSheet::resetShownSheetsForTesting();
+    UIAlertWindow::resetForTesting();
     UIScreen::resetForTesting();
 }
 
@@ -157,9 +156,37 @@ bool TestHost::tap(const std::shared_ptr<UIView>& view) {
 
 bool TestHost::tapAt(UIWindow& window, CGPoint point) {
     auto keepAlive = window.weak_from_this().lock();
-    bool taken = window.sendTapAtPoint(point);
+    // The window a finger at that point of the screen lands in: a window above (a shown alert) takes it.
+    CGPoint onScreen = window.convertPointToSuperview(point);
+    auto target = UITouchTracker::windowForTouchAtPoint(onScreen);
+    bool taken = target && target->sendTapAtPoint(target->convertPointFromSuperview(onScreen));
     settle();
     return taken;
+}
+
+void TestHost::drag(UIWindow& window, CGPoint from, CGPoint to, double seconds) {
+    constexpr int kSteps = 10;
+    auto keepAlive = window.weak_from_this().lock();
+    touches_.touch(UITouchPhase::Began, window.convertPointToSuperview(from));
+    for (int step = 1; step <= kSteps; ++step) {
+        NSRunLoop::main().advance(seconds / kSteps);
+        double t = static_cast<double>(step) / kSteps;
+        CGPoint point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        touches_.touch(step == kSteps ? UITouchPhase::Ended : UITouchPhase::Moved,
+                       window.convertPointToSuperview(point));
+    }
+    settle();
+}
+
+bool TestHost::tapPresentedButton(const std::string& title) {
+    auto panels = UIAlertWindow::presentedPanels();
+    if (panels.empty()) return false;
+    settle();
+    for (const auto& button : findViews<UIButton>(panels.back())) {
+        auto current = button->currentTitle();
+        if (current && *current == title && isVisibleOnScreen(*button)) return tap(button);
+    }
+    return false;
 }
 
 bool TestHost::tapButtonWithTitle(const std::shared_ptr<UIView>& root, const std::string& title) {
@@ -213,6 +240,12 @@ void TestHost::scrollTo(const std::shared_ptr<UIScrollView>& scrollView, CGPoint
 std::vector<std::string> TestHost::visibleTexts(const std::shared_ptr<UIView>& root) {
     std::vector<std::string> texts;
     collectTexts(root, texts);
+    return texts;
+}
+
+std::vector<std::string> TestHost::screenTexts() {
+    std::vector<std::string> texts;
+    for (const auto& window : UIApplication::sharedApplication()->windows()) collectTexts(window, texts);
     return texts;
 }
 

@@ -6,6 +6,7 @@
 
 #include "UIKit/CGGeometry.h"
 #include "UIKit/NSIndexPath.h"
+#include "UIKit/UITouchTracker.h"
 #include "UIKit/UIView.h"
 
 class UIWindow;
@@ -18,8 +19,9 @@ class UIAlertView;
 class UIActionSheet;
 
 // Drives the UI as a person would, for tests: a virtual clock, a key window of the screen's size, taps
-// through hit testing, typing through the fields' user entry, row selection and scrolling, and readers of
-// what is on screen. One host per test; it resets the application's recorders on creation, and on
+// and drags through the windows' touch handling (the front-most window at the point takes them, as the
+// live window's mouse does), typing through the fields' user entry, row selection and scrolling, and
+// readers of what is on screen. One host per test; it resets the application's recorders on creation, and on
 // destruction takes the root controllers out of its windows, hides them and puts the screen back to its
 // default size.
 class TestHost {
@@ -51,11 +53,19 @@ public:
     bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 15);
 
     // --- Input ------------------------------------------------------------------------------------
-    // A tap at the centre of the view's visible part, delivered to its window through hit testing (so a
-    // covering view gets it instead). False when the view is in no window, is hidden, or nothing took it.
+    // A tap at the centre of the view's visible part, delivered as a touch at that point of the screen (so
+    // a covering view, or a window above such as a shown alert, gets it instead). False when the view is in
+    // no window, is hidden, or nothing took it.
     bool tap(const std::shared_ptr<UIView>& view);
-    // A tap at a point in window coordinates.
+    // A tap at a point in the window's coordinates, delivered as a touch at that point of the screen.
     bool tapAt(UIWindow& window, CGPoint point);
+    // A finger put down at `from` and moved in even steps to `to` over `seconds` of the virtual clock,
+    // then lifted (points in the window's coordinates). What follows the lift (a page settling) runs as
+    // the clock moves on.
+    void drag(UIWindow& window, CGPoint from, CGPoint to, double seconds = 0.25);
+    // Taps the button titled `title` of the alert or sheet that shows (the newest presentation); false
+    // when nothing is presented or it has no such button.
+    bool tapPresentedButton(const std::string& title);
     // Taps the first visible button under `root` whose current title is `title`.
     bool tapButtonWithTitle(const std::shared_ptr<UIView>& root, const std::string& title);
     // Makes the field first responder and types the text one character at a time through its user entry
@@ -73,6 +83,8 @@ public:
     // (placeholders when empty); hidden, transparent and clipped-out views are skipped.
     static std::vector<std::string> visibleTexts(const std::shared_ptr<UIView>& root);
     static bool isVisibleOnScreen(const UIView& view);
+    // Texts a person sees on the whole screen: every shown window's, back to front.
+    static std::vector<std::string> screenTexts();
     template <class T>
     static std::vector<std::shared_ptr<T>> findViews(const std::shared_ptr<UIView>& root) {
         std::vector<std::shared_ptr<T>> found;
@@ -106,4 +118,5 @@ private:
 
     std::shared_ptr<UIWindow> window_;
     std::vector<std::shared_ptr<UIWindow>> windows_;
+    UITouchTracker touches_;
 };

@@ -8,6 +8,8 @@
 #include "UIView.h"
 
 class UIActionSheet;
+class UIButton;
+class UILabel;
 
 // Every operation is optional; the defaults do nothing.
 class UIActionSheetDelegate {
@@ -22,8 +24,10 @@ public:
 };
 
 // A sheet of choices. Button indexes: the destructive button (when given) first, then the other buttons in
-// order, then the cancel button (when given) last. showInView puts the sheet into the process-wide list
-// shownSheets(); clickButtonAtIndex calls the delegate's clickedButtonAtIndex, then dismisses.
+// order, then the cancel button (when given) last. showInView presents it in the alert window along the
+// bottom of the dimmed screen: the title and the buttons in index order in one box (the destructive one
+// red), the cancel button in a box of its own under it. A tap on a button (clickButtonAtIndex) calls the
+// delegate's clickedButtonAtIndex, then dismisses.
 class UIActionSheet : public UIView {
 public:
     UIActionSheet(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
@@ -55,11 +59,21 @@ public:
     void clickButtonAtIndex(int64_t index);
     void dismissWithClickedButtonIndex(int64_t index, bool animated = true);
 
-    static const std::vector<std::shared_ptr<UIActionSheet>>& shownSheets();
+    CGSize sizeThatFits(CGSize screenSize) const override;
+    void layoutSubviews() override;
+
+    // Sheets shown and not dismissed, oldest first.
+    static std::vector<std::shared_ptr<UIActionSheet>> shownSheets();
     static std::shared_ptr<UIActionSheet> topSheet();
     static void resetShownSheetsForTesting();
 
 private:
+    void buildPanel();
+    std::shared_ptr<UIButton> makeButtonView(int64_t index);
+    bool hasCancelBox() const { return cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons(); }
+    double titleHeight(double width) const;
+    double groupHeight(double width) const;
+
     std::string title_;
     std::weak_ptr<UIActionSheetDelegate> delegate_;
     std::vector<std::string> buttonTitles_;
@@ -67,4 +81,10 @@ private:
     int64_t destructiveButtonIndex_ = -1;
     bool visible_ = false;
     std::weak_ptr<UIView> shownInView_;
+    std::shared_ptr<UIView> group_;
+    std::shared_ptr<UIView> header_;
+    std::shared_ptr<UILabel> titleLabel_;
+    std::vector<std::shared_ptr<UIButton>> groupButtons_;
+    std::shared_ptr<UIView> cancelBox_;
+    std::shared_ptr<UIButton> cancelButton_;
 };

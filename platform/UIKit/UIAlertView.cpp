@@ -2,13 +2,22 @@
 
 #include <algorithm>
 
-namespace {
-std::vector<std::shared_ptr<UIAlertView>>& alertList() {
-    static std::vector<std::shared_ptr<UIAlertView>> alerts;
-    return alerts;
-}
-}  // namespace
+#include "UIAlertPanelParts.h"
+#include "UIAlertWindow.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
 
+namespace {
+constexpr double kAlertWidth = 270;
+constexpr double kAlertScreenMargin = 20;
+constexpr double kAlertTextInset = 16;
+constexpr double kAlertTextTop = 20;
+constexpr double kAlertTextBottom = 20;
+constexpr double kAlertTitleToMessage = 4;
+constexpr double kAlertButtonHeight = 44;
+}  // namespace
 UIAlertView::UIAlertView(std::string title, std::string message, std::weak_ptr<UIAlertViewDelegate> delegate,
                          std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
@@ -46,7 +55,8 @@ void UIAlertView::show() {
     auto self = sharedAs<UIAlertView>();
     if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
     visible_ = true;
-    alertList().push_back(self);
+    buildPanel();
+    UIAlertWindow::present(self, UIAlertPlacement::Centred);
     if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(*this);
 }
 
@@ -62,16 +72,101 @@ void UIAlertView::dismissWithClickedButtonIndex(int64_t index, bool) {
     auto keepAlive = sharedAs<UIAlertView>();
     if (auto delegate = delegate_.lock()) delegate->alertView_willDismissWithButtonIndex(*this, index);
     visible_ = false;
-    std::erase(alertList(), keepAlive);
+    UIAlertWindow::dismiss(*this);
     if (auto delegate = delegate_.lock()) delegate->alertView_didDismissWithButtonIndex(*this, index);
 }
 
-const std::vector<std::shared_ptr<UIAlertView>>& UIAlertView::shownAlerts() { return alertList(); }
+std::vector<std::shared_ptr<UIAlertView>> UIAlertView::shownAlerts() {
+    return UIAlertWindow::presentedPanelsOfKind<UIAlertView>();
+}
 
-std::shared_ptr<UIAlertView> UIAlertView::topAlert() { return alertList().empty() ? nullptr : alertList().back(); }
+std::shared_ptr<UIAlertView> UIAlertView::topAlert() {
+    auto alerts = shownAlerts();
+    return alerts.empty() ? nullptr : alerts.back();
+}
 
 void UIAlertView::resetShownAlertsForTesting() {
-    auto alerts = std::move(alertList());
-    alertList().clear();
-    for (auto& alert : alerts) alert->visible_ = false;
+    for (auto& alert : shownAlerts()) {
+        alert->visible_ = false;
+        UIAlertWindow::dismiss(*alert);
+    }
+}
+
+// MARK: The panel
+
+std::vector<int64_t> UIAlertView::displayOrder() const {
+    std::vector<int64_t> order;
+    for (int64_t i = 0; i < numberOfButtons(); ++i) {
+        if (i != cancelButtonIndex_ || numberOfButtons() == 2) order.push_back(i);
+    }
+    if (numberOfButtons() != 2 && cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons())
+        order.push_back(cancelButtonIndex_);
+    return order;
+}
+
+void UIAlertView::buildPanel() {
+    auto previous = subviews();
+    for (const auto& subview : previous) subview->removeFromSuperview();
+    box_ = UIAlertPanelParts::makeBox();
+    addSubview(box_);
+    header_ = UIAlertPanelParts::makeRow();
+    box_->addSubview(header_);
+    titleLabel_ = UIAlertPanelParts::makeLabel(title_, UIFont::boldSystemFontOfSize(17), UIColor::blackColor());
+    messageLabel_ = UIAlertPanelParts::makeLabel(message_, UIFont::systemFontOfSize(13), UIColor::blackColor());
+    header_->addSubview(titleLabel_);
+    header_->addSubview(messageLabel_);
+    buttonViews_.clear();
+    std::weak_ptr<UIAlertView> weakSelf = sharedAs<UIAlertView>();
+    for (int64_t index : displayOrder()) {
+        auto font = index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17);
+        auto button = UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, UIAlertPanelParts::actionColor(),
+                                                    [weakSelf, index] {
+                                                        if (auto alert = weakSelf.lock())
+                                                            alert->clickButtonAtIndex(index);
+                                                    });
+        box_->addSubview(button);
+        buttonViews_.push_back(button);
+    }
+    setNeedsLayout();
+}
+
+double UIAlertView::headerHeight(double width) const {
+    if (!titleLabel_) return 0;
+    double textWidth = width - 2 * kAlertTextInset;
+    double title = UIAlertPanelParts::labelHeight(*titleLabel_, textWidth);
+    double message = UIAlertPanelParts::labelHeight(*messageLabel_, textWidth);
+    if (title == 0 && message == 0) return 0;
+    return kAlertTextTop + title + (title > 0 && message > 0 ? kAlertTitleToMessage : 0) + message + kAlertTextBottom;
+}
+
+CGSize UIAlertView::sizeThatFits(CGSize screenSize) const {
+    double width = std::min(kAlertWidth, screenSize.width - 2 * kAlertScreenMargin);
+    double height = headerHeight(width);
+    size_t rows = buttonsSideBySide() ? 1 : buttonViews_.size();
+    for (size_t i = 0; i < rows; ++i) height += (height > 0 ? UIAlertPanelParts::kHairline : 0) + kAlertButtonHeight;
+    return {width, height};
+}
+
+void UIAlertView::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (!box_) return;
+    double width = bounds().size.width;
+    box_->setFrame(bounds());
+    double header = headerHeight(width);
+    header_->setHidden(header == 0);
+    header_->setFrame(CGRectMake(0, 0, width, header));
+    double textWidth = width - 2 * kAlertTextInset;
+    double title = UIAlertPanelParts::labelHeight(*titleLabel_, textWidth);
+    titleLabel_->setFrame(CGRectMake(kAlertTextInset, kAlertTextTop, textWidth, title));
+    double messageTop = kAlertTextTop + title + (title > 0 ? kAlertTitleToMessage : 0);
+    messageLabel_->setFrame(
+        CGRectMake(kAlertTextInset, messageTop, textWidth, UIAlertPanelParts::labelHeight(*messageLabel_, textWidth)));
+    if (buttonsSideBySide()) {
+        double top = header > 0 ? header + UIAlertPanelParts::kHairline : 0;
+        double half = (width - UIAlertPanelParts::kHairline) / 2;
+        buttonViews_[0]->setFrame(CGRectMake(0, top, half, kAlertButtonHeight));
+        buttonViews_[1]->setFrame(CGRectMake(half + UIAlertPanelParts::kHairline, top, half, kAlertButtonHeight));
+        return;
+    }
+    UIAlertPanelParts::stackRows({buttonViews_.begin(), buttonViews_.end()}, header, width, kAlertButtonHeight);
 }

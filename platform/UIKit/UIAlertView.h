@@ -8,6 +8,8 @@
 #include "UIView.h"
 
 class UIAlertView;
+class UIButton;
+class UILabel;
 
 // Every operation is optional; the defaults do nothing.
 class UIAlertViewDelegate {
@@ -22,8 +24,10 @@ public:
 };
 
 // A modal alert. Button indexes: the cancel button (when given) is 0, the other buttons follow in order.
-// show() puts the alert into the process-wide list shownAlerts() (which keeps it alive while shown); a
-// button tap (clickButtonAtIndex) calls the delegate's clickedButtonAtIndex, then dismisses.
+// show() presents it in the alert window, centred over the dimmed screen (which keeps it alive while
+// shown): the title, the message and its buttons, two side by side (in index order), otherwise one under
+// the other with the cancel button last. A tap on a button (clickButtonAtIndex) calls the delegate's
+// clickedButtonAtIndex, then dismisses.
 class UIAlertView : public UIView {
 public:
     UIAlertView(std::string title, std::string message, std::weak_ptr<UIAlertViewDelegate> delegate,
@@ -58,16 +62,30 @@ public:
     // Dismissal from code (UIKit's meaning): willDismiss/didDismiss only, no clickedButtonAtIndex.
     void dismissWithClickedButtonIndex(int64_t index, bool animated = true);
 
+    CGSize sizeThatFits(CGSize screenSize) const override;
+    void layoutSubviews() override;
+
     // Alerts shown and not dismissed, oldest first.
-    static const std::vector<std::shared_ptr<UIAlertView>>& shownAlerts();
+    static std::vector<std::shared_ptr<UIAlertView>> shownAlerts();
     static std::shared_ptr<UIAlertView> topAlert();
     static void resetShownAlertsForTesting();
 
 private:
+    void buildPanel();
+    // Button indexes in the order the buttons show.
+    std::vector<int64_t> displayOrder() const;
+    bool buttonsSideBySide() const { return buttonViews_.size() == 2; }
+    double headerHeight(double width) const;
+
     std::string title_;
     std::string message_;
     std::weak_ptr<UIAlertViewDelegate> delegate_;
     std::vector<std::string> buttonTitles_;
     int64_t cancelButtonIndex_ = -1;
     bool visible_ = false;
+    std::shared_ptr<UIView> box_;
+    std::shared_ptr<UIView> header_;
+    std::shared_ptr<UILabel> titleLabel_;
+    std::shared_ptr<UILabel> messageLabel_;
+    std::vector<std::shared_ptr<UIButton>> buttonViews_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UIAlertWindow.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -169,6 +170,7 @@ bool UIKeyboardInput::moveFocus(bool forward) {
 }
 
 bool UIKeyboardInput::goBack() {
+    if (UIAlertWindow::current()) return false;  // an alert or sheet holds the screen under it
     auto window = keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) return false;

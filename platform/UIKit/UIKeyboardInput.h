@@ -33,6 +33,7 @@ public:
     static bool moveFocus(bool forward);
 
     // Goes back one screen in the key window, as its back button would: the visible navigation stack's
-    // back button (or a pop), else the dismissal of a presented screen. False when already at the start.
+    // back button (or a pop), else the dismissal of a presented screen. False when already at the start,
+    // and while an alert or sheet shows (it holds the screen under it).
     static bool goBack();
 };

@@ -188,12 +188,7 @@ void JourneyTestCase::goBack() {
 }
 
 bool JourneyTestCase::chooseInSheet(const std::string& title) {
-    auto sheet = UIActionSheet::topSheet();
-    if (!sheet) return false;
-    const auto titles = sheet->buttonTitles();
-    auto found = std::find(titles.begin(), titles.end(), title);
-    if (found == titles.end()) return false;
-    sheet->clickButtonAtIndex(found - titles.begin());
+    if (!UIActionSheet::topSheet() || !host->tapPresentedButton(title)) return false;
     settle();
     return true;
 }

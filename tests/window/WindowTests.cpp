@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Common/PageJumpManager.h"
+#include "Common/Views/XPPageViewController.h"
 #include "Common/RootViewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
@@ -18,10 +19,16 @@
 #include "Resources/Storyboard/MainStoryboard.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSBundle.h"
+#include "SDK/PagingCarousel.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIAlertView.h"
+#include "UIKit/UIAlertWindow.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -125,6 +132,66 @@ TEST_F(WindowTest, TypingIntoTheSearchBarAndReturnShowsResults) {
     key(SDLK_RETURN);
     auto results = search->projectListVC()->tableView();
     EXPECT_TRUE(pumpUntil([&] { return results->numberOfRowsInSection(0) > 0; }));
+}
+
+TEST_F(WindowTest, AnAlertShowsOverTheDimmedScreenAndOnlyItsButtonTakesAClick) {
+    struct Answers : UIAlertViewDelegate {
+        std::vector<int64_t> clicked;
+        void alertView_clickedButtonAtIndex(UIAlertView&, int64_t index) override { clicked.push_back(index); }
+    };
+    auto list = homeList();
+    ASSERT_TRUE(list);
+    auto cell = list->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    const CGPoint corner{4, 120};
+    auto before = host->windowPixels();
+    ASSERT_TRUE(before);
+
+    auto answers = std::make_shared<Answers>();
+    auto alert = UIAlertView::create("提示", "网络错误", answers, "确定");
+    alert->show();
+    pump();
+    auto shown = host->windowPixels();
+    auto drawn = renderScreen(host->scale());
+    ASSERT_TRUE(shown && drawn);
+    for (CGPoint point : {corner, CGPointMake(187, 333)}) {
+        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+        EXPECT_EQ(shown->at(static_cast<int>(point.x), static_cast<int>(point.y)),
+                  drawn->at(static_cast<int>(point.x), static_cast<int>(point.y)));
+    }
+    EXPECT_LT(shown->at(4, 120) >> 24, before->at(4, 120) >> 24) << "the screen under the alert is dimmed";
+
+    click(visibleCenter(*cell));
+    pump();
+    EXPECT_EQ(stackDepth(), 1u) << "the row under the alert took no click";
+    EXPECT_TRUE(alert->isVisible());
+
+    std::shared_ptr<UIButton> confirm;
+    for (const auto& button : TestHost::findViews<UIButton>(UIAlertWindow::current()))
+        if (button->currentTitle() == "确定") confirm = button;
+    ASSERT_TRUE(confirm);
+    click(visibleCenter(*confirm));
+    ASSERT_TRUE(pumpUntil([&] { return !alert->isVisible(); }));
+    EXPECT_EQ(answers->clicked, std::vector<int64_t>{0});
+    click(visibleCenter(*cell));
+    EXPECT_TRUE(pumpUntil([&] { return stackDepth() == 2; })) << "the screen takes clicks again";
+}
+
+TEST_F(WindowTest, ADragOnTheHomeBannerMovesTheBannerAndNotTheCategoryPage) {
+    ASSERT_TRUE(homeList());
+    std::shared_ptr<PagingCarousel> banner;
+    for (const auto& found : TestHost::findViews<PagingCarousel>(window))
+        if (TestHost::isVisibleOnScreen(*found)) banner = found;
+    ASSERT_TRUE(banner);
+    ASSERT_GT(banner->numberOfItems(), 1);
+    auto pages = root->homeViewController()->pageViewController();
+    const CGRect area = banner->convertRectToView(banner->bounds(), nullptr);
+    const double y = area.origin.y + 40;
+    drag({CGRectGetMaxX(area) - 40, y}, {area.origin.x + 60, y});
+    ASSERT_TRUE(pumpUntil([&] { return !banner->trackView()->isDecelerating(); }));
+    EXPECT_EQ(banner->currentItemIndex(), 1);
+    EXPECT_EQ(pages->currentPage(), 0);
+    EXPECT_EQ(pages->scrollView()->contentOffset(), CGPointMake(0, 0));
 }
 
 TEST_F(WindowTest, TheWindowShowsWhatTheRendererDraws) {

@@ -9,6 +9,8 @@
 #include "Common/ApplicationPaths.h"
 #include "Common/ShareManager.h"
 #include "SDK/ShareService.h"
+#include "SDK/ShareSheetView.h"
+#include "Testing/TestHost.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIViewController.h"
@@ -27,7 +29,6 @@ protected:
     void SetUp() override {
         AppTestCase::SetUp();
         ShareService::resetForTesting();
-        ShareService::setChosenPlatform(std::nullopt);
         controller = std::make_shared<UIViewController>();
         image = UIImage::imageWithColor(UIColor::redColor(), {20, 20});
     }
@@ -40,7 +41,7 @@ protected:
     ShareService::SharedContent shareTo(const std::string& platform, const std::string& title = kTitle,
                                         const std::string& text = kText, const std::string& url = kURL) {
         manager->presentShareViewInViewController(controller, title, text, image, url);
-        EXPECT_TRUE(ShareService::selectPlatform(platform));
+        EXPECT_TRUE(host.tapPresentedButton(ShareSheetView::displayName(platform)));
         auto shared = ShareService::sharedContents();
         return shared.empty() ? ShareService::SharedContent{} : shared.back();
     }
@@ -48,6 +49,7 @@ protected:
     std::shared_ptr<ShareManager> manager = ShareManager::defaultManager();
     std::shared_ptr<UIViewController> controller;
     std::shared_ptr<UIImage> image;
+    TestHost host;  // a person's taps on the sheet
 };
 
 TEST_F(ShareManagerTest, PresentsTheSheetWithTheTitleAsTextAndTheSevenPlatformsInOrder) {
@@ -111,7 +113,7 @@ TEST_F(ShareManagerTest, EmptyTextStillSharesAndAWeChatShareCarriesItEmpty) {
 TEST_F(ShareManagerTest, ThePlatformChosenAfterTwoPresentsUsesTheSecondContent) {
     manager->presentShareViewInViewController(controller, "first", "first text", nullptr, "https://a.example/1");
     manager->presentShareViewInViewController(controller, "second", "second text", image, "https://a.example/2");
-    ASSERT_TRUE(ShareService::selectPlatform("sms"));
+    ASSERT_TRUE(host.tapPresentedButton("短信"));
     auto shared = ShareService::sharedContents();
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared[0].shareText, "second\nsecond text 点击下载: https://a.example/2");

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "SDK/PagingCarousel.h"
+#include "Testing/TestHost.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UIWindow.h"
 
 namespace {
 
@@ -199,6 +202,95 @@ TEST_F(CarouselTest, ItemsBeyondTheFirstBatchLoadWhenTheyComeNear) {
     EXPECT_EQ(titleAt(count - 2), "item " + std::to_string(count - 2));
     EXPECT_EQ(titleAt(count - 1), "item " + std::to_string(count - 1));
     EXPECT_EQ(carousel->itemViewAtIndex(count - 1)->frame().origin.x, 300.0 * static_cast<double>(count - 1));
+}
+
+// The carousel as the home screen holds it: at the top of a page of a horizontal paging view, in a window.
+class CarouselTouchTest : public CarouselTest {
+protected:
+    void SetUp() override {
+        CarouselTest::SetUp();
+        TestHost::setScreenSize(CGSizeMake(320, 480), 1);
+        window = host.makeKeyWindow();
+        pages->setPagingEnabled(true);
+        pages->setContentSize(CGSizeMake(3 * 320, 480));
+        window->addSubview(pages);
+        carousel->setFrame(CGRectMake(0, 0, 320, 150));
+        pages->addSubview(carousel);
+        carousel->reloadData();
+        host.settle();
+    }
+
+    // A finger moved sideways across the banner by `dx` over `seconds`; the page then settles.
+    void dragBanner(double dx, double seconds = 0.25) {
+        double from = dx < 0 ? 260 : 60;
+        host.drag(*window, {from, 75}, {from + dx, 75}, seconds);
+        host.advance(2);
+    }
+
+    TestHost host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIScrollView> pages = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 480));
+};
+
+TEST_F(CarouselTouchTest, ADragOnTheBannerMovesItByOneItemAndLeavesThePagesAroundIt) {
+    struct Case {
+        double wrap;
+        int64_t start;
+        double dx;
+        double seconds;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, -200, 0.25, 1},  // to the next item
+        {0, 1, 200, 0.25, 0},   // to the previous one
+        {0, 0, 200, 0.25, 0},   // nothing before the first without wrap: it springs back
+        {0, 2, -200, 0.25, 2},  // nor after the last
+        {1, 0, 200, 0.25, 2},   // with wrap the first's previous is the last
+        {1, 2, -200, 0.25, 0},  // and the last's next the first
+        {0, 1, -60, 1, 1},      // a short, slow drag settles back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wrap " << c.wrap << " from " << c.start << " by " << c.dx);
+        delegate->wrap = c.wrap;
+        carousel->scrollToItemAtIndex(c.start, false);
+        host.settle();
+        delegate->reportedIndexes.clear();
+        dragBanner(c.dx, c.seconds);
+        EXPECT_EQ(carousel->currentItemIndex(), c.expected);
+        EXPECT_EQ(delegate->reportedIndexes,
+                  c.expected == c.start ? std::vector<int64_t>{} : std::vector<int64_t>{c.expected});
+        EXPECT_EQ(carousel->trackView()->contentOffset(), CGPointMake(0, 0)) << "the row at rest";
+        EXPECT_EQ(carousel->contentView()->frame().origin.x, -320.0 * static_cast<double>(c.expected));
+        EXPECT_EQ(carousel->itemViewAtIndex(c.expected)->convertPointToView({0, 0}, nullptr), CGPointMake(0, 0));
+        EXPECT_EQ(pages->contentOffset(), CGPointMake(0, 0)) << "the page view did not move";
+    }
+
+    // Below the banner the same drag moves the pages.
+    host.drag(*window, {260, 300}, {60, 300});
+    host.advance(2);
+    EXPECT_EQ(pages->contentOffset(), CGPointMake(320, 0));
+}
+
+TEST_F(CarouselTouchTest, WhileDraggedTheWrappedNeighbourShowsBesideTheCurrentItem) {
+    delegate->wrap = 1;
+    carousel->scrollToItemAtIndex(2, false);
+    carousel->trackView()->setContentOffset({100, 0});
+    EXPECT_EQ(carousel->itemViewAtIndex(0)->frame().origin.x, 3 * 320) << "the first item after the last";
+    carousel->trackView()->setContentOffset({-100, 0});
+    EXPECT_EQ(carousel->itemViewAtIndex(1)->frame().origin.x, 320);
+}
+
+TEST_F(CarouselTouchTest, ATapOnTheBannerSelectsTheItemItShows) {
+    carousel->scrollToItemAtIndex(2, false);
+    ASSERT_TRUE(host.tap(carousel));
+    dragBanner(200);
+    ASSERT_TRUE(host.tap(carousel));
+    EXPECT_EQ(delegate->selected, (std::vector<int64_t>{2, 1}));
+
+    items->titles.clear();
+    carousel->reloadData();
+    host.tap(carousel);
+    EXPECT_EQ(delegate->selected.size(), 2u) << "no item, nothing selected";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "SDK/SDKStandIns.h"
 #include "SDK/ShareService.h"
 #include "SDK/ShareSheetDelegate.h"
+#include "Testing/TestHost.h"
+#include "UIKit/UIAlertWindow.h"
 #include "UIKit/UIImage.h"
 #include "support/TestHome.h"
 
@@ -55,6 +57,7 @@ protected:
     }
 
     std::shared_ptr<UIImage> image;
+    TestHost host;  // a person's taps on the sheet
 };
 
 TEST_F(ShareServiceTest, AnswersURLsOfTheConfiguredPlatformsOnly) {
@@ -89,7 +92,6 @@ TEST_F(ShareServiceTest, AnswersURLsOfTheConfiguredPlatformsOnly) {
 }
 
 TEST_F(ShareServiceTest, SheetRecordsItsContentAndReportsTheTappedPlatform) {
-    ShareService::setChosenPlatform(std::nullopt);
     auto delegate = std::make_shared<FillingDelegate>();
     present(delegate);
 
@@ -100,12 +102,17 @@ TEST_F(ShareServiceTest, SheetRecordsItsContentAndReportsTheTappedPlatform) {
     EXPECT_EQ(sheet.shareText, "T");
     EXPECT_EQ(sheet.shareImage, image);
     EXPECT_EQ(sheet.platforms, kPlatforms);
+    host.settle();
+    EXPECT_EQ(TestHost::screenTexts(), (std::vector<std::string>{"分享到", "新浪微博", "微信好友", "微信朋友圈", "QQ",
+                                                                 "QQ空间", "邮件", "短信", "取消"}));
 
-    NSRunLoop::main().advance(1);
-    EXPECT_TRUE(ShareService::isShareSheetShown()) << "without a scripted choice the sheet waits for a tap";
+    host.advance(1);
+    EXPECT_TRUE(ShareService::isShareSheetShown()) << "the sheet waits for a tap";
+    EXPECT_TRUE(delegate->chosen.empty());
     EXPECT_FALSE(ShareService::selectPlatform("facebook"));
-    ASSERT_TRUE(ShareService::selectPlatform("wxsession"));
+    ASSERT_TRUE(host.tapPresentedButton("微信好友"));
     EXPECT_FALSE(ShareService::isShareSheetShown());
+    EXPECT_FALSE(UIAlertWindow::current()) << "the tap closed the sheet";
     EXPECT_FALSE(ShareService::selectPlatform("wxsession")) << "the sheet is closed";
 
     EXPECT_EQ(delegate->chosen, std::vector<std::string>{"wxsession"});
@@ -117,31 +124,17 @@ TEST_F(ShareServiceTest, SheetRecordsItsContentAndReportsTheTappedPlatform) {
     EXPECT_EQ(shared.platformContent, (ShareService::PlatformContent{"T", "https://example.org/p/1", 4}));
 }
 
-TEST_F(ShareServiceTest, ChosenPlatformIsReportedOnTheMainQueue) {
+TEST_F(ShareServiceTest, AnotherSheetStartsFromItsOwnContentAndCancelSharesNothing) {
     auto delegate = std::make_shared<FillingDelegate>();
-    present(delegate);
-    EXPECT_TRUE(delegate->chosen.empty()) << "the person chooses after the sheet is shown";
-    NSRunLoop::main().advance(0.1);
-    EXPECT_EQ(delegate->chosen, std::vector<std::string>{"sina"}) << "by default the first offered platform";
-
-    ShareService::setChosenPlatform("sms");
-    present(delegate, "second");
-    NSRunLoop::main().advance(0.1);
-    EXPECT_EQ(delegate->chosen, (std::vector<std::string>{"sina", "sms"}));
+    present(delegate, "first");
+    ASSERT_TRUE(host.tapPresentedButton("短信"));
     const auto sms = ShareService::sharedContents().back();
     EXPECT_EQ(sms.shareText, "T\nX 点击下载: https://example.org/p/1");
     EXPECT_EQ(sms.urlResource, (ShareURLResource{0, "https://example.org/p/1"}));
     EXPECT_FALSE(sms.platformContent);
-}
-
-TEST_F(ShareServiceTest, AnotherSheetStartsFromItsOwnContent) {
-    ShareService::setChosenPlatform(std::nullopt);
-    auto delegate = std::make_shared<FillingDelegate>();
-    present(delegate, "first");
-    ShareService::selectPlatform("sms");
 
     present(delegate, "second");
-    ShareService::selectPlatform("email");  // the delegate sets nothing for e-mail
+    ASSERT_TRUE(host.tapPresentedButton("邮件"));  // the delegate sets nothing for e-mail
     const auto email = ShareService::sharedContents().back();
     EXPECT_EQ(email.shareText, "second");
     EXPECT_EQ(email.shareImage, image);
@@ -149,16 +142,19 @@ TEST_F(ShareServiceTest, AnotherSheetStartsFromItsOwnContent) {
 
     present(delegate, "third");
     present(delegate, "fourth");
-    ShareService::dismissShareSheet();
+    EXPECT_EQ(UIAlertWindow::presentedPanels().size(), 1u) << "the fourth sheet replaced the third";
+    ASSERT_TRUE(host.tapPresentedButton("取消"));
+    EXPECT_FALSE(ShareService::isShareSheetShown());
+    EXPECT_FALSE(UIAlertWindow::current());
     EXPECT_FALSE(ShareService::selectPlatform("qq"));
-    NSRunLoop::main().advance(0.1);
-    EXPECT_EQ(ShareService::sharedContents().size(), 2u) << "a dismissed sheet shares nothing";
+    host.advance(0.1);
+    EXPECT_EQ(ShareService::sharedContents().size(), 2u) << "a cancelled sheet shares nothing";
+    EXPECT_EQ(delegate->chosen, (std::vector<std::string>{"sms", "email"}));
 }
 
 TEST_F(ShareServiceTest, SheetWhoseDelegateIsGoneStillSharesWhatItWasGiven) {
-    ShareService::setChosenPlatform("qq");
     present(std::make_shared<FillingDelegate>());  // nobody keeps the delegate
-    NSRunLoop::main().advance(0.1);
+    ASSERT_TRUE(host.tapPresentedButton("QQ"));
     ASSERT_EQ(ShareService::sharedContents().size(), 1u);
     const auto qq = ShareService::sharedContents().front();
     EXPECT_EQ(qq.shareText, "T");

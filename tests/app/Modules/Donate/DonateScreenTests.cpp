@@ -404,15 +404,13 @@ TEST_F(DonateScreenTest, TheAlipayPageOpensInTheBrowserWhileAnAlertAsksWhetherIt
     EXPECT_EQ(alert->title(), "支付");
     EXPECT_EQ(alert->message(), "您是否完成了支付？");
     EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"已支付", "未支付"}));
-    alert->clickButtonAtIndex(1);
-    host->settle();
+    ASSERT_TRUE(host->tapPresentedButton("未支付"));
     EXPECT_EQ(topDonate(), screen) << "not paid: the screen stays";
     EXPECT_TRUE(server->donations().paidOrders().empty());
 
     payAndWait(*screen);
     ASSERT_EQ(TestHost::alerts().size(), 1u);
-    TestHost::alerts().front()->clickButtonAtIndex(0);
-    host->settle();
+    ASSERT_TRUE(host->tapPresentedButton("已支付"));
     EXPECT_EQ(navigation->topViewController(), root) << "paid: back to the project";
 }
 

@@ -15,11 +15,16 @@
 #include "Common/Views/XPPageViewController.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Modules/Detail/DetailViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Home/HomeTopView.h"
+#include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HotspotViewController.h"
 #include "Modules/Home/ProjectCellNib.h"
 #include "Modules/Home/SearchViewController.h"
+#include "Resources/Storyboard/MainStoryboard.h"
+#include "SDK/PagingCarousel.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
@@ -238,6 +243,34 @@ TEST_F(HomeTabTest, TappingATabShowsItsPage) {
         EXPECT_EQ(bar->selectedIndex(), 2);
         EXPECT_EQ(home->pageViewController()->currentPage(), 2);
     }
+}
+
+TEST_F(HomeTabTest, TheBannerTakesASidewaysDragBeforeThePagesAndATapOpensItsProject) {
+    registerMainStoryboard();
+    auto home = openHomeTab();
+    waitForAnswers();
+    auto window = windows.back();
+    std::shared_ptr<PagingCarousel> banner;
+    for (const auto& found : TestHost::findViews<PagingCarousel>(window))
+        if (TestHost::isVisibleOnScreen(*found)) banner = found;
+    ASSERT_TRUE(banner);
+    ASSERT_GT(banner->numberOfItems(), 1);
+    const CGRect area = banner->convertRectToView(banner->bounds(), nullptr);
+    const double y = area.origin.y + 40;  // above the banner's title bar
+
+    host->drag(*window, {CGRectGetMaxX(area) - 40, y}, {area.origin.x + 60, y});
+    host->waitUntilSettled();
+    EXPECT_EQ(banner->currentItemIndex(), 1);
+    EXPECT_EQ(home->pageViewController()->currentPage(), 0) << "the category page stays";
+    EXPECT_EQ(home->pageViewController()->scrollView()->contentOffset(), CGPointMake(0, 0));
+
+    auto shown = std::dynamic_pointer_cast<HomeTopView>(banner->itemViewAtIndex(1));
+    ASSERT_TRUE(shown && shown->model() && shown->model()->topModel);
+    ASSERT_TRUE(host->tapAt(*window, {CGRectGetMidX(area), y}));
+    host->waitUntilSettled();
+    auto detail = std::dynamic_pointer_cast<DetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->detailId(), shown->model()->topModel->id);
 }
 
 // --- Search bar ---------------------------------------------------------------------------------------

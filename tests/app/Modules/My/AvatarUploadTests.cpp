@@ -197,9 +197,7 @@ protected:
     std::shared_ptr<UIImagePickerController> openPicker(int64_t button = 1) {
         tapRow(UserInfoUpdateViewController::FaceRow);
         auto sheet = UIActionSheet::topSheet();
-        if (!sheet) return nullptr;
-        sheet->clickButtonAtIndex(button);
-        host->settle();
+        if (!sheet || !host->tapPresentedButton(sheet->buttonTitleAtIndex(button))) return nullptr;
         return presentedPicker();
     }
     // The file of the one upload the platform received, decoded.
@@ -224,8 +222,8 @@ TEST_F(AvatarScreenTest, SheetOffersCameraLibraryAndAPlainCancel) {
     EXPECT_EQ(sheet->title(), "选取图片");
     EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"拍照", "从手机相册选择", "取消"}));
     EXPECT_EQ(sheet->cancelButtonIndex(), -1);
-    sheet->clickButtonAtIndex(2);
-    host->settle();
+    ASSERT_TRUE(host->tapPresentedButton("取消"));
+    EXPECT_FALSE(UIActionSheet::topSheet());
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_TRUE(toasts().empty());
 }

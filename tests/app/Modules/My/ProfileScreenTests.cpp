@@ -35,7 +35,7 @@ protected:
         tapRow(UserInfoUpdateViewController::GenderRow);
         auto sheet = UIActionSheet::topSheet();
         ASSERT_TRUE(sheet);
-        sheet->clickButtonAtIndex(button);
+        ASSERT_TRUE(host->tapPresentedButton(sheet->buttonTitleAtIndex(button)));
     }
     std::shared_ptr<DateView> openDateView() {
         tapRow(UserInfoUpdateViewController::BrithdayRow);

@@ -185,8 +185,7 @@ TEST_F(SettingTest, LogOutAsksFirstThenClearsTheSessionNotifiesAndGoesBack) {
     EXPECT_EQ(sheet->title(), "确定退出登录？");
     EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"确定", "取消"}));
 
-    sheet->clickButtonAtIndex(sheet->cancelButtonIndex());
-    host->settle();
+    ASSERT_TRUE(host->tapPresentedButton("取消"));
     EXPECT_TRUE(UserManager::defaultManager()->isLogin());
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(navigation->topViewController(), screen);
@@ -194,8 +193,7 @@ TEST_F(SettingTest, LogOutAsksFirstThenClearsTheSessionNotifiesAndGoesBack) {
     tapRow(1, 0);
     sheet = UIActionSheet::topSheet();
     ASSERT_TRUE(sheet);
-    sheet->clickButtonAtIndex(sheet->firstOtherButtonIndex());
-    host->settle();
+    ASSERT_TRUE(host->tapPresentedButton("确定"));
     auto user = UserManager::defaultManager();
     EXPECT_FALSE(user->isLogin());
     EXPECT_EQ(user->name(), "");
