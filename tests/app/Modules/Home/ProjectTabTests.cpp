@@ -247,7 +247,6 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     server->script(tabListEndpoint, ScriptedAnswer::slowed(0.6));
     chooseCategory(1);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
-    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     chooseCategory(2);
     ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));

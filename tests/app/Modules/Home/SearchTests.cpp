@@ -162,7 +162,6 @@ TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
-    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     searchFor("儿童");
     const auto found = resultTitles();
