@@ -157,8 +157,9 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
 
 TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     openSearch();
-    // "火星基地" finds nothing and answers late; "儿童", searched after it, answers at once.
-    server->script(searchListEndpoint, ScriptedAnswer::slowed(0.6));
+    // "火星基地" finds nothing and answers late (late enough for a busy machine); "儿童", searched after it,
+    // answers at once.
+    server->script(searchListEndpoint, ScriptedAnswer::slowed(2.0));
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
