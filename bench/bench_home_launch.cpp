@@ -3,9 +3,11 @@
 // The platform answers only after seconds, so the timed part is what a returning user sees before any
 // answer arrives: the stored categories and first pages, with their pictures from the image cache.
 // BM_LaunchToStoredHomeScreen does this in one warm process (no process start, no app delegate);
-// BM_ProcessLaunchToStoredHomeScreen times the whole built app from exec.
+// BM_ProcessLaunchToStoredHomeScreen times the whole built app from exec, side by side with its anchor:
+// a program linked as the app is that lays out one line of Chinese text with pango and ends ("ratio").
 #include <benchmark/benchmark.h>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,7 +16,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -117,24 +122,69 @@ void BM_LaunchToStoredHomeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToStoredHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The built app next to this program.
-std::string builtApp() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (self.parent_path() / "carivo").string();
-}
-
-pid_t startApp(const std::string& app) {
+pid_t startApp(const std::string& app, const std::vector<std::string>& arguments = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* const argv[] = {const_cast<char*>(app.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(app.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t child = -1;
-    if (posix_spawn(&child, app.c_str(), &actions, nullptr, argv, environ) != 0) child = -1;
+    if (posix_spawn(&child, app.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
     return child;
 }
+
+// A program built next to this one.
+std::string builtProgram(const char* name) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : (self.parent_path() / name).string();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The shared libraries a 64-bit program names in its dynamic section (as the loader maps them at exec).
+std::vector<std::string> neededLibraries(const std::string& program) {
+    std::ifstream file(program, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const auto sectionAt = [&](size_t index) {
+        Elf64_Shdr section{};
+        const size_t offset = header.e_shoff + index * sizeof(Elf64_Shdr);
+        if (offset + sizeof section <= bytes.size()) std::memcpy(&section, bytes.data() + offset, sizeof section);
+        return section;
+    };
+    for (size_t index = 0; index < header.e_shnum; ++index) {
+        const Elf64_Shdr dynamic = sectionAt(index);
+        if (dynamic.sh_type != SHT_DYNAMIC) continue;
+        const Elf64_Shdr strings = sectionAt(dynamic.sh_link);
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + at, sizeof entry);
+            if (entry.d_tag == DT_NEEDED && strings.sh_offset + entry.d_un.d_val < bytes.size())
+                names.emplace_back(bytes.data() + strings.sh_offset + entry.d_un.d_val);
+        }
+    }
+    return names;
+}
+
+// From exec of the anchor to its end; a negative time when it failed.
+double anchorSeconds(const std::string& anchor, const std::vector<std::string>& libraries) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = startApp(anchor, libraries);
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
+    const double seconds = secondsSince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
 
 // True once the server has been asked for `path`; false if the app ended or the time ran out first.
 bool waitForRequest(PlatformServer& server, const std::string& path, pid_t app, double seconds) {
@@ -152,8 +202,12 @@ bool waitForRequest(PlatformServer& server, const std::string& path, pid_t app, 
 // hot-spot page laid out. Its picture is not stored, so the row's picture request reaching the local
 // platform is the mark that the row exists; the platform's answers are held for seconds, as above.
 void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
-    const std::string app = builtApp();
+    const std::string app = builtProgram("carivo");
     if (app.empty() || access(app.c_str(), X_OK) != 0) return state.SkipWithError("the built app is not next to this program");
+    const std::string anchor = builtProgram("bench_launch_anchor");
+    if (access(anchor.c_str(), X_OK) != 0) return state.SkipWithError("the launch anchor is not next to this program");
+    const std::vector<std::string> libraries = neededLibraries(app);
+    if (libraries.empty()) return state.SkipWithError("the app names no shared libraries");
     BenchmarkHome home;
     if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
     PlatformServer server;
@@ -167,17 +221,27 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     int64_t launchesWithoutRows = 0;
+    double appTotal = 0;
+    double anchorTotal = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const pid_t child = startApp(app);
         if (child <= 0) {
             state.SkipWithError("cannot start the built app");
             break;
         }
         if (!waitForRequest(server, firstRowPicture, child, 20)) ++launchesWithoutRows;
+        appTotal += secondsSince(start);
 
         state.PauseTiming();
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        const double anchorTime = anchorSeconds(anchor, libraries);
+        if (anchorTime < 0) {
+            state.SkipWithError("the launch anchor failed");
+            break;
+        }
+        anchorTotal += anchorTime;
         server.stop();
         server.clearRequests();
         if (server.start(port) != port) {
@@ -187,6 +251,11 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
     server.stop();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["appMs"] = iterations > 0 ? appTotal * 1000 / iterations : 0;
+    state.counters["anchorMs"] = iterations > 0 ? anchorTotal * 1000 / iterations : 0;
+    state.counters["ratio"] = anchorTotal > 0 ? appTotal / anchorTotal : 0;
+    state.counters["libraries"] = static_cast<double>(libraries.size());
     if (launchesWithoutRows > 0) state.SkipWithError("the app showed no hot-spot row");
 }
 BENCHMARK(BM_ProcessLaunchToStoredHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

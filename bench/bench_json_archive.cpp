@@ -1,13 +1,18 @@
 // Reading API answers and storing them: JSON decoding, the archive written for a first page, and reading
 // it back, for answers of about a megabyte in the shapes that used to cost time growing with the square of
-// an object's key count. Each should take time linear in the answer's size.
+// an object's key count. Each should take time linear in the answer's size. Side by side with their
+// library's own cost on the same bytes ("ratio", the two taken in turn in every iteration): a 1 MB project
+// list decoded into the app's models against nlohmann-json's parse alone.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
 
+#include "Common/Request/ProjectListModel.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSKeyedArchiver.h"
+#include "support/ThousandProjects.h"
 
 namespace {
 
@@ -91,6 +96,54 @@ const Shape kShapes[] = {
 };
 
 std::string answerOfShape(int shape) { return kShapes[shape].make(kAnswerBytes); }
+
+double secondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two timings taken in turn: the app's and its anchor's, reported as milliseconds per iteration and ratio.
+struct SideBySide {
+    double appSeconds = 0;
+    double anchorSeconds = 0;
+    void report(benchmark::State& state) const {
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["appMs"] = iterations > 0 ? appSeconds * 1000 / iterations : 0;
+        state.counters["anchorMs"] = iterations > 0 ? anchorSeconds * 1000 / iterations : 0;
+        state.counters["ratio"] = anchorSeconds > 0 ? appSeconds / anchorSeconds : 0;
+    }
+};
+
+// The platform's list answer, its projects repeated until it holds about a megabyte.
+std::string megabyteProjectList() {
+    JSON answer = bench::thousandProjectAnswer("http://127.0.0.1:8080");
+    JSON& list = answer["data"];
+    const JSON once = list;
+    while (answer.dump().size() < kAnswerBytes)
+        for (const auto& project : once) list.push_back(project);
+    answer["totalCount"] = list.size();
+    return answer.dump();
+}
+
+void BM_ProjectListAnswerToModels(benchmark::State& state) {
+    const std::string answer = megabyteProjectList();
+    SideBySide timing;
+    size_t projects = 0;
+    for (auto _ : state) {
+        timing.appSeconds += secondsOf([&] {
+            ProjectListModel page;
+            if (auto decoded = NSJSONSerialization::JSONObjectWithData(answer)) page.parseWithJsonObject(*decoded);
+            projects = page.data.size();
+        });
+        timing.anchorSeconds += secondsOf([&] { benchmark::DoNotOptimize(JSON::parse(answer)); });
+    }
+    if (projects == 0) return state.SkipWithError("the answer gave no models");
+    timing.report(state);
+    state.counters["projects"] = static_cast<double>(projects);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(BM_ProjectListAnswerToModels)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 void BM_DecodeAnswer(benchmark::State& state) {
     const std::string answer = answerOfShape(static_cast<int>(state.range(0)));

@@ -1,7 +1,8 @@
 // Scrolling a 1,000-project list frame by frame: the project rows of the app's lists (ProjectTableAdaptor
 // over a ProjectViewModel) in a 375 × 667 window, 60 points per frame from the top to the bottom. Reports
-// the time per frame and how many cells the table made for it. Each frame includes the main-loop turn
-// after it, where picture loads and downloads answer; the pictures are served by the local platform.
+// the time per frame, how many cells the table made for it and how many rows showed their picture. Each
+// frame includes the main-loop turn after it, where picture loads and downloads answer; the pictures are
+// served by the local platform. A run in which no picture arrived fails.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ using bench::BenchmarkHome;
 using bench::resourcesFolder;
 using bench::kProjectCount;
 using bench::makeProjectListScreen;
+using bench::PictureTally;
 using bench::ProjectListScreen;
 using bench::SilencedStderr;
 using bench::thousandProjectAnswer;
@@ -78,15 +80,17 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
         if (table.numberOfRowsInSection(0) != static_cast<int64_t>(kProjectCount) || bottom <= 0) {
             state.SkipWithError("the table did not take the 1,000 rows");
         } else {
-            settleMainLoop();
+            bench::waitForVisiblePictures(screen);
             const size_t cellsBefore = table.createdCellCount();
             int64_t frames = 0;
             size_t visibleRows = 0;
+            PictureTally pictures;
             for (auto _ : state) {
                 for (double y = kPointsPerFrame;; y += kPointsPerFrame) {
                     table.setContentOffset(CGPointMake(0, std::min(y, bottom)));
                     screen.window->layoutIfNeeded();
                     NSRunLoop::main().runPending();
+                    pictures.noteVisibleRows(table);
                     ++frames;
                     if (y >= bottom) break;
                 }
@@ -95,7 +99,7 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
                 settleMainLoop();
                 table.setContentOffset(CGPointMake(0, 0));
                 screen.window->layoutIfNeeded();
-                settleMainLoop();
+                bench::waitForVisiblePictures(screen);
                 state.ResumeTiming();
             }
             const double framesPerScroll = state.iterations() ? static_cast<double>(frames) / state.iterations() : 0;
@@ -105,6 +109,8 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
             state.counters["cellsAtTop"] = static_cast<double>(cellsBefore);
             state.counters["cellsCreated"] = static_cast<double>(table.createdCellCount());
             state.counters["visibleRows"] = static_cast<double>(visibleRows);
+            state.counters["pictures"] = static_cast<double>(pictures.count());
+            if (pictures.count() == 0) state.SkipWithError("no picture arrived: the frames timed failed downloads");
         }
         screen.window->setHidden(true);
         // The cells' picture views cancel their loads as they go.

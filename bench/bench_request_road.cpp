@@ -1,10 +1,9 @@
 // The request road of one list page (build, send over loopback, decode, fill the models; 20 projects)
 // against a bare libcurl GET of the same address with the same headers, then a JSON parse of the body.
 // Both talk to the same local platform; "ratio" is the app's time over the bare one, the two taken in
-// turn in every iteration so that a busy machine slows them alike. The app opens a fresh connection for
-// every transfer; the bare client either keeps its connection alive (the first benchmark) or opens a
-// fresh one each time as well (the second), which shows what the fresh connections cost apart from
-// the app's own work.
+// turn in every iteration so that a busy machine slows them alike. The app's reads keep their connection
+// alive; the bare client either keeps its connection alive too (the first benchmark) or opens a fresh one
+// each time (the second), as the app's writes do.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>

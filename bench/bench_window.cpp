@@ -1,6 +1,7 @@
 // The desktop window: the frame time while a 1,000-project list is dragged with the mouse (each frame is
 // one mouse move handled, the table tiled and laid out, the window drawn at the phone's scale of 2 and
-// presented), and the CPU the window costs while nothing changes. Runs on SDL's dummy video driver
+// presented; the pictures are served by the local platform), and the CPU the window costs while nothing
+// changes. Runs on SDL's dummy video driver
 // unless a display is set (e.g. under xvfb-run); either way the loop waits for events without polling.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "Common/ProjectCategoryItem.h"
 #include "Foundation/NSRunLoop.h"
 #include "Modules/Home/ProjectCellNib.h"
+#include "PlatformServer.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/NSBundle.h"
 
@@ -25,6 +27,7 @@ namespace {
 using bench::BenchmarkHome;
 using bench::kProjectCount;
 using bench::makeProjectListScreen;
+using bench::PictureTally;
 using bench::ProjectListScreen;
 using bench::resourcesFolder;
 using bench::SilencedStderr;
@@ -67,11 +70,14 @@ void pushMouse(uint32_t window, Uint32 type, double x, double y) {
 struct WindowWithList {
     SilencedStderr silenced;
     BenchmarkHome home;
+    PlatformServer server;
     std::unique_ptr<SDLWindowHost> host;
     ProjectListScreen screen;
 
     ~WindowWithList() {
         if (screen.window) screen.window->setHidden(true);
+        NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the cells' picture loads end
+        server.stop();
     }
 };
 
@@ -87,8 +93,13 @@ std::unique_ptr<WindowWithList> openWindowWithList(benchmark::State& state) {
     NSBundle::setMainBundlePath(resourcesFolder());
     registerArchivableClasses();
     registerProjectCellNib();
+    if (opened->server.start() <= 0) {
+        state.SkipWithError("cannot start the local platform server");
+        return nullptr;
+    }
     ProjectListModel page;
-    if (!page.parseWithJsonObject(thousandProjectAnswer()) || page.data.size() != kProjectCount) {
+    if (!page.parseWithJsonObject(thousandProjectAnswer(opened->server.baseURL())) ||
+        page.data.size() != kProjectCount) {
         state.SkipWithError("the list answer did not parse into 1,000 projects");
         return nullptr;
     }
@@ -121,12 +132,14 @@ void BM_WindowFrameWhileDraggingThousandProjects(benchmark::State& state) {
     settle(host);
     int64_t frames = 0;
     uint64_t drawn = host.frameCount();
+    PictureTally pictures;
     for (auto _ : state) {
         pushMouse(window, SDL_MOUSEBUTTONDOWN, x, top);
         host.runOnce(0);
         for (double y = top - kDragStep; y >= bottom; y -= kDragStep) {
             pushMouse(window, SDL_MOUSEMOTION, x, y);
             host.runOnce(0);
+            pictures.noteVisibleRows(table);
             ++frames;
         }
         state.PauseTiming();
@@ -140,6 +153,8 @@ void BM_WindowFrameWhileDraggingThousandProjects(benchmark::State& state) {
     state.counters["frameTime"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["framesDrawn"] = static_cast<double>(host.frameCount() - drawn);
+    state.counters["pictures"] = static_cast<double>(pictures.count());
+    if (pictures.count() == 0) state.SkipWithError("no picture arrived: the frames timed failed downloads");
 }
 BENCHMARK(BM_WindowFrameWhileDraggingThousandProjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 

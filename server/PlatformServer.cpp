@@ -254,6 +254,7 @@ RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
     record.path = request.path;
     record.query = rawQuery(request.target);
     record.body = request.body;
+    record.remotePort = request.remote_port;
     for (const auto& [name, value] : request.headers) {
         if (!isServerAddedHeader(name))
             record.headers.emplace(name, value);
@@ -269,16 +270,17 @@ RecordedRequest PlatformServer::recordOf(const httplib::Request& request)
 
 void PlatformServer::handle(const httplib::Request& request, httplib::Response& response)
 {
+    // The script is read before the request is recorded: once a test sees the request, it may change
+    // the scripts without touching this answer.
+    const auto scripted = scripts_.take(scriptKey(request.path));
     recorder_.add(recordOf(request));
     if (request.body.size() > RequestBodyParser::maxBodyBytesFor(request.path)) {
         response.status = 413;
         response.set_content(ApiAnswer::failure(ApiAnswer::requestTooLarge).dump(), jsonContentType);
         return;
     }
-    if (auto scripted = scripts_.find(scriptKey(request.path))) {
-        if (answerScripted(*scripted, request, response))
-            return;
-    }
+    if (scripted && answerScripted(*scripted, request, response))
+        return;
     answerNormally(request, response);
 }
 
@@ -305,6 +307,8 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
     if (answer.passThrough)
         return false;
     response.status = answer.status;
+    if (!answer.location.empty())
+        response.set_header("Location", answer.location);
     response.set_content(answer.body, answer.contentType);
     return true;
 }

@@ -14,6 +14,7 @@ struct RecordedRequest {
     std::map<std::string, std::string> headers;     // names as the client sent them
     std::map<std::string, std::string> params;      // decoded query parameters (first value of a repeated key)
     std::map<std::string, FormPart> formParts;      // parts of a multipart/form-data body (first of a repeated name)
+    int remotePort = 0;                             // the client's port: tells its connections apart
 
     std::string header(const std::string& name) const;  // case-insensitive lookup, "" when absent
     std::string param(const std::string& name) const;   // "" when absent

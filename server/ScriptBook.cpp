@@ -6,13 +6,16 @@ void ScriptBook::set(const std::string& key, ScriptedAnswer answer)
     answers_[key] = std::move(answer);
 }
 
-std::optional<ScriptedAnswer> ScriptBook::find(const std::string& key) const
+std::optional<ScriptedAnswer> ScriptBook::take(const std::string& key)
 {
     std::lock_guard lock(mutex_);
     auto found = answers_.find(key);
     if (found == answers_.end())
         return std::nullopt;
-    return found->second;
+    ScriptedAnswer answer = found->second;
+    if (found->second.uses > 0 && --found->second.uses == 0)
+        answers_.erase(found);
+    return answer;
 }
 
 void ScriptBook::clear()

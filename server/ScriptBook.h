@@ -11,7 +11,8 @@
 class ScriptBook {
 public:
     void set(const std::string& key, ScriptedAnswer answer);
-    std::optional<ScriptedAnswer> find(const std::string& key) const;
+    // The answer for one request; an answer with a number of uses is spent by it.
+    std::optional<ScriptedAnswer> take(const std::string& key);
     void clear();
 
 private:

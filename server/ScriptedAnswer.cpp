@@ -43,3 +43,11 @@ ScriptedAnswer ScriptedAnswer::raw(std::string bytes)
     answer.rawReply = std::move(bytes);
     return answer;
 }
+
+ScriptedAnswer ScriptedAnswer::redirect(std::string location)
+{
+    ScriptedAnswer answer;
+    answer.status = 302;
+    answer.location = std::move(location);
+    return answer;
+}

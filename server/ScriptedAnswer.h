@@ -12,6 +12,8 @@ struct ScriptedAnswer {
     std::string contentType = "application/json";
     bool passThrough = false;         // after the delay, answer with the endpoint's own handler
     std::string rawReply;             // when set: these bytes go out as they are (no HTTP framing), then the socket closes
+    std::string location;             // when set: sent as the Location field (with a 3xx status)
+    int uses = 0;                     // above zero: answers that many requests, then the endpoint answers again
 
     static ScriptedAnswer withBody(std::string body, int status = 200);
     static ScriptedAnswer delayed(double seconds, std::string body);    // the body after a delay
@@ -19,4 +21,5 @@ struct ScriptedAnswer {
     static ScriptedAnswer dropped();
     static ScriptedAnswer unanswered();
     static ScriptedAnswer raw(std::string bytes);                      // e.g. a truncated or a non-HTTP reply
+    static ScriptedAnswer redirect(std::string location);              // 302 to `location`, the connection kept
 };

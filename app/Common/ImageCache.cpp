@@ -16,9 +16,9 @@ namespace {
 
 constexpr double kJPEGQuality = 1.0;
 
-// Resamples the image's pixels into a new bitmap of the given point size at scale 1, averaging the
-// source pixels that each target pixel covers (the pixels are premultiplied, so plain averages hold).
-std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size) {
+// Resamples the image's pixels into a new bitmap of the given pixel size at the given scale, averaging
+// the source pixels that each target pixel covers (the pixels are premultiplied, so plain averages hold).
+std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size, double scale = 1) {
     int width = std::clamp(saturatingCast<int>(std::ceil(size.width)), 1, UIImage::kMaxPixelDimension);
     int height = std::clamp(saturatingCast<int>(std::ceil(size.height)), 1, UIImage::kMaxPixelDimension);
     const int sourceWidth = image.pixelWidth();
@@ -51,7 +51,7 @@ std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size) {
             pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = pixel;
         }
     }
-    return std::make_shared<UIImage>(width, height, std::move(pixels), 1);
+    return std::make_shared<UIImage>(width, height, std::move(pixels), scale);
 }
 
 bool isUsableBound(double bound) { return std::isfinite(bound) && bound > 0; }
@@ -86,14 +86,20 @@ std::shared_ptr<UIImage> ImageCache::loadImageFromLocalCache(const std::string& 
 
 void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize,
                                               LoadCompletion completion) {
+    asyncLoadImageFromLocalCache(address, maxSize, CGSizeZero, std::move(completion));
+}
+
+void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, CGSize shownPixels,
+                                              LoadCompletion completion) {
     auto path = ApplicationPaths::imageCachePath(address);
     if (!path) {
         if (completion) completion(nullptr);
         return;
     }
-    dispatch_async(dispatch_get_global_queue(), [path = *path, maxSize, completion = std::move(completion)]() mutable {
+    dispatch_async(dispatch_get_global_queue(), [path = *path, maxSize, shownPixels,
+                                                 completion = std::move(completion)]() mutable {
         auto image = readCachedPicture(path);
-        if (image) image = maxImage(image, maxSize);
+        if (image) image = reducedToShownPixels(maxImage(image, maxSize), shownPixels);
         dispatch_async(dispatch_get_main_queue(), [image = std::move(image), completion = std::move(completion)] {
             if (completion) completion(image);
         });
@@ -127,4 +133,15 @@ std::shared_ptr<UIImage> ImageCache::maxImage(const std::shared_ptr<UIImage>& im
         target = {(w / h) * size.height, size.height};
     }
     return redraw(*image, target);
+}
+
+std::shared_ptr<UIImage> ImageCache::reducedToShownPixels(const std::shared_ptr<UIImage>& image, CGSize shownPixels) {
+    if (!image || !isUsableBound(shownPixels.width) || !isUsableBound(shownPixels.height)) return image;
+    const double width = image->pixelWidth(), height = image->pixelHeight();
+    if (width <= 0 || height <= 0) return image;
+    // Filling the view takes the larger of the two factors; fitting it needs no more.
+    const double factor = std::max(shownPixels.width / width, shownPixels.height / height);
+    if (factor >= 1) return image;
+    const CGSize target{std::ceil(width * factor), std::ceil(height * factor)};
+    return redraw(*image, target, image->scale() * target.width / width);
 }

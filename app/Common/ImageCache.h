@@ -33,6 +33,9 @@ public:
     // The same load on the global queue; the completion runs on the main queue. When the address
     // has no cache path the completion runs at once, with nullptr, on the calling thread.
     static void asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, LoadCompletion completion);
+    // The same, the image then reduced to the pixels a view shows of it (see reducedToShownPixels).
+    static void asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, CGSize shownPixels,
+                                             LoadCompletion completion);
     static void asyncLoadImageFromLocalCache(const std::string& address, LoadCompletion completion);
 
     // Stores the image under the address (atomic write, replacing an earlier file). Nothing is stored
@@ -43,4 +46,9 @@ public:
     // height bound only, keeping its proportions; unchanged when it already fits, when the bound is not
     // a positive number, or for an empty image.
     static std::shared_ptr<UIImage> maxImage(const std::shared_ptr<UIImage>& image, CGSize size);
+
+    // A copy with no more pixels than a view of `shownPixels` (device pixels) draws of the image when it
+    // fills or fits the view: the same size in points at a lower scale. The image itself when it has no
+    // more pixels than that, or when the bound is empty.
+    static std::shared_ptr<UIImage> reducedToShownPixels(const std::shared_ptr<UIImage>& image, CGSize shownPixels);
 };

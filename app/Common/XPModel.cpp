@@ -4,11 +4,7 @@
 
 XPModel::~XPModel() { debugLog(description() + " deinit"); }
 
-void XPModel::registerField(const std::string& name, std::string* field) { fields_.push_back({name, field, nullptr}); }
-
-void XPModel::registerField(const std::string& name, NSNumber* field) { fields_.push_back({name, nullptr, field}); }
-
-const XPModel::Field* XPModel::fieldNamed(const std::string& name) const {
+const XPModel::Field* XPModel::fieldNamed(std::string_view name) const {
     for (const auto& field : fields_)
         if (field.name == name) return &field;
     return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Foundation/NSJSONSerialization.h"
@@ -18,15 +20,22 @@ public:
     virtual bool parseWithJsonObject(const JSON& value);
 
 protected:
-    void registerField(const std::string& name, std::string* field);
-    void registerField(const std::string& name, NSNumber* field);
+    // The name is a string literal: the model keeps it as it is rather than a copy.
+    template <size_t N>
+    void registerField(const char (&name)[N], std::string* field) {
+        fields_.push_back({std::string_view(name, N - 1), field, nullptr});
+    }
+    template <size_t N>
+    void registerField(const char (&name)[N], NSNumber* field) {
+        fields_.push_back({std::string_view(name, N - 1), nullptr, field});
+    }
 
 private:
     struct Field {
-        std::string name;
+        std::string_view name;
         std::string* text = nullptr;
         NSNumber* number = nullptr;
     };
-    const Field* fieldNamed(const std::string& name) const;
+    const Field* fieldNamed(std::string_view name) const;
     std::vector<Field> fields_;
 };

@@ -1,16 +1,22 @@
 #pragma once
 // A 1,000-project list as the app's lists show it, for the benchmarks that scroll one.
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CharityProject.h"
 #include "Common/Request/ProjectListModel.h"
 #include "DemoSeed.h"
+#include "Foundation/NSRunLoop.h"
+#include "Common/Views/XPImageView.h"
+#include "Modules/Home/ProjectCell.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
 #include "Modules/Home/ProjectViewModel.h"
 #include "ProjectJSON.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
@@ -18,19 +24,18 @@ namespace bench {
 
 constexpr size_t kProjectCount = 1000;
 constexpr double kNavigationBarHeight = 64;
-// Pictures are asked of a loopback port nothing listens on: a cache miss fails at once, nothing leaves
-// the machine.
-inline const std::string kUnreachablePictureBase = "http://127.0.0.1:9";
+// Project ids the local platform draws pictures for ("project-" and up to six digits): 900000, 900001...
+constexpr size_t kFirstProjectId = 900000;
 
 // One list answer of 1,000 projects in the platform's list shape: the seeded demo projects repeated,
-// each copy with its own id and title, their pictures at `pictureBase`.
-inline JSON thousandProjectAnswer(const std::string& pictureBase = kUnreachablePictureBase) {
+// each copy with its own id and title, their pictures at `pictureBase` (the local platform's address).
+inline JSON thousandProjectAnswer(const std::string& pictureBase) {
     const std::vector<CharityProject> seeded = DemoSeed::projects();
     std::vector<CharityProject> projects;
     projects.reserve(kProjectCount);
     for (size_t i = 0; i < kProjectCount && !seeded.empty(); ++i) {
         CharityProject project = seeded[i % seeded.size()];
-        project.id = "bench-" + std::to_string(i);
+        project.id = std::to_string(kFirstProjectId + i);
         project.title = project.title + " 第" + std::to_string(i + 1) + "期";
         projects.push_back(std::move(project));
     }
@@ -65,6 +70,49 @@ inline ProjectListScreen makeProjectListScreen(const ProjectListModel& page) {
     screen.adaptor->refreshTable();
     screen.window->layoutIfNeeded();
     return screen;
+}
+
+// The rows whose picture has arrived on screen (shown, or fading in over the placeholder), gathered
+// frame by frame from the visible cells.
+class PictureTally {
+public:
+    void noteVisibleRows(const UITableView& table) {
+        for (const auto& cell : table.visibleCells()) {
+            const auto* row = dynamic_cast<const ProjectCell*>(cell.get());
+            if (!row || !row->imageV || !showsPicture(*row->imageV)) continue;
+            if (auto indexPath = table.indexPathForCell(*cell)) rows_.insert(indexPath->row);
+        }
+    }
+    size_t count() const { return rows_.size(); }
+
+private:
+    // The placeholder is a one-point image; a picture is far larger.
+    static bool isPicture(const std::shared_ptr<UIImage>& image) {
+        return image && image->size().width > 1 && image->size().height > 1;
+    }
+    static bool showsPicture(XPImageView& view) {
+        if (isPicture(view.image())) return true;
+        auto overlay = std::dynamic_pointer_cast<UIImageView>(view.viewWithTag(XPImageView::kFadeOverlayTag));
+        return overlay && isPicture(overlay->image());
+    }
+    std::set<int64_t> rows_;
+};
+
+// Turns the main loop until the visible rows' pictures arrived (or ten seconds passed), then lets their
+// fade-ins end; the number that arrived.
+inline size_t waitForVisiblePictures(ProjectListScreen& screen) {
+    PictureTally pictures;
+    const size_t visible = screen.table->indexPathsForVisibleRows().size();
+    NSRunLoop::main().runUntil(
+        [&] {
+            screen.window->layoutIfNeeded();
+            pictures.noteVisibleRows(*screen.table);
+            return pictures.count() >= visible;
+        },
+        10);
+    NSRunLoop::main().runUntil([] { return false; }, 0.4);
+    pictures.noteVisibleRows(*screen.table);
+    return pictures.count();
 }
 
 }  // namespace bench

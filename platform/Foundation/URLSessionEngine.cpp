@@ -247,7 +247,7 @@ void URLSessionEngine::collectFinished() {
         const auto found = transfers_.find(handle);
         if (found == transfers_.end()) continue;
         curl_multi_remove_handle(multi_, handle);
-        if (found->second->hopFinished(code) == URLTransfer::Step::Redirected) {
+        if (found->second->hopFinished(code) != URLTransfer::Step::Finished) {
             curl_multi_add_handle(multi_, handle);
             continue;
         }

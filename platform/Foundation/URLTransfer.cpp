@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int64_t kBadServerResponse = -1011;
+// A kept-alive connection idle longer than this is not used again: servers close idle connections after
+// a few seconds, and a read sent on one just being closed has to be sent again.
+constexpr long kKeptAliveSeconds = 2;
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -139,6 +142,9 @@ void URLTransfer::setCommonOptions() {
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &URLTransfer::onOpenSocket);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &URLTransfer::onBeforeSend);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_MAXAGE_CONN, kKeptAliveSeconds);
     if (configuration_.maximumBodySize > 0 &&
         configuration_.maximumBodySize < static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
         curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(configuration_.maximumBodySize));
@@ -169,6 +175,8 @@ std::optional<NSError> URLTransfer::prepareHop(const std::string& text) {
     if (TransportPolicy::isLoopbackHost(host)) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     else curl_easy_setopt(easy_, CURLOPT_PROXY, static_cast<char*>(nullptr));
 
+    sends_ = 0;
+    wantsFreshResend_ = false;
     setMethodOptions();
     setHeaderList(origin == *firstOrigin_);
     resetBody();
@@ -180,12 +188,12 @@ void URLTransfer::setMethodOptions() {
     curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     // When a kept-alive connection turns out dead after a request went out on it, libcurl sends the
-    // request again on a new one, up to five times. A request must reach the server at most once (a
-    // payment order, a registration, but also a page of a list): every transfer takes a fresh
-    // connection, which libcurl never retries, and closes it afterwards (an idle kept-alive connection
-    // would only hold one of the server's workers).
-    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    // request again on its own. A request that changes state (a payment order, a registration) must
+    // reach the server at most once: it takes a fresh connection, which libcurl never resends on, and
+    // closes it afterwards. A read may use a kept-alive connection; mayBeSent() bounds its resends.
+    const long fresh = isRead() ? 0L : 1L;
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, fresh);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, fresh);
     if (method_ == "GET") return;
     if (method_ == "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
@@ -254,6 +262,7 @@ std::optional<NSError> URLTransfer::openTemporaryFile() {
 }
 
 URLTransfer::Step URLTransfer::hopFinished(CURLcode code) {
+    if (code != CURLE_OK && wantsFreshResend_) return sendAgainOnFreshConnection();
     if (code != CURLE_OK) {
         result_ = NSURLSessionTaskResult::failure(errorFor(code));
         return Step::Finished;
@@ -276,6 +285,33 @@ URLTransfer::Step URLTransfer::hopFinished(CURLcode code) {
         return Step::Finished;
     }
     return Step::Redirected;
+}
+
+// The second send of a read went to another kept-alive connection and was held back; it goes on a new one.
+URLTransfer::Step URLTransfer::sendAgainOnFreshConnection() {
+    wantsFreshResend_ = false;
+    sends_ = 1;
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    resetBody();
+    if (auto error = setTimeoutOptions()) {
+        result_ = NSURLSessionTaskResult::failure(*error);
+        return Step::Finished;
+    }
+    return Step::SentAgain;
+}
+
+// Called before each send of this hop. The first always goes; a read whose first send went on a
+// kept-alive connection that closed before any byte of its answer may go once more, on a fresh
+// connection; nothing else is resent.
+bool URLTransfer::mayBeSent(bool onReusedConnection) {
+    ++sends_;
+    if (sends_ == 1) {
+        firstSendReused_ = onReusedConnection;
+        return true;
+    }
+    if (sends_ > 2 || !isRead() || !firstSendReused_) return false;
+    if (onReusedConnection) wantsFreshResend_ = true;
+    return !onReusedConnection;
 }
 
 void URLTransfer::followRedirectMethodChange(long status) {
@@ -328,6 +364,7 @@ NSError URLTransfer::errorFor(CURLcode code) const {
     case CURLE_SSL_CRL_BADFILE: return TransportPolicy::URLError(NSURLErrorSecureConnectionFailed);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
+    case CURLE_ABORTED_BY_CALLBACK:  // a resend held back
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_HTTP2:
@@ -386,5 +423,14 @@ curl_socket_t URLTransfer::onOpenSocket(void* self, curlsocktype purpose, curl_s
         transfer.refusedAddress_ = true;
         return CURL_SOCKET_BAD;
     }
-    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) transfer.openedConnection_ = true;
+    return socket;
+}
+
+int URLTransfer::onBeforeSend(void* self, char*, char*, int, int) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    const bool reused = !transfer.openedConnection_;
+    transfer.openedConnection_ = false;
+    return transfer.mayBeSent(reused) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }

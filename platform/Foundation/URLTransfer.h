@@ -10,7 +10,9 @@
 #include "NSURLSession.h"
 
 // One task's transfer on a libcurl easy handle, hop by hop: each redirect is checked against the
-// transport rule before any connection is made to its target.
+// transport rule before any connection is made to its target. A read (GET or HEAD) may go on a kept-alive
+// connection and is sent once more when that connection turns out closed before any byte of the answer
+// arrived; anything else goes on a fresh connection and is sent at most once.
 class URLTransfer {
 public:
     URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration);
@@ -23,8 +25,9 @@ public:
     CURL* handle() const { return easy_; }
     const std::shared_ptr<NSURLSessionTask>& task() const { return task_; }
 
-    enum class Step { Finished, Redirected };
-    // Called when curl is done with the current hop: either the result is ready or the next hop is prepared.
+    enum class Step { Finished, Redirected, SentAgain };
+    // Called when curl is done with the current hop: the result is ready, the next hop is prepared, or
+    // the same hop is to be sent once more on a fresh connection.
     Step hopFinished(CURLcode code);
     NSURLSessionTaskResult takeResult() { return std::move(result_); }
 
@@ -38,6 +41,8 @@ private:
     std::optional<NSError> prepareHop(const std::string& url);
     void setCommonOptions();
     void setMethodOptions();
+    bool isRead() const { return method_ == "GET" || method_ == "HEAD"; }
+    bool mayBeSent(bool onReusedConnection);
     std::optional<NSError> setTimeoutOptions();
     void setHeaderList(bool withCredentials);
     void resetBody();
@@ -45,10 +50,12 @@ private:
     NSURLSessionTaskResult successResult(long status);
     NSError errorFor(CURLcode code) const;
     void followRedirectMethodChange(long status);
+    Step sendAgainOnFreshConnection();
 
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int onBeforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
 
     std::shared_ptr<NSURLSessionTask> task_;
     NSURLSessionConfiguration configuration_;
@@ -72,6 +79,11 @@ private:
     bool exceeded_ = false;
     bool writeFailed_ = false;
     bool refusedAddress_ = false;
+    // This hop's sends (libcurl's own resend after a dead kept-alive connection included).
+    int sends_ = 0;
+    bool firstSendReused_ = false;
+    bool openedConnection_ = false;  // since the last send
+    bool wantsFreshResend_ = false;
     HTTPHeaderFields responseHeaders_;
 
     NSURLSessionTaskResult result_;

@@ -6,6 +6,9 @@
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "support/AppResources.h"
@@ -29,9 +32,10 @@ void ScreenTestCase::TearDown() {
     root.reset();
     navigation.reset();
     host.reset();
-    // Picture downloads of the screens may still be finishing on the session's thread; let them end
-    // (their views are gone) before the process does.
-    pumpFor(0.15);
+    // Picture downloads and cache reads of the screens may still be finishing on other threads; let them
+    // end (their views are gone) before the next test. A request held unanswered ends as the server stops.
+    server->stop();
+    waitForBackgroundWork();
     XPMessageManager::defaultManager()->resetForTesting();
     XPNetworkManager::setActivityHandler(nullptr);
     NSBundle::setMainBundlePath("");
@@ -64,8 +68,23 @@ void ScreenTestCase::waitForPictures(const std::vector<std::shared_ptr<UIView>>&
                 if (picture->downloadImageTask()) return true;
         return false;
     };
-    EXPECT_TRUE(waitFor([&] { return !downloading(); }));
-    pumpFor(0.1);
+    // A cache read that finds nothing starts a download when its result is taken on the main thread.
+    const auto settled = [&] { return !downloading() && dispatch_global_queue_unfinished_count() == 0; };
+    bool done = false;
+    for (int round = 0; round < 20 && !done; ++round) {
+        if (!waitFor(settled)) break;
+        NSRunLoop::main().runPending();  // what the last downloads and cache reads posted
+        done = settled();
+    }
+    EXPECT_TRUE(done) << "pictures are still loading";
+}
+
+bool ScreenTestCase::waitForBackgroundWork() {
+    const bool ended = waitFor([] {
+        return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0;
+    });
+    NSRunLoop::main().runPending();
+    return ended;
 }
 
 std::vector<std::string> ScreenTestCase::toasts() { return XPMessageManager::requestedMessages(); }

@@ -28,9 +28,11 @@ protected:
     bool waitForAnswers();
     // Runs the loop until the network activity indicator is off, then lays out; false (and a failure) on time-out.
     bool waitForNetworkIdle();
-    // Runs the loop until no picture view under the roots is downloading, then a moment more for the
-    // downloads' last call-backs.
+    // Runs the loop until no picture view under the roots is loading and what their loads posted has run.
     void waitForPictures(const std::vector<std::shared_ptr<UIView>>& roots);
+    // Runs the loop until no transfer is running and the background queue is idle, then runs what they
+    // posted; false on time-out.
+    bool waitForBackgroundWork();
 
     // The toasts asked for so far, oldest first.
     static std::vector<std::string> toasts();

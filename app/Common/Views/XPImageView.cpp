@@ -11,6 +11,7 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIScreen.h"
 
 // The running download of a view. Download completions (on the session's thread) reach it without
 // touching the view itself.
@@ -82,14 +83,14 @@ void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requ
     if (requestor->asyncLoadImage) {
         setImage(requestor->defaultImage);
         ImageCache::asyncLoadImageFromLocalCache(
-            requestor->urlString, requestor->maxImageSize,
+            requestor->urlString, requestor->maxImageSize, shownPixels(),
             [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
                 if (auto view = weak.lock()) view->onCacheLoaded(image, requestor, load);
             });
         return;
     }
     if (auto cached = ImageCache::loadImageFromLocalCache(requestor->urlString, requestor->maxImageSize)) {
-        setImage(cached);
+        setImage(ImageCache::reducedToShownPixels(cached, shownPixels()));
         return;
     }
     setImage(requestor->defaultImage);
@@ -110,25 +111,36 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
 
     const std::string address = requestor->urlString;
     const CGSize maxSize = requestor->maxImageSize;
+    const CGSize shown = shownPixels();
     const bool animated = requestor->showAnimation;
     auto self = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto completion = [weak = weakSelf(), slot = downloadSlot_, self, address, maxSize, animated, load](
+    auto completion = [weak = weakSelf(), slot = downloadSlot_, self, address, maxSize, shown, animated, load](
                           std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
         if (weak.expired() || !data || data->size() > kMaximumImageBytes) return;
         auto image = UIImage::imageWithData(*data);
         if (!image) return;
         ImageCache::save(image, address);
-        slot->releaseIfHolding(*self);
-        auto scaled = ImageCache::maxImage(image, maxSize);
+        auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
         dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
             auto view = weak.lock();
             if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
         });
+        // Once the picture is on its way to the main thread: a view no longer downloading has it queued.
+        slot->releaseIfHolding(*self);
     };
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
     *self = task;
     downloadSlot_->hold(task);
     task->resume();
+}
+
+CGSize XPImageView::shownPixels() const {
+    const UIViewContentMode mode = contentMode();
+    const bool scales = mode == UIViewContentMode::ScaleToFill || mode == UIViewContentMode::ScaleAspectFit ||
+                        mode == UIViewContentMode::ScaleAspectFill;
+    if (!scales) return CGSizeZero;
+    const double scale = UIScreen::mainScreen()->scale();
+    return {bounds().size.width * scale, bounds().size.height * scale};
 }
 
 void XPImageView::showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated) {

@@ -13,6 +13,9 @@ class XPImageViewRequestor;
 // pictures fade in over 0.3 s unless the requestor says otherwise; a cached one read on the calling
 // thread shows at once.
 //
+// A picture larger than the view shows it (filled or fitted into its bounds at the screen's scale) is
+// kept with only the pixels the view draws; its size in points stays the same.
+//
 // Only the latest setRequestor counts: an earlier cache read or download that finishes later is
 // dropped, so a reused view never shows the picture of an earlier row.
 class XPImageView : public UIImageView {
@@ -45,6 +48,8 @@ private:
     void onCacheLoaded(const std::shared_ptr<UIImage>& image, const std::shared_ptr<XPImageViewRequestor>& requestor,
                        uint64_t load);
     void startDownload(const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load);
+    // The device pixels the view draws a picture into; empty when its content mode does not scale.
+    CGSize shownPixels() const;
     void showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated);
     void fadeInImage(const std::shared_ptr<UIImage>& image);
     void removeFadeOverlay();

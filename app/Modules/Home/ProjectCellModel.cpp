@@ -42,15 +42,33 @@ std::shared_ptr<NSAttributedString> makeDonateCountString(const ProjectItem& pro
     return text;
 }
 
+// What a tap hands on of the project (its id, title, follow and status, and the donation figures), without
+// the summary and attachments the row keeps as its text and picture address: the answer's whole project
+// need not stay alive for each row.
+std::shared_ptr<ProjectItem> tapCopy(const ProjectItem& project) {
+    auto copy = std::make_shared<ProjectItem>();
+    copy->success = project.success;
+    copy->error = project.error;
+    copy->id = project.id;
+    copy->title = project.title;
+    copy->followingId = project.followingId;
+    copy->status = project.status;
+    copy->myTotalDonationAmount = project.myTotalDonationAmount;
+    copy->myTotalDonationCount = project.myTotalDonationCount;
+    copy->totalDonationCount = project.totalDonationCount;
+    return copy;
+}
+
 }  // namespace
 
-ProjectCellModel::ProjectCellModel(std::shared_ptr<ProjectItem> project) : model(std::move(project)) {
-    if (!model) model = std::make_shared<ProjectItem>();
-    imageurl = model->firstImageUrl().value_or("");
-    title = model->title;
-    text = model->summary;
-    donatePriceString = makeDonatePriceString(*model);
-    donateCountString = makeDonateCountString(*model);
+ProjectCellModel::ProjectCellModel(std::shared_ptr<ProjectItem> project) {
+    if (!project) project = std::make_shared<ProjectItem>();
+    imageurl = project->firstImageUrl().value_or("");
+    title = project->title;
+    text = project->summary;
+    donatePriceString = makeDonatePriceString(*project);
+    donateCountString = makeDonateCountString(*project);
+    model = tapCopy(*project);
 }
 
 std::shared_ptr<ProjectCellModel> ProjectCellModel::create(std::shared_ptr<ProjectItem> model) {

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<NSAttributedString> donatePriceString;
     // "已奉献" + "<mine>" + "份爱心，共" + "<all>" + "份爱心" (the numbers in the theme colour).
     std::shared_ptr<NSAttributedString> donateCountString;
-    // The project handed on when the row is tapped.
+    // The project handed on when the row is tapped: a copy without its summary and attachments.
     std::shared_ptr<ProjectItem> model;
 
     // The donated amount as shown: read in single precision, the fraction dropped toward zero;

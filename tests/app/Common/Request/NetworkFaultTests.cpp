@@ -173,4 +173,132 @@ TEST_P(NetworkFaultTest, OneCallWithASensibleCodeAndNothingStoredChanges) {
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFaultTest, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
+// Reads keep their connections alive; the faults a kept-alive connection brings: the server closes it
+// while a request is on its way, closes after every answer without saying so, or stops answering on it.
+class KeptAliveConnectionTest : public AppTestCase {
+protected:
+    std::shared_ptr<Calls> send(const std::string& path, bool post, double timeoutSeconds = 20) {
+        auto calls = std::make_shared<Calls>();
+        auto request = std::make_shared<BaseRequest>();
+        request->setPath(path);
+        if (post) request->setPostParams(JSON{{"accessToken", "session-kept"}});
+        request->setSuccessCallBack([calls](const JSON&) { ++calls->successes; });
+        request->setFailureCallBack([calls](const NSError& error) {
+            ++calls->failures;
+            calls->error = error;
+        });
+        request->sendRequest();
+        EXPECT_TRUE(waitFor([&] { return calls->total() > 0; }, timeoutSeconds)) << "no call-back: the request hangs";
+        return calls;
+    }
+    // A read answered in full, whose connection stays in the pool; the port it came from.
+    int keptAliveReadPort() {
+        server->clearRequests();
+        EXPECT_EQ(send(getAllCategoriesPath, false)->successes, 1);
+        const auto arrived = server->requestsTo(getAllCategoriesPath);
+        server->clearRequests();
+        return arrived.empty() ? 0 : arrived.back().remotePort;
+    }
+    static ScriptedAnswer droppedOnce() {
+        ScriptedAnswer answer = ScriptedAnswer::dropped();
+        answer.uses = 1;
+        return answer;
+    }
+    void TearDown() override {
+        unsetenv("CARIVO_HTTP_TIMEOUT_SECONDS");
+        AppTestCase::TearDown();
+    }
+};
+
+TEST_F(KeptAliveConnectionTest, ReadOnAConnectionClosedBeforeItsAnswerIsSentOnceMoreOnANewOne) {
+    const int keptPort = keptAliveReadPort();
+    server->script(getAllCategoriesPath, droppedOnce());
+
+    const auto calls = send(getAllCategoriesPath, false);
+    pumpFor(0.3);  // a second call-back would come now
+    EXPECT_EQ(calls->successes, 1);
+    EXPECT_EQ(calls->total(), 1);
+    const auto arrived = server->requestsTo(getAllCategoriesPath);
+    ASSERT_EQ(arrived.size(), 2u);
+    EXPECT_EQ(arrived[0].remotePort, keptPort) << "the read did not use the kept-alive connection";
+    EXPECT_NE(arrived[1].remotePort, keptPort);
+}
+
+TEST_F(KeptAliveConnectionTest, ReadClosedAgainOnItsSecondSendFailsWithoutAThird) {
+    keptAliveReadPort();
+    ScriptedAnswer droppedTwice = droppedOnce();
+    droppedTwice.uses = 2;
+    server->script(getAllCategoriesPath, droppedTwice);
+
+    const auto calls = send(getAllCategoriesPath, false);
+    pumpFor(0.3);
+    EXPECT_EQ(calls->total(), 1);
+    ASSERT_TRUE(calls->error);
+    EXPECT_EQ(calls->error->code, NSURLErrorNetworkConnectionLost);
+    EXPECT_EQ(server->requestsTo(getAllCategoriesPath).size(), 2u);
+}
+
+TEST_F(KeptAliveConnectionTest, ReadRedirectedOnAConnectionClosedAfterTheRedirectIsSentOnceMore) {
+    keptAliveReadPort();
+    server->script(getAllCategoriesPath, ScriptedAnswer::redirect("/opennews/" + getHomePath));
+    server->script(getHomePath, droppedOnce());
+
+    const auto calls = send(getAllCategoriesPath, false);
+    pumpFor(0.3);
+    EXPECT_EQ(calls->successes, 1);
+    EXPECT_EQ(calls->total(), 1);
+    EXPECT_EQ(server->requestsTo(getAllCategoriesPath).size(), 1u);
+    const auto moved = server->requestsTo(getHomePath);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_NE(moved[0].remotePort, moved[1].remotePort);
+}
+
+TEST_F(KeptAliveConnectionTest, WriteAfterAReadGoesOnANewConnectionAndIsNeverResent) {
+    const int keptPort = keptAliveReadPort();
+    server->script(getAllCategoriesPath, droppedOnce());
+
+    const auto calls = send(getAllCategoriesPath, true);
+    pumpFor(0.3);
+    EXPECT_EQ(calls->total(), 1);
+    ASSERT_TRUE(calls->error);
+    EXPECT_EQ(calls->error->code, NSURLErrorNetworkConnectionLost);
+    const auto arrived = server->requestsTo(getAllCategoriesPath);
+    ASSERT_EQ(arrived.size(), 1u) << "the write was resent";
+    EXPECT_NE(arrived[0].remotePort, keptPort);
+}
+
+TEST_F(KeptAliveConnectionTest, ServerClosingAfterEveryAnswerWithoutSayingSoLosesNoAnswer) {
+    const std::string body = R"({"success":true,"error":"","data":[]})";
+    server->script(getAllCategoriesPath,
+                   ScriptedAnswer::raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n" + body));
+    constexpr int kReads = 6;
+    for (int i = 0; i < kReads; ++i) {
+        const auto calls = send(getAllCategoriesPath, false);
+        EXPECT_EQ(calls->successes, 1) << "read " << i;
+    }
+    const auto writeCalls = send(getAllCategoriesPath, true);
+    pumpFor(0.3);
+    EXPECT_EQ(writeCalls->successes, 1);
+    // A read sent just before the server closed its connection may reach it twice; a write only once.
+    size_t reads = 0, writes = 0;
+    for (const auto& request : server->requestsTo(getAllCategoriesPath)) ++(request.method == "POST" ? writes : reads);
+    EXPECT_GE(reads, static_cast<size_t>(kReads));
+    EXPECT_LE(reads, static_cast<size_t>(2 * kReads));
+    EXPECT_EQ(writes, 1u);
+}
+
+TEST_F(KeptAliveConnectionTest, StalledKeptAliveConnectionTimesOutWithoutAResend) {
+    keptAliveReadPort();
+    server->script(getAllCategoriesPath, ScriptedAnswer::unanswered());
+    setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);
+
+    const auto calls = send(getAllCategoriesPath, false);
+    pumpFor(0.3);
+    EXPECT_EQ(calls->total(), 1);
+    ASSERT_TRUE(calls->error);
+    EXPECT_EQ(calls->error->code, NSURLErrorTimedOut);
+    EXPECT_EQ(server->requestsTo(getAllCategoriesPath).size(), 1u);
+}
+
 }  // namespace

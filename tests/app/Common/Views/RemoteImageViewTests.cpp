@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ ScriptedAnswer picture(const std::string& bytes, double delaySeconds = 0) {
 
 bool hasSize(const std::shared_ptr<UIImage>& image, double width, double height) {
     return image && image->size().width == width && image->size().height == height;
+}
+
+// A reduced copy keeps its size in points up to rounding of its scale.
+bool hasAboutSize(const std::shared_ptr<UIImage>& image, double width, double height) {
+    return image && std::abs(image->size().width - width) < 1e-6 && std::abs(image->size().height - height) < 1e-6;
 }
 
 class RemoteImageViewTest : public AppTestCase {
@@ -208,6 +214,39 @@ TEST_F(RemoteImageViewTest, AnyStatusWithAPictureBodyIsShownButOtherBodiesAreNot
     waitForDownloadToEnd();
     EXPECT_EQ(view->image(), refused->defaultImage);
     EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("b.png")));
+}
+
+TEST_F(RemoteImageViewTest, PictureLargerThanTheViewKeepsOnlyThePixelsItShows) {
+    // An 80 × 60 view at the screen's scale of 2 draws 160 × 120 pixels; filling it with a 300 × 200
+    // picture takes 180 × 120 of them. The picture keeps its size in points; the cache keeps all pixels.
+    struct Case {
+        UIViewContentMode mode;
+        int pixelWidth;
+    };
+    const Case cases[] = {{UIViewContentMode::ScaleAspectFill, 180},
+                          {UIViewContentMode::ScaleAspectFit, 180},
+                          {UIViewContentMode::ScaleToFill, 180},
+                          {UIViewContentMode::Center, 300}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        const std::string file = "wide-" + std::to_string(index++) + ".png";
+        server->script("/images/" + file, picture(pngOfSize(300, 200)));
+        auto downloaded = requestorFor(file, false);
+        downloaded->showAnimation = false;
+        view = XPImageView::create(CGRectMake(0, 0, 80, 60));
+        view->setContentMode(c.mode);
+        view->setRequestor(downloaded);
+        ASSERT_TRUE(waitFor([&] { return hasAboutSize(view->image(), 300, 200); }));
+        EXPECT_EQ(view->image()->pixelWidth(), c.pixelWidth);
+
+        auto cached = XPImageView::create(CGRectMake(0, 0, 80, 60));
+        cached->setContentMode(c.mode);
+        cached->setRequestor(requestorFor(file, false));
+        ASSERT_TRUE(hasAboutSize(cached->image(), 300, 200));
+        EXPECT_EQ(cached->image()->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(ImageCache::loadImageFromLocalCache(address(file))->pixelWidth(), 300);
+    }
 }
 
 TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {

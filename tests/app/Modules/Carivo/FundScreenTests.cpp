@@ -118,7 +118,8 @@ TEST_F(FundScreenTest, AFailedLoadShowsTheErrorOverlayAndATapLoadsOnceMore) {
     ASSERT_TRUE(errorView);
     EXPECT_FALSE(ScreenOverlays::loadingView(*screen));
 
-    server->script(kFundEndpoint, ScriptedAnswer::withBody(fundAnswer()));
+    // Answered late enough that the tap's own turn of the main loop cannot take the answer.
+    server->script(kFundEndpoint, ScriptedAnswer::delayed(0.5, fundAnswer()));
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
     waitForAnswers();

@@ -316,7 +316,6 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
     server->script(kProjectsEndpoint, ScriptedAnswer::slowed(2.0));
     ASSERT_TRUE(TestHost::loadMore(*page->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(kProjectsEndpoint).size() == 2; }));
-    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     TestHost::pullToRefresh(*page->tableView());
     ASSERT_TRUE(waitFor([&] { return !header(*page)->isRefreshing(); }));

@@ -101,9 +101,29 @@ TEST_F(ProjectCellTest, CellModelTakesThePictureTitleAndSummaryOfTheProject) {
     EXPECT_EQ(model->imageurl, "http://127.0.0.1/images/project-7.png");
     EXPECT_EQ(model->title, "项目7");
     EXPECT_EQ(model->text, "简介7");
-    EXPECT_EQ(model->model, item);
 
     EXPECT_EQ(ProjectCellModel::create(project("8"))->imageurl, "");
+}
+
+TEST_F(ProjectCellTest, CellModelKeepsWhatATapHandsOnButNotTheWholeProject) {
+    auto item = project("7", "http://127.0.0.1/images/project-7.png");
+    item->followingId = "follow-7";
+    item->status = "RAISING";
+    item->totalDonationCount = NSNumber::numberWithInteger(120);
+    auto model = ProjectCellModel::create(item);
+    ASSERT_TRUE(model->model);
+    EXPECT_NE(model->model, item);
+    EXPECT_EQ(model->model->id, "7");
+    EXPECT_EQ(model->model->title, "项目7");
+    EXPECT_EQ(model->model->followingId, "follow-7");
+    EXPECT_EQ(model->model->status, "RAISING");
+    EXPECT_EQ(model->model->totalDonationCount.integerValue(), 120);
+    EXPECT_TRUE(model->model->summary.empty());
+    EXPECT_TRUE(model->model->attachments.empty());
+
+    std::weak_ptr<ProjectItem> answered = item;
+    item.reset();
+    EXPECT_TRUE(answered.expired()) << "the row keeps the answer's project alive";
 }
 
 TEST_F(ProjectCellTest, DonatedAmountShowsWholeYuanDroppingTheFractionTowardZero) {

@@ -152,10 +152,11 @@ TEST_F(ProjectListTest, AFailedLoadMoreKeepsTheRowsAndAsksForTheSamePageNextTime
         const char* name;
         ScriptedAnswer answer;
         std::vector<std::string> toasts;
+        bool mayBeSentTwice;  // a read dropped on a kept-alive connection goes once more on a new one
     } cases[] = {
-        {"dropped connection", ScriptedAnswer::dropped(), {}},
-        {"not JSON", ScriptedAnswer::withBody("<html>busy</html>"), {}},
-        {"success false", ScriptedAnswer::withBody(R"({"success":false,"error":"BUSY"})"), {parseErrorToast}},
+        {"dropped connection", ScriptedAnswer::dropped(), {}, true},
+        {"not JSON", ScriptedAnswer::withBody("<html>busy</html>"), {}, false},
+        {"success false", ScriptedAnswer::withBody(R"({"success":false,"error":"BUSY"})"), {parseErrorToast}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +179,9 @@ TEST_F(ProjectListTest, AFailedLoadMoreKeepsTheRowsAndAsksForTheSamePageNextTime
         server->clearScripts();
         ASSERT_TRUE(loadMoreAndWait(*list));
         EXPECT_EQ(shownIds(*list).size(), 40u);
-        EXPECT_EQ(askedPages(), (Pages{"1", "2", "2"}));
+        const Pages asked = askedPages();
+        const bool sentTwice = c.mayBeSentTwice && asked == Pages{"1", "2", "2", "2"};
+        if (!sentTwice) EXPECT_EQ(asked, (Pages{"1", "2", "2"}));
     }
 }
 
@@ -245,8 +248,6 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
     auto footer = refreshFooter(*list->tableView());
     ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 2; }));
-    // Let the server take the load-more's script before the refresh goes unscripted.
-    pumpFor(0.05);
     server->clearScripts();
 
     pullAndWait(*list);

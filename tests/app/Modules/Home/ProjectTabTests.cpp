@@ -243,11 +243,10 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     auto list = tab->projectListVC();
     const size_t asked = server->requestsTo(tabListEndpoint).size();
 
-    // "医疗救助" answers late; "动物保护", chosen after it, at once.
-    server->script(tabListEndpoint, ScriptedAnswer::slowed(0.6));
+    // "医疗救助" answers late (late enough for a busy machine); "动物保护", chosen after it, at once.
+    server->script(tabListEndpoint, ScriptedAnswer::slowed(2.0));
     chooseCategory(1);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
-    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     chooseCategory(2);
     ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));

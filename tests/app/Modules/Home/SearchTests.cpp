@@ -170,12 +170,12 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
 
 TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     openSearch();
-    // "火星基地" finds nothing and answers late; "儿童", searched after it, answers at once.
-    server->script(searchListEndpoint, ScriptedAnswer::slowed(0.6));
+    // "火星基地" finds nothing and answers late (late enough for a busy machine); "儿童", searched after it,
+    // answers at once.
+    server->script(searchListEndpoint, ScriptedAnswer::slowed(2.0));
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
-    pumpFor(0.05);  // the server has read its script by now
     server->clearScripts();
     searchFor("儿童");
     const auto found = resultTitles();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -273,12 +274,13 @@ TEST_F(AvatarScreenTest, PickedPictureIsCroppedUploadedStoredAndShown) {
     EXPECT_EQ(address.rfind(server->baseURL() + "/uploads/", 0), 0u) << address;
     EXPECT_EQ(UserManager::defaultManager()->picture(), address);
     EXPECT_EQ(faceNotifications, 1);
-    // The avatar row was rebuilt from the stored profile and loads the stored picture.
+    // The avatar row was rebuilt from the stored profile and loads the stored picture (200 points wide; the
+    // smaller row keeps only the pixels it shows).
     ASSERT_TRUE(faceView());
     EXPECT_TRUE(waitFor([&] {
         host->advance(XPImageView::kFadeDuration);
         auto face = faceView();
-        return face && face->image() && face->image()->pixelWidth() == 200;
+        return face && face->image() && std::abs(face->image()->size().width - 200) < 1e-6;
     }));
 }
 

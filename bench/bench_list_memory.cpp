@@ -1,0 +1,162 @@
+// Memory of the project list with 1,000 projects against the same screen empty, side by side in one
+// process: resident memory and the heap in use, each as loaded − empty. "Empty" is the list screen after
+// an answer without projects and after one picture download, so that the network library, its threads
+// and the picture decoder are loaded in both; "loaded" is the screen after the 1,000-project answer was
+// taken into the list's models and dropped, with the pictures of the visible rows arrived. Also reports
+// how many cells the table made against how many rows it shows. The local platform runs as a process of
+// its own (carivo-platform, built next to this program), so that its memory is not counted.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "Common/ProjectCategoryItem.h"
+#include "Common/Request/ProjectListModel.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
+#include "Modules/Home/ProjectCellNib.h"
+#include "UIKit/NSBundle.h"
+
+#include "support/BenchSupport.h"
+#include "support/ThousandProjects.h"
+
+namespace {
+
+using bench::kProjectCount;
+
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+struct MemoryUse {
+    double residentBytes = 0;
+    double heapBytes = 0;
+};
+
+MemoryUse memoryInUse() {
+    MemoryUse use;
+    long pages = 0, residentPages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
+        std::fclose(statm);
+    }
+    use.residentBytes = static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 heap = mallinfo2();
+    use.heapBytes = static_cast<double>(heap.uordblks + heap.hblkhd);
+    return use;
+}
+
+// carivo-platform started next to this program, on a port of its choosing.
+class PlatformProcess {
+public:
+    explicit PlatformProcess(const std::string& folder) {
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) return;
+        const std::string program = (self.parent_path() / "carivo-platform").string();
+        const std::string portFile = folder + "/platform.port";
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--port-file"),
+                              const_cast<char*>(portFile.c_str()), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+        for (int wait = 0; pid_ > 0 && port_ <= 0 && wait < 200; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream(portFile) >> port_;
+        }
+    }
+    ~PlatformProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    PlatformProcess(const PlatformProcess&) = delete;
+    PlatformProcess& operator=(const PlatformProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && port_ > 0; }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// One picture fetched through the shared session, as the empty screen's first request would load the
+// network library and start its threads.
+bool fetchOnePicture(const std::string& address) {
+    bool done = false;
+    bool fetched = false;
+    auto task = NSURLSession::sharedSession()->dataTaskWithURL(
+        NSURL::URLWithString(address),
+        [&](std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
+            fetched = data && !data->empty();
+            done = true;
+        });
+    task->resume();
+    NSRunLoop::main().runUntil([&] { return done; }, 10);
+    return fetched;
+}
+
+void BM_ThousandProjectsLoadedOverEmpty(benchmark::State& state) {
+    bench::SilencedStderr silenced;
+    bench::BenchmarkHome home;
+    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    setenv("CARIVO_RESOURCES", bench::resourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(bench::resourcesFolder());
+    registerArchivableClasses();
+    registerProjectCellNib();
+    PlatformProcess server(std::getenv("CARIVO_HOME"));
+    if (!server.running()) return state.SkipWithError("cannot start carivo-platform next to this program");
+
+    const JSON answer = bench::thousandProjectAnswer(server.baseURL());
+    const std::string answerText = answer.dump();
+    MemoryUse empty, loaded;
+    size_t pictures = 0, visibleRows = 0, cellsCreated = 0;
+    for (auto _ : state) {
+        ProjectListModel nothing;
+        nothing.parseWithJsonObject(JSON{{"success", true}, {"totalCount", 0}, {"isEnd", true}, {"data", JSON::array()}});
+        bench::ProjectListScreen screen = bench::makeProjectListScreen(nothing);
+        if (!fetchOnePicture(server.baseURL() + "/images/project-1.png"))
+            return state.SkipWithError("the local platform served no picture");
+        NSRunLoop::main().runUntil([] { return false; }, 0.1);
+        empty = memoryInUse();
+
+        {
+            ProjectListModel page;
+            page.parseWithJsonObject(JSON::parse(answerText));
+            if (page.data.size() != kProjectCount) return state.SkipWithError("the answer did not parse");
+            screen.viewModel->refreshModel(page);
+        }
+        screen.adaptor->refreshTable();
+        screen.window->layoutIfNeeded();
+        pictures = bench::waitForVisiblePictures(screen);
+        loaded = memoryInUse();
+        visibleRows = screen.table->indexPathsForVisibleRows().size();
+        cellsCreated = screen.table->createdCellCount();
+        screen.window->setHidden(true);
+    }
+    NSRunLoop::main().runUntil([] { return false; }, 0.1);
+    if (pictures == 0) return state.SkipWithError("no picture arrived");
+    state.counters["emptyResidentMB"] = empty.residentBytes / kMegabyte;
+    state.counters["residentMB"] = (loaded.residentBytes - empty.residentBytes) / kMegabyte;
+    state.counters["heapMB"] = (loaded.heapBytes - empty.heapBytes) / kMegabyte;
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["visibleRows"] = static_cast<double>(visibleRows);
+    state.counters["cellsAlive"] = static_cast<double>(cellsCreated);
+}
+// One iteration: a second one would start from the first one's freed but still mapped memory.
+BENCHMARK(BM_ThousandProjectsLoadedOverEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
