@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ApiAnswer.h"
+#include "AttachmentFiles.h"
 #include "DemoCatalog.h"
 #include "Paging.h"
 
@@ -37,9 +38,10 @@ nlohmann::ordered_json attachment(const std::string& noticeId, size_t index, boo
 {
     const std::string stem = pdf ? "report-" + std::to_string(index + 1) : "list-" + std::to_string(index + 1);
     const std::string extension = pdf ? "PDF" : "TXT";
+    const std::string path = "notices/" + noticeId + "/" + stem + (pdf ? ".pdf" : ".txt");
     return {{"id", noticeId + "-a" + std::to_string(index + 1)},
-            {"file_path", "/notices/" + noticeId + "/" + stem + (pdf ? ".pdf" : ".txt")},
-            {"file_size", pdf ? 20480 + 1024 * static_cast<int>(index) : 2047},
+            {"file_path", "/" + path},
+            {"file_size", AttachmentFiles::fileSize(path)},
             {"name", (pdf ? "项目报告" : "物资清单") + std::to_string(index + 1) + (pdf ? ".pdf" : ".txt")},
             {"type", extension}};
 }
@@ -49,7 +51,8 @@ nlohmann::ordered_json notice(const CharityProject& project, size_t number)
     const std::string id = project.id + "-" + std::to_string(number + 1);
     const std::string title = noticeTitles[number % std::size(noticeTitles)];
     nlohmann::ordered_json attachments = nlohmann::ordered_json::array();
-    for (size_t index = 0; index < number % 3; ++index)
+    // Every notice's text points to its attachments: each has one to three.
+    for (size_t index = 0; index < 1 + number % 3; ++index)
         attachments.push_back(attachment(id, index, index % 2 == 0));
     return {{"id", id},
             {"title", title + "（第" + std::to_string(number + 1) + "期）"},
