@@ -38,10 +38,8 @@ nlohmann::ordered_json attachment(const std::string& noticeId, size_t index, boo
 {
     const std::string stem = pdf ? "report-" + std::to_string(index + 1) : "list-" + std::to_string(index + 1);
     const std::string extension = pdf ? "PDF" : "TXT";
-    const std::string path = "notices/" + noticeId + "/" + stem + (pdf ? ".pdf" : ".txt");
     return {{"id", noticeId + "-a" + std::to_string(index + 1)},
-            {"file_path", "/" + path},
-            {"file_size", AttachmentFiles::fileSize(path)},
+            {"file_path", "/notices/" + noticeId + "/" + stem + (pdf ? ".pdf" : ".txt")},
             {"name", (pdf ? "项目报告" : "物资清单") + std::to_string(index + 1) + (pdf ? ".pdf" : ".txt")},
             {"type", extension}};
 }
@@ -62,6 +60,15 @@ nlohmann::ordered_json notice(const CharityProject& project, size_t number)
             {"content", "「" + project.title + "」" + title + "。\n感谢每一位捐赠人的支持，本期善款已按计划使用，明细见附件。"},
             {"projectId", project.id},
             {"attachments", attachments}};
+}
+
+// The notice with each attachment's "file_size": the length of the file served at its path. Worked out
+// only for the notice asked for, as making a PDF takes a while.
+nlohmann::ordered_json withFileSizes(nlohmann::ordered_json notice)
+{
+    for (auto& attachment : notice["attachments"])
+        attachment["file_size"] = AttachmentFiles::fileSize(attachment["file_path"].get<std::string>().substr(1));
+    return notice;
 }
 
 // The list rows carry no content and no attachments, as the platform's list answers do.
@@ -114,7 +121,7 @@ nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request)
     for (const auto& full : demoNotices(request.catalog)) {
         if (full["id"] == id) {
             auto answer = ApiAnswer::success();
-            answer["data"] = full;
+            answer["data"] = withFileSizes(full);
             return answer;
         }
     }
