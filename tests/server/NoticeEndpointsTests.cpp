@@ -81,6 +81,8 @@ TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerSe
             EXPECT_EQ(file->status, 200) << path;
             // The size the notice gives is the size of the file served, on every request.
             EXPECT_EQ(attachment["file_size"], file->body.size()) << path;
+            // At least a kilobyte: the notice's "( N kb )" and the preview's "N KB" then name the same size.
+            EXPECT_GE(file->body.size(), 1024u) << path;
             auto again = client().Get(PlatformServer::attachmentPrefix + path);
             ASSERT_TRUE(again);
             EXPECT_EQ(again->body, file->body) << path;
