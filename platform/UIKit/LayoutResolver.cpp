@@ -96,6 +96,8 @@ struct ViewTask {
     std::array<bool, 2> resolved{false, false};
     CGRect frame;
     std::optional<double> groupWidth;
+    // Whether the view has an intrinsic size on each axis, once asked (text is measured for it).
+    std::array<std::optional<bool>, 2> hasIntrinsicSize;
 };
 
 class Solver {
@@ -140,7 +142,7 @@ ViewTask* Solver::taskFor(const UIView* view) {
 void Solver::collect() {
     for (const auto& subview : container_.subviews()) {
         if (subview->translatesAutoresizingMaskIntoConstraints()) continue;
-        ViewTask task{subview.get(), {}, {false, false}, subview->frame(), std::nullopt};
+        ViewTask task{subview.get(), {}, {false, false}, subview->frame(), std::nullopt, {}};
         for (const auto& constraint : LayoutResolver::constraintsOf(*subview)) {
             auto other = constraint->secondItem();
             if (constraint->hasSecondItem() && !other) continue;  // the other view is gone
@@ -234,7 +236,10 @@ bool Solver::placedWithoutFarEdge(const ViewTask& task, Axis axis) const {
         else ++positions;
     }
     if (positions >= 2 || (positions == 1 && sized)) return true;
-    return positions == 1 && intrinsicSize(task, axis).has_value();
+    if (positions != 1) return false;
+    auto& known = const_cast<ViewTask&>(task).hasIntrinsicSize[axis];
+    if (!known) known = intrinsicSize(task, axis).has_value();
+    return *known;
 }
 
 bool Solver::settleContentExtents() {
