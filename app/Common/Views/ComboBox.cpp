@@ -100,7 +100,12 @@ void ComboBox::dismiss(bool animated) {
 
 void ComboBox::setMarkedIndex(int64_t index) {
     markedIndex_ = index;
-    if (tableView_) tableView_->reloadData();
+    if (!tableView_) return;
+    for (const auto& cell : tableView_->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ComboBoxCell>(cell);
+        auto indexPath = tableView_->indexPathForCell(*cell);
+        if (row && indexPath) row->setMarked(indexPath->row == index);
+    }
 }
 
 int64_t ComboBox::numberOfRowsInSection(UITableView&, int64_t) { return static_cast<int64_t>(titles_.size()); }
