@@ -36,17 +36,43 @@ build() { # build <dir> <cmake args...>
   cmake --build "$dir" -j "$(jobs)"
 }
 
-# The same build with its compiler output in <dir>/build.log; the console gets one line, or the end of
-# the log when the build fails.
+# Reads the build's output and shows its progress: on a terminal one line that updates (the percentage
+# and the target being compiled or linked), elsewhere a line whenever the percentage moves.
+show_build_progress() {
+  local tty=0
+  [ -t 1 ] && tty=1
+  awk -v tty="$tty" '
+    /^\[ *[0-9]+%\]/ { match($0, /[0-9]+%/); percent = substr($0, RSTART, RLENGTH) }
+    /^\[[0-9]+\/[0-9]+\]/ { split(substr($0, 2), n, /[\/\]]/); percent = int(100 * n[1] / n[2]) "%" }
+    / (Building|Linking|Generating) / {
+      worked = 1
+      step = $0
+      if (match(step, /CMakeFiles\/[^\/]+\.dir/)) step = "compiling " substr(step, RSTART + 11, RLENGTH - 15)
+      else if (step ~ / Linking /) { words = split(step, w, " "); step = "linking " w[words] }
+      if (tty) printf "\r\033[K  %4s  %s", percent, step
+      else if (percent != shown) printf "  %4s  %s\n", percent, step
+      shown = percent
+      fflush()
+    }
+    END { if (tty && worked) printf "\n" }'
+}
+
+# The same build with its compiler output in <dir>/build.log; the console gets the build's progress, or
+# the end of the log when the build fails.
 quiet_build() { # quiet_build <dir> <cmake args...>
   local dir=$1
   mkdir -p "$dir"
   local log="$dir/build.log"
   echo "Building Carivo in $dir (compiler output: $log) ..."
-  if ! build "$@" >"$log" 2>&1; then
+  if ! build "$@" 2>&1 | tee "$log" | show_build_progress; then
     tail -n 40 "$log" >&2
     echo "Build failed; the whole output is in $log" >&2
     return 1
+  fi
+  if grep -qE ' (Building|Linking|Generating) ' "$log"; then
+    echo "Build finished."
+  else
+    echo "Nothing needed building: the build is up to date."
   fi
 }
 

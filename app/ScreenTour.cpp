@@ -94,6 +94,16 @@ void search(SearchViewController& screen, const std::string& words) {
     bar->searchButtonFromUser();
 }
 
+// Which rows of the list the picture shows: rows of a later page look like any others.
+void printShownRows(UITableView& table) {
+    const auto rows = table.indexPathsForVisibleRows();
+    if (rows.empty()) return;
+    auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
+                                             [](const NSIndexPath& a, const NSIndexPath& b) { return a.row < b.row; });
+    std::printf("  (rows %lld-%lld of the %lld loaded)\n", static_cast<long long>(first->row + 1),
+                static_cast<long long>(last->row + 1), static_cast<long long>(table.numberOfRowsInSection(0)));
+}
+
 void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(1);
     auto projects = root.projectViewController();
@@ -113,6 +123,7 @@ void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr
                                                   false);
     }
     tour.show(window, "project-list-page-2");
+    if (list) printShownRows(*list->tableView());
 
     PageJumpManager::gotoSearchVC(projects.get());
     if (auto searchScreen = topAs<SearchViewController>(projects->navigationController())) {

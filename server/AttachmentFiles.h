@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,7 @@ class AttachmentFiles {
 public:
     static bool isSafePath(const std::string& relativePath);
     static std::optional<ServedFile> file(const std::string& relativePath);
+    // The length in bytes of the file served at the path (0 when none is), worked out once per path.
+    static size_t fileSize(const std::string& relativePath);
     static std::string renderPDF(const std::string& seedText);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ApiAnswer.h"
+#include "AttachmentFiles.h"
 #include "DemoCatalog.h"
 #include "Paging.h"
 
@@ -39,7 +40,6 @@ nlohmann::ordered_json attachment(const std::string& noticeId, size_t index, boo
     const std::string extension = pdf ? "PDF" : "TXT";
     return {{"id", noticeId + "-a" + std::to_string(index + 1)},
             {"file_path", "/notices/" + noticeId + "/" + stem + (pdf ? ".pdf" : ".txt")},
-            {"file_size", pdf ? 20480 + 1024 * static_cast<int>(index) : 2047},
             {"name", (pdf ? "项目报告" : "物资清单") + std::to_string(index + 1) + (pdf ? ".pdf" : ".txt")},
             {"type", extension}};
 }
@@ -49,7 +49,8 @@ nlohmann::ordered_json notice(const CharityProject& project, size_t number)
     const std::string id = project.id + "-" + std::to_string(number + 1);
     const std::string title = noticeTitles[number % std::size(noticeTitles)];
     nlohmann::ordered_json attachments = nlohmann::ordered_json::array();
-    for (size_t index = 0; index < number % 3; ++index)
+    // Every notice's text points to its attachments: each has one to three.
+    for (size_t index = 0; index < 1 + number % 3; ++index)
         attachments.push_back(attachment(id, index, index % 2 == 0));
     return {{"id", id},
             {"title", title + "（第" + std::to_string(number + 1) + "期）"},
@@ -59,6 +60,15 @@ nlohmann::ordered_json notice(const CharityProject& project, size_t number)
             {"content", "「" + project.title + "」" + title + "。\n感谢每一位捐赠人的支持，本期善款已按计划使用，明细见附件。"},
             {"projectId", project.id},
             {"attachments", attachments}};
+}
+
+// The notice with each attachment's "file_size": the length of the file served at its path. Worked out
+// only for the notice asked for, as making a PDF takes a while.
+nlohmann::ordered_json withFileSizes(nlohmann::ordered_json notice)
+{
+    for (auto& attachment : notice["attachments"])
+        attachment["file_size"] = AttachmentFiles::fileSize(attachment["file_path"].get<std::string>().substr(1));
+    return notice;
 }
 
 // The list rows carry no content and no attachments, as the platform's list answers do.
@@ -111,7 +121,7 @@ nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request)
     for (const auto& full : demoNotices(request.catalog)) {
         if (full["id"] == id) {
             auto answer = ApiAnswer::success();
-            answer["data"] = full;
+            answer["data"] = withFileSizes(full);
             return answer;
         }
     }

@@ -14,10 +14,11 @@ void registerAll(EndpointTable& table);
 
 // A page of notices, newest first: of one project, or of every project for "0" (or none given).
 nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request);
-// One notice by "id", with its content and attachments; ERROR_INVALID_PARAMETERS for an unknown id.
+// One notice by "id", with its content and attachments (each with the true size of its file);
+// ERROR_INVALID_PARAMETERS for an unknown id.
 nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request);
 
-// Every demo notice of the catalog (with content and attachments), newest first.
+// Every demo notice of the catalog (with content and attachments, whose sizes are left out), newest first.
 std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog);
 
 }  // namespace NoticeEndpoints

@@ -46,8 +46,19 @@ CGRect visibleRectInWindow(const UIView& view) {
     return rect;
 }
 
+bool hasArea(CGRect rect) { return rect.size.width > 0 && rect.size.height > 0; }
+
+// A view with an area of its own that its clipping ancestors (scroll views among them) or its window leave
+// no part of: a person cannot see it.
+bool isClippedOut(const UIView& view) {
+    if (!hasArea(view.bounds())) return false;
+    CGRect rect = visibleRectInWindow(view);
+    if (const UIView* window = view.windowPointer()) rect = CGRectIntersection(rect, window->bounds());
+    return !hasArea(rect);
+}
+
 void collectTexts(const std::shared_ptr<UIView>& view, std::vector<std::string>& texts) {
-    if (!view || !isShown(*view)) return;
+    if (!view || !isShown(*view) || isClippedOut(*view)) return;
     if (auto button = std::dynamic_pointer_cast<UIButton>(view)) {
         if (auto title = button->currentTitle(); title && !title->empty()) texts.push_back(*title);
         return;

@@ -96,6 +96,8 @@ struct ViewTask {
     std::array<bool, 2> resolved{false, false};
     CGRect frame;
     std::optional<double> groupWidth;
+    // Whether the view has an intrinsic size on each axis, once asked (text is measured for it).
+    std::array<std::optional<bool>, 2> hasIntrinsicSize;
 };
 
 class Solver {
@@ -111,9 +113,14 @@ public:
 
 private:
     // nullopt: the right-hand side is not known yet. Sets `farEdge` for the container's far edge while
-    // sizing content.
+    // sizing content and its extent is not settled yet.
     std::optional<double> evaluate(const Equation& equation, bool& farEdge) const;
     ViewTask* taskFor(const UIView* view);
+    // The container's trailing or bottom edge while the content's extent sizes the container.
+    bool isFarEdge(const Equation& equation) const;
+    bool placedWithoutFarEdge(const ViewTask& task, Axis axis) const;
+    // The far edges the placed views reach: the content area the views pinned to them lay out against.
+    bool settleContentExtents();
     bool canResolve(const ViewTask& task, Axis axis, bool allowPartial) const;
     bool resolve(ViewTask& task, Axis axis, bool allowPartial, bool allowIntrinsic);
     void resolveGroups();
@@ -135,7 +142,7 @@ ViewTask* Solver::taskFor(const UIView* view) {
 void Solver::collect() {
     for (const auto& subview : container_.subviews()) {
         if (subview->translatesAutoresizingMaskIntoConstraints()) continue;
-        ViewTask task{subview.get(), {}, {false, false}, subview->frame(), std::nullopt};
+        ViewTask task{subview.get(), {}, {false, false}, subview->frame(), std::nullopt, {}};
         for (const auto& constraint : LayoutResolver::constraintsOf(*subview)) {
             auto other = constraint->secondItem();
             if (constraint->hasSecondItem() && !other) continue;  // the other view is gone
@@ -186,6 +193,7 @@ std::optional<double> Solver::evaluate(const Equation& equation, bool& farEdge) 
         double extent = otherAxis == Horizontal ? size_.width : size_.height;
         if (contentSizing_[otherAxis] && otherPart != Part::Min) {
             if (otherPart == Part::Max) {
+                if (extent_[otherAxis]) return equation.multiplier * *extent_[otherAxis] + equation.constant;
                 farEdge = true;
                 return std::nullopt;
             }
@@ -210,6 +218,52 @@ std::optional<double> Solver::evaluate(const Equation& equation, bool& farEdge) 
     return equation.multiplier * value + equation.constant;
 }
 
+bool Solver::isFarEdge(const Equation& equation) const {
+    return equation.other == &container_ && contentSizing_[axisOf(equation.otherAttribute)] &&
+           partOf(equation.otherAttribute) == Part::Max;
+}
+
+// Whether the view's other constraints give its place and size on the axis, so that it can define the
+// content's extent rather than wait for it.
+bool Solver::placedWithoutFarEdge(const ViewTask& task, Axis axis) const {
+    int positions = 0;
+    bool sized = axis == Horizontal && task.groupWidth.has_value();
+    for (const auto& equation : task.equations) {
+        if (equation.axis != axis || equation.relation != NSLayoutRelation::Equal || isFarEdge(equation)) continue;
+        bool farEdge = false;
+        if (!evaluate(equation, farEdge)) continue;
+        if (equation.part == Part::Size) sized = true;
+        else ++positions;
+    }
+    if (positions >= 2 || (positions == 1 && sized)) return true;
+    if (positions != 1) return false;
+    auto& known = const_cast<ViewTask&>(task).hasIntrinsicSize[axis];
+    if (!known) known = intrinsicSize(task, axis).has_value();
+    return *known;
+}
+
+bool Solver::settleContentExtents() {
+    bool settled = false;
+    for (Axis axis : {Horizontal, Vertical}) {
+        if (!contentSizing_[axis] || extent_[axis]) continue;
+        std::optional<double> far;
+        for (const auto& task : tasks_) {
+            for (const auto& equation : task.equations) {
+                if (!isFarEdge(equation) || axisOf(equation.otherAttribute) != axis || equation.multiplier == 0) continue;
+                if (!task.resolved[equation.axis]) continue;
+                // view.part = m * container.far + c  =>  container.far = (view.part - c) / m
+                double edge = (valueOfPart(task.frame, equation.axis, equation.part) - equation.constant) / equation.multiplier;
+                far = far ? std::max(*far, edge) : edge;
+            }
+        }
+        if (far) {
+            extent_[axis] = far;
+            settled = true;
+        }
+    }
+    return settled;
+}
+
 bool Solver::canResolve(const ViewTask& task, Axis axis, bool allowPartial) const {
     if (axis == Vertical && !task.resolved[Horizontal]) return false;
     bool any = false;
@@ -218,7 +272,12 @@ bool Solver::canResolve(const ViewTask& task, Axis axis, bool allowPartial) cons
         if (equation.group != 0 && equation.part == Part::Size && task.groupWidth) continue;
         bool farEdge = false;
         auto value = evaluate(equation, farEdge);
-        if (farEdge) continue;
+        if (farEdge) {
+            // Pinned to a far edge that is not known yet: wait for the content's extent unless the view
+            // is placed by its other constraints (and then defines that extent).
+            if (!allowPartial && !placedWithoutFarEdge(task, axis)) return false;
+            continue;
+        }
         if (!value) {
             if (!allowPartial) return false;
             continue;
@@ -353,7 +412,7 @@ void Solver::solve() {
                     --remaining;
                     progress = true;
                 }
-        if (progress) continue;
+        if (progress || settleContentExtents()) continue;
         // No view is fully determined: place the first one the known constraints (or a row) determine.
         for (bool intrinsic : {false, true}) {
             for (auto& task : tasks_) {
@@ -374,19 +433,9 @@ void Solver::solve() {
     if (remaining > 0)
         std::fprintf(stderr, "LayoutResolver: cannot resolve the constraints of %s\n", container_.description().c_str());
     CARIVO_CHECK(remaining == 0, "unresolvable constraint set");
-    // Content extent: the container's far edges that content constraints reach.
-    for (auto& task : tasks_) {
-        for (const auto& equation : task.equations) {
-            bool farEdge = false;
-            if (equation.other != &container_ || equation.multiplier == 0) continue;
-            evaluate(equation, farEdge);
-            if (!farEdge) continue;
-            // view.part = m * container.far + c  =>  container.far = (view.part - c) / m
-            double far = (valueOfPart(task.frame, equation.axis, equation.part) - equation.constant) / equation.multiplier;
-            Axis axis = axisOf(equation.otherAttribute);
-            extent_[axis] = extent_[axis] ? std::max(*extent_[axis], far) : far;
-        }
-    }
+    // The final extent reaches every view's far edge, also those placed after it was first settled.
+    extent_ = {};
+    settleContentExtents();
 }
 
 void Solver::apply() {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "AttachmentFiles.h"
+#include "NoticeEndpoints.h"
 #include "ServerTestCase.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerSe
 {
     json list = getJSON("app/getCharityProjectNotices", pageParams("0", 1, 100));
     size_t withAttachments = 0;
+    std::set<std::string> types;
     for (const auto& row : list["data"]) {
         json answer = getJSON("app/getCharityProjectNotice", {{"id", row["id"].get<std::string>()}});
         ASSERT_EQ(answer["success"], true);
@@ -71,18 +73,37 @@ TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerSe
             ++withAttachments;
             EXPECT_TRUE(attachment["name"].is_string());
             EXPECT_TRUE(attachment["type"].is_string());
-            EXPECT_TRUE(attachment["file_size"].is_number());
             const std::string path = attachment["file_path"];
             ASSERT_EQ(path.front(), '/');
             EXPECT_TRUE(AttachmentFiles::isSafePath(path.substr(1))) << path;
             auto file = client().Get(PlatformServer::attachmentPrefix + path);
             ASSERT_TRUE(file);
             EXPECT_EQ(file->status, 200) << path;
+            // The size the notice gives is the size of the file served, on every request.
+            EXPECT_EQ(attachment["file_size"], file->body.size()) << path;
+            // At least a kilobyte: the notice's "( N kb )" and the preview's "N KB" then name the same size.
+            EXPECT_GE(file->body.size(), 1024u) << path;
+            auto again = client().Get(PlatformServer::attachmentPrefix + path);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->body, file->body) << path;
+            types.insert(attachment["type"].get<std::string>());
         }
         if (withAttachments > 4)
             break;
     }
     EXPECT_GT(withAttachments, 0u);
+    EXPECT_EQ(types, (std::set<std::string> {"PDF", "TXT"}));
+}
+
+TEST_F(NoticeEndpointsTest, EveryNoticeThatPointsToItsAttachmentsHasOne)
+{
+    const auto notices = NoticeEndpoints::demoNotices(server.catalog());
+    ASSERT_FALSE(notices.empty());
+    for (const auto& notice : notices) {
+        if (notice["content"].get<std::string>().find("见附件") == std::string::npos)
+            continue;
+        EXPECT_FALSE(notice["attachments"].empty()) << notice["id"];
+    }
 }
 
 TEST_F(NoticeEndpointsTest, UnknownNoticeIsAFailure)

@@ -98,12 +98,23 @@ void ComboBox::dismiss(bool animated) {
         [removeBoth](bool) { removeBoth(); });
 }
 
+void ComboBox::setMarkedIndex(int64_t index) {
+    markedIndex_ = index;
+    if (!tableView_) return;
+    for (const auto& cell : tableView_->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ComboBoxCell>(cell);
+        auto indexPath = tableView_->indexPathForCell(*cell);
+        if (row && indexPath) row->setMarked(indexPath->row == index);
+    }
+}
+
 int64_t ComboBox::numberOfRowsInSection(UITableView&, int64_t) { return static_cast<int64_t>(titles_.size()); }
 
 std::shared_ptr<UITableViewCell> ComboBox::cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     auto cell = std::make_shared<ComboBoxCell>(UITableViewCellStyle::Default, "");
     int64_t row = indexPath.row;
     if (row >= 0 && row < static_cast<int64_t>(titles_.size())) cell->setTitle(titles_[static_cast<size_t>(row)]);
+    cell->setMarked(row == markedIndex_);
     return cell;
 }
 

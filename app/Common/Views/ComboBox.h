@@ -29,6 +29,9 @@ public:
     std::shared_ptr<UIControl> mask() const { return mask_; }
     double rowHeight() const { return rowHeight_; }
     double originY() const { return originY_; }
+    // The row of the current choice, shown marked; -1 (the default) marks none.
+    int64_t markedIndex() const { return markedIndex_; }
+    void setMarkedIndex(int64_t index);
 
     // Opens the list in `container` just under `anchor` (a subview of the container), as wide as the
     // anchor and at most as high as the room below it less 10 points.
@@ -50,4 +53,5 @@ private:
     std::shared_ptr<UIControl> mask_;
     double rowHeight_ = kRowHeight;
     double originY_ = 0;
+    int64_t markedIndex_ = -1;
 };

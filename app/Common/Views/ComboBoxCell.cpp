@@ -20,3 +20,8 @@ void ComboBoxCell::setTitle(const std::string& title) {
     title_ = title;
     textLabel()->setText(title);
 }
+
+void ComboBoxCell::setMarked(bool marked) {
+    marked_ = marked;
+    textLabel()->setTextColor(marked ? AppTheme::themeColor() : AppTheme::darkTextColor());
+}

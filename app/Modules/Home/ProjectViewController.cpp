@@ -1,5 +1,7 @@
 #include "Modules/Home/ProjectViewController.h"
 
+#include <algorithm>
+
 #include "Common/ApplicationPaths.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ProjectCategoryManager.h"
@@ -23,6 +25,13 @@ const char* const kSearchBarTextKey = "searchBarText";
 double rootTabBarHeight() {
     auto tabs = std::dynamic_pointer_cast<UITabBarController>(ApplicationPaths::appRootController());
     return tabs ? tabs->tabBar()->frame().size.height : 0;
+}
+
+// The index of the current choice in the list offered; -1 when it is not there.
+template <class Item>
+int64_t indexOfChoice(const std::vector<std::shared_ptr<Item>>& choices, const std::shared_ptr<Item>& current) {
+    auto found = std::find(choices.begin(), choices.end(), current);
+    return current && found != choices.end() ? static_cast<int64_t>(found - choices.begin()) : -1;
 }
 
 }  // namespace
@@ -104,12 +113,12 @@ void ProjectViewController::sortBarButtonTapped(int64_t index) {
         if (closeOpenComboBox(kCategoryBoxTag)) return;
         std::vector<std::string> titles;
         for (const auto& category : categorys_) titles.push_back(category->title);
-        openComboBox(titles, kCategoryBoxTag);
+        openComboBox(titles, kCategoryBoxTag, indexOfChoice(categorys_, currentCategory_));
     } else if (index == 1) {
         if (closeOpenComboBox(kSortBoxTag)) return;
         std::vector<std::string> titles;
         for (const auto& sort : sorts_) titles.push_back(sort->title);
-        openComboBox(titles, kSortBoxTag);
+        openComboBox(titles, kSortBoxTag, indexOfChoice(sorts_, currentSort_));
     }
 }
 
@@ -121,8 +130,9 @@ bool ProjectViewController::closeOpenComboBox(int64_t tagOfTappedButton) {
     return box->tag() == tagOfTappedButton;
 }
 
-void ProjectViewController::openComboBox(const std::vector<std::string>& titles, int64_t tag) {
+void ProjectViewController::openComboBox(const std::vector<std::string>& titles, int64_t tag, int64_t markedIndex) {
     auto box = ComboBox::create(titles);
+    box->setMarkedIndex(markedIndex);
     box->showInView(view(), sortBar_);
     box->setTag(tag);
     box->setDelegate(sharedAs<ProjectViewController>());

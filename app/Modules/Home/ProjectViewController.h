@@ -58,7 +58,8 @@ private:
     void layOutSortBarAndList();
     // Closes the open list; true when it was the list of that tag.
     bool closeOpenComboBox(int64_t tagOfTappedButton);
-    void openComboBox(const std::vector<std::string>& titles, int64_t tag);
+    // A new box of the titles hanging from the sort bar, the current choice at `markedIndex` marked.
+    void openComboBox(const std::vector<std::string>& titles, int64_t tag, int64_t markedIndex);
     std::string currentCategoryName() const;
     std::string currentSortName() const;
 

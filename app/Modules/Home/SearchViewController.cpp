@@ -3,6 +3,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Home/ProjectListViewController.h"
+#include "UIKit/LayoutBuilder.h"
 #include "UIKit/UINavigationItem.h"
 
 namespace {
@@ -32,6 +33,9 @@ void SearchViewController::buildResultList() {
     list->setIsSearchVC(true);
     list->setListScrollBack(weakBind(this, [](SearchViewController& self) { self.searchBar_->resignFirstResponder(); }));
     view()->addSubview(list->view());
+    // The results start below the navigation bar, which the screen's view lies under.
+    Layout::pinTopToLayoutGuide(list->view(), sharedAs<SearchViewController>());
+    Layout::pinEdgesToSuperview(list->view(), UIEdgeInsetsZero, LayoutEdge::Top);
     addChildViewController(list);
     list->didMoveToParentViewController(this);
     projectListVC_ = list;

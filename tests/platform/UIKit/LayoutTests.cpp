@@ -192,6 +192,43 @@ TEST(ScrollContentTest, ContentSizeFollowsTheContentsConstraints) {
     EXPECT_EQ(second->frame(), CGRectMake(0, 130, 320, 700));
 }
 
+TEST(ScrollContentTest, ViewsPinnedToTheFarEdgesLayOutAgainstTheContentArea) {
+    // A form row: the button is pinned to the scroll view's trailing edge and is added before the row
+    // whose margins and width define the content's width.
+    auto scrollView = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 480));
+    auto button = UIView::create();
+    auto field = UIView::create();
+    auto row = UIView::create();
+    auto footer = UIView::create();
+    for (const auto& view : {button, field, row, footer}) scrollView->addSubview(view);
+    Layout::pinEdgeToSuperview(button, LayoutEdge::Trailing, 20);
+    Layout::pinEdgeToSuperview(button, LayoutEdge::Top, 70);
+    Layout::setDimensions(button, CGSizeMake(85, 35));
+    Layout::pinEdge(field, LayoutEdge::Leading, LayoutEdge::Leading, row);
+    Layout::pinEdge(field, LayoutEdge::Trailing, LayoutEdge::Leading, button, 5);
+    Layout::pinEdge(field, LayoutEdge::Top, LayoutEdge::Top, button);
+    Layout::setDimension(field, LayoutDimension::Height, 35);
+    Layout::pinEdgesToSuperview(row, UIEdgeInsetsMake(20, 20, 0, 20), LayoutEdge::Bottom);
+    Layout::setDimensions(row, CGSizeMake(280, 35));
+    // A view pinned to the bottom only sits against the content's bottom that the row above defines.
+    Layout::pinEdge(footer, LayoutEdge::Top, LayoutEdge::Bottom, button, 15);
+    Layout::setDimension(footer, LayoutDimension::Height, 35);
+    Layout::pinEdgesToSuperview(footer, UIEdgeInsetsMake(0, 20, 30, 20), LayoutEdge::Top);
+    auto badge = UIView::create();
+    scrollView->addSubview(badge);
+    Layout::pinEdgeToSuperview(badge, LayoutEdge::Bottom, 10);
+    Layout::pinEdgeToSuperview(badge, LayoutEdge::Leading, 0);
+    Layout::setDimensions(badge, CGSizeMake(10, 10));
+    scrollView->layoutIfNeeded();
+
+    EXPECT_EQ(row->frame(), CGRectMake(20, 20, 280, 35));
+    EXPECT_EQ(button->frame(), CGRectMake(215, 70, 85, 35));
+    EXPECT_EQ(field->frame(), CGRectMake(20, 70, 200, 35));  // reaching 5 points under the button
+    EXPECT_EQ(footer->frame(), CGRectMake(20, 120, 280, 35));
+    EXPECT_EQ(badge->frame(), CGRectMake(0, 165, 10, 10));
+    EXPECT_EQ(scrollView->contentSize(), CGSizeMake(320, 185));
+}
+
 TEST(CellFittingTest, CompressedHeightStacksPinnedLabelsByTheirWrappedHeights) {
     TextMeasurer::setShared(std::make_shared<FixedTextMeasurer>());
     auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "cell");

@@ -8,6 +8,7 @@
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
@@ -90,6 +91,26 @@ TEST_F(TestHostTest, ReadsVisibleTextsInTreeOrderSkippingHiddenViews) {
     EXPECT_EQ(TestHost::visibleTexts(window), (std::vector<std::string>{"标题", "确定", "手机号"}));
     EXPECT_EQ(TestHost::findViews<UITextField>(window), std::vector<std::shared_ptr<UITextField>>{field});
     EXPECT_EQ(TestHost::findViews<UIButton>(screen->view()), std::vector<std::shared_ptr<UIButton>>{button});
+}
+
+TEST_F(TestHostTest, VisibleTextsLeaveOutWhatAScrollViewOrTheWindowClipsAway) {
+    auto list = std::make_shared<UIScrollView>(CGRectMake(0, 100, 320, 200));
+    list->setContentSize(CGSizeMake(320, 1000));
+    screen->view()->addSubview(list);
+    auto label = [&](const std::string& text, CGRect frame, const std::shared_ptr<UIView>& parent) {
+        auto view = UILabel::create(frame);
+        view->setText(text);
+        parent->addSubview(view);
+    };
+    label("下拉刷新", CGRectMake(0, -60, 320, 60), list);      // the pull-to-refresh header above the content
+    label("第一行", CGRectMake(0, 0, 320, 80), list);
+    label("半行", CGRectMake(0, 190, 320, 80), list);          // partly inside: seen
+    label("上拉加载更多", CGRectMake(0, 400, 320, 40), list);  // below the visible part
+    label("窗外", CGRectMake(330, 0, 100, 20), screen->view()); // right of the window
+    EXPECT_EQ(TestHost::visibleTexts(window), (std::vector<std::string>{"确定", "第一行", "半行"}));
+
+    list->setContentOffset(CGPointMake(0, 300), false);
+    EXPECT_EQ(TestHost::visibleTexts(list), (std::vector<std::string>{"上拉加载更多"}));
 }
 
 TEST_F(TestHostTest, VirtualClockFiresTimersOnlyWhenAdvanced) {

@@ -50,6 +50,17 @@ protected:
     std::string token;
 };
 
+TEST_F(BindPhoneTest, CodeRowHoldsTheFieldAndTheButtonAtTheRightMargin) {
+    const double width = form()->scrollView()->bounds().size.width;
+    EXPECT_EQ(form()->phoneNumberTf()->frame(), CGRectMake(20, 20, width - 40, 35));
+    // The button at the right margin, the code field from the left margin to 5 points under the button.
+    EXPECT_EQ(form()->getCaptchaBtn()->frame(), CGRectMake(width - 105, 70, 85, 35));
+    EXPECT_EQ(form()->captchaNumberTf()->frame(), CGRectMake(20, 70, width - 120, 35));
+    EXPECT_EQ(form()->scrollView()->contentSize().width, width);
+    ASSERT_TRUE(host->tap(form()->captchaNumberTf()));
+    EXPECT_TRUE(form()->captchaNumberTf()->isFirstResponder());
+}
+
 TEST_F(BindPhoneTest, CodeThenBindingStoresTheNumberAndGoesBack) {
     EXPECT_EQ(screen->title(), "关联设置");
     auto getCode = form()->getCaptchaBtn();

@@ -48,6 +48,17 @@ protected:
     std::shared_ptr<ResetPwdViewController> screen;
 };
 
+TEST_F(ResetPasswordTest, CodeRowHoldsTheFieldAndTheButtonAtTheRightMargin) {
+    const double width = form()->scrollView()->bounds().size.width;
+    EXPECT_EQ(form()->phoneNumberTf()->frame(), CGRectMake(20, 20, width - 40, 35));
+    // The button at the right margin, the code field from the left margin to 5 points under the button.
+    EXPECT_EQ(form()->getCaptchaBtn()->frame(), CGRectMake(width - 105, 70, 85, 35));
+    EXPECT_EQ(form()->captchaNumberTf()->frame(), CGRectMake(20, 70, width - 120, 35));
+    EXPECT_EQ(form()->scrollView()->contentSize().width, width);
+    ASSERT_TRUE(host->tap(form()->captchaNumberTf()));
+    EXPECT_TRUE(form()->captchaNumberTf()->isFirstResponder());
+}
+
 TEST_F(ResetPasswordTest, CodeIsRequestedForTheTrimmedNumberTheCheckAccepted) {
     EXPECT_EQ(screen->title(), "忘记密码");
     form()->phoneNumberTf()->setText(" " + UserStore::demoPhone + "\t");

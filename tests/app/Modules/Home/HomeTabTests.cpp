@@ -13,6 +13,7 @@
 #include "Common/Views/IFClassBar.h"
 #include "Common/Views/IFClassSelectButton.h"
 #include "Common/Views/XPPageViewController.h"
+#include "Common/Views/XPTouchEdgeScrollView.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Modules/Detail/DetailViewController.h"
@@ -271,6 +272,42 @@ TEST_F(HomeTabTest, TheBannerTakesASidewaysDragBeforeThePagesAndATapOpensItsProj
     auto detail = std::dynamic_pointer_cast<DetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailId(), shown->model()->topModel->id);
+}
+
+TEST_F(HomeTabTest, TheLastTabChosenByATapOrASwipeIsWhollyInView) {
+    auto home = openHomeTab();
+    waitForAnswers();
+    auto bar = home->classBar();
+    ASSERT_TRUE(bar);
+    ASSERT_GT(bar->scrollView()->contentSize().width, bar->scrollView()->bounds().size.width);
+    auto lastTabIsWhollyShown = [&] {
+        CGRect tab = bar->buttons().back()->frame();
+        CGRect shown = bar->scrollView()->bounds();
+        return tab.origin.x >= shown.origin.x && CGRectGetMaxX(tab) <= CGRectGetMaxX(shown);
+    };
+    const int64_t last = static_cast<int64_t>(bar->buttons().size()) - 1;
+    host->advance(0.8);  // the first tab's scroll into view
+    ASSERT_FALSE(lastTabIsWhollyShown());
+
+    // The strip dragged until the last tab shows half, then the tab tapped.
+    auto strip = bar->scrollView();
+    const double halfTab = bar->buttons().back()->frame().size.width / 2;
+    host->scrollTo(strip, CGPointMake(strip->contentSize().width - strip->bounds().size.width - halfTab, 0));
+    host->advance(0.8);
+    ASSERT_TRUE(host->tap(bar->buttons().back()));
+    host->advance(0.8);
+    EXPECT_EQ(home->pageViewController()->currentPage(), last);
+    EXPECT_TRUE(lastTabIsWhollyShown());
+
+    // Back to the last page but one, then a swipe to the last.
+    ASSERT_TRUE(host->tap(bar->buttons()[static_cast<size_t>(last - 1)]));
+    host->advance(0.8);
+    auto pages = home->pageViewController()->scrollView();
+    host->scrollTo(pages, CGPointMake(static_cast<double>(last) * pages->bounds().size.width, 0));
+    host->advance(0.8);
+    EXPECT_EQ(home->pageViewController()->currentPage(), last);
+    EXPECT_EQ(bar->selectedIndex(), last);
+    EXPECT_TRUE(lastTabIsWhollyShown());
 }
 
 // --- Search bar ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/AppTheme.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectCategoryManager.h"
 #include "Common/ProjectSortTypeManager.h"
@@ -12,6 +13,7 @@
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Views/ComboBox.h"
+#include "Common/Views/ComboBoxCell.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Common/XPMessageManager.h"
@@ -26,6 +28,8 @@
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScreen.h"
@@ -236,6 +240,37 @@ TEST_F(ProjectTabTest, ChoosingASortOrCategoryUpdatesTheBarAndReloadsFromPageOne
     host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
     waitForList();
     EXPECT_EQ(server->requestsTo(tabListEndpoint).size(), asked + 1);
+}
+
+TEST_F(ProjectTabTest, EachListMarksTheCurrentChoiceInTheThemeColour) {
+    openTab();
+    // Rows of the open list shown in the theme colour, and whether every other row is in the text colour.
+    auto markedRows = [&] {
+        std::vector<int64_t> marked;
+        auto box = tab->currentComboBox();
+        if (!box) return marked;
+        for (const auto& cell : box->tableView()->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<ComboBoxCell>(cell);
+            auto indexPath = box->tableView()->indexPathForCell(*cell);
+            if (!row || !indexPath) continue;
+            const bool themed = row->textLabel()->textColor()->isEqual(*AppTheme::themeColor());
+            EXPECT_EQ(row->isMarked(), themed) << row->title();
+            if (themed) marked.push_back(indexPath->row);
+        }
+        return marked;
+    };
+    ASSERT_TRUE(tapSortButton(0));
+    host->advance(0.3);
+    EXPECT_EQ(markedRows(), std::vector<int64_t>{0});
+    host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(2, 0));
+    waitForList();
+    ASSERT_TRUE(tapSortButton(0));
+    host->advance(0.3);
+    EXPECT_EQ(markedRows(), std::vector<int64_t>{2});
+
+    ASSERT_TRUE(tapSortButton(1));
+    host->advance(0.3);
+    EXPECT_EQ(markedRows(), std::vector<int64_t>{0});
 }
 
 TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {

@@ -24,6 +24,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UISearchBar.h"
@@ -202,6 +203,22 @@ TEST_F(SearchTest, DraggingTheResultsOrLeavingTheScreenClosesTheKeyboard) {
     navigation->popViewControllerAnimated(false);
     host->settle();
     EXPECT_FALSE(search->searchBar()->isFirstResponder());
+}
+
+TEST_F(SearchTest, TheFirstResultLiesWhollyBelowTheNavigationBar) {
+    openSearch();
+    searchFor("学");
+    ASSERT_FALSE(resultTitles().empty());
+    const double barBottom = navigation->navigationBar()->frame().origin.y + navigation->navigationBar()->frame().size.height;
+    auto firstRow = results()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    CGRect inWindow = results()->convertRectToView(firstRow, host->window());
+    EXPECT_EQ(inWindow.origin.y, barBottom);
+    EXPECT_GT(inWindow.size.height, 0);
+    // At rest after the refresh: nothing is scrolled away.
+    EXPECT_EQ(results()->contentOffset().y, -results()->contentInset().top);
+    auto cell = results()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(TestHost::isVisibleOnScreen(*cell));
 }
 
 TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
