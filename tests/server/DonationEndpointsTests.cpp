@@ -73,6 +73,24 @@ TEST_F(DonationEndpointsTest, OrdersNeedASessionAKnownProjectAndAnAmountOfAtLeas
     EXPECT_TRUE(server.donations().paidOrders().empty()) << "placing an order pays nothing";
 }
 
+TEST_F(DonationEndpointsTest, AnAmountAboveTheMaximumIsRefusedWithoutAnOrder)
+{
+    const std::string token = logIn();
+    const std::string id = raisingProject().id;
+    const std::string maximum = std::to_string(static_cast<long long>(DonationEndpoints::maxOrderAmount));
+    for (const char* endpoint : {"app/weixinPay", "app/aliPay"}) {
+        for (const std::string& amount : {maximum + ".5", maximum + "1", std::string("99999999999999999999999"),
+                                         std::string(400, '9')}) {
+            const auto answer = order(endpoint, token, id, amount);
+            EXPECT_EQ(answer["success"], false) << endpoint << " " << amount.size();
+            EXPECT_EQ(answer["error"], DonationEndpoints::amountTooLarge) << endpoint << " " << amount.size();
+            EXPECT_FALSE(answer.contains("orderId"));
+        }
+        EXPECT_EQ(order(endpoint, token, id, maximum + ".0")["success"], true) << endpoint;
+    }
+    EXPECT_FALSE(server.donations().order("order-3")) << "only the two orders at the maximum were placed";
+}
+
 TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisited)
 {
     const CharityProject& project = raisingProject();
