@@ -110,7 +110,7 @@ nlohmann::ordered_json updatePassword(const EndpointRequest& request)
         return answer;
     }
     user.password = password;
-    answer["data"] = request.users.updateUser(user);
+    answer["data"] = request.users.updateUser(user, request.accessToken);
     return answer;
 }
 
