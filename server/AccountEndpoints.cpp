@@ -74,6 +74,8 @@ nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
     if (!request.body.is_object())
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto outcome = request.users.passwordLogin(request.param("phone"), request.param("password"));
+    if (outcome.throttled)
+        return ApiAnswer::failure(outcome.error);
     if (!outcome.error.empty())
         return ApiAnswer::refusal(outcome.error);
     return signedIn(outcome, request.baseURL);

@@ -15,7 +15,8 @@ void registerAll(EndpointTable& table);
 bool isCellPhone(const std::string& phone);
 
 // A wrong password, an unknown number, a locked or a suspended account: success true with the
-// account error code, no "data".
+// account error code, no "data". A number with too many wrong passwords of late is refused for a while:
+// success false and ERROR_USER_LOCKED.
 nlohmann::ordered_json passwordLogin(const EndpointRequest& request);
 // Needs a known "thirdParty" ("QQ", "WECHAT", "WEIBO"), an "identifier" and the share-and-login
 // service's "thirdPartyToken" for that identifier.

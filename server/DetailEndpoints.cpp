@@ -15,10 +15,8 @@ namespace {
 
 nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId)
 {
-    for (const auto& notice : NoticeEndpoints::demoNotices(catalog)) {
-        if (notice.value("projectId", "") == projectId)
-            return {{"id", notice.value("id", "")}, {"title", notice.value("title", "")}};
-    }
+    if (auto notice = NoticeEndpoints::latestNoticeOf(catalog, projectId))
+        return {{"id", notice->value("id", "")}, {"title", notice->value("title", "")}};
     return {{"id", ""}, {"title", ""}};
 }
 

@@ -31,6 +31,8 @@ PlacedOrder placeOrder(const EndpointRequest& request, const std::string& payTyp
     const auto amount = orderAmount(request.param("amount"));
     if (!project || !amount || !request.user)
         return {"", ApiAnswer::failure(request.user ? ApiAnswer::invalidParameters : ApiAnswer::notAuthorized)};
+    if (*amount > maxOrderAmount)
+        return {"", ApiAnswer::failure(amountTooLarge)};
     return {request.donations.placeOrder(request.user->id, project->id, *amount, payType), nullptr};
 }
 
@@ -155,8 +157,9 @@ std::optional<double> orderAmount(const std::string& text)
     static const std::regex decimal("[0-9]+(\\.[0-9]+)?");
     if (!std::regex_match(text, decimal))
         return std::nullopt;
+    // Digits too many for a double read as infinity, which the maximum refuses.
     const double amount = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(amount) || amount < 1)
+    if (amount < 1)
         return std::nullopt;
     return amount;
 }

@@ -19,6 +19,9 @@ inline const std::string alipayPagePath = "/pay/alipay";        // ?orderId=<id>
 inline const std::string weixinPaidPath = "/pay/weixin/paid";   // ?orderId=<id>
 inline const std::string demoWeixinAppId = "wxcarivodemo";
 inline const std::string demoWeixinPartnerId = "1900000109";
+// The most one order may give, in yuan; a larger amount is refused with `amountTooLarge`.
+inline constexpr double maxOrderAmount = 100000;
+inline const std::string amountTooLarge = "ERROR_AMOUNT_TOO_LARGE";
 
 void registerAll(EndpointTable& table);
 
@@ -26,7 +29,8 @@ void registerAll(EndpointTable& table);
 nlohmann::ordered_json getPaymentConfig(const EndpointRequest& request);
 // A WeChat order of the signed-in user for the "projectId" and "amount" (yuan, at least 1):
 // {"orderId", "weixinPay": {"appid", "partnerid", "prepayid", "noncestr", "timestamp", "package", "sign"}}.
-// ERROR_INVALID_PARAMETERS for an unknown project or an amount that is not a number of at least 1.
+// ERROR_INVALID_PARAMETERS for an unknown project or an amount that is not a number of at least 1;
+// `amountTooLarge` for an amount above `maxOrderAmount`.
 nlohmann::ordered_json weixinPay(const EndpointRequest& request);
 // An Alipay order, checked the same way: {"url": the loopback address of the order's payment page}.
 nlohmann::ordered_json aliPay(const EndpointRequest& request);
@@ -43,7 +47,7 @@ std::optional<ProviderPage> paymentPage(const std::string& path, const std::stri
                                         const DemoCatalog& catalog);
 
 // The amount text of an order read as yuan: decimal digits with an optional fraction ("50", "50.0"), at
-// least 1; nothing otherwise.
+// least 1; nothing otherwise. The maximum is checked apart, so that it has its own answer.
 std::optional<double> orderAmount(const std::string& text);
 
 }  // namespace DonationEndpoints

@@ -40,6 +40,13 @@ int DonationLedger::paidCountForProject(const std::string& projectId) const {
         std::count_if(orders_.begin(), orders_.end(), [&](const Order& o) { return o.paid && o.projectId == projectId; }));
 }
 
+int DonationLedger::paidCountOfUserForProject(const std::string& userId, const std::string& projectId) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(orders_.begin(), orders_.end(), [&](const Order& o) {
+        return o.paid && o.userId == userId && o.projectId == projectId;
+    }));
+}
+
 std::vector<DonationLedger::ProjectTotal> DonationLedger::paidTotalsForUser(const std::string& userId) const {
     std::lock_guard lock(mutex_);
     std::vector<ProjectTotal> totals;

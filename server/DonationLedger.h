@@ -36,6 +36,7 @@ public:
     // Paid donations only.
     double paidAmountForProject(const std::string& projectId) const;
     int paidCountForProject(const std::string& projectId) const;
+    int paidCountOfUserForProject(const std::string& userId, const std::string& projectId) const;
     // The user's supported projects, most recently paid first.
     std::vector<ProjectTotal> paidTotalsForUser(const std::string& userId) const;
     std::vector<Order> paidOrders() const;

@@ -7,6 +7,11 @@ std::string EndpointRequest::param(const std::string& name) const
 {
     if (auto found = query.find(name); found != query.end())
         return found->second;
+    return bodyParam(name);
+}
+
+std::string EndpointRequest::bodyParam(const std::string& name) const
+{
     if (body.is_object()) {
         auto found = body.find(name);
         if (found != body.end()) {

@@ -25,11 +25,14 @@ struct EndpointRequest {
     DonationLedger& donations;
     FollowStore& follows;
     std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
+    std::string accessToken {};                  // that session's token
     std::map<std::string, FormPart> form {};     // the parts of a multipart/form-data body, by name
 
     // A text parameter from the query, a JSON object body (numbers are written as text) or, failing those,
     // a text field of a multipart form.
     std::string param(const std::string& name) const;
+    // The same from the body or the form only: for values that must never travel in an address.
+    std::string bodyParam(const std::string& name) const;
     bool hasParam(const std::string& name) const;
     // An integer parameter; `fallback` when it is missing or not a whole number.
     long long integerParam(const std::string& name, long long fallback) const;

@@ -102,6 +102,23 @@ std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog)
     return notices;
 }
 
+std::optional<nlohmann::ordered_json> latestNoticeOf(const DemoCatalog& catalog, const std::string& projectId)
+{
+    const auto& projects = catalog.projects();
+    for (size_t projectIndex = 0; projectIndex < projects.size(); ++projectIndex) {
+        if (projects[projectIndex].id != projectId)
+            continue;
+        std::optional<nlohmann::ordered_json> latest;
+        for (size_t number = 0; number < noticeCount(projectIndex); ++number) {
+            auto candidate = notice(projects[projectIndex], number);
+            if (!latest || candidate["dateCreated"].get<std::string>() > (*latest)["dateCreated"].get<std::string>())
+                latest = std::move(candidate);
+        }
+        return latest;
+    }
+    return std::nullopt;
+}
+
 nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request)
 {
     const std::string projectId = request.param("projectId");

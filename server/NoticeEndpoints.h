@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,8 @@ nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request);
 
 // Every demo notice of the catalog (with content and attachments, whose sizes are left out), newest first.
 std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog);
+// The newest notice of one project, made without the others; nothing for an unknown project or one
+// without notices.
+std::optional<nlohmann::ordered_json> latestNoticeOf(const DemoCatalog& catalog, const std::string& projectId);
 
 }  // namespace NoticeEndpoints

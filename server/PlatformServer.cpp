@@ -359,9 +359,11 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
     call.body = RequestBodyParser::parse(request.body);
 
     if (endpoint->userPolicy != UserPolicy::None) {
-        const std::string token = call.param("accessToken");
+        const std::string token = call.bodyParam("accessToken");
         if (!token.empty())
             call.user = users_.userForToken(token);
+        if (call.user)
+            call.accessToken = token;
         const bool rejected = token.empty() ? endpoint->userPolicy == UserPolicy::Required : !call.user;
         if (rejected) {
             sendJSON(response, ApiAnswer::failure(ApiAnswer::notAuthorized));

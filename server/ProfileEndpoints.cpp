@@ -71,7 +71,7 @@ nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
             return ApiAnswer::failure(ApiAnswer::invalidParameters);
         user.birthday = request.param("birthday");
     }
-    return answerWithUserData(request.users.updateUser(user));
+    return answerWithUserData(request.users.updateUser(user, request.accessToken));
 }
 
 nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUploads& uploads)

@@ -26,7 +26,7 @@ int ProjectJSON::totalDonationCount(const CharityProject& project, const Donatio
 }
 
 nlohmann::ordered_json ProjectJSON::listItem(const CharityProject& project, const std::string& baseURL,
-                                             const DonationLedger* ledger)
+                                             const DonationLedger* ledger, const std::string& viewerId)
 {
     nlohmann::ordered_json item;
     item["id"] = project.id;
@@ -40,7 +40,8 @@ nlohmann::ordered_json ProjectJSON::listItem(const CharityProject& project, cons
     item["raisedAmount"] = raisedAmount(project, ledger);
     // The list cell's "已捐金额" is the amount the project has raised so far.
     item["myTotalDonationAmount"] = raisedAmount(project, ledger);
-    item["myTotalDonationCount"] = 0;
+    item["myTotalDonationCount"] =
+        ledger && !viewerId.empty() ? ledger->paidCountOfUserForProject(viewerId, project.id) : 0;
     item["totalDonationCount"] = totalDonationCount(project, ledger);
     item["attachments"] = attachments(project, baseURL);
     return item;

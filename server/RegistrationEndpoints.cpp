@@ -56,7 +56,7 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
     DemoUser user = *request.user;
     user.phone = phone;
     user.password = password;
-    return answerWithData(request.users.updateUser(user));
+    return answerWithData(request.users.updateUser(user, request.accessToken));
 }
 
 nlohmann::ordered_json resetPassword(const EndpointRequest& request)

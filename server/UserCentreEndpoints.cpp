@@ -33,7 +33,8 @@ nlohmann::ordered_json pagedAnswer(const EndpointRequest& request, const std::ve
 nlohmann::ordered_json projectItem(const EndpointRequest& request, const std::string& projectId)
 {
     const CharityProject* project = request.catalog.project(projectId);
-    return project ? ProjectJSON::listItem(*project, request.baseURL) : nlohmann::ordered_json();
+    return project ? ProjectJSON::listItem(*project, request.baseURL, &request.donations, request.user->id)
+                   : nlohmann::ordered_json();
 }
 
 // The texts of a JSON array; nothing when the value is not an array of texts.
@@ -109,7 +110,7 @@ nlohmann::ordered_json updatePassword(const EndpointRequest& request)
         return answer;
     }
     user.password = password;
-    answer["data"] = request.users.updateUser(user);
+    answer["data"] = request.users.updateUser(user, request.accessToken);
     return answer;
 }
 

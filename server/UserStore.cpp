@@ -8,6 +8,7 @@ const std::string UserStore::demoPhone = "13800000000";
 const std::string UserStore::demoPassword = "carivo123";
 const std::string UserStore::lockedPhone = "13900000002";
 const std::string UserStore::suspendedPhone = "13900000003";
+const std::string UserStore::tooManyAttempts = "ERROR_USER_LOCKED";
 
 namespace {
 
@@ -26,7 +27,8 @@ DemoUser phoneAccount(const std::string& phone, const std::string& password, con
 
 }  // namespace
 
-UserStore::UserStore()
+UserStore::UserStore(const SessionRules& rules, ServerClock clock)
+    : rules_(rules), clock_(std::move(clock)), loginThrottle_(rules, clock_)
 {
     addUser(phoneAccount(demoPhone, demoPassword, "爱心用户", 1, "1990-05-20", "avatar-1"));
     addUser(phoneAccount("13900000001", "carivo456", "小满", 0, "1995-11-02", "avatar-2"));
@@ -43,16 +45,24 @@ UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const
     std::string userId;
     {
         std::lock_guard lock(mutex_);
+        if (loginThrottle_.isRefused(phone))
+            return {tooManyAttempts, {}, {}, true};
         auto found = std::find_if(users_.begin(), users_.end(),
                                   [&](const DemoUser& user) { return !user.phone.empty() && user.phone == phone; });
+        const char* refusal = nullptr;
         if (found == users_.end())
-            return {"ERROR_USER_NOT_FOUND", {}, {}};
-        if (found->suspended)
-            return {"ERROR_USER_SUSPENDED", {}, {}};
-        if (found->locked)
-            return {"ERROR_USER_LOCKED", {}, {}};
-        if (found->password.empty() || found->password != password)
-            return {"ERROR_USER_INCORRECT_PASSWORD", {}, {}};
+            refusal = "ERROR_USER_NOT_FOUND";
+        else if (found->suspended)
+            refusal = "ERROR_USER_SUSPENDED";
+        else if (found->locked)
+            refusal = "ERROR_USER_LOCKED";
+        else if (found->password.empty() || found->password != password)
+            refusal = "ERROR_USER_INCORRECT_PASSWORD";
+        if (refusal) {
+            loginThrottle_.recordFailure(phone);
+            return {refusal, {}, {}};
+        }
+        loginThrottle_.recordSuccess(phone);
         userId = found->id;
     }
     std::string token = openSession(userId);
@@ -85,13 +95,20 @@ UserStore::LoginOutcome UserStore::thirdPartyLogin(const std::string& thirdParty
     return {"", *userForToken(token), token};
 }
 
-std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken) const
+std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken)
 {
     std::lock_guard lock(mutex_);
     auto session = sessions_.find(accessToken);
     if (session == sessions_.end())
         return std::nullopt;
-    auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) { return user.id == session->second; });
+    const TimePoint now = clock_();
+    if (isExpired(session->second, now)) {
+        sessions_.erase(session);
+        return std::nullopt;
+    }
+    session->second.lastUsed = now;
+    const std::string& userId = session->second.userId;
+    auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) { return user.id == userId; });
     if (found == users_.end())
         return std::nullopt;
     return *found;
@@ -110,15 +127,28 @@ std::optional<DemoUser> UserStore::userWithPhone(const std::string& phone) const
 bool UserStore::isKnownToken(const std::string& accessToken) const
 {
     std::lock_guard lock(mutex_);
-    return sessions_.count(accessToken) > 0;
+    auto session = sessions_.find(accessToken);
+    return session != sessions_.end() && !isExpired(session->second, clock_());
 }
 
 std::string UserStore::openSession(const std::string& userId)
 {
     std::lock_guard lock(mutex_);
+    const TimePoint now = clock_();
+    endExpiredSessions(now);
+    while (sessionCountOf(userId) >= std::max<size_t>(rules_.maxSessionsPerUser, 1))
+        endLeastRecentlyUsedSession(userId);
+    while (sessions_.size() >= std::max<size_t>(rules_.maxSessions, 1))
+        endLeastRecentlyUsedSession("");
     std::string token = freshToken();
-    sessions_[token] = userId;
+    sessions_[token] = Session {userId, now};
     return token;
+}
+
+size_t UserStore::sessionCount() const
+{
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
 }
 
 void UserStore::addUser(DemoUser user)
@@ -129,14 +159,50 @@ void UserStore::addUser(DemoUser user)
     users_.push_back(std::move(user));
 }
 
-bool UserStore::updateUser(const DemoUser& user)
+bool UserStore::updateUser(const DemoUser& user, const std::string& sessionToKeep)
 {
     std::lock_guard lock(mutex_);
     auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& existing) { return existing.id == user.id; });
     if (found == users_.end())
         return false;
+    if (found->password != user.password)
+        endSessionsOfUser(user.id, sessionToKeep);
     *found = user;
     return true;
+}
+
+bool UserStore::isExpired(const Session& session, TimePoint now) const
+{
+    return now - session.lastUsed >= rules_.idleLifetime;
+}
+
+void UserStore::endExpiredSessions(TimePoint now)
+{
+    std::erase_if(sessions_, [&](const auto& entry) { return isExpired(entry.second, now); });
+}
+
+void UserStore::endLeastRecentlyUsedSession(const std::string& userId)
+{
+    auto oldest = sessions_.end();
+    for (auto session = sessions_.begin(); session != sessions_.end(); ++session) {
+        if (!userId.empty() && session->second.userId != userId)
+            continue;
+        if (oldest == sessions_.end() || session->second.lastUsed < oldest->second.lastUsed)
+            oldest = session;
+    }
+    if (oldest != sessions_.end())
+        sessions_.erase(oldest);
+}
+
+size_t UserStore::sessionCountOf(const std::string& userId) const
+{
+    return static_cast<size_t>(std::count_if(sessions_.begin(), sessions_.end(),
+                                             [&](const auto& entry) { return entry.second.userId == userId; }));
+}
+
+void UserStore::endSessionsOfUser(const std::string& userId, const std::string& sessionToKeep)
+{
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.userId == userId && entry.first != sessionToKeep; });
 }
 
 std::string UserStore::freshToken()

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "DemoUser.h"
+#include "LoginThrottle.h"
+#include "ServerClock.h"
+#include "SessionRules.h"
 
 // Accounts and sessions, kept in memory. Safe to use from the server's worker threads.
+// A session ends when it has not been used for the rules' idle lifetime, when the store needs its room,
+// or when its user's password changes (but for the session that changed it).
 class UserStore {
 public:
     static const std::string demoPhone;     // "13800000000"
@@ -20,29 +25,50 @@ public:
         std::string error;  // empty on success, else the platform's error code
         DemoUser user;
         std::string accessToken;
+        bool throttled = false;  // refused for too many wrong passwords, before the password was looked at
     };
+    // Too many wrong passwords for the number: it is refused for a while, whatever the password.
+    static const std::string tooManyAttempts;  // "ERROR_USER_LOCKED"
 
-    UserStore();  // seeded with the demo accounts
+    // Seeded with the demo accounts.
+    explicit UserStore(const SessionRules& rules = {}, ServerClock clock = steadyServerClock());
 
     LoginOutcome passwordLogin(const std::string& phone, const std::string& password);
     // Finds or creates the account of a third-party identity (the caller has checked it).
     LoginOutcome thirdPartyLogin(const std::string& thirdParty, const std::string& identifier, const std::string& name,
                                  const std::string& picture);
 
-    std::optional<DemoUser> userForToken(const std::string& accessToken) const;
+    // The session's user; using a session keeps it alive.
+    std::optional<DemoUser> userForToken(const std::string& accessToken);
     std::optional<DemoUser> userWithPhone(const std::string& phone) const;
     bool isKnownToken(const std::string& accessToken) const;
     std::string openSession(const std::string& userId);
+    size_t sessionCount() const;
     void addUser(DemoUser user);
-    bool updateUser(const DemoUser& user);  // by id; false when no such user
+    // By id; false when no such user. A new password ends the user's sessions but `sessionToKeep`.
+    bool updateUser(const DemoUser& user, const std::string& sessionToKeep = "");
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Session {
+        std::string userId;
+        TimePoint lastUsed;
+    };
+
     std::string freshToken();
     std::string nextUserId();
+    bool isExpired(const Session& session, TimePoint now) const;
+    void endExpiredSessions(TimePoint now);
+    void endLeastRecentlyUsedSession(const std::string& userId /* empty: of anyone */);
+    size_t sessionCountOf(const std::string& userId) const;
+    void endSessionsOfUser(const std::string& userId, const std::string& sessionToKeep);
 
+    SessionRules rules_;
+    ServerClock clock_;
     mutable std::mutex mutex_;
     std::vector<DemoUser> users_;
-    std::map<std::string, std::string> sessions_;  // access token -> user id
+    std::map<std::string, Session> sessions_;  // by access token
+    LoginThrottle loginThrottle_;
     unsigned long long tokenCounter_ = 0;
     int userCounter_ = 0;
 };

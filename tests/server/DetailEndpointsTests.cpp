@@ -98,3 +98,14 @@ TEST_F(DetailEndpointsTest, EachServerKeepsItsOwnFollows)
     EXPECT_EQ(nlohmann::json::parse(result->body)["data"], false);
     fresh.stop();
 }
+
+TEST_F(DetailEndpointsTest, EveryProjectsLatestNoticeIsTheFirstOfItsNoticeList)
+{
+    for (const auto& project : server.catalog().projects()) {
+        SCOPED_TRACE(project.id);
+        const auto latest = getJSON("app/getCharityProjectWithLatestNotice", {{"id", project.id}})["latestNotice"];
+        const auto notices = getJSON("app/getCharityProjectNotices", {{"projectId", project.id}})["data"];
+        EXPECT_EQ(latest["id"], notices.empty() ? nlohmann::json("") : notices[0]["id"]);
+        EXPECT_EQ(latest["title"], notices.empty() ? nlohmann::json("") : notices[0]["title"]);
+    }
+}

@@ -73,6 +73,24 @@ TEST_F(DonationEndpointsTest, OrdersNeedASessionAKnownProjectAndAnAmountOfAtLeas
     EXPECT_TRUE(server.donations().paidOrders().empty()) << "placing an order pays nothing";
 }
 
+TEST_F(DonationEndpointsTest, AnAmountAboveTheMaximumIsRefusedWithoutAnOrder)
+{
+    const std::string token = logIn();
+    const std::string id = raisingProject().id;
+    const std::string maximum = std::to_string(static_cast<long long>(DonationEndpoints::maxOrderAmount));
+    for (const char* endpoint : {"app/weixinPay", "app/aliPay"}) {
+        for (const std::string& amount : {maximum + ".5", maximum + "1", std::string("99999999999999999999999"),
+                                         std::string(400, '9')}) {
+            const auto answer = order(endpoint, token, id, amount);
+            EXPECT_EQ(answer["success"], false) << endpoint << " " << amount.size();
+            EXPECT_EQ(answer["error"], DonationEndpoints::amountTooLarge) << endpoint << " " << amount.size();
+            EXPECT_FALSE(answer.contains("orderId"));
+        }
+        EXPECT_EQ(order(endpoint, token, id, maximum + ".0")["success"], true) << endpoint;
+    }
+    EXPECT_FALSE(server.donations().order("order-3")) << "only the two orders at the maximum were placed";
+}
+
 TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisited)
 {
     const CharityProject& project = raisingProject();
@@ -99,6 +117,35 @@ TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisi
     const auto item = listed(project.id);
     EXPECT_DOUBLE_EQ(item["raisedAmount"].get<double>(), project.raisedAmount + 50);
     EXPECT_EQ(item["totalDonationCount"], project.totalDonationCount + 1);
+}
+
+TEST_F(DonationEndpointsTest, APaidOrderCountsInTheProjectAndInTheUsersOwnLists)
+{
+    const CharityProject& project = raisingProject();
+    const std::string token = logIn();
+    postJSON("app/followCharityProject", {{"accessToken", token}, {"projectId", project.id}});
+    for (int paid = 1; paid <= 2; ++paid) {
+        const auto answer = order("app/weixinPay", token, project.id, "100.0");
+        ASSERT_EQ(visit(answer["weixinPay"]["package"]), 200);
+
+        for (const char* endpoint : {"app/getMyFollowedCharityProjects", "app/getMyDonatedCharityProjects"}) {
+            SCOPED_TRACE(endpoint + std::string(" after ") + std::to_string(paid));
+            const auto list = postJSON(endpoint, {{"accessToken", token}, {"pageStart", "1"}, {"pageSize", "20"}});
+            ASSERT_EQ(list["data"].size(), 1u);
+            const auto& item = list["data"][0];
+            EXPECT_EQ(item["totalDonationCount"], project.totalDonationCount + paid);
+            EXPECT_DOUBLE_EQ(item["raisedAmount"].get<double>(), project.raisedAmount + 100 * paid);
+            EXPECT_EQ(item["myTotalDonationCount"], paid);
+        }
+        EXPECT_EQ(detail(project.id)["donators"], project.totalDonationCount + paid);
+        EXPECT_EQ(listed(project.id)["myTotalDonationCount"], 0) << "nobody is signed in on the discovery lists";
+    }
+    const std::string other = server.users().passwordLogin("13900000001", "carivo456").accessToken;
+    postJSON("app/followCharityProject", {{"accessToken", other}, {"projectId", project.id}});
+    const auto theirs = postJSON("app/getMyFollowedCharityProjects", {{"accessToken", other}, {"pageStart", "1"}, {"pageSize", "20"}});
+    ASSERT_EQ(theirs["data"].size(), 1u);
+    EXPECT_EQ(theirs["data"][0]["myTotalDonationCount"], 0);
+    EXPECT_EQ(theirs["data"][0]["totalDonationCount"], project.totalDonationCount + 2);
 }
 
 TEST_F(DonationEndpointsTest, AnAlipayOrderIsPaidWhenItsPageIsVisited)

@@ -194,13 +194,29 @@ TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
     httplib::Client http("127.0.0.1", port);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endpoint + " token '" + c.token + "'");
-        for (bool inBody : {false, true}) {
-            auto result = inBody ? http.Post("/opennews/" + c.endpoint, json {{"accessToken", c.token}}.dump(), "application/json")
-                                 : http.Get("/opennews/" + c.endpoint, httplib::Params {{"accessToken", c.token}}, httplib::Headers {});
+        httplib::MultipartFormDataItems form {{"accessToken", c.token, "", ""}};
+        for (bool inJSON : {false, true}) {
+            auto result = inJSON ? http.Post("/opennews/" + c.endpoint, json {{"accessToken", c.token}}.dump(), "application/json")
+                                 : http.Post("/opennews/" + c.endpoint, form);
             ASSERT_TRUE(result);
             json answer = json::parse(result->body);
             EXPECT_EQ(answer["success"], c.accepted);
             EXPECT_EQ(answer["error"], c.accepted ? "" : "ERROR_USER_NOT_AUTHORIZED");
+        }
+    }
+
+    // A token in the address is never read, so that none has to travel in one: without one in the body
+    // the caller is a guest.
+    const std::string query = "?accessToken=" + token;
+    for (const auto& [endpoint, guestAccepted] : {std::pair {"app/testRequired", false}, std::pair {"app/testOptional", true}}) {
+        SCOPED_TRACE(endpoint);
+        for (bool post : {true, false}) {
+            const std::string target = "/opennews/" + std::string(endpoint) + query;
+            auto result = post ? http.Post(target, "{}", "application/json") : http.Get(target);
+            ASSERT_TRUE(result);
+            json answer = json::parse(result->body);
+            EXPECT_EQ(answer["success"], guestAccepted);
+            EXPECT_EQ(answer.value("user", ""), "");
         }
     }
 }

@@ -414,6 +414,30 @@ TEST_F(DonateScreenTest, TheAlipayPageOpensInTheBrowserWhileAnAlertAsksWhetherIt
     EXPECT_EQ(navigation->topViewController(), root) << "paid: back to the project";
 }
 
+TEST_F(DonateScreenTest, AnAmountAboveThePlatformsMaximumIsRefusedAsAnyRefusedOrder) {
+    logIn();
+    auto screen = open(projectItem());
+    ASSERT_TRUE(screen);
+    auto field = amountField(*screen);
+    field->becomeFirstResponder();
+    field->clearFromUser();
+    ASSERT_TRUE(host->typeText(field, "100001"));
+    for (const auto& row : {weixinRow, alipayRow}) {
+        XPMessageManager::defaultManager()->resetForTesting();
+        choose(*screen, row);
+        payAndWait(*screen);
+        EXPECT_EQ(toasts(), std::vector<std::string>{"接口状态失败"});
+        EXPECT_FALSE(showsLoadingBox(*screen));
+        EXPECT_TRUE(TestHost::alerts().empty());
+        EXPECT_TRUE(TestHost::openedURLs().empty());
+        EXPECT_TRUE(WXApi::sentRequests().empty());
+        EXPECT_EQ(topDonate(), screen);
+    }
+    ASSERT_EQ(server->requestsTo(weixinEndpoint).size(), 1u);
+    EXPECT_EQ(JSON::parse(server->requestsTo(weixinEndpoint)[0].body)["amount"], "100001.0");
+    EXPECT_FALSE(server->donations().order("order-1")) << "no order was placed";
+}
+
 TEST_F(DonateScreenTest, ADeviceWithoutABrowserIsToldSo) {
     logIn();
     UIApplication::setOpeningRefusedForTesting(true);

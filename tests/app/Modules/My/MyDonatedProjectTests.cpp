@@ -82,7 +82,8 @@ TEST_F(MyDonatedProjectTest, ShowsTheUsersDonationsFromTheLedger) {
     EXPECT_EQ(second->titleL->text(), projects[0].title);
     EXPECT_EQ(second->donatePriceL->attributedText()->string(), "已捐金额17元");
     EXPECT_EQ(second->donateCountL->attributedText()->string(),
-              "已奉献2份爱心，共" + std::to_string(projects[0].totalDonationCount) + "份爱心");
+              "已奉献2份爱心，共" + std::to_string(projects[0].totalDonationCount + 2) + "份爱心")
+        << "the user's donations count among the project's";
 }
 
 TEST_F(MyDonatedProjectTest, PagingAppendsGoesBackAfterAFailureAndAPullStartsOver) {
