@@ -13,6 +13,7 @@
 #include "DiscoveryEndpoints.h"
 #include "DonationEndpoints.h"
 #include "DonationSummaryEndpoints.h"
+#include "GatedHttpServer.h"
 #include "NoticeEndpoints.h"
 #include "OrganizationEndpoints.h"
 #include "ProfileEndpoints.h"
@@ -27,7 +28,6 @@ const std::string PlatformServer::attachmentPrefix = "/files/original";
 namespace {
 
 const char* const jsonContentType = "application/json";
-constexpr size_t workerCount = 16;
 // Room for every connection a screen opens at once (its list and all its pictures) before one is accepted.
 constexpr int listenBacklog = 256;
 
@@ -106,9 +106,7 @@ int PlatformServer::start(int requestedPort)
     if (server_)
         return port_;
 
-    auto server = std::make_unique<httplib::Server>();
-    // Each kept-alive or held connection occupies a worker; leave room for the app's connection pool.
-    server->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    auto server = std::make_unique<GatedHttpServer>(connectionLimits_);
     // Answers go out at once rather than waiting on the client's delayed acknowledgement of the last write.
     server->set_tcp_nodelay(true);
     // Longer bodies are refused (413) before they are read; each kind of endpoint has its own cap below.
@@ -235,6 +233,11 @@ FollowStore& PlatformServer::follows()
 EndpointTable& PlatformServer::endpoints()
 {
     return endpoints_;
+}
+
+void PlatformServer::setConnectionLimits(const ConnectionLimits& limits)
+{
+    connectionLimits_ = limits;
 }
 
 std::string PlatformServer::scriptKey(const std::string& path)

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionLimits.h"
 #include "DemoCatalog.h"
 #include "DonationLedger.h"
 #include "EndpointTable.h"
@@ -72,6 +73,7 @@ public:
     DonationLedger& donations();
     FollowStore& follows();
     EndpointTable& endpoints();  // add endpoints before start()
+    void setConnectionLimits(const ConnectionLimits& limits);  // before start()
 
 private:
     static std::string scriptKey(const std::string& requestPath);
@@ -96,6 +98,7 @@ private:
     ScriptBook scripts_;
     RequestRecorder recorder_;
     StopSignal stopping_;
+    ConnectionLimits connectionLimits_;
 
     mutable std::mutex lifecycleMutex_;
     std::unique_ptr<httplib::Server> server_;
