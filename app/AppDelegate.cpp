@@ -14,7 +14,7 @@
 #include "Foundation/NSLog.h"
 #include "Foundation/NSURL.h"
 #include "Modules/Donate/PayManager.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/KeyboardManager.h"
 #include "SDK/MobClick.h"
 #include "SDK/PayResp.h"

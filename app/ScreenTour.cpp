@@ -8,7 +8,7 @@
 #include "AppDelegate.h"
 #include "Common/Logging.h"
 #include "Common/PageJumpManager.h"
-#include "Common/RootViewController.h"
+#include "RootViewController.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Common/Views/ComboBox.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "ScreenTour.h"
 
 // carivo-tour DIR: the screen tour, written as pictures into DIR; needs no display.

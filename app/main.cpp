@@ -3,7 +3,7 @@
 
 #include "AppDelegate.h"
 #include "Render/SDLApplicationMain.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 
 namespace {
 

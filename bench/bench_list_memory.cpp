@@ -27,7 +27,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "UIKit/NSBundle.h"
 
 #include "support/BenchSupport.h"

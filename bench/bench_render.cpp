@@ -6,9 +6,9 @@
 
 #include "Common/AppTheme.h"
 #include "Foundation/NSRunLoop.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Render/ViewRenderer.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"

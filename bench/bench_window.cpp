@@ -14,7 +14,7 @@
 
 #include "Common/ProjectCategoryItem.h"
 #include "Foundation/NSRunLoop.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "PlatformServer.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/NSBundle.h"

@@ -8,7 +8,7 @@
 #include "Common/ImageCache.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/Request/ApiPaths.h"
-#include "Common/RootViewController.h"
+#include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Modules/Home/CategoryHomeViewController.h"

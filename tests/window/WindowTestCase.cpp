@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "AppDelegate.h"
-#include "Common/RootViewController.h"
+#include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSRunLoop.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UITableView.h"

@@ -1,7 +1,7 @@
 #include "Modules/Carivo/DescriptionTableAdaptor.h"
 
 #include "Modules/Carivo/ListIndex.h"
-#include "Modules/Detail/DetailContentRows.h"
+#include "Common/DetailContent/DetailContentRows.h"
 
 DescriptionTableAdaptor::DescriptionTableAdaptor(const std::shared_ptr<UITableView>& tableView) : tableView_(tableView) {}
 

@@ -3,7 +3,7 @@
 #include "Modules/Carivo/FundOrganizationCell.h"
 #include "Modules/Carivo/FundOrganizationCellModel.h"
 #include "Modules/Carivo/FundViewModel.h"
-#include "Resources/Nibs/FundOrganizationCellNib.h"
+#include "Modules/Carivo/FundOrganizationCellNib.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 

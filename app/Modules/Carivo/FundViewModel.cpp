@@ -2,7 +2,7 @@
 
 #include "Common/Request/FundModel.h"
 #include "Modules/Carivo/FundOrganizationCellModel.h"
-#include "Modules/Detail/DetailContentRows.h"
+#include "Common/DetailContent/DetailContentRows.h"
 
 void FundViewModel::refreshModel(const FundModel& model) {
     const auto& fund = *model.data;

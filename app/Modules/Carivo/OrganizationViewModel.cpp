@@ -2,7 +2,7 @@
 
 #include "Common/Request/OrganizationModel.h"
 #include "Modules/Carivo/OrganizationFundsHeaderViewModel.h"
-#include "Modules/Detail/DetailContentRows.h"
+#include "Common/DetailContent/DetailContentRows.h"
 
 void OrganizationViewModel::refreshModel(const OrganizationModel& model) {
     const auto& organization = *model.data;

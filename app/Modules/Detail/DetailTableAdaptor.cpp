@@ -10,7 +10,7 @@
 #include "Common/Views/CustomPageControl.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Detail/DetailContentRows.h"
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Modules/Detail/DetailContentTitleCell.h"
 #include "Modules/Detail/DetailCountCell.h"
 #include "Modules/Detail/DetailTableAdaptorDelegate.h"

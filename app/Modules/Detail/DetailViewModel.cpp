@@ -7,7 +7,7 @@
 #include "Common/Request/DetailModel.h"
 #include "Common/ShareManager.h"
 #include "Foundation/NSNumber.h"
-#include "Modules/Detail/DetailContentRows.h"
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"

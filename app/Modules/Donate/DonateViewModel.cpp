@@ -5,7 +5,7 @@
 #include "Modules/Donate/DonateCountCellModel.h"
 #include "Modules/Donate/DonateTotalAmountCellModel.h"
 #include "Modules/Donate/PayTypeCellModel.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "SDK/WXApi.h"
 #include "UIKit/UIImage.h"
 

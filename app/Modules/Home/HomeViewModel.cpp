@@ -2,7 +2,7 @@
 
 #include "Common/Request/HomeModel.h"
 #include "Modules/Home/HomeTopViewModel.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 
 void HomeViewModel::refreshModel(const HomeModel& model) {
     topViewModels.clear();

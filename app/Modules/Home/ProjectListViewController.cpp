@@ -10,7 +10,7 @@
 #include "Common/Views/EmptyView.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
-#include "Modules/Home/ProjectViewModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"

@@ -1,10 +1,10 @@
 #include "Modules/Home/ProjectTableAdaptor.h"
 
-#include "Modules/Home/ProjectCell.h"
-#include "Modules/Home/ProjectCellModel.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/ProjectTableAdaptorDelegate.h"
-#include "Modules/Home/ProjectViewModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 

@@ -5,7 +5,7 @@
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "UIKit/UILabel.h"
 
 void MyDonatedProjectCell::awakeFromNib() {

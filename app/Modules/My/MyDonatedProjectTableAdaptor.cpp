@@ -1,9 +1,9 @@
 #include "Modules/My/MyDonatedProjectTableAdaptor.h"
 
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Modules/My/MyDonatedProjectCell.h"
 #include "Modules/My/MyDonatedProjectTableAdaptorDelegate.h"
-#include "Resources/Nibs/MyNibs.h"
+#include "Modules/My/MyNibs.h"
 #include "UIKit/UINib.h"
 
 std::shared_ptr<MyDonatedProjectTableAdaptor> MyDonatedProjectTableAdaptor::create(

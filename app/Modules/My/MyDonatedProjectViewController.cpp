@@ -5,7 +5,7 @@
 #include "Common/Request/MyDonatedProjectRequest.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/UserManager.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Modules/My/MyDonatedProjectTableAdaptor.h"
 
 void MyDonatedProjectViewController::viewDidLoad() {

@@ -1,8 +1,8 @@
 #include "Modules/My/MyFollowedProjectTableAdaptor.h"
 
-#include "Modules/Home/ProjectCell.h"
-#include "Modules/Home/ProjectCellModel.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/My/MyFollowedProjectTableAdaptorDelegate.h"
 
 std::shared_ptr<MyFollowedProjectTableAdaptor> MyFollowedProjectTableAdaptor::create(

@@ -3,7 +3,7 @@
 #include "Modules/My/MyDonatedProjectViewController.h"
 #include "Modules/My/MyFollowedProjectViewController.h"
 #include "Modules/My/SettingViewController.h"
-#include "Resources/Nibs/MyNibs.h"
+#include "Modules/My/MyNibs.h"
 
 void PageJumpManager::goToMyFollowedProject(UIViewController* vc) {
     registerMyNibs();

@@ -6,7 +6,7 @@
 #include "Common/Request/ProjectListModel.h"
 #include "Common/ScreenOverlays.h"
 #include "Foundation/WeakBind.h"
-#include "Modules/Home/ProjectViewModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"

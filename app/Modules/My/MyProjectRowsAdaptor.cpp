@@ -1,6 +1,6 @@
 #include "Modules/My/MyProjectRowsAdaptor.h"
 
-#include "Modules/Home/ProjectViewModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 
 void MyProjectRowsAdaptor::refreshTable() {
     if (auto table = tableView_.lock()) table->reloadData();

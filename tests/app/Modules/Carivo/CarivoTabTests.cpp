@@ -20,7 +20,7 @@
 #include "Modules/Carivo/CooperateOrgViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "UIKit/UIButton.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Modules/Detail/DetailContentImageCell.h"
-#include "Modules/Detail/DetailContentImageCellModel.h"
-#include "Modules/Detail/DetailContentTextCell.h"
+#include "Common/DetailContent/DetailContentImageCell.h"
+#include "Common/DetailContent/DetailContentImageCellModel.h"
+#include "Common/DetailContent/DetailContentTextCell.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCell.h"
 #include "Modules/Detail/DetailTitleCellModel.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Common/Request/DetailModel.h"
-#include "Modules/Detail/DetailContentImageCellModel.h"
-#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "Common/DetailContent/DetailContentImageCellModel.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"

@@ -28,7 +28,7 @@
 #include "Modules/Donate/DonateViewModel.h"
 #include "Modules/Donate/PayTypeCell.h"
 #include "Modules/Donate/PayTypeCellModel.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "SDK/PayReq.h"
 #include "SDK/PayResp.h"
 #include "SDK/RefreshHeader.h"

@@ -4,7 +4,7 @@
 
 #include "Common/ProjectCategoryItem.h"
 #include "Common/XPMessageManager.h"
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"

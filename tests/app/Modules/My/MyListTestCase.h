@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/UserManager.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UserStore.h"

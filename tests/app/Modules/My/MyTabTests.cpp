@@ -25,7 +25,7 @@
 #include "Modules/My/UserInfoUpdateViewController.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "SDK/ShareService.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIImage.h"

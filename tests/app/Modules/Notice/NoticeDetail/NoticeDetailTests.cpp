@@ -19,7 +19,7 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailContentCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailTitleCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UILabel.h"

@@ -16,7 +16,7 @@
 #include "Modules/Notice/NoticeList/NoticeListCellModel.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewModel.h"
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"

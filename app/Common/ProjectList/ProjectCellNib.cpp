@@ -1,9 +1,9 @@
-#include "Modules/Home/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
-#include "Modules/Home/ProjectCell.h"
+#include "Common/ProjectList/ProjectCell.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"

@@ -1,4 +1,4 @@
-#include "Modules/Detail/DetailContentTextCell.h"
+#include "Common/DetailContent/DetailContentTextCell.h"
 
 #include <utility>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "Common/CellEdge.h"
 #include "Common/UIKitHelpers.h"
 #include "Foundation/StringHelpers.h"
-#include "Modules/Detail/DetailContentTextCellModel.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"

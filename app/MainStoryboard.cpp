@@ -1,8 +1,8 @@
-#include "Resources/Storyboard/MainStoryboard.h"
+#include "MainStoryboard.h"
 
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
-#include "Common/RootViewController.h"
+#include "RootViewController.h"
 #include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Detail/DetailStoryboardScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -10,9 +10,9 @@
 #include "Modules/My/MyViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
-#include "Resources/Storyboard/CarivoScene.h"
-#include "Resources/Storyboard/DonateScene.h"
-#include "Resources/Storyboard/MyScene.h"
+#include "Modules/Carivo/CarivoScene.h"
+#include "Modules/Donate/DonateScene.h"
+#include "Modules/My/MyScene.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "Modules/Home/ProjectViewModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 
 #include "Common/Request/ProjectListModel.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 
 void ProjectViewModel::refreshModel(const ProjectListModel& page) {
     projects_.clear();

@@ -1,4 +1,4 @@
-#include "Resources/Nibs/MyNibs.h"
+#include "Modules/My/MyNibs.h"
 
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"

@@ -1,4 +1,4 @@
-#include "Modules/Detail/DetailContentImageCell.h"
+#include "Common/DetailContent/DetailContentImageCell.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "Common/CellEdge.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Detail/DetailContentImageCellModel.h"
+#include "Common/DetailContent/DetailContentImageCellModel.h"
 #include "UIKit/UIScreen.h"
 
 namespace {

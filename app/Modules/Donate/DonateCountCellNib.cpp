@@ -1,4 +1,4 @@
-#include "Resources/Nibs/DonateCountCellNib.h"
+#include "Modules/Donate/DonateCountCellNib.h"
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"

@@ -1,4 +1,4 @@
-#include "Resources/Nibs/FundOrganizationCellNib.h"
+#include "Modules/Carivo/FundOrganizationCellNib.h"
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"

@@ -1,4 +1,4 @@
-#include "Resources/Storyboard/MyScene.h"
+#include "Modules/My/MyScene.h"
 
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"

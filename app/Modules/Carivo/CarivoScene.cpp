@@ -1,4 +1,4 @@
-#include "Resources/Storyboard/CarivoScene.h"
+#include "Modules/Carivo/CarivoScene.h"
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"

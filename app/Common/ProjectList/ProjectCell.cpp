@@ -1,10 +1,10 @@
-#include "Modules/Home/ProjectCell.h"
+#include "Common/ProjectList/ProjectCell.h"
 
 #include "Common/AppTheme.h"
 #include "Common/CellEdge.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "UIKit/UILabel.h"
 
 ProjectCell::ProjectCell(UITableViewCellStyle style, std::string reuseIdentifier)

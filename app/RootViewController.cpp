@@ -1,4 +1,4 @@
-#include "Common/RootViewController.h"
+#include "RootViewController.h"
 
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"

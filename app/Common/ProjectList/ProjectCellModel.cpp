@@ -1,4 +1,4 @@
-#include "Modules/Home/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Resources/Storyboard/DonateScene.h"
+#include "Modules/Donate/DonateScene.h"
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
@@ -7,7 +7,7 @@
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Donate/PayTitleCell.h"
 #include "Modules/Donate/PayTypeCell.h"
-#include "Resources/Nibs/DonateCountCellNib.h"
+#include "Modules/Donate/DonateCountCellNib.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"

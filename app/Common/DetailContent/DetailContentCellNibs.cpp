@@ -1,11 +1,11 @@
-#include "Modules/Detail/DetailContentCellNibs.h"
+#include "Common/DetailContent/DetailContentCellNibs.h"
 
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
-#include "Modules/Detail/DetailContentImageCell.h"
-#include "Modules/Detail/DetailContentTextCell.h"
+#include "Common/DetailContent/DetailContentImageCell.h"
+#include "Common/DetailContent/DetailContentTextCell.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
 
