@@ -14,7 +14,9 @@
 //    said as far as it could be read (its model's default where it said nothing);
 //  - a load-more that fails or cannot be read goes back to the page before it;
 //  - while the list is in editing mode every answer is dropped;
-//  - what the end of the list does to the footer is the list's EndRule.
+//  - what the end of the list does to the footer is the list's EndRule;
+//  - an answer that cannot be read is said with a toast; a first page the platform could not be reached
+//    for only where the list's options ask for it.
 class ListPager {
 public:
     static constexpr int64_t kDefaultPageSize = 20;
@@ -27,6 +29,15 @@ public:
         // Only a first page decides: after the last page arrives through the footer, the footer stays and
         // pulling it again asks for the following page.
         FirstPageDecides,
+    };
+
+    // Where lists differ.
+    struct Options {
+        EndRule endRule = EndRule::EveryAnswerDecides;
+        // Whether further pages come through a load-more footer; without, only page 1 is ever asked for.
+        bool loadsMore = true;
+        // Whether a first page that never reached the platform is said with a toast.
+        bool toastsUnreachableFirstPage = false;
     };
 
     // One request: the page asked for and the refresh it belongs to.
@@ -51,17 +62,26 @@ public:
         Remove,   // none under the list
     };
 
+    // What the list says about an outcome.
+    enum class Toast {
+        None,
+        Unreadable,   // the answer could not be read or the platform refused it
+        Unreachable,  // the request never got an answer
+    };
+
     struct Decision {
         Action action = Action::Drop;
         Footer footer = Footer::Keep;
+        Toast toast = Toast::None;
     };
 
-    explicit ListPager(int64_t pageSize = kDefaultPageSize, EndRule endRule = EndRule::EveryAnswerDecides)
-        : pageSize_(pageSize), endRule_(endRule) {}
+    explicit ListPager(int64_t pageSize = kDefaultPageSize);
+    ListPager(int64_t pageSize, Options options) : pageSize_(pageSize), options_(options) {}
 
     // A refresh starts: page 1, a new generation; a load-more in flight is forgotten.
     Ticket beginRefresh();
-    // A load-more starts, unless one runs already or (when every answer decides) the list has ended.
+    // A load-more starts, unless the list loads no further pages, one runs already or (when every answer
+    // decides) the list has ended.
     std::optional<Ticket> beginLoadMore();
 
     // An answer arrived. `readable` is false when it could not be parsed or the platform reported
@@ -80,19 +100,21 @@ public:
 
     int64_t page() const { return page_; }
     int64_t pageSize() const { return pageSize_; }
-    EndRule endRule() const { return endRule_; }
+    const Options& options() const { return options_; }
     bool isEnd() const { return isEnd_; }
     bool isLoadingMore() const { return loadingMore_; }
     uint64_t generation() const { return generation_; }
 
 private:
     Decision finishLoadMore(const Ticket& ticket, bool readable, bool hasMore);
+    // What a read answer does to the list.
+    Decision shown(Action action, bool readable, bool hasMore, bool isLoadMore);
     // Takes the end flag from an answer and says what it does to the footer.
     Footer takeEnd(bool hasMore, bool isLoadMore);
 
     int64_t page_ = 1;
     int64_t pageSize_;
-    EndRule endRule_;
+    Options options_;
     bool isEnd_ = false;
     bool loadingMore_ = false;
     bool editing_ = false;

@@ -6,12 +6,13 @@
 
 #include "Common/BaseViewController.h"
 #include "Common/ListPager.h"
-#include "Foundation/NSJSONSerialization.h"
 #include "Modules/Home/ProjectTableAdaptorDelegate.h"
 
+class BaseRequest;
+class EmptyView;
+class PagedList;
 class ProjectTableAdaptor;
 class ProjectViewModel;
-class RefreshFooter;
 class UITableView;
 
 // The projects of one category in one sort order, twenty at a time, with pull-to-refresh and
@@ -19,7 +20,7 @@ class UITableView;
 // mode inside the search screen, where it waits for the first refreshData and shows an empty view when
 // a search finds nothing. Tapping a row opens the project's detail screen. Must be owned by a shared_ptr.
 //
-// Paging follows the list's ListPager: only the answer to the latest first page is shown (an older
+// Paging is the list's PagedList: only the answer to the latest first page is shown (an older
 // category, sort or search answering late is dropped), one load-more runs at a time, and a load-more
 // that fails or cannot be read puts the page number back.
 class ProjectListViewController : public BaseViewController, public ProjectTableAdaptorDelegate {
@@ -52,9 +53,9 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
     std::shared_ptr<ProjectViewModel> viewModel() const { return viewModel_; }
     std::shared_ptr<ProjectTableAdaptor> adaptor() const { return adaptor_; }
-    int64_t page() const { return pager_.page(); }
-    int64_t pageSize() const { return pager_.pageSize(); }
-    bool isEnd() const { return pager_.isEnd(); }
+    int64_t page() const;
+    int64_t pageSize() const { return kPageSize; }
+    bool isEnd() const;
 
     void viewDidLoad() override;
 
@@ -63,17 +64,10 @@ public:
 
 private:
     void buildTable();
-    void attachRefreshHeader();
-
-    // The pull-to-refresh and load-more closures.
-    void loadFirstPage();
-    void loadNextPage();
-    void requestPage(const ListPager::Ticket& ticket);
-
-    void pageArrived(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer, const JSON& answer);
-    void pageFailed(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer);
+    void buildPagedList();
+    std::shared_ptr<BaseRequest> makePageRequest(int64_t page) const;
     // Search mode shows the empty view when the first page found nothing; otherwise there is none.
-    void updateEmptyView();
+    std::shared_ptr<EmptyView> emptyView() const;
 
     std::string categoryTitle_;
     std::string categoryName_;
@@ -85,5 +79,5 @@ private:
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<ProjectViewModel> viewModel_;
     std::shared_ptr<ProjectTableAdaptor> adaptor_;
-    ListPager pager_{kPageSize};
+    std::shared_ptr<PagedList> pagedList_;
 };

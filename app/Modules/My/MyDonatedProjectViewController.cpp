@@ -2,6 +2,7 @@
 
 #include "Common/CommonParamManager.h"
 #include "Common/PageJumpManager.h"
+#include "Common/PagedList.h"
 #include "Common/Request/MyDonatedProjectRequest.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/UserManager.h"
@@ -11,11 +12,9 @@
 void MyDonatedProjectViewController::viewDidLoad() {
     MyProjectListViewController::viewDidLoad();
     setTitle("我支持过的项目");
-    hideEmptyRowSeparators();
     adaptor_ = MyDonatedProjectTableAdaptor::create(tableView(), viewModel());
     adaptor_->setDelegate(weakAs<MyDonatedProjectViewController>());
-    installRefreshHeader();
-    beginRefreshing();
+    pagedList()->start();
 }
 
 std::shared_ptr<BaseRequest> MyDonatedProjectViewController::makePageRequest(int64_t pageStart) const {

@@ -6,6 +6,7 @@
 #include "Common/ApplicationPaths.h"
 #include "Common/CommonParamManager.h"
 #include "Common/PageJumpManager.h"
+#include "Common/PagedList.h"
 #include "Common/Request/MyFollowedProjectRequest.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/RemoveMyFollowedProjectRequest.h"
@@ -38,12 +39,10 @@ void MyFollowedProjectViewController::viewDidLoad() {
     MyProjectListViewController::viewDidLoad();
     setTitle("我关注的项目");
     if (auto bar = toolBar.lock()) bar->setEditToolBarDelegate(weakAs<MyFollowedProjectViewController>());
-    hideEmptyRowSeparators();
     adaptor_ = MyFollowedProjectTableAdaptor::create(tableView(), viewModel());
     adaptor_->setDelegate(weakAs<MyFollowedProjectViewController>());
     refreshEditState();
-    installRefreshHeader();
-    beginRefreshing();
+    pagedList()->start();
 }
 
 std::shared_ptr<BaseRequest> MyFollowedProjectViewController::makePageRequest(int64_t pageStart) const {
@@ -68,17 +67,12 @@ void MyFollowedProjectViewController::refreshEditState() {
         tableEditing_ ? "完成" : "编辑", UIBarButtonItemStyle::Plain,
         weakBind(this, [](MyFollowedProjectViewController& self, UIBarButtonItem&) { self.edit(); })));
     if (auto bottom = toolBarBottom.lock()) bottom->setConstant(tableEditing_ ? 0 : kToolBarHiddenConstant);
-    pager().setEditing(tableEditing_);
-    auto table = tableView();
-    if (tableEditing_) {
-        removeRefreshControls();
-    } else {
-        installRefreshHeader();
-        applyFooterRule();
+    if (const auto& list = pagedList()) list->setEditing(tableEditing_);
+    if (!tableEditing_) {
         selectedProject_.clear();
         setSelectAllChecked(false);
     }
-    if (table) table->setEditing(tableEditing_, true);
+    if (auto table = tableView()) table->setEditing(tableEditing_, true);
 }
 
 void MyFollowedProjectViewController::setSelectAllChecked(bool checked) {
@@ -150,7 +144,7 @@ void MyFollowedProjectViewController::removalAnswered(const JSON& answer) {
     ScreenOverlays::showMessage("删除关注成功");
     tableEditing_ = false;
     refreshEditState();
-    beginRefreshing();
+    pagedList()->beginRefreshing();
 }
 
 void MyFollowedProjectViewController::removalFailed() {

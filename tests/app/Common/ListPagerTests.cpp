@@ -11,19 +11,25 @@ namespace {
 using Action = ListPager::Action;
 using Footer = ListPager::Footer;
 using EndRule = ListPager::EndRule;
+using Toast = ListPager::Toast;
 
-constexpr auto kEvery = EndRule::EveryAnswerDecides;
-constexpr auto kFirst = EndRule::FirstPageDecides;
+// The lists' options: the home, category, project and search lists; the user's two lists; the notices;
+// the home pages, which say when page 1 never reached the platform.
+constexpr ListPager::Options kEvery{};
+constexpr ListPager::Options kFirst{EndRule::FirstPageDecides};
+constexpr ListPager::Options kPageOneOnly{EndRule::EveryAnswerDecides, false};
+constexpr ListPager::Options kSaysUnreachable{EndRule::EveryAnswerDecides, true, true};
 
 struct PagerCase {
     std::string name;
-    EndRule rule;
+    ListPager::Options options;
     // Drives the pager and returns the last decision.
     std::function<ListPager::Decision(ListPager&)> steps;
     Action action;
     int64_t page;
     Footer footer;
     bool isEnd;
+    Toast toast = Toast::None;
 };
 
 ListPager::Decision firstPage(ListPager& pager, bool hasMore = true) {
@@ -43,12 +49,13 @@ class ListPagerRules : public testing::TestWithParam<PagerCase> {};
 
 TEST_P(ListPagerRules, DecidesAsTheListRulesSay) {
     const auto& c = GetParam();
-    ListPager pager(ListPager::kDefaultPageSize, c.rule);
+    ListPager pager(ListPager::kDefaultPageSize, c.options);
     auto decision = c.steps(pager);
     EXPECT_EQ(decision.action, c.action);
     EXPECT_EQ(pager.page(), c.page);
     EXPECT_EQ(decision.footer, c.footer);
     EXPECT_EQ(pager.isEnd(), c.isEnd);
+    EXPECT_EQ(decision.toast, c.toast);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                       firstPage(p);
                       return nextPage(p, false, true);
                   },
-                  Action::Failed, 1, Footer::Install, false},
+                  Action::Failed, 1, Footer::Install, false, Toast::Unreadable},
         PagerCase{"UnreadableLoadMoreSayingNoMoreEndsTheList", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
                       return nextPage(p, false, false);
                   },
-                  Action::Failed, 1, Footer::Remove, true},
+                  Action::Failed, 1, Footer::Remove, true, Toast::Unreadable},
         PagerCase{"LoadMoreFromBeforeARefreshIsDropped", kEvery,
                   [](ListPager& p) {
                       firstPage(p);
@@ -138,19 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
                       firstPage(p, false);
                       return p.answerArrived(p.beginRefresh(), false, true);
                   },
-                  Action::Failed, 1, Footer::Install, false},
+                  Action::Failed, 1, Footer::Install, false, Toast::Unreadable},
         PagerCase{"UnreadableFirstPageReopensAnEndedListWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) {
                       firstPage(p, false);
                       return p.answerArrived(p.beginRefresh(), false, true);
                   },
-                  Action::Failed, 1, Footer::Install, false},
+                  Action::Failed, 1, Footer::Install, false, Toast::Unreadable},
         PagerCase{"UnreadableFirstPageSayingTheEndRemovesTheFooter", kFirst,
                   [](ListPager& p) {
                       firstPage(p);
                       return p.answerArrived(p.beginRefresh(), false, false);
                   },
-                  Action::Failed, 1, Footer::Remove, true},
+                  Action::Failed, 1, Footer::Remove, true, Toast::Unreadable},
         // Only a first page decides about the footer.
         PagerCase{"FirstPageAtTheEndRemovesTheFooterWhenTheFirstPageDecides", kFirst,
                   [](ListPager& p) { return firstPage(p, false); }, Action::Replace, 1, Footer::Remove, true},
@@ -178,7 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
                       firstPage(p);
                       return nextPage(p, false, true);
                   },
-                  Action::Failed, 1, Footer::Keep, false}),
+                  Action::Failed, 1, Footer::Keep, false, Toast::Unreadable},
+        // A list of page 1 only never offers a footer, whatever its answers say.
+        PagerCase{"PageOneOnlyHasNoFooterThoughMoreExist", kPageOneOnly, [](ListPager& p) { return firstPage(p); },
+                  Action::Replace, 1, Footer::Remove, false},
+        PagerCase{"PageOneOnlyUnreadableHasNoFooter", kPageOneOnly,
+                  [](ListPager& p) { return p.answerArrived(p.beginRefresh(), false, true); }, Action::Failed, 1,
+                  Footer::Remove, false, Toast::Unreadable},
+        // A page 1 that never got an answer is said only where the list asks; a further page never.
+        PagerCase{"UnreachableFirstPageIsSaidWhereTheListAsks", kSaysUnreachable,
+                  [](ListPager& p) { return p.requestFailed(p.beginRefresh()); }, Action::Failed, 1, Footer::Keep,
+                  false, Toast::Unreachable},
+        PagerCase{"UnreachableLoadMoreIsNotSaidEvenWhereFirstPagesAre", kSaysUnreachable,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      return p.requestFailed(*p.beginLoadMore());
+                  },
+                  Action::Failed, 1, Footer::Keep, false},
+        PagerCase{"UnreachableOlderFirstPageIsNotSaid", kSaysUnreachable,
+                  [](ListPager& p) {
+                      auto older = p.beginRefresh();
+                      firstPage(p);
+                      return p.requestFailed(older);
+                  },
+                  Action::Drop, 1, Footer::Keep, false}),
     [](const testing::TestParamInfo<PagerCase>& info) { return info.param.name; });
 
 TEST(ListPager, SecondLoadMoreWhileOneRunsIsRefusedUntilTheFirstEnds) {
@@ -202,6 +232,13 @@ TEST(ListPager, NoLoadMoreAfterTheEndAndARefreshCancelsTheRunningOne) {
     ASSERT_TRUE(pager.beginLoadMore());
     pager.beginRefresh();
     EXPECT_FALSE(pager.isLoadingMore());
+    EXPECT_EQ(pager.page(), 1);
+}
+
+TEST(ListPager, AListOfPageOneOnlyNeverStartsALoadMore) {
+    ListPager pager(ListPager::kDefaultPageSize, kPageOneOnly);
+    firstPage(pager, true);
+    EXPECT_FALSE(pager.beginLoadMore());
     EXPECT_EQ(pager.page(), 1);
 }
 

@@ -2,21 +2,17 @@
 
 #include <any>
 
-#include "Common/AppConst.h"
 #include "Common/Logging.h"
 #include "Common/PageJumpManager.h"
-#include "Common/PagedTableSlots.h"
+#include "Common/PagedList.h"
 #include "Common/Request/NoticeListModel.h"
 #include "Common/Request/NoticeListRequest.h"
-#include "Common/ScreenOverlays.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Notice/NoticeList/NoticeListCell.h"
 #include "Modules/Notice/NoticeList/NoticeListCellModel.h"
 #include "Modules/Notice/NoticeList/NoticeListTableAdaptor.h"
 #include "Modules/Notice/NoticeList/NoticeListViewModel.h"
 #include "Common/Request/NoticeModel.h"
-#include "SDK/RefreshHeader.h"
-#include "SDK/RefreshSlots.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 
@@ -34,48 +30,27 @@ void NoticeListViewController::viewDidLoad() {
     table->setTableFooterView(std::make_shared<UIView>(CGRectZero));
     adaptor_ = NoticeListTableAdaptor::create(table, viewModel_);
     adaptor_->setDelegate(sharedAs<NoticeListViewController>());
-    installRefreshHeader(*table);
-    if (auto header = refreshHeader(*table)) header->beginRefreshing();
+    buildPagedList(table);
+    pagedList_->start();
     addNotification(NoticeListCell::kToProjectDetailNotification, &NoticeListViewController::toProjectDetail);
 }
 
-void NoticeListViewController::installRefreshHeader(UITableView& table) {
-    setRefreshHeader(table, RefreshHeader::headerWithRefreshingBlock(weakBind(this, &NoticeListViewController::refresh)));
+void NoticeListViewController::buildPagedList(const std::shared_ptr<UITableView>& table) {
+    PagedList::Options options;
+    options.rules.loadsMore = false;
+    pagedList_ = PagedList::create(
+        table, options, PagedList::whileAlive(this, &NoticeListViewController::makePageRequest),
+        PagedList::readerOf<NoticeListModel>(viewModel_, [](const NoticeListModel& page) { return !page.isEnd.boolValue(); }),
+        weakBind(this, [](NoticeListViewController& self) { self.adaptor_->refreshTable(); }));
 }
 
-void NoticeListViewController::refresh() {
-    const auto ticket = pager_.beginRefresh();
-    auto request = std::make_shared<NoticeListRequest>(projectId_, ticket.page, pager_.pageSize());
-    request->setSuccessCallBack(weakBind(this, [ticket](NoticeListViewController& self, const JSON& answer) {
-        self.refreshDidSucceed(ticket, answer);
-    }));
-    request->setFailureCallBack(weakBind(this, [ticket](NoticeListViewController& self, const NSError&) {
-        self.refreshDidFail(ticket);
-    }));
-    request->sendRequest();
+std::shared_ptr<BaseRequest> NoticeListViewController::makePageRequest(int64_t page) const {
+    return std::make_shared<NoticeListRequest>(projectId_, page, kPageSize);
 }
 
-void NoticeListViewController::refreshDidSucceed(const ListPager::Ticket& ticket, const JSON& answer) {
-    NoticeListModel model;
-    const bool usable = model.parseWithJsonObject(answer) && model.success.boolValue();
-    const auto decision = pager_.answerArrived(ticket, usable, !model.isEnd.boolValue());
-    endRefreshing(ticket, decision.action);
-    if (decision.action == ListPager::Action::Drop) return;
-    if (decision.action == ListPager::Action::Replace) {
-        viewModel_->refreshModel(model);
-    } else {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    }
-    if (adaptor_) adaptor_->refreshTable();
-}
+int64_t NoticeListViewController::page() const { return pagedList_ ? pagedList_->pager().page() : 1; }
 
-void NoticeListViewController::refreshDidFail(const ListPager::Ticket& ticket) {
-    endRefreshing(ticket, pager_.requestFailed(ticket).action);
-}
-
-void NoticeListViewController::endRefreshing(const ListPager::Ticket& ticket, ListPager::Action action) {
-    if (auto table = tableView()) PagedTableSlots::endRefreshing(*table, ticket, {}, action);
-}
+bool NoticeListViewController::isEnd() const { return pagedList_ && pagedList_->pager().isEnd(); }
 
 void NoticeListViewController::adaptor(NoticeListTableAdaptor&, const std::shared_ptr<NoticeListCellModel>& model) {
     if (!model || !model->model) return;

@@ -5,10 +5,11 @@
 
 #include "Common/BaseViewController.h"
 #include "Common/ListPager.h"
-#include "Foundation/NSJSONSerialization.h"
 #include "Modules/Notice/NoticeList/NoticeListTableAdaptorDelegate.h"
 
+class BaseRequest;
 class NoticeListTableAdaptor;
+class PagedList;
 class NoticeListViewModel;
 class UITableView;
 
@@ -33,21 +34,16 @@ public:
     void adaptor(NoticeListTableAdaptor& adaptor, const std::shared_ptr<NoticeListCellModel>& model) override;
     void toProjectDetail(const NSNotification& notification);
 
-    // Loads page 1 again (the pull-to-refresh closure).
-    void refresh();
-
     std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
     void setTableView(const std::shared_ptr<UITableView>& tableView) { tableView_ = tableView; }
     std::shared_ptr<NoticeListViewModel> viewModel() const { return viewModel_; }
-    int64_t page() const { return pager_.page(); }
-    int64_t pageSize() const { return pager_.pageSize(); }
-    bool isEnd() const { return pager_.isEnd(); }
+    int64_t page() const;
+    int64_t pageSize() const { return kPageSize; }
+    bool isEnd() const;
 
 private:
-    void installRefreshHeader(UITableView& table);
-    void refreshDidSucceed(const ListPager::Ticket& ticket, const JSON& answer);
-    void refreshDidFail(const ListPager::Ticket& ticket);
-    void endRefreshing(const ListPager::Ticket& ticket, ListPager::Action action);
+    void buildPagedList(const std::shared_ptr<UITableView>& table);
+    std::shared_ptr<BaseRequest> makePageRequest(int64_t page) const;
     bool isTopOfNavigationStack() const;
 
     std::string projectId_ = "0";
@@ -55,5 +51,5 @@ private:
     std::shared_ptr<NoticeListViewModel> viewModel_;
     std::shared_ptr<NoticeListTableAdaptor> adaptor_;
     // Only page 1 is ever asked for.
-    ListPager pager_{kPageSize};
+    std::shared_ptr<PagedList> pagedList_;
 };

@@ -88,6 +88,7 @@ TEST_F(NoticeListTest, OpensWithPageOneOfTheProjectsNoticesInCells) {
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
     EXPECT_FALSE(list->isEnd());
     EXPECT_FALSE(refreshHeader(*list->tableView())->isRefreshing());
+    EXPECT_FALSE(refreshFooter(*list->tableView())) << "the notices offer page 1 only, though more exist";
 
     auto cell = cellAt(*list, 0);
     ASSERT_TRUE(cell);
