@@ -12,7 +12,6 @@
 #include "Common/UserManager.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
-#include "Foundation/StringHelpers.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterCaptchaNumViewsManager.h"
 
@@ -27,27 +26,19 @@ void RegisterCaptchaNumViewController::viewDidLoad() {
         ScreenOverlays::showMessage("没有手机号码！");
         return;
     }
-    viewsManager_ = RegisterCaptchaNumViewsManager::create(*this);
-    viewsManager_->setDelegate(weakAs<RegisterCaptchaNumViewController>());
+    viewsManager_ = std::make_shared<RegisterCaptchaNumViewsManager>(*this);
     viewsManager_->setPhoneNumber(phoneNumber_);
     viewsManager_->buildViews();
     viewsManager_->startTimer();
-    viewsManager_->nextStepBtn()->addTarget(
-        weakBind(this, [](RegisterCaptchaNumViewController& self, UIControl&) { self.nextStepBtnClick(); }),
+    viewsManager_->retryBtn()->addTarget(
+        weakBind(this, [](RegisterCaptchaNumViewController& self, UIControl&) { self.sendCaptchaNum(); }),
         UIControlEventTouchUpInside);
+    submitCodeOnTap();
 }
 
 void RegisterCaptchaNumViewController::viewDidAppear(bool animated) {
     LoginRegisterBaseViewController::viewDidAppear(animated);
     if (viewsManager_) viewsManager_->captchaNumberTf()->becomeFirstResponder();
-}
-
-void RegisterCaptchaNumViewController::nextStepBtnClick() {
-    if (viewsManager_) bindPhone(viewsManager_->captchaNumberTf()->text());
-}
-
-void RegisterCaptchaNumViewController::viewsManagerReSendCaptchaButtonClick(RegisterCaptchaNumViewsManager&) {
-    sendCaptchaNum();
 }
 
 void RegisterCaptchaNumViewController::sendCaptchaNum() {
@@ -68,20 +59,21 @@ void RegisterCaptchaNumViewController::handleResendAnswer(const JSON& answer) {
     }
 }
 
-void RegisterCaptchaNumViewController::bindPhone(const std::optional<std::string>& captcha) {
-    const std::string code = trimWhitespace(captcha.value_or(""));
-    if (code.empty()) {
-        ScreenOverlays::showMessage("请输入验证码");
-        return;
-    }
-    currentCaptchaNum_ = code;
-    auto request = std::make_shared<BindingPhoneRequest>(code, CommonParamManager::defaultManager()->deviceId(),
-                                                         phoneNumber_.value_or(""));
-    LoadingBoxRequest::send(*this, request, weakBind(this, &RegisterCaptchaNumViewController::handleBindingAnswer),
-                            {.loadingText = "正在验证...", .failureMessage = "由于网络原因验证失败，请重试"});
+void RegisterCaptchaNumViewController::submitCodeOnTap() {
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->nextStepBtn(), *this,
+        {.fields = {viewsManager_->captchaNumberTf()},
+         .checks = {AccountFormFlow::filled(0, "请输入验证码")},
+         .request =
+             [phone = phoneNumber_.value_or("")](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<BindingPhoneRequest>(entries[0], CommonParamManager::defaultManager()->deviceId(),
+                                                              phone);
+             },
+         .answered = weakBind(this, &RegisterCaptchaNumViewController::handleBindingAnswer),
+         .box = {.loadingText = "正在验证...", .failureMessage = "由于网络原因验证失败，请重试"}});
 }
 
-void RegisterCaptchaNumViewController::handleBindingAnswer(const JSON& answer) {
+void RegisterCaptchaNumViewController::handleBindingAnswer(const JSON& answer, const AccountFormFlow::Entries&) {
     BindPhoneResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());

@@ -7,6 +7,8 @@
 #include "Common/Request/SendCaptchaResponse.h"
 #include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/ResetPwdViewControllerViewManager.h"
 #include "UIKit/UINavigationController.h"
@@ -31,14 +33,17 @@ ResetPwdViewController::~ResetPwdViewController() {
 void ResetPwdViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("忘记密码");
-    viewsManager_ = ResetPwdViewControllerViewManager::create(*this);
-    viewsManager_->setDelegate(weakAs<ResetPwdViewController>());
+    viewsManager_ = std::make_shared<ResetPwdViewControllerViewManager>(*this);
     viewsManager_->buildViews();
+    viewsManager_->setCheckedNumberHandler(weakBind(this, &ResetPwdViewController::sendVerificationCode));
+    viewsManager_->getCaptchaBtn()->addTarget(
+        weakBind(viewsManager_.get(),
+                 [](ResetPwdViewControllerViewManager& form, UIControl&) { form.sendVerificationCodeButtonClick(); }),
+        UIControlEventTouchUpInside);
+    submitResetOnTap();
 }
 
-void ResetPwdViewController::sendVerificationCodeButtonClick(ResetPwdViewControllerViewManager& manager,
-                                                             const std::string& phoneNumber) {
-    manager.resignKeyboard();
+void ResetPwdViewController::sendVerificationCode(const std::string& phoneNumber) {
     LoadingBoxRequest::send(
         *this, std::make_shared<SendVerificationCodeRequest>(phoneNumber, SendVerificationCodeType::resetPassword),
         weakBind(this, &ResetPwdViewController::handleCodeAnswer), {.failureMessage = "由于网络原因发送失败，请重试"});
@@ -56,14 +61,24 @@ void ResetPwdViewController::handleCodeAnswer(const JSON& answer) {
     }
 }
 
-void ResetPwdViewController::okButtonClick(ResetPwdViewControllerViewManager& manager, const std::string& phoneNumber,
-                                           const std::string& captchaNumber, const std::string& pwd) {
-    manager.resignKeyboard();
-    LoadingBoxRequest::send(*this, std::make_shared<ResetPwdRequest>(phoneNumber, captchaNumber, pwd),
-                            weakBind(this, &ResetPwdViewController::handleResetAnswer));
+void ResetPwdViewController::submitResetOnTap() {
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->okBtn(), *this,
+        {.fields = {viewsManager_->phoneNumberTf(), viewsManager_->captchaNumberTf(), viewsManager_->pwdTf(),
+                    viewsManager_->newPwdTf()},
+         .trim = &trimWhitespaceAndNewlines,
+         .checks = {AccountFormFlow::filled(0, "请输入手机号"), AccountFormFlow::filled(1, "请输入验证码"),
+                    AccountFormFlow::filled(2, "请输入新密码"), AccountFormFlow::filled(3, "请再次输入新密码"),
+                    AccountFormFlow::same(2, 3, "两次输入的密码不一致")},
+         .resignsBeforeChecks = true,
+         .request =
+             [](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<ResetPwdRequest>(entries[0], entries[1], entries[2]);
+             },
+         .answered = weakBind(this, &ResetPwdViewController::handleResetAnswer)});
 }
 
-void ResetPwdViewController::handleResetAnswer(const JSON& answer) {
+void ResetPwdViewController::handleResetAnswer(const JSON& answer, const AccountFormFlow::Entries&) {
     ResetPwdResponse response;
     if (!response.parseWithJsonObject(answer)) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
