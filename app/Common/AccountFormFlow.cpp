@@ -1,5 +1,7 @@
 #include "Common/AccountFormFlow.h"
 
+#include "Common/AppConst.h"
+#include "Common/BaseModel.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Foundation/WeakBind.h"
@@ -52,4 +54,20 @@ void AccountFormFlow::submit(UIViewController& screen) const {
 void AccountFormFlow::resignKeyboard() const {
     for (const auto& field : settings_.fields)
         if (field->isFirstResponder()) field->resignFirstResponder();
+}
+
+bool AccountFormFlow::readAnswer(BaseModel& response, const JSON& answer, const std::string& refusedMessage) {
+    if (!response.parseWithJsonObject(answer)) {
+        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+        return false;
+    }
+    if (!response.success.boolValue()) {
+        ScreenOverlays::showMessage(refusedMessage);
+        return false;
+    }
+    return true;
+}
+
+bool AccountFormFlow::readAnswer(BaseModel& response, const JSON& answer) {
+    return readAnswer(response, answer, AppConst::serverDataFailureString());
 }

@@ -10,6 +10,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/StringHelpers.h"
 
+class BaseModel;
 class BaseRequest;
 class UIControl;
 class UITextField;
@@ -57,6 +58,11 @@ public:
     std::optional<Entries> checkedEntries() const;
     // checkedEntries, then the request behind the screen's loading box.
     void submit(UIViewController& screen) const;
+
+    // Reads the platform's answer into `response`. False, after a toast, when the answer cannot be read
+    // or its "success" is false (`refusedMessage` then).
+    static bool readAnswer(BaseModel& response, const JSON& answer, const std::string& refusedMessage);
+    static bool readAnswer(BaseModel& response, const JSON& answer);
 
 private:
     void resignKeyboard() const;

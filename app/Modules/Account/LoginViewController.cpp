@@ -136,14 +136,7 @@ void LoginViewController::sendLoginRequest(const std::shared_ptr<BaseRequest>& r
 
 void LoginViewController::handleLoginAnswer(const JSON& answer) {
     PasswordLoginResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-        return;
-    }
-    if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage("请求失败");
-        return;
-    }
+    if (!AccountFormFlow::readAnswer(response, answer, "请求失败")) return;
     if (response.isError) {
         ScreenOverlays::showMessage(displayText(response.errorType));
         return;

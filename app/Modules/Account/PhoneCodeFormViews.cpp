@@ -56,6 +56,8 @@ void PhoneCodeFormViews::layoutViews() {
     AccountForm::pinContentEnd(okBtn_, scrollView(), static_cast<int>(passwordFields_.size()) + 3, size.height);
 }
 
+PhoneCodeFormViews::~PhoneCodeFormViews() { stopTimer(); }
+
 void PhoneCodeFormViews::startTimer() { countdown_->startTimer(); }
 
 void PhoneCodeFormViews::stopTimer() {

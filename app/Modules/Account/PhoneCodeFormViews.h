@@ -16,6 +16,9 @@ class VerificationCodeCountdown;
 // in the small font. The screen owns the manager and outlives it.
 class PhoneCodeFormViews : public AccountFormViews {
 public:
+    // Stops the countdown: the screen that owns the form is going away.
+    ~PhoneCodeFormViews() override;
+
     // The countdown of the get-code button.
     void startTimer();
     void stopTimer();

@@ -1,19 +1,16 @@
 #include "Modules/Account/RegisterCaptchaNumViewController.h"
 
-#include "Common/AppConst.h"
 #include "Common/CommonParamManager.h"
-#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/BindPhoneResponse.h"
 #include "Common/Request/BindingPhoneRequest.h"
-#include "Common/Request/SendCaptchaResponse.h"
-#include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterCaptchaNumViewsManager.h"
+#include "Modules/Account/SmsCodeSender.h"
 
 RegisterCaptchaNumViewController::~RegisterCaptchaNumViewController() {
     if (viewsManager_) viewsManager_->stopTimer();
@@ -42,21 +39,10 @@ void RegisterCaptchaNumViewController::viewDidAppear(bool animated) {
 }
 
 void RegisterCaptchaNumViewController::sendCaptchaNum() {
-    auto request = std::make_shared<SendVerificationCodeRequest>(phoneNumber_.value_or(""),
-                                                                 SendVerificationCodeType::userRegistration);
-    LoadingBoxRequest::send(*this, request, weakBind(this, &RegisterCaptchaNumViewController::handleResendAnswer),
-                            {.loadingText = "发送验证码...", .failureMessage = "由于网络原因发送失败，请重试"});
-}
-
-void RegisterCaptchaNumViewController::handleResendAnswer(const JSON& answer) {
-    SendCaptchaResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue() || !response.data.boolValue()) {
-        ScreenOverlays::showMessage("发送验证码失败");
-    } else if (viewsManager_) {
-        viewsManager_->startTimer();
-    }
+    SmsCodeSender::send(*this, phoneNumber_.value_or(""), SendVerificationCodeType::userRegistration, "发送验证码...",
+                        weakBind(this, [](RegisterCaptchaNumViewController& self) {
+                            if (self.viewsManager_) self.viewsManager_->startTimer();
+                        }));
 }
 
 void RegisterCaptchaNumViewController::submitCodeOnTap() {
@@ -75,11 +61,8 @@ void RegisterCaptchaNumViewController::submitCodeOnTap() {
 
 void RegisterCaptchaNumViewController::handleBindingAnswer(const JSON& answer, const AccountFormFlow::Entries&) {
     BindPhoneResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else if (response.accessToken.empty()) {
+    if (!AccountFormFlow::readAnswer(response, answer)) return;
+    if (response.accessToken.empty()) {
         ScreenOverlays::showMessage("验证码错误");
     } else {
         UserManager::defaultManager()->registerUser(response.accessToken, phoneNumber_.value_or(""));

@@ -30,7 +30,6 @@ public:
     std::shared_ptr<RegisterCaptchaNumViewsManager> viewsManager() const { return viewsManager_; }
 
 private:
-    void handleResendAnswer(const JSON& answer);
     // "下一步" exchanges number and code for an access token.
     void submitCodeOnTap();
     void handleBindingAnswer(const JSON& answer, const AccountFormFlow::Entries& entries);

@@ -2,17 +2,15 @@
 
 #include "Common/AppConst.h"
 #include "Common/AppStringHelpers.h"
-#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/CheckUserExistModel.h"
 #include "Common/Request/CheckUserExistingRequet.h"
-#include "Common/Request/SendCaptchaResponse.h"
-#include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterPhoneNumViewsManager.h"
+#include "Modules/Account/SmsCodeSender.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -75,21 +73,13 @@ void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer, c
 
 void RegisterPhoneNumViewController::sendRegistrationCode() {
     if (!currentPhoneNumber_) return;
-    LoadingBoxRequest::send(
-        *this, std::make_shared<SendVerificationCodeRequest>(*currentPhoneNumber_, SendVerificationCodeType::userRegistration),
-        weakBind(this, &RegisterPhoneNumViewController::handleCodeAnswer),
-        {.loadingText = kSendingText, .failureMessage = "由于网络原因发送失败，请重试"});
+    SmsCodeSender::send(*this, *currentPhoneNumber_, SendVerificationCodeType::userRegistration, kSendingText,
+                        weakBind(this, &RegisterPhoneNumViewController::goToCodeStep));
 }
 
-void RegisterPhoneNumViewController::handleCodeAnswer(const JSON& answer) {
-    SendCaptchaResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue() || !response.data.boolValue()) {
-        ScreenOverlays::showMessage("发送验证码失败");
-    } else if (currentPhoneNumber_) {
+void RegisterPhoneNumViewController::goToCodeStep() {
+    if (currentPhoneNumber_)
         PageJumpManager::goToRegisterCaptchaNum(this, *currentPhoneNumber_, backAnimated(), loginSuccessCallBack());
-    }
 }
 
 void RegisterPhoneNumViewController::goToLogin() {

@@ -25,7 +25,7 @@ public:
 private:
     void handleExistenceAnswer(const JSON& answer, const AccountFormFlow::Entries& entries);
     void sendRegistrationCode();
-    void handleCodeAnswer(const JSON& answer);
+    void goToCodeStep();
 
     std::shared_ptr<RegisterPhoneNumViewsManager> viewsManager_;
     std::optional<std::string> currentPhoneNumber_;

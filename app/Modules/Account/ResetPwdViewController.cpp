@@ -1,16 +1,13 @@
 #include "Modules/Account/ResetPwdViewController.h"
 
-#include "Common/AppConst.h"
-#include "Common/LoadingBoxRequest.h"
 #include "Common/Request/ResetPwdRequest.h"
 #include "Common/Request/ResetPwdResponse.h"
-#include "Common/Request/SendCaptchaResponse.h"
-#include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/ResetPwdViewControllerViewManager.h"
+#include "Modules/Account/SmsCodeSender.h"
 #include "UIKit/UINavigationController.h"
 
 namespace {
@@ -26,10 +23,6 @@ std::string refusalMessage(ResetPwdResponseErrorType type) {
 
 }  // namespace
 
-ResetPwdViewController::~ResetPwdViewController() {
-    if (viewsManager_) viewsManager_->stopTimer();
-}
-
 void ResetPwdViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("忘记密码");
@@ -44,21 +37,11 @@ void ResetPwdViewController::viewDidLoad() {
 }
 
 void ResetPwdViewController::sendVerificationCode(const std::string& phoneNumber) {
-    LoadingBoxRequest::send(
-        *this, std::make_shared<SendVerificationCodeRequest>(phoneNumber, SendVerificationCodeType::resetPassword),
-        weakBind(this, &ResetPwdViewController::handleCodeAnswer), {.failureMessage = "由于网络原因发送失败，请重试"});
-}
-
-void ResetPwdViewController::handleCodeAnswer(const JSON& answer) {
-    SendCaptchaResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (response.success.boolValue() && response.data.boolValue()) {
-        viewsManager_->startTimer();
-        ScreenOverlays::showMessage("发送验证码成功，请注意查收");
-    } else {
-        ScreenOverlays::showMessage("发送验证码失败");
-    }
+    SmsCodeSender::send(*this, phoneNumber, SendVerificationCodeType::resetPassword, "",
+                        weakBind(this, [](ResetPwdViewController& self) {
+                            self.viewsManager_->startTimer();
+                            ScreenOverlays::showMessage("发送验证码成功，请注意查收");
+                        }));
 }
 
 void ResetPwdViewController::submitResetOnTap() {
@@ -80,11 +63,8 @@ void ResetPwdViewController::submitResetOnTap() {
 
 void ResetPwdViewController::handleResetAnswer(const JSON& answer, const AccountFormFlow::Entries&) {
     ResetPwdResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else if (response.data.boolValue()) {
+    if (!AccountFormFlow::readAnswer(response, answer)) return;
+    if (response.data.boolValue()) {
         ScreenOverlays::showMessage("重设密码成功");
         if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
     } else {

@@ -11,7 +11,6 @@ class ResetPwdViewControllerViewManager;
 class ResetPwdViewController : public BaseViewController {
 public:
     ResetPwdViewController() = default;
-    ~ResetPwdViewController() override;
 
     void viewDidLoad() override;
 
@@ -20,7 +19,6 @@ public:
 private:
     // Asks for a reset code for the number the existence check accepted.
     void sendVerificationCode(const std::string& phoneNumber);
-    void handleCodeAnswer(const JSON& answer);
     void submitResetOnTap();
     void handleResetAnswer(const JSON& answer, const AccountFormFlow::Entries& entries);
 

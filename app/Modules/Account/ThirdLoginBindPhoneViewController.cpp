@@ -14,10 +14,6 @@
 #include "Modules/Account/ThirdLoginBindPhoneViewManager.h"
 #include "UIKit/UINavigationController.h"
 
-ThirdLoginBindPhoneViewController::~ThirdLoginBindPhoneViewController() {
-    if (viewsManager_) viewsManager_->stopTimer();
-}
-
 void ThirdLoginBindPhoneViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("关联设置");
@@ -44,11 +40,8 @@ void ThirdLoginBindPhoneViewController::submitCodeRequestOnTap() {
 
 void ThirdLoginBindPhoneViewController::handleCodeAnswer(const JSON& answer, const AccountFormFlow::Entries&) {
     ThirdLoginBindPhoneSendVerificationCodeResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage("发送失败，错误未知");
-    } else if (response.data.boolValue()) {
+    if (!AccountFormFlow::readAnswer(response, answer, "发送失败，错误未知")) return;
+    if (response.data.boolValue()) {
         ScreenOverlays::showMessage("发送验证码成功，请注意查收");
         viewsManager_->startTimer();
     } else if (response.exists.boolValue()) {
@@ -77,11 +70,8 @@ void ThirdLoginBindPhoneViewController::submitBindingOnTap() {
 
 void ThirdLoginBindPhoneViewController::handleBindingAnswer(const JSON& answer, const AccountFormFlow::Entries& sent) {
     ThirdLoginBindPhoneSetPwdResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else if (response.data.boolValue()) {
+    if (!AccountFormFlow::readAnswer(response, answer)) return;
+    if (response.data.boolValue()) {
         ScreenOverlays::showMessage("绑定手机号成功，以后您可以使用手机号和验证码登录");
         UserManager::defaultManager()->setPhone(sent[0]);
         if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

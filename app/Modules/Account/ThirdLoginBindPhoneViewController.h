@@ -12,7 +12,6 @@ class ThirdLoginBindPhoneViewManager;
 class ThirdLoginBindPhoneViewController : public BaseViewController {
 public:
     ThirdLoginBindPhoneViewController() = default;
-    ~ThirdLoginBindPhoneViewController() override;
 
     void viewDidLoad() override;
 

@@ -1,6 +1,5 @@
 #include "Modules/My/ChangePwdViewController.h"
 
-#include "Common/AppConst.h"
 #include "Common/CommonParamManager.h"
 #include "Common/Request/UpdatePasswordRequest.h"
 #include "Common/Request/UpdatePasswordRequestResponse.h"
@@ -35,8 +34,7 @@ void ChangePwdViewController::viewDidLoad() {
 
 void ChangePwdViewController::changeAnswered(const JSON& answer, const AccountFormFlow::Entries&) {
     UpdatePasswordRequestResponse response;
-    if (!response.parseWithJsonObject(answer)) return ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    if (!response.success.boolValue()) return ScreenOverlays::showMessage(AppConst::serverDataFailureString());
+    if (!AccountFormFlow::readAnswer(response, answer)) return;
     if (!response.data.boolValue())
         return ScreenOverlays::showMessage(response.isOldPwdError() ? "旧密码错误" : "未知错误");
     ScreenOverlays::showMessage("修改成功");
