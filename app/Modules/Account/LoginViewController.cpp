@@ -1,5 +1,6 @@
 #include "Modules/Account/LoginViewController.h"
 
+#include "Common/AccountFormFlow.h"
 #include "Common/AppConst.h"
 #include "Common/AppNotifications.h"
 #include "Common/LoadingBoxRequest.h"
@@ -11,6 +12,8 @@
 #include "Common/Request/ThirdLoginRequest.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/WeakBind.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Account/ThirdLoginUtility.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -67,9 +70,19 @@ void LoginViewController::viewDidLoad() {
         "注册", UIBarButtonItemStyle::Plain, weakBind(this, [](LoginViewController& self, UIBarButtonItem&) {
             self.goToRegister();
         })));
-    viewsManager_ = std::make_shared<LoginViewsManager>(this);
+    viewsManager_ = std::make_shared<LoginViewsManager>(*this);
     viewsManager_->setDelegate(weakAs<LoginViewsManagerDelegate>());
     viewsManager_->buildViews();
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->loginBtn(), *this,
+        {.fields = {viewsManager_->phoneNumberTf(), viewsManager_->passwordTf()},
+         .checks = {AccountFormFlow::filled(0, "请输入手机号"), AccountFormFlow::filled(1, "请输入密码")},
+         .request =
+             [](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<LoginRequest>(entries[0], entries[1]);
+             },
+         .answered = weakBind(this, [](LoginViewController& self, const JSON& answer,
+                                       const AccountFormFlow::Entries&) { self.handleLoginAnswer(answer); })});
 }
 
 // Registration step 1 carries the hand-back on.
@@ -79,13 +92,6 @@ void LoginViewController::goToRegister() {
 
 bool LoginViewController::viewsManagerDidClickForgetPwdButton(LoginViewsManager&) {
     PageJumpManager::goToResetPwd(this);
-    return true;
-}
-
-bool LoginViewController::viewsManagerDidClickLoginButton(LoginViewsManager& manager, const std::string& phone,
-                                                          const std::string& password) {
-    manager.resignKeyboard();
-    sendLoginRequest(std::make_shared<LoginRequest>(phone, password));
     return true;
 }
 
@@ -123,21 +129,14 @@ void LoginViewController::handleThirdLoginResult(bool success, const std::option
 }
 
 void LoginViewController::sendLoginRequest(const std::shared_ptr<BaseRequest>& request) {
-    // The password login has resigned the keyboard already; the quick login leaves it alone.
+    // The quick login leaves the keyboard alone.
     LoadingBoxRequest::send(*this, request, weakBind(this, &LoginViewController::handleLoginAnswer),
                             {.resignsKeyboard = false});
 }
 
 void LoginViewController::handleLoginAnswer(const JSON& answer) {
     PasswordLoginResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-        return;
-    }
-    if (!response.success.boolValue()) {
-        ScreenOverlays::showMessage("请求失败");
-        return;
-    }
+    if (!AccountFormFlow::readAnswer(response, answer, "请求失败")) return;
     if (response.isError) {
         ScreenOverlays::showMessage(displayText(response.errorType));
         return;

@@ -26,8 +26,6 @@ public:
     // The action of the "注册" item.
     void goToRegister();
 
-    bool viewsManagerDidClickLoginButton(LoginViewsManager& manager, const std::string& phone,
-                                         const std::string& password) override;
     bool viewsManagerDidClickWXLoginButton(LoginViewsManager& manager) override;
     bool viewsManagerDidClickQQLoginButton(LoginViewsManager& manager) override;
     bool viewsManagerDidClickWBLoginButton(LoginViewsManager& manager) override;

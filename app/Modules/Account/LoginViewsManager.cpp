@@ -1,16 +1,15 @@
 #include "Modules/Account/LoginViewsManager.h"
 
 #include "Common/AppTheme.h"
-#include "Common/ScreenOverlays.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
-#include "Foundation/StringHelpers.h"
 #include "Foundation/WeakBind.h"
-#include "Modules/Account/AccountForm.h"
+#include "Common/AccountForm.h"
 #include "Modules/Account/CommonThirdLoginView.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManagerDelegate.h"
+#include "Modules/Account/PhoneNumberFieldLimit.h"
 #include "SDK/QQApiInterface.h"
 #include "SDK/WXApi.h"
 #include "UIKit/LayoutBuilder.h"
@@ -29,25 +28,18 @@ constexpr double kNavigationBarsHeight = 64;
 
 }  // namespace
 
-void LoginViewsManager::buildViews() {
-    createViews();
-    layoutViews();
-}
+LoginViewsManager::LoginViewsManager(LoginViewController& viewController) : AccountFormViews(viewController) {}
 
 void LoginViewsManager::createViews() {
-    scrollView_ = AccountForm::addScrollView(*viewController_->view());
-
     phoneNumberTf_ = AccountForm::makeField("手机号", UIKeyboardType::NumberPad);
-    phoneNumberTf_->setDelegate(weakAs<LoginViewsManager>());
-    scrollView_->addSubview(phoneNumberTf_);
+    phoneNumberLimit_ = PhoneNumberFieldLimit::attach(*phoneNumberTf_);
+    scrollView()->addSubview(phoneNumberTf_);
 
     passwordTf_ = AccountForm::makeField("密码", UIKeyboardType::Default, true);
-    scrollView_->addSubview(passwordTf_);
+    scrollView()->addSubview(passwordTf_);
 
     loginBtn_ = LightRedButton::newInstance("登录", defaultFont(15));
-    loginBtn_->addTarget(weakBind(this, [](LoginViewsManager& self, UIControl&) { self.loginButtonClick(); }),
-                         UIControlEventTouchUpInside);
-    scrollView_->addSubview(loginBtn_);
+    scrollView()->addSubview(loginBtn_);
 
     forgetPwdButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     forgetPwdButton_->setTitle(std::string("忘记密码？"), UIControlStateNormal);
@@ -55,7 +47,7 @@ void LoginViewsManager::createViews() {
     forgetPwdButton_->titleLabel()->setFont(defaultFont(12));
     forgetPwdButton_->addTarget(weakBind(this, [](LoginViewsManager& self, UIControl&) { self.forgetPwdButtonClick(); }),
                                 UIControlEventTouchUpInside);
-    scrollView_->addSubview(forgetPwdButton_);
+    scrollView()->addSubview(forgetPwdButton_);
 
     createThirdLoginView();
 }
@@ -66,7 +58,7 @@ void LoginViewsManager::createThirdLoginView() {
     platforms.push_back(ThirdLoginPlatform::WB);
     if (WXApi::isWXAppInstalled()) platforms.push_back(ThirdLoginPlatform::WX);
     thirdLoginView_ = CommonThirdLoginView::create(platforms);
-    scrollView_->addSubview(thirdLoginView_);
+    scrollView()->addSubview(thirdLoginView_);
 
     // The strip's closures refer to the manager without owning it.
     auto weakSelf = weakAs<LoginViewsManager>();
@@ -83,11 +75,9 @@ void LoginViewsManager::createThirdLoginView() {
 }
 
 void LoginViewsManager::layoutViews() {
-    CGSize rootSize = viewController_->view()->bounds().size;
+    CGSize rootSize = screenSize();
     double width = rootSize.width;
     double height = rootSize.height;
-
-    Layout::pinEdgesToSuperview(scrollView_);
 
     AccountForm::pinFirstRow(phoneNumberTf_, width);
     AccountForm::pinRowBelow(passwordTf_, phoneNumberTf_, phoneNumberTf_);
@@ -112,31 +102,6 @@ void LoginViewsManager::layoutViews() {
     Layout::pinEdgeToSuperview(thirdLoginView_, LayoutEdge::Bottom);
 }
 
-void LoginViewsManager::resignKeyboard() {
-    if (phoneNumberTf_ && phoneNumberTf_->isFirstResponder()) phoneNumberTf_->resignFirstResponder();
-    if (passwordTf_ && passwordTf_->isFirstResponder()) passwordTf_->resignFirstResponder();
-}
-
 void LoginViewsManager::forgetPwdButtonClick() {
     if (auto delegate = this->delegate()) delegate->viewsManagerDidClickForgetPwdButton(*this);
-}
-
-void LoginViewsManager::loginButtonClick() {
-    std::string phone = trimWhitespace(phoneNumberTf_->text());
-    if (phone.empty()) {
-        ScreenOverlays::showMessage("请输入手机号");
-        return;
-    }
-    std::string password = trimWhitespace(passwordTf_->text());
-    if (password.empty()) {
-        ScreenOverlays::showMessage("请输入密码");
-        return;
-    }
-    if (auto delegate = this->delegate()) delegate->viewsManagerDidClickLoginButton(*this, phone, password);
-}
-
-std::optional<bool> LoginViewsManager::textField_shouldChangeCharactersInRange_replacementString(
-    UITextField& textField, NSRange /*range*/, const std::string& string) {
-    if (&textField != phoneNumberTf_.get()) return true;
-    return graphemeCount(textField.text() + string) <= kPhoneNumberMaxLength;
 }

@@ -1,14 +1,11 @@
 #include "Modules/Account/RegisterCaptchaNumViewsManager.h"
 
+#include "Common/AccountForm.h"
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/StringHelpers.h"
-#include "Foundation/WeakBind.h"
-#include "Modules/Account/AccountForm.h"
-#include "Modules/Account/RegisterCaptchaNumViewController.h"
-#include "Modules/Account/RegisterCaptchaNumViewsManagerDelegate.h"
 #include "Modules/Account/VerificationCodeCountdown.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/NSAttributedString.h"
@@ -42,33 +39,18 @@ void pinBelowTip(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIVi
 
 }  // namespace
 
-std::shared_ptr<RegisterCaptchaNumViewsManager> RegisterCaptchaNumViewsManager::create(
-    RegisterCaptchaNumViewController& registerVC) {
-    return std::shared_ptr<RegisterCaptchaNumViewsManager>(new RegisterCaptchaNumViewsManager(registerVC));
-}
-
-RegisterCaptchaNumViewsManager::RegisterCaptchaNumViewsManager(RegisterCaptchaNumViewController& registerVC)
-    : registerVC_(registerVC) {}
-
-void RegisterCaptchaNumViewsManager::buildViews() {
-    createViews();
-    layoutViews();
-}
-
 void RegisterCaptchaNumViewsManager::createViews() {
-    scrollView_ = AccountForm::addScrollView(*registerVC_.view());
-
     tipsL_ = makeLabel(AppTheme::lightTextColor(), defaultFont(13), NSTextAlignment::Center);
     tipsL_->setAttributedText(makeTipText(AppTheme::lightTextColor()));
     tipsL_->setTextAlignment(NSTextAlignment::Center);
-    scrollView_->addSubview(tipsL_);
+    scrollView()->addSubview(tipsL_);
 
     phoneNumberL_ = makeLabel(AppTheme::darkTextColor(), defaultFont(17), NSTextAlignment::Center);
     phoneNumberL_->setText("+86 " + phoneNumber_.value_or(""));
-    scrollView_->addSubview(phoneNumberL_);
+    scrollView()->addSubview(phoneNumberL_);
 
     captchaNumberTf_ = AccountForm::makeField("验证码", UIKeyboardType::NumberPad);
-    scrollView_->addSubview(captchaNumberTf_);
+    scrollView()->addSubview(captchaNumberTf_);
 
     retryBtn_ = std::make_shared<UIButton>(CGRectZero);
     retryBtn_->titleLabel()->setFont(defaultFont(13));
@@ -76,19 +58,16 @@ void RegisterCaptchaNumViewsManager::createViews() {
     retryBtn_->setTitleColor(AppTheme::themeHighlightColor(), UIControlStateHighlighted);
     retryBtn_->setTitleColor(AppTheme::lightTextColor(), UIControlStateDisabled);
     retryBtn_->setTitle("重新发送验证码", UIControlStateNormal);
-    retryBtn_->addTarget(weakBind(this, [](RegisterCaptchaNumViewsManager& self, UIControl&) { self.retrySendCaptcha(); }),
-                         UIControlEventTouchUpInside);
-    scrollView_->addSubview(retryBtn_);
+    scrollView()->addSubview(retryBtn_);
 
     nextStepBtn_ = LightRedButton::newInstance("下一步", defaultFont(15));
-    scrollView_->addSubview(nextStepBtn_);
+    scrollView()->addSubview(nextStepBtn_);
 
     countdown_ = VerificationCodeCountdown::create(retryBtn_, "接收短信大约需要%d秒", "重新发送验证码");
 }
 
 void RegisterCaptchaNumViewsManager::layoutViews() {
-    const double width = registerVC_.view()->bounds().size.width;
-    Layout::pinEdgesToSuperview(scrollView_);
+    const double width = screenSize().width;
 
     Layout::pinEdgeToSuperview(tipsL_, LayoutEdge::Top, 20);
     Layout::pinEdgeToSuperview(tipsL_, LayoutEdge::Leading, 20);
@@ -111,8 +90,4 @@ void RegisterCaptchaNumViewsManager::startTimer() {
 
 void RegisterCaptchaNumViewsManager::stopTimer() {
     if (countdown_) countdown_->stopTimer();
-}
-
-void RegisterCaptchaNumViewsManager::retrySendCaptcha() {
-    if (auto target = delegate()) target->viewsManagerReSendCaptchaButtonClick(*this);
 }

@@ -2,18 +2,15 @@
 
 #include "Common/AppConst.h"
 #include "Common/AppStringHelpers.h"
-#include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Request/CheckUserExistModel.h"
 #include "Common/Request/CheckUserExistingRequet.h"
-#include "Common/Request/SendCaptchaResponse.h"
-#include "Common/Request/SendVerificationCodeRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
-#include "Foundation/StringHelpers.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/RegisterPhoneNumViewsManager.h"
+#include "Modules/Account/SmsCodeSender.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -36,12 +33,23 @@ void RegisterPhoneNumViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
         "登录", UIBarButtonItemStyle::Plain,
         weakBind(this, [](RegisterPhoneNumViewController& self, UIBarButtonItem&) { self.goToLogin(); })));
-    viewsManager_ = RegisterPhoneNumViewsManager::create(*this);
-    viewsManager_->setDelegate(weakAs<RegisterPhoneNumViewController>());
+    viewsManager_ = std::make_shared<RegisterPhoneNumViewsManager>(*this);
     viewsManager_->buildViews();
-    viewsManager_->nextStepButton()->addTarget(
-        weakBind(this, [](RegisterPhoneNumViewController& self, UIControl&) { self.nextBtnClick(); }),
+    viewsManager_->EULABtn()->addTarget(
+        weakBind(this, [](RegisterPhoneNumViewController& self, UIControl&) { PageJumpManager::goToEula(&self); }),
         UIControlEventTouchUpInside);
+    // A failed existence check ends without a message.
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->nextStepButton(), *this,
+        {.fields = {viewsManager_->phoneNumberTf()},
+         .checks = {AccountFormFlow::filled(0, "请输入手机号"),
+                    AccountFormFlow::passes(0, &AppStringHelpers::isCellPhone, "手机号格式有误，请重新输入")},
+         .request =
+             [](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<CheckUserExistingRequet>(entries[0]);
+             },
+         .answered = weakBind(this, &RegisterPhoneNumViewController::handleExistenceAnswer),
+         .box = {.loadingText = kSendingText, .failureMessage = std::nullopt}});
 }
 
 void RegisterPhoneNumViewController::viewDidAppear(bool animated) {
@@ -49,26 +57,8 @@ void RegisterPhoneNumViewController::viewDidAppear(bool animated) {
     if (viewsManager_) viewsManager_->phoneNumberTf()->becomeFirstResponder();
 }
 
-void RegisterPhoneNumViewController::nextBtnClick() { checkPhoneNumber(viewsManager_->phoneNumberTf()->text()); }
-
-void RegisterPhoneNumViewController::checkPhoneNumber(const std::optional<std::string>& phoneNumber) {
-    const std::string phone = trimWhitespace(phoneNumber.value_or(""));
-    if (phone.empty()) {
-        ScreenOverlays::showMessage("请输入手机号");
-        return;
-    }
-    if (!AppStringHelpers::isCellPhone(phone)) {
-        ScreenOverlays::showMessage("手机号格式有误，请重新输入");
-        return;
-    }
-    currentPhoneNumber_ = phone;
-    // A failed check ends without a message.
-    LoadingBoxRequest::send(*this, std::make_shared<CheckUserExistingRequet>(phone),
-                            weakBind(this, &RegisterPhoneNumViewController::handleExistenceAnswer),
-                            {.loadingText = kSendingText, .failureMessage = std::nullopt});
-}
-
-void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer) {
+void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer, const AccountFormFlow::Entries& entries) {
+    currentPhoneNumber_ = entries[0];
     CheckUserExistModel model;
     if (!model.parseWithJsonObject(answer) || (model.success.boolValue() && !carriesBooleanData(answer))) {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
@@ -83,27 +73,15 @@ void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer) {
 
 void RegisterPhoneNumViewController::sendRegistrationCode() {
     if (!currentPhoneNumber_) return;
-    LoadingBoxRequest::send(
-        *this, std::make_shared<SendVerificationCodeRequest>(*currentPhoneNumber_, SendVerificationCodeType::userRegistration),
-        weakBind(this, &RegisterPhoneNumViewController::handleCodeAnswer),
-        {.loadingText = kSendingText, .failureMessage = "由于网络原因发送失败，请重试"});
+    SmsCodeSender::send(*this, *currentPhoneNumber_, SendVerificationCodeType::userRegistration, kSendingText,
+                        weakBind(this, &RegisterPhoneNumViewController::goToCodeStep));
 }
 
-void RegisterPhoneNumViewController::handleCodeAnswer(const JSON& answer) {
-    SendCaptchaResponse response;
-    if (!response.parseWithJsonObject(answer)) {
-        ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    } else if (!response.success.boolValue() || !response.data.boolValue()) {
-        ScreenOverlays::showMessage("发送验证码失败");
-    } else if (currentPhoneNumber_) {
+void RegisterPhoneNumViewController::goToCodeStep() {
+    if (currentPhoneNumber_)
         PageJumpManager::goToRegisterCaptchaNum(this, *currentPhoneNumber_, backAnimated(), loginSuccessCallBack());
-    }
 }
 
 void RegisterPhoneNumViewController::goToLogin() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
-
-void RegisterPhoneNumViewController::viewsManagerDidClickEULAButton(RegisterPhoneNumViewsManager&) {
-    PageJumpManager::goToEula(this);
 }

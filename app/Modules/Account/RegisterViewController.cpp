@@ -10,7 +10,6 @@
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "Foundation/StringHelpers.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/RegisterViewsManager.h"
@@ -19,38 +18,32 @@
 void RegisterViewController::viewDidLoad() {
     LoginRegisterBaseViewController::viewDidLoad();
     setTitle("设置账号信息");
-    viewsManager_ = RegisterViewsManager::create(*this);
+    viewsManager_ = std::make_shared<RegisterViewsManager>(*this);
     viewsManager_->buildViews();
-    viewsManager_->registerBtn()->addTarget(
-        weakBind(this, [](RegisterViewController& self, UIControl&) { self.registerBtnClick(); }),
-        UIControlEventTouchUpInside);
+    submitAccountOnTap();
 }
 
-void RegisterViewController::registerBtnClick() {
-    const std::string name = trimWhitespace(viewsManager_->nickNameTf()->text());
-    if (name.empty()) {
-        ScreenOverlays::showMessage("请填写姓名");
-        return;
-    }
-    const std::string password = trimWhitespace(viewsManager_->pwdTf()->text());
-    if (password.empty()) {
-        ScreenOverlays::showMessage("请填写密码");
-        return;
-    }
-    auto request = std::make_shared<UpdateMyInfoRequest>(UserManager::defaultManager()->accessToken(),
-                                                         CommonParamManager::defaultManager()->deviceId(), password, name);
-    LoadingBoxRequest::send(
-        *this, request,
-        weakBind(this, [name](RegisterViewController& self, const JSON& answer) { self.handleAnswer(answer, name); }),
-        {.loadingText = "设置密码...", .failureMessage = "设置密码失败，请重试", .resignsKeyboard = false});
+void RegisterViewController::submitAccountOnTap() {
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->registerBtn(), *this,
+        {.fields = {viewsManager_->nickNameTf(), viewsManager_->pwdTf()},
+         .checks = {AccountFormFlow::filled(0, "请填写姓名"), AccountFormFlow::filled(1, "请填写密码")},
+         .request =
+             [](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<UpdateMyInfoRequest>(UserManager::defaultManager()->accessToken(),
+                                                              CommonParamManager::defaultManager()->deviceId(),
+                                                              entries[1], entries[0]);
+             },
+         .answered = weakBind(this, &RegisterViewController::handleAnswer),
+         .box = {.loadingText = "设置密码...", .failureMessage = "设置密码失败，请重试", .resignsKeyboard = false}});
 }
 
-void RegisterViewController::handleAnswer(const JSON& answer, const std::string& sentName) {
+void RegisterViewController::handleAnswer(const JSON& answer, const AccountFormFlow::Entries& sent) {
     if (auto refusal = UpdateMyInfoResponse::refusalMessage(answer)) {
         ScreenOverlays::showMessage(*refusal);
     } else {
         // The name that was sent and accepted, whatever the field holds by now.
-        UserManager::defaultManager()->setName(sentName);
+        UserManager::defaultManager()->setName(sent[0]);
         ScreenOverlays::showMessage("注册登录成功!");
         registerSuccess();
     }

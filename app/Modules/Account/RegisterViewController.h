@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "Foundation/NSJSONSerialization.h"
+#include "Common/AccountFormFlow.h"
 #include "Modules/Account/LoginRegisterBaseViewController.h"
 
 class RegisterViewsManager;
@@ -15,15 +15,15 @@ public:
 
     void viewDidLoad() override;
 
-    // "立即注册": checks both fields and sends them.
-    void registerBtnClick();
     // Ends the login chain after the platform stored name and password.
     void registerSuccess();
 
     std::shared_ptr<RegisterViewsManager> viewsManager() const { return viewsManager_; }
 
 private:
-    void handleAnswer(const JSON& answer, const std::string& sentName);
+    // "立即注册" checks both fields and sends them.
+    void submitAccountOnTap();
+    void handleAnswer(const JSON& answer, const AccountFormFlow::Entries& sent);
 
     std::shared_ptr<RegisterViewsManager> viewsManager_;
 };

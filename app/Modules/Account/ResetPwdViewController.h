@@ -2,29 +2,25 @@
 #include <memory>
 #include <string>
 
-#include "Foundation/NSJSONSerialization.h"
+#include "Common/AccountFormFlow.h"
 #include "Common/BaseViewController.h"
-#include "Modules/Account/ResetPwdViewControllerViewManagerDelgate.h"
 
 class ResetPwdViewControllerViewManager;
 
 // "忘记密码": sets a new password with the phone number and an SMS code sent to it, then goes back.
-class ResetPwdViewController : public BaseViewController, public ResetPwdViewControllerViewManagerDelgate {
+class ResetPwdViewController : public BaseViewController {
 public:
     ResetPwdViewController() = default;
-    ~ResetPwdViewController() override;
 
     void viewDidLoad() override;
-
-    void sendVerificationCodeButtonClick(ResetPwdViewControllerViewManager& manager, const std::string& phoneNumber) override;
-    void okButtonClick(ResetPwdViewControllerViewManager& manager, const std::string& phoneNumber,
-                       const std::string& captchaNumber, const std::string& pwd) override;
 
     std::shared_ptr<ResetPwdViewControllerViewManager> viewsManager() const { return viewsManager_; }
 
 private:
-    void handleCodeAnswer(const JSON& answer);
-    void handleResetAnswer(const JSON& answer);
+    // Asks for a reset code for the number the existence check accepted.
+    void sendVerificationCode(const std::string& phoneNumber);
+    void submitResetOnTap();
+    void handleResetAnswer(const JSON& answer, const AccountFormFlow::Entries& entries);
 
     std::shared_ptr<ResetPwdViewControllerViewManager> viewsManager_;
 };

@@ -1,12 +1,12 @@
 #include "Modules/My/ChangePwdViewController.h"
 
-#include "Common/AppConst.h"
 #include "Common/CommonParamManager.h"
 #include "Common/Request/UpdatePasswordRequest.h"
 #include "Common/Request/UpdatePasswordRequestResponse.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
-#include "Common/Views/CustomLoadingView.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/My/ChangePwdViewManager.h"
 #include "UIKit/UINavigationController.h"
@@ -14,35 +14,29 @@
 void ChangePwdViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("更改密码");
-    viewsManager_ = ChangePwdViewManager::create(*this);
-    viewsManager_->setDelegate(weakAs<ChangePwdViewController>());
+    viewsManager_ = std::make_shared<ChangePwdViewManager>(*this);
     viewsManager_->buildViews();
+    AccountFormFlow::submitOnTap(
+        *viewsManager_->okBtn(), *this,
+        {.fields = {viewsManager_->originPasswordTf(), viewsManager_->newPasswordTf(), viewsManager_->renewPasswordTf()},
+         .checks = {AccountFormFlow::filled(0, "请输入原始密码"), AccountFormFlow::filled(1, "请输入新密码"),
+                    AccountFormFlow::filled(2, "请再次输入新密码"),
+                    AccountFormFlow::same(1, 2, "两次输入的新密码不一致")},
+         .resignsBeforeChecks = true,
+         .request =
+             [](const AccountFormFlow::Entries& entries) {
+                 return std::make_shared<UpdatePasswordRequest>(UserManager::defaultManager()->accessToken(),
+                                                                CommonParamManager::defaultManager()->deviceId(),
+                                                                entries[0], entries[1]);
+             },
+         .answered = weakBind(this, &ChangePwdViewController::changeAnswered)});
 }
 
-void ChangePwdViewController::didClickOkButton(ChangePwdViewManager&, const std::string& originPwd,
-                                               const std::string& newPwd) {
-    CustomLoadingView::showLoadingViewAddToView(view(), true);
-    auto request = std::make_shared<UpdatePasswordRequest>(UserManager::defaultManager()->accessToken(),
-                                                           CommonParamManager::defaultManager()->deviceId(), originPwd,
-                                                           newPwd);
-    request->setSuccessCallBack(weakBind(this, &ChangePwdViewController::changeAnswered));
-    request->setFailureCallBack(
-        weakBind(this, [](ChangePwdViewController& self, const NSError&) { self.changeFailed(); }));
-    request->sendRequest();
-}
-
-void ChangePwdViewController::changeAnswered(const JSON& answer) {
-    CustomLoadingView::hideLoadingViewForView(view());
+void ChangePwdViewController::changeAnswered(const JSON& answer, const AccountFormFlow::Entries&) {
     UpdatePasswordRequestResponse response;
-    if (!response.parseWithJsonObject(answer)) return ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
-    if (!response.success.boolValue()) return ScreenOverlays::showMessage(AppConst::serverDataFailureString());
+    if (!AccountFormFlow::readAnswer(response, answer)) return;
     if (!response.data.boolValue())
         return ScreenOverlays::showMessage(response.isOldPwdError() ? "旧密码错误" : "未知错误");
     ScreenOverlays::showMessage("修改成功");
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
-
-void ChangePwdViewController::changeFailed() {
-    CustomLoadingView::hideLoadingViewForView(view());
-    ScreenOverlays::showMessage(AppConst::networkFailureString());
 }

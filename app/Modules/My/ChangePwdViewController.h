@@ -2,26 +2,22 @@
 #include <memory>
 #include <string>
 
+#include "Common/AccountFormFlow.h"
 #include "Common/BaseViewController.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Modules/My/ChangePwdViewManagerDelegate.h"
 
 class ChangePwdViewManager;
 
-// "更改密码": the form of ChangePwdViewManager; sends the checked old and new password with the session's
-// token, closes on success and otherwise says why in a toast. Nothing stored on the device changes.
-class ChangePwdViewController : public BaseViewController, public ChangePwdViewManagerDelegate {
+// "更改密码": checks the old password, the new one and its repetition (trimmed, in that order; the first
+// failing one is named in a toast), sends old and new password with the session's token, closes on
+// success and otherwise says why in a toast. Nothing stored on the device changes.
+class ChangePwdViewController : public BaseViewController {
 public:
     void viewDidLoad() override;
 
     std::shared_ptr<ChangePwdViewManager> viewsManager() const { return viewsManager_; }
 
-    bool respondsToDidClickOkButton() const override { return true; }
-    void didClickOkButton(ChangePwdViewManager& manager, const std::string& originPwd, const std::string& newPwd) override;
-
 private:
-    void changeAnswered(const JSON& answer);
-    void changeFailed();
+    void changeAnswered(const JSON& answer, const AccountFormFlow::Entries& entries);
 
     std::shared_ptr<ChangePwdViewManager> viewsManager_;
 };

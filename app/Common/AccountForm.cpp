@@ -1,4 +1,4 @@
-#include "Modules/Account/AccountForm.h"
+#include "Common/AccountForm.h"
 
 #include "Common/ImageCache.h"
 #include "Common/UIKitHelpers.h"
@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kGetCodeButtonWidth = 85;
 constexpr double kGetCodeButtonGap = 5;
+// The navigation bar and the status bar above the form, and 15 points more.
+constexpr double kContentShortfall = 79;
 
 }  // namespace
 
@@ -65,4 +67,11 @@ void AccountForm::pinCodeRow(const std::shared_ptr<UIView>& codeField, const std
     Layout::pinEdge(codeField, LayoutEdge::Top, LayoutEdge::Bottom, phoneField, kRowSpacing);
     Layout::pinEdge(codeField, LayoutEdge::Trailing, LayoutEdge::Leading, getCodeButton, kGetCodeButtonGap);
     Layout::setDimension(codeField, LayoutDimension::Height, kRowHeight);
+}
+
+void AccountForm::pinContentEnd(const std::shared_ptr<UIView>& lastRow, const std::shared_ptr<UIView>& scrollView,
+                                int rowCount, double screenHeight) {
+    const double lastRowBottom = kSideMargin + rowCount * kRowHeight + (rowCount - 1) * kRowSpacing;
+    Layout::pinEdge(lastRow, LayoutEdge::Bottom, LayoutEdge::Bottom, scrollView,
+                    lastRowBottom + kContentShortfall - screenHeight);
 }

@@ -39,4 +39,8 @@ public:
     // right margin.
     static void pinCodeRow(const std::shared_ptr<UIView>& codeField, const std::shared_ptr<UIView>& getCodeButton,
                            const std::shared_ptr<UIView>& phoneField);
+    // Ends the content of `scrollView`, a form of `rowCount` rows (15 apart) whose last row is
+    // `lastRow`, so that the content is 79 points shorter than the screen.
+    static void pinContentEnd(const std::shared_ptr<UIView>& lastRow, const std::shared_ptr<UIView>& scrollView,
+                              int rowCount, double screenHeight);
 };
