@@ -188,7 +188,7 @@ public:
 
 private:
     void indent() { out_.append(static_cast<size_t>(level_), '\t'); }
-    void line(const char* text) {
+    void line(const std::string& text) {
         indent();
         out_ += text;
         out_ += '\n';
@@ -205,29 +205,26 @@ private:
         return true;
     }
     bool writeArray(const PlistValue::Array& array, int depth) {
-        if (array.empty()) {
-            line("<array/>");
-            return true;
-        }
-        line("<array>");
-        ++level_;
-        for (const auto& element : array)
-            if (!write(element, depth + 1)) return false;
-        --level_;
-        line("</array>");
-        return true;
+        return writeContainer("array", array, [&](const auto& element) { return write(element, depth + 1); });
     }
     bool writeDictionary(const PlistValue::Dictionary& dictionary, int depth) {
-        if (dictionary.empty()) {
-            line("<dict/>");
+        return writeContainer("dict", dictionary, [&](const auto& entry) {
+            return textElement("key", entry.first) && write(entry.second, depth + 1);
+        });
+    }
+    // "<tag/>" for an empty container, else its elements, each written by `writeElement`, one level in.
+    template <class Container, class WriteElement>
+    bool writeContainer(const std::string& tag, const Container& container, WriteElement writeElement) {
+        if (container.empty()) {
+            line("<" + tag + "/>");
             return true;
         }
-        line("<dict>");
+        line("<" + tag + ">");
         ++level_;
-        for (const auto& [key, element] : dictionary)
-            if (!textElement("key", key) || !write(element, depth + 1)) return false;
+        for (const auto& element : container)
+            if (!writeElement(element)) return false;
         --level_;
-        line("</dict>");
+        line("</" + tag + ">");
         return true;
     }
 
@@ -355,25 +352,13 @@ struct DocumentDeleter {
 
 // ---- PlistValue ---------------------------------------------------------------------------
 
-std::optional<int64_t> PlistValue::asInteger() const {
-    if (const auto* value = std::get_if<int64_t>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<int64_t> PlistValue::asInteger() const { return copyOf<int64_t>(); }
 
-std::optional<double> PlistValue::asReal() const {
-    if (const auto* value = std::get_if<double>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<double> PlistValue::asReal() const { return copyOf<double>(); }
 
-std::optional<bool> PlistValue::asBool() const {
-    if (const auto* value = std::get_if<bool>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<bool> PlistValue::asBool() const { return copyOf<bool>(); }
 
-std::optional<NSDate> PlistValue::asDate() const {
-    if (const auto* value = std::get_if<NSDate>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<NSDate> PlistValue::asDate() const { return copyOf<NSDate>(); }
 
 const std::string* PlistValue::asData() const {
     const auto* data = std::get_if<PlistData>(&value_);
