@@ -244,43 +244,39 @@ bool isBlank(const xmlChar* text) {
     return true;
 }
 
+// Calls `visit` for each child of `parent` but comments and processing instructions; false as soon as
+// `visit` refuses a child.
+template <class Visit>
+bool visitChildren(const xmlNode* parent, Visit visit) {
+    for (const xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type == XML_COMMENT_NODE || child->type == XML_PI_NODE) continue;
+        if (!visit(child)) return false;
+    }
+    return true;
+}
+
 // The text of an element that must hold only text; an element or an entity reference inside fails.
 std::optional<std::string> textOf(const xmlNode* element) {
     std::string text;
-    for (const xmlNode* child = element->children; child; child = child->next) {
-        switch (child->type) {
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-                if (child->content) text += reinterpret_cast<const char*>(child->content);
-                break;
-            case XML_COMMENT_NODE:
-            case XML_PI_NODE:
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
+    bool onlyText = visitChildren(element, [&](const xmlNode* child) {
+        if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) return false;
+        if (child->content) text += reinterpret_cast<const char*>(child->content);
+        return true;
+    });
+    if (!onlyText) return std::nullopt;
     return text;
 }
 
 // The element children of a container; stray text, entity references and the like fail.
 std::optional<std::vector<const xmlNode*>> elementsOf(const xmlNode* container) {
     std::vector<const xmlNode*> elements;
-    for (const xmlNode* child = container->children; child; child = child->next) {
-        switch (child->type) {
-            case XML_ELEMENT_NODE:
-                elements.push_back(child);
-                break;
-            case XML_TEXT_NODE:
-                if (!isBlank(child->content)) return std::nullopt;
-                break;
-            case XML_COMMENT_NODE:
-            case XML_PI_NODE:
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
+    bool onlyElements = visitChildren(container, [&](const xmlNode* child) {
+        if (child->type == XML_TEXT_NODE) return isBlank(child->content);
+        if (child->type != XML_ELEMENT_NODE) return false;
+        elements.push_back(child);
+        return true;
+    });
+    if (!onlyElements) return std::nullopt;
     return elements;
 }
 
