@@ -60,15 +60,9 @@ bool isCellPhone(const std::string& phone)
     return std::regex_match(phone, pattern);
 }
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/passwordLogin", UserPolicy::None, passwordLogin);
-    table.add("app/thirdPartyLogin", UserPolicy::None, thirdPartyLogin);
-    table.add("app/checkUserExisting", UserPolicy::None, checkUserExisting);
-    table.add("app/sendVerificationCode", UserPolicy::None, sendVerificationCode);
-    table.add("app/quickBinding", UserPolicy::None, quickBinding);
-}
-
+// A wrong password, an unknown number, a locked or a suspended account: success true with the
+// account error code, no "data". A number with too many wrong passwords of late is refused for a while:
+// success false and ERROR_USER_LOCKED.
 nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
 {
     if (!request.body.is_object())
@@ -81,6 +75,8 @@ nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
     return signedIn(outcome, request.baseURL);
 }
 
+// Needs a known "thirdParty" ("QQ", "WECHAT", "WEIBO"), an "identifier" and the share-and-login
+// service's "thirdPartyToken" for that identifier.
 nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request)
 {
     const std::string thirdParty = hasTextParam(request, "thirdParty") ? request.param("thirdParty") : "";
@@ -94,6 +90,7 @@ nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request)
 }
 
 
+// {"data": whether an account has the "phone"}.
 nlohmann::ordered_json checkUserExisting(const EndpointRequest& request)
 {
     if (!hasTextParam(request, "phone") || request.param("phone").empty())
@@ -103,6 +100,8 @@ nlohmann::ordered_json checkUserExisting(const EndpointRequest& request)
     return answer;
 }
 
+// {"data": true} once a code is "sent" to a valid "phone" for the "type" "userRegistration" or
+// "resetPassword" (a reset needs an existing account: "ERROR_USER_NOT_FOUND").
 nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request)
 {
     std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
@@ -116,6 +115,8 @@ nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request)
     return answer;
 }
 
+// {"accessToken": a new session of the number's account, made when there is none} for the right
+// "verificationCode"; an empty "accessToken" and "ERROR_USER_INCORRECT_VERIFICATION_CODE" for a wrong one.
 nlohmann::ordered_json quickBinding(const EndpointRequest& request)
 {
     std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
@@ -132,6 +133,15 @@ nlohmann::ordered_json quickBinding(const EndpointRequest& request)
     if (!userId.empty())
         answer["accessToken"] = request.users.openSession(userId);
     return answer;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/passwordLogin", UserPolicy::None, passwordLogin);
+    table.add("app/thirdPartyLogin", UserPolicy::None, thirdPartyLogin);
+    table.add("app/checkUserExisting", UserPolicy::None, checkUserExisting);
+    table.add("app/sendVerificationCode", UserPolicy::None, sendVerificationCode);
+    table.add("app/quickBinding", UserPolicy::None, quickBinding);
 }
 
 }  // namespace AccountEndpoints

@@ -52,13 +52,6 @@ nlohmann::ordered_json follow(const EndpointRequest& request)
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getCharityProjectWithLatestNotice", UserPolicy::None, getCharityProjectWithLatestNotice);
-    table.add("app/isFollowingCharityProject", UserPolicy::Required, isFollowing);
-    table.add("app/followCharityProject", UserPolicy::Required, follow);
-}
-
 std::string detailStatus(const CharityProject& project)
 {
     return project.status == "RAISING" ? "PUBLISHED" : project.status;
@@ -83,6 +76,8 @@ nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCa
     return item;
 }
 
+// The project named by "id" with its description, counts, pictures and latest notice;
+// ERROR_INVALID_PARAMETERS for an unknown id.
 nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request)
 {
     const CharityProject* project = request.catalog.project(request.param("id"));
@@ -92,6 +87,13 @@ nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& 
     answer["project"] = projectDetail(*project, request.catalog, request.baseURL, request.donations);
     answer["latestNotice"] = latestNotice(request.catalog, project->id);
     return answer;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getCharityProjectWithLatestNotice", UserPolicy::None, getCharityProjectWithLatestNotice);
+    table.add("app/isFollowingCharityProject", UserPolicy::Required, isFollowing);
+    table.add("app/followCharityProject", UserPolicy::Required, follow);
 }
 
 }  // namespace DetailEndpoints

@@ -14,10 +14,6 @@ namespace DetailEndpoints {
 // Adds the three endpoints.
 void registerAll(EndpointTable& table);
 
-// The project named by "id" with its description, counts, pictures and latest notice;
-// ERROR_INVALID_PARAMETERS for an unknown id.
-nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request);
-
 // The project as the detail answer carries it; its counts include the ledger's paid donations.
 nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
                                      const DonationLedger& ledger);

@@ -44,15 +44,6 @@ nlohmann::ordered_json bannerPage(const EndpointRequest& request, const std::vec
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getAllCategories", UserPolicy::None, getAllCategories);
-    table.add("app/getHome", UserPolicy::None, getHome);
-    table.add("app/getHomeProjects", UserPolicy::None, getHomeProjects);
-    table.add("app/getHotAndStickProjects", UserPolicy::None, getHotAndStickProjects);
-    table.add("app/getCharityProjectsByCategory", UserPolicy::None, getCharityProjectsByCategory);
-}
-
 nlohmann::ordered_json getAllCategories(const EndpointRequest& request)
 {
     auto answer = ApiAnswer::success();
@@ -92,6 +83,15 @@ nlohmann::ordered_json getCharityProjectsByCategory(const EndpointRequest& reque
 
     return paging.answer(matches.size(),
                          ProjectJSON::listItems(paging.slice(matches), request.baseURL, &request.donations));
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getAllCategories", UserPolicy::None, getAllCategories);
+    table.add("app/getHome", UserPolicy::None, getHome);
+    table.add("app/getHomeProjects", UserPolicy::None, getHomeProjects);
+    table.add("app/getHotAndStickProjects", UserPolicy::None, getHotAndStickProjects);
+    table.add("app/getCharityProjectsByCategory", UserPolicy::None, getCharityProjectsByCategory);
 }
 
 }  // namespace DiscoveryEndpoints

@@ -89,13 +89,7 @@ ServedFile weixinConfirmation(const DonationLedger::Order& order)
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getPaymentConfig", UserPolicy::None, getPaymentConfig);
-    table.add("app/weixinPay", UserPolicy::Required, weixinPay);
-    table.add("app/aliPay", UserPolicy::Required, aliPay);
-}
-
+// {"list": [{"key", "value"}]}: Alipay and WeChat Pay, both offered.
 nlohmann::ordered_json getPaymentConfig(const EndpointRequest&)
 {
     auto answer = ApiAnswer::success();
@@ -106,6 +100,10 @@ nlohmann::ordered_json getPaymentConfig(const EndpointRequest&)
     return answer;
 }
 
+// A WeChat order of the signed-in user for the "projectId" and "amount" (yuan, at least 1):
+// {"orderId", "weixinPay": {"appid", "partnerid", "prepayid", "noncestr", "timestamp", "package", "sign"}}.
+// ERROR_INVALID_PARAMETERS for an unknown project or an amount that is not a number of at least 1;
+// `amountTooLarge` for an amount above `maxOrderAmount`.
 nlohmann::ordered_json weixinPay(const EndpointRequest& request)
 {
     const PlacedOrder placed = placeOrder(request, weixinPayType);
@@ -129,6 +127,7 @@ nlohmann::ordered_json weixinPay(const EndpointRequest& request)
     return answer;
 }
 
+// An Alipay order, checked the same way: {"url": the loopback address of the order's payment page}.
 nlohmann::ordered_json aliPay(const EndpointRequest& request)
 {
     const PlacedOrder placed = placeOrder(request, alipayPayType);
@@ -162,6 +161,13 @@ std::optional<double> orderAmount(const std::string& text)
     if (amount < 1)
         return std::nullopt;
     return amount;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getPaymentConfig", UserPolicy::None, getPaymentConfig);
+    table.add("app/weixinPay", UserPolicy::Required, weixinPay);
+    table.add("app/aliPay", UserPolicy::Required, aliPay);
 }
 
 }  // namespace DonationEndpoints

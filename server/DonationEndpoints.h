@@ -25,16 +25,6 @@ inline const std::string amountTooLarge = "ERROR_AMOUNT_TOO_LARGE";
 
 void registerAll(EndpointTable& table);
 
-// {"list": [{"key", "value"}]}: Alipay and WeChat Pay, both offered.
-nlohmann::ordered_json getPaymentConfig(const EndpointRequest& request);
-// A WeChat order of the signed-in user for the "projectId" and "amount" (yuan, at least 1):
-// {"orderId", "weixinPay": {"appid", "partnerid", "prepayid", "noncestr", "timestamp", "package", "sign"}}.
-// ERROR_INVALID_PARAMETERS for an unknown project or an amount that is not a number of at least 1;
-// `amountTooLarge` for an amount above `maxOrderAmount`.
-nlohmann::ordered_json weixinPay(const EndpointRequest& request);
-// An Alipay order, checked the same way: {"url": the loopback address of the order's payment page}.
-nlohmann::ordered_json aliPay(const EndpointRequest& request);
-
 struct ProviderPage {
     int status = 200;
     ServedFile file;

@@ -43,12 +43,9 @@ std::string today()
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getCharityProjectDonationSummaryWithCategories", UserPolicy::None,
-              getCharityProjectDonationSummaryWithCategories);
-}
-
+// "currentDate" (today, "yyyy-MM-dd"), "projectCount", "donationCount", "donationAmount" and "catgories"
+// ({"name", "title"}, as the platform spells the key). The counts are those of the demo projects plus
+// every donation paid through the ledger.
 nlohmann::ordered_json getCharityProjectDonationSummaryWithCategories(const EndpointRequest& request)
 {
     const Totals figures = totals(request.catalog, request.donations);
@@ -63,6 +60,12 @@ nlohmann::ordered_json getCharityProjectDonationSummaryWithCategories(const Endp
     answer["donationAmount"] = figures.donationAmount;
     answer["catgories"] = categories;
     return answer;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getCharityProjectDonationSummaryWithCategories", UserPolicy::None,
+              getCharityProjectDonationSummaryWithCategories);
 }
 
 }  // namespace DonationSummaryEndpoints

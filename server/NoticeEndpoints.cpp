@@ -82,12 +82,6 @@ nlohmann::ordered_json listRow(const nlohmann::ordered_json& full)
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getCharityProjectNotices", UserPolicy::None, getCharityProjectNotices);
-    table.add("app/getCharityProjectNotice", UserPolicy::None, getCharityProjectNotice);
-}
-
 std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog)
 {
     std::vector<nlohmann::ordered_json> notices;
@@ -119,6 +113,7 @@ std::optional<nlohmann::ordered_json> latestNoticeOf(const DemoCatalog& catalog,
     return std::nullopt;
 }
 
+// A page of notices, newest first: of one project, or of every project for "0" (or none given).
 nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request)
 {
     const std::string projectId = request.param("projectId");
@@ -132,6 +127,8 @@ nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request)
     return paging.answer(rows.size(), paging.slice(rows));
 }
 
+// One notice by "id", with its content and attachments (each with the true size of its file);
+// ERROR_INVALID_PARAMETERS for an unknown id.
 nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request)
 {
     const std::string id = request.param("id");
@@ -143,6 +140,12 @@ nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request)
         }
     }
     return ApiAnswer::failure(ApiAnswer::invalidParameters);
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getCharityProjectNotices", UserPolicy::None, getCharityProjectNotices);
+    table.add("app/getCharityProjectNotice", UserPolicy::None, getCharityProjectNotice);
 }
 
 }  // namespace NoticeEndpoints

@@ -13,12 +13,6 @@ namespace NoticeEndpoints {
 
 void registerAll(EndpointTable& table);
 
-// A page of notices, newest first: of one project, or of every project for "0" (or none given).
-nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request);
-// One notice by "id", with its content and attachments (each with the true size of its file);
-// ERROR_INVALID_PARAMETERS for an unknown id.
-nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request);
-
 // Every demo notice of the catalog (with content and attachments, whose sizes are left out), newest first.
 std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog);
 // The newest notice of one project, made without the others; nothing for an unknown project or one

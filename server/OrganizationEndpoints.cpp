@@ -7,13 +7,7 @@
 
 namespace OrganizationEndpoints {
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/listCharityOrganizations", UserPolicy::None, listCharityOrganizations);
-    table.add("app/getCharityOrganization", UserPolicy::None, getCharityOrganization);
-    table.add("app/getCharityFund", UserPolicy::None, getCharityFund);
-}
-
+// Every organization: "data" of {"id", "name", "logo"}.
 nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -27,6 +21,8 @@ nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request)
     return answer;
 }
 
+// The organization named by "id" with its HTML "Description" and its "funds" ({"id", "name"});
+// ERROR_INVALID_PARAMETERS for a missing or unknown id.
 nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request)
 {
     const CharityOrganization* organization = request.catalog.organization(request.param("id"));
@@ -44,6 +40,8 @@ nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request)
     return answer;
 }
 
+// The fund named by "id": its organization's id and name, its name and its HTML description;
+// ERROR_INVALID_PARAMETERS for a missing or unknown id.
 nlohmann::ordered_json getCharityFund(const EndpointRequest& request)
 {
     const auto [organization, fund] = request.catalog.fund(request.param("id"));
@@ -56,6 +54,13 @@ nlohmann::ordered_json getCharityFund(const EndpointRequest& request)
                       {"fundName", fund->name},
                       {"fundDescription", fillBaseAddress(fund->descriptionTemplate, request.baseURL)}};
     return answer;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/listCharityOrganizations", UserPolicy::None, listCharityOrganizations);
+    table.add("app/getCharityOrganization", UserPolicy::None, getCharityOrganization);
+    table.add("app/getCharityFund", UserPolicy::None, getCharityFund);
 }
 
 }  // namespace OrganizationEndpoints

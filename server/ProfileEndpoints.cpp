@@ -44,13 +44,9 @@ bool isCalendarDay(const std::string& text)
 
 }  // namespace
 
-void registerAll(EndpointTable& table, PictureUploads& uploads)
-{
-    table.add("app/updateMyInfo", UserPolicy::Required, updateMyInfo);
-    table.add("app/updateMyPicture", UserPolicy::Required,
-              [&uploads](const EndpointRequest& request) { return updateMyPicture(request, uploads); });
-}
-
+// Stores what the request carries of "name", a non-empty "password", "gender" ("0" female, "1" male) and
+// "birthday" ("yyyy-MM-dd"): {"data": true}. A gender or birthday in another form changes nothing and
+// answers ERROR_INVALID_PARAMETERS.
 nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
 {
     if (!request.user)
@@ -74,6 +70,9 @@ nlohmann::ordered_json updateMyInfo(const EndpointRequest& request)
     return answerWithUserData(request.users.updateUser(user, request.accessToken));
 }
 
+// A multipart form with "accessToken", "deviceId" and a JPEG "file": keeps the picture as the user's avatar
+// and answers its address in "data". A missing, empty, oversized or non-JPEG file answers
+// ERROR_INVALID_PARAMETERS.
 nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUploads& uploads)
 {
     if (!request.user)
@@ -89,6 +88,13 @@ nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUp
     if (!request.users.updateUser(user))
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     return answerWithUserData(user.picture);
+}
+
+void registerAll(EndpointTable& table, PictureUploads& uploads)
+{
+    table.add("app/updateMyInfo", UserPolicy::Required, updateMyInfo);
+    table.add("app/updateMyPicture", UserPolicy::Required,
+              [&uploads](const EndpointRequest& request) { return updateMyPicture(request, uploads); });
 }
 
 }  // namespace ProfileEndpoints

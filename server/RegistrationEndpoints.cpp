@@ -26,13 +26,8 @@ bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/checkUserAndsendVerificationCode", UserPolicy::Required, checkUserAndSendVerificationCode);
-    table.add("app/updateSecurityInfo", UserPolicy::Required, updateSecurityInfo);
-    table.add("app/resetPassword", UserPolicy::None, resetPassword);
-}
-
+// {"data": true, "exists": false} when the "phone" is free for the signed-in account, else
+// {"data": false, "exists": true}.
 nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request)
 {
     const std::string phone = request.param("phone");
@@ -43,6 +38,8 @@ nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& r
     return answer;
 }
 
+// Stores "phone" and "password" on the signed-in account for the right "verificationCode":
+// {"data": true}; a wrong code answers "data" false with "ERROR_USER_INCORRECT_VERIFICATION_CODE".
 nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
 {
     const std::string phone = request.param("phone");
@@ -59,6 +56,8 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
     return answerWithData(request.users.updateUser(user, request.accessToken));
 }
 
+// A new "password" for the account of "phone", with its "verificationCode"; refusals answer "data"
+// false with "ERROR_USER_NOT_FOUND" or "ERROR_USER_INCORRECT_VERIFICATION_CODE".
 nlohmann::ordered_json resetPassword(const EndpointRequest& request)
 {
     const std::string password = request.param("password");
@@ -71,6 +70,13 @@ nlohmann::ordered_json resetPassword(const EndpointRequest& request)
         return answerWithData(false, incorrectCode);
     user->password = password;
     return answerWithData(request.users.updateUser(*user));
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/checkUserAndsendVerificationCode", UserPolicy::Required, checkUserAndSendVerificationCode);
+    table.add("app/updateSecurityInfo", UserPolicy::Required, updateSecurityInfo);
+    table.add("app/resetPassword", UserPolicy::None, resetPassword);
 }
 
 }  // namespace RegistrationEndpoints

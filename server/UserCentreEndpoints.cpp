@@ -53,14 +53,7 @@ std::optional<std::vector<std::string>> textList(const nlohmann::ordered_json& v
 
 }  // namespace
 
-void registerAll(EndpointTable& table)
-{
-    table.add("app/getMyFollowedCharityProjects", UserPolicy::Required, getMyFollowedCharityProjects);
-    table.add("app/removeMyFollowedCharityProjects", UserPolicy::Required, removeMyFollowedCharityProjects);
-    table.add("app/getMyDonatedCharityProjects", UserPolicy::Required, getMyDonatedCharityProjects);
-    table.add("app/updatePassword", UserPolicy::Required, updatePassword);
-}
-
+// A page of the user's follows, most recent first; each project carries its "followingId".
 nlohmann::ordered_json getMyFollowedCharityProjects(const EndpointRequest& request)
 {
     return pagedAnswer(request, request.follows.followsOfUser(request.user->id), [&](const FollowStore::Follow& follow) {
@@ -71,6 +64,8 @@ nlohmann::ordered_json getMyFollowedCharityProjects(const EndpointRequest& reque
     });
 }
 
+// Removes the follows named in "idList" that are the user's; others are left alone. "data" is true when
+// the list could be read.
 nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& request)
 {
     const auto ids = request.body.is_object() && request.body.contains("idList")
@@ -84,6 +79,7 @@ nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& re
     return answer;
 }
 
+// A page of the projects the user has paid donations to, with the user's amount and count per project.
 nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& request)
 {
     return pagedAnswer(request, request.donations.paidTotalsForUser(request.user->id),
@@ -97,6 +93,8 @@ nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& reques
                        });
 }
 
+// Replaces the password when "oldPassword" is the current one; otherwise "data" false with
+// "ERROR_USER_INCORRECT_PASSWORD".
 nlohmann::ordered_json updatePassword(const EndpointRequest& request)
 {
     const std::string password = request.param("password");
@@ -112,6 +110,14 @@ nlohmann::ordered_json updatePassword(const EndpointRequest& request)
     user.password = password;
     answer["data"] = request.users.updateUser(user, request.accessToken);
     return answer;
+}
+
+void registerAll(EndpointTable& table)
+{
+    table.add("app/getMyFollowedCharityProjects", UserPolicy::Required, getMyFollowedCharityProjects);
+    table.add("app/removeMyFollowedCharityProjects", UserPolicy::Required, removeMyFollowedCharityProjects);
+    table.add("app/getMyDonatedCharityProjects", UserPolicy::Required, getMyDonatedCharityProjects);
+    table.add("app/updatePassword", UserPolicy::Required, updatePassword);
 }
 
 }  // namespace UserCentreEndpoints

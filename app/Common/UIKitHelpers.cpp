@@ -5,6 +5,7 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
 
 std::shared_ptr<UIColor> colorWithHexValue(long value, double alpha) {
     const double red = static_cast<double>((value >> 16) & 0xFF) / 255.0;
@@ -32,4 +33,10 @@ std::shared_ptr<UILabel> makeLabel(std::shared_ptr<UIColor> color, std::shared_p
     label->setTranslatesAutoresizingMaskIntoConstraints(!useAutoLayout);
     label->setNumberOfLines(multiLine ? 0 : 1);
     return label;
+}
+
+void setBottomContentInset(UIScrollView& scrollView, double height) {
+    UIEdgeInsets insets = scrollView.contentInset();
+    insets.bottom = height;
+    scrollView.setContentInset(insets);
 }

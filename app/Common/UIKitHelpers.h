@@ -7,6 +7,7 @@
 class UIColor;
 class UIFont;
 class UILabel;
+class UIScrollView;
 
 // Small builders every view of the app uses for its colours, fonts and labels.
 
@@ -26,3 +27,7 @@ std::shared_ptr<UIFont> boldFont(double size);
 std::shared_ptr<UILabel> makeLabel(std::shared_ptr<UIColor> color, std::shared_ptr<UIFont> font,
                                    NSTextAlignment alignment = NSTextAlignment::Left,
                                    bool useAutoLayout = false, bool multiLine = false);
+
+// Sets the bottom content inset alone, to keep the end of the content clear of a bar that lies over the
+// bottom of the scroll view.
+void setBottomContentInset(UIScrollView& scrollView, double height);

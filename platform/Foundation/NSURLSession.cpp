@@ -14,8 +14,12 @@ std::atomic<int64_t> unfinishedTasks{0};
 int64_t NSURLSessionTask::unfinishedCount() { return unfinishedTasks.load(); }
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
-                                   uint64_t identifier)
-    : session_(std::move(session)), request_(request ? request->copy() : nullptr), identifier_(identifier) {}
+                                   uint64_t identifier, bool writesBodyToFile, NSURLSessionTaskCompletion completion)
+    : writesBodyToFile_(writesBodyToFile),
+      completion_(std::move(completion)),
+      session_(std::move(session)),
+      request_(request ? request->copy() : nullptr),
+      identifier_(identifier) {}
 
 void NSURLSessionTask::resume() {
     std::shared_ptr<NSURLSession> session;
@@ -71,30 +75,28 @@ void NSURLSessionTask::finish(NSURLSessionTaskResult result) {
         session = std::move(session_);
     }
     callCompletion(result);
-    releaseCompletion();
+    completion_ = nullptr;
     // After the completion, so that whatever it posted to the main thread is already queued.
     if (counted) --unfinishedTasks;
 }
 
 // MARK: - Data and download tasks
 
+void NSURLSessionTask::callCompletion(NSURLSessionTaskResult& result) {
+    if (!completion_) return;
+    std::optional<std::string>& bodyOrFilePath = writesBodyToFile_ ? result.filePath : result.body;
+    completion_(result.error ? std::nullopt : std::move(bodyOrFilePath), result.response, result.error);
+}
+
 NSURLSessionDataTask::NSURLSessionDataTask(std::shared_ptr<NSURLSession> session,
                                            std::shared_ptr<NSURLRequest> request, uint64_t identifier,
                                            DataTaskCompletion completion)
-    : NSURLSessionTask(std::move(session), std::move(request), identifier), completion_(std::move(completion)) {}
-
-void NSURLSessionDataTask::callCompletion(NSURLSessionTaskResult& result) {
-    if (completion_) completion_(result.error ? std::nullopt : std::move(result.body), result.response, result.error);
-}
+    : NSURLSessionTask(std::move(session), std::move(request), identifier, false, std::move(completion)) {}
 
 NSURLSessionDownloadTask::NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session,
                                                    std::shared_ptr<NSURLRequest> request, uint64_t identifier,
                                                    DownloadTaskCompletion completion)
-    : NSURLSessionTask(std::move(session), std::move(request), identifier), completion_(std::move(completion)) {}
-
-void NSURLSessionDownloadTask::callCompletion(NSURLSessionTaskResult& result) {
-    if (completion_) completion_(result.error ? std::nullopt : std::move(result.filePath), result.response, result.error);
-}
+    : NSURLSessionTask(std::move(session), std::move(request), identifier, true, std::move(completion)) {}
 
 // MARK: - NSURLSession
 

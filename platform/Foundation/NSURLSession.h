@@ -44,6 +44,12 @@ struct NSURLSessionTaskResult {
     static NSURLSessionTaskResult failure(NSError error) { return {std::nullopt, std::nullopt, nullptr, std::move(error)}; }
 };
 
+// What a task's completion gets: the body bytes (a data task) or the temporary file's path (a download task),
+// nothing when the transfer failed; the response; the error.
+using NSURLSessionTaskCompletion = std::function<void(std::optional<std::string> bodyOrFilePath,
+                                                      std::shared_ptr<NSURLResponse> response,
+                                                      std::optional<NSError> error)>;
+
 // One transfer. It starts on resume() and ends with exactly one call of its completion, on the
 // session's worker thread. Until then the session keeps the task and its completion alive.
 class NSURLSessionTask : public NSObject {
@@ -63,15 +69,18 @@ public:
     std::optional<NSError> error() const;
 
     // Worker side: whether the body goes to a temporary file, and the one ending of the task.
-    virtual bool writesBodyToFile() const = 0;
+    bool writesBodyToFile() const { return writesBodyToFile_; }
     void finish(NSURLSessionTaskResult result);
 
 protected:
-    NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request, uint64_t identifier);
-    virtual void callCompletion(NSURLSessionTaskResult& result) = 0;
-    virtual void releaseCompletion() = 0;
+    NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request, uint64_t identifier,
+                     bool writesBodyToFile, NSURLSessionTaskCompletion completion);
 
 private:
+    void callCompletion(NSURLSessionTaskResult& result);
+
+    const bool writesBodyToFile_;
+    NSURLSessionTaskCompletion completion_;
     mutable std::mutex mutex_;
     std::shared_ptr<NSURLSession> session_;
     std::shared_ptr<NSURLRequest> request_;
@@ -83,42 +92,23 @@ private:
     std::optional<NSError> error_;
 };
 
-using DataTaskCompletion = std::function<void(std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
-                                              std::optional<NSError> error)>;
-using DownloadTaskCompletion = std::function<void(std::optional<std::string> temporaryFilePath,
-                                                  std::shared_ptr<NSURLResponse> response,
-                                                  std::optional<NSError> error)>;
+using DataTaskCompletion = NSURLSessionTaskCompletion;
+using DownloadTaskCompletion = NSURLSessionTaskCompletion;
 
 // Delivers the body bytes: "" for an empty body, nothing only when the transfer failed.
 // HTTP error statuses are answers, not errors.
 class NSURLSessionDataTask : public NSURLSessionTask {
-public:
-    bool writesBodyToFile() const override { return false; }
-
-private:
     friend class NSURLSession;
     NSURLSessionDataTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
                          uint64_t identifier, DataTaskCompletion completion);
-    void callCompletion(NSURLSessionTaskResult& result) override;
-    void releaseCompletion() override { completion_ = nullptr; }
-
-    DataTaskCompletion completion_;
 };
 
 // Writes the body to a fresh temporary file whose path the completion gets; the file is
 // deleted once the completion returns.
 class NSURLSessionDownloadTask : public NSURLSessionTask {
-public:
-    bool writesBodyToFile() const override { return true; }
-
-private:
     friend class NSURLSession;
     NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
                              uint64_t identifier, DownloadTaskCompletion completion);
-    void callCompletion(NSURLSessionTaskResult& result) override;
-    void releaseCompletion() override { completion_ = nullptr; }
-
-    DownloadTaskCompletion completion_;
 };
 
 // Runs its tasks on one libcurl multi handle in one worker thread. Only http and https, plain

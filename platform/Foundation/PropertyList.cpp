@@ -188,7 +188,7 @@ public:
 
 private:
     void indent() { out_.append(static_cast<size_t>(level_), '\t'); }
-    void line(const char* text) {
+    void line(const std::string& text) {
         indent();
         out_ += text;
         out_ += '\n';
@@ -205,29 +205,26 @@ private:
         return true;
     }
     bool writeArray(const PlistValue::Array& array, int depth) {
-        if (array.empty()) {
-            line("<array/>");
-            return true;
-        }
-        line("<array>");
-        ++level_;
-        for (const auto& element : array)
-            if (!write(element, depth + 1)) return false;
-        --level_;
-        line("</array>");
-        return true;
+        return writeContainer("array", array, [&](const auto& element) { return write(element, depth + 1); });
     }
     bool writeDictionary(const PlistValue::Dictionary& dictionary, int depth) {
-        if (dictionary.empty()) {
-            line("<dict/>");
+        return writeContainer("dict", dictionary, [&](const auto& entry) {
+            return textElement("key", entry.first) && write(entry.second, depth + 1);
+        });
+    }
+    // "<tag/>" for an empty container, else its elements, each written by `writeElement`, one level in.
+    template <class Container, class WriteElement>
+    bool writeContainer(const std::string& tag, const Container& container, WriteElement writeElement) {
+        if (container.empty()) {
+            line("<" + tag + "/>");
             return true;
         }
-        line("<dict>");
+        line("<" + tag + ">");
         ++level_;
-        for (const auto& [key, element] : dictionary)
-            if (!textElement("key", key) || !write(element, depth + 1)) return false;
+        for (const auto& element : container)
+            if (!writeElement(element)) return false;
         --level_;
-        line("</dict>");
+        line("</" + tag + ">");
         return true;
     }
 
@@ -247,43 +244,39 @@ bool isBlank(const xmlChar* text) {
     return true;
 }
 
+// Calls `visit` for each child of `parent` but comments and processing instructions; false as soon as
+// `visit` refuses a child.
+template <class Visit>
+bool visitChildren(const xmlNode* parent, Visit visit) {
+    for (const xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type == XML_COMMENT_NODE || child->type == XML_PI_NODE) continue;
+        if (!visit(child)) return false;
+    }
+    return true;
+}
+
 // The text of an element that must hold only text; an element or an entity reference inside fails.
 std::optional<std::string> textOf(const xmlNode* element) {
     std::string text;
-    for (const xmlNode* child = element->children; child; child = child->next) {
-        switch (child->type) {
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-                if (child->content) text += reinterpret_cast<const char*>(child->content);
-                break;
-            case XML_COMMENT_NODE:
-            case XML_PI_NODE:
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
+    bool onlyText = visitChildren(element, [&](const xmlNode* child) {
+        if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) return false;
+        if (child->content) text += reinterpret_cast<const char*>(child->content);
+        return true;
+    });
+    if (!onlyText) return std::nullopt;
     return text;
 }
 
 // The element children of a container; stray text, entity references and the like fail.
 std::optional<std::vector<const xmlNode*>> elementsOf(const xmlNode* container) {
     std::vector<const xmlNode*> elements;
-    for (const xmlNode* child = container->children; child; child = child->next) {
-        switch (child->type) {
-            case XML_ELEMENT_NODE:
-                elements.push_back(child);
-                break;
-            case XML_TEXT_NODE:
-                if (!isBlank(child->content)) return std::nullopt;
-                break;
-            case XML_COMMENT_NODE:
-            case XML_PI_NODE:
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
+    bool onlyElements = visitChildren(container, [&](const xmlNode* child) {
+        if (child->type == XML_TEXT_NODE) return isBlank(child->content);
+        if (child->type != XML_ELEMENT_NODE) return false;
+        elements.push_back(child);
+        return true;
+    });
+    if (!onlyElements) return std::nullopt;
     return elements;
 }
 
@@ -355,25 +348,13 @@ struct DocumentDeleter {
 
 // ---- PlistValue ---------------------------------------------------------------------------
 
-std::optional<int64_t> PlistValue::asInteger() const {
-    if (const auto* value = std::get_if<int64_t>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<int64_t> PlistValue::asInteger() const { return copyOf<int64_t>(); }
 
-std::optional<double> PlistValue::asReal() const {
-    if (const auto* value = std::get_if<double>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<double> PlistValue::asReal() const { return copyOf<double>(); }
 
-std::optional<bool> PlistValue::asBool() const {
-    if (const auto* value = std::get_if<bool>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<bool> PlistValue::asBool() const { return copyOf<bool>(); }
 
-std::optional<NSDate> PlistValue::asDate() const {
-    if (const auto* value = std::get_if<NSDate>(&value_)) return *value;
-    return std::nullopt;
-}
+std::optional<NSDate> PlistValue::asDate() const { return copyOf<NSDate>(); }
 
 const std::string* PlistValue::asData() const {
     const auto* data = std::get_if<PlistData>(&value_);

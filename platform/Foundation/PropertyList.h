@@ -191,6 +191,13 @@ public:
     JSON toJSON() const;
 
 private:
+    // A copy of the value when it holds a T, else nothing.
+    template <class T>
+    std::optional<T> copyOf() const {
+        if (const auto* value = std::get_if<T>(&value_)) return *value;
+        return std::nullopt;
+    }
+
     std::variant<std::string, int64_t, double, bool, NSDate, PlistData, Array, Dictionary> value_;
 };
 

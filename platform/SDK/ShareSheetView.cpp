@@ -10,12 +10,9 @@
 
 namespace {
 
-constexpr double kShareMargin = 10;
-constexpr double kShareCancelGap = 8;
 constexpr double kShareHeaderHeight = 40;
 constexpr double kShareTileHeight = 92;
 constexpr double kShareGridPadding = 8;
-constexpr double kShareCancelHeight = 57;
 constexpr double kShareIconSize = 52;
 constexpr size_t kShareTilesPerRow = 4;
 
@@ -100,18 +97,19 @@ size_t ShareSheetView::rowCount() const { return (tiles_.size() + kShareTilesPer
 CGSize ShareSheetView::sizeThatFits(CGSize screenSize) const {
     double grid = static_cast<double>(rowCount()) * kShareTileHeight + 2 * kShareGridPadding;
     double group = kShareHeaderHeight + UIAlertPanelParts::kHairline + grid;
-    return {screenSize.width, group + kShareCancelGap + kShareCancelHeight + kShareMargin};
+    double cancel = UIAlertPanelParts::kSheetCancelGap + UIAlertPanelParts::kSheetButtonHeight;
+    return {screenSize.width, group + cancel + UIAlertPanelParts::kSheetMargin};
 }
 
 void ShareSheetView::layoutSubviews() {
     UIView::layoutSubviews();
-    double width = bounds().size.width - 2 * kShareMargin;
+    double width = bounds().size.width - 2 * UIAlertPanelParts::kSheetMargin;
     double grid = static_cast<double>(rowCount()) * kShareTileHeight + 2 * kShareGridPadding;
     header_->setFrame(CGRectMake(0, 0, width, kShareHeaderHeight));
     headerLabel_->setFrame(header_->bounds());
     grid_->setFrame(CGRectMake(0, kShareHeaderHeight + UIAlertPanelParts::kHairline, width, grid));
     double group = CGRectGetMaxY(grid_->frame());
-    group_->setFrame(CGRectMake(kShareMargin, 0, width, group));
+    group_->setFrame(CGRectMake(UIAlertPanelParts::kSheetMargin, 0, width, group));
     double tileWidth = std::floor(width / kShareTilesPerRow);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         double column = static_cast<double>(i % kShareTilesPerRow);
@@ -120,6 +118,6 @@ void ShareSheetView::layoutSubviews() {
             CGRectMake(column * tileWidth, kShareGridPadding + row * kShareTileHeight, tileWidth, kShareTileHeight));
         icons_[i]->setFrame(CGRectMake((tileWidth - kShareIconSize) / 2, 8, kShareIconSize, kShareIconSize));
     }
-    cancelBox_->setFrame(CGRectMake(kShareMargin, group + kShareCancelGap, width, kShareCancelHeight));
-    cancelButton_->setFrame(cancelBox_->bounds());
+    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, group + UIAlertPanelParts::kSheetCancelGap,
+                                           width);
 }

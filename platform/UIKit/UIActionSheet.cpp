@@ -8,20 +8,21 @@
 #include "UILabel.h"
 
 namespace {
-constexpr double kSheetMargin = 10;
-constexpr double kSheetCancelGap = 8;
-constexpr double kSheetButtonHeight = 57;
 constexpr double kSheetTitleInset = 14;
+const UIActionSheet::DelegateCalls kSheetDelegateCalls{
+    &UIActionSheetDelegate::willPresentActionSheet, &UIActionSheetDelegate::didPresentActionSheet,
+    &UIActionSheetDelegate::actionSheet_clickedButtonAtIndex, &UIActionSheetDelegate::actionSheet_willDismissWithButtonIndex,
+    &UIActionSheetDelegate::actionSheet_didDismissWithButtonIndex};
 }  // namespace
 
 UIActionSheet::UIActionSheet(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
                              std::optional<std::string> cancelButtonTitle,
                              std::optional<std::string> destructiveButtonTitle,
                              std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)), delegate_(std::move(delegate)) {
+    : UIButtonPanel(std::move(delegate), kSheetDelegateCalls), title_(std::move(title)) {
     if (destructiveButtonTitle) destructiveButtonIndex_ = addButtonWithTitle(*destructiveButtonTitle);
     for (auto& buttonTitle : otherButtonTitles) addButtonWithTitle(buttonTitle);
-    if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(*cancelButtonTitle);
+    if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
 }
 
 std::shared_ptr<UIActionSheet> UIActionSheet::create(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
@@ -32,71 +33,21 @@ std::shared_ptr<UIActionSheet> UIActionSheet::create(std::string title, std::wea
                                            std::move(destructiveButtonTitle), std::move(otherButtonTitles));
 }
 
-int64_t UIActionSheet::addButtonWithTitle(const std::string& title) {
-    buttonTitles_.push_back(title);
-    return static_cast<int64_t>(buttonTitles_.size()) - 1;
-}
-
-std::string UIActionSheet::buttonTitleAtIndex(int64_t index) const {
-    if (index < 0 || index >= numberOfButtons()) return "";
-    return buttonTitles_[static_cast<size_t>(index)];
-}
-
-int64_t UIActionSheet::firstOtherButtonIndex() const {
-    for (int64_t i = 0; i < numberOfButtons(); ++i) {
-        if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) return i;
-    }
-    return -1;
+bool UIActionSheet::isOtherButtonIndex(int64_t index) const {
+    return index != cancelButtonIndex() && index != destructiveButtonIndex_;
 }
 
 void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
-    if (visible_) return;
-    auto self = sharedAs<UIActionSheet>();
+    if (isVisible()) return;
     shownInView_ = view;
-    if (auto delegate = delegate_.lock()) delegate->willPresentActionSheet(*this);
-    visible_ = true;
-    buildPanel();
-    UIAlertWindow::present(self, UIAlertPlacement::Bottom);
-    if (auto delegate = delegate_.lock()) delegate->didPresentActionSheet(*this);
-}
-
-void UIActionSheet::clickButtonAtIndex(int64_t index) {
-    if (!visible_ || index < 0 || index >= numberOfButtons()) return;
-    auto keepAlive = sharedAs<UIActionSheet>();
-    if (auto delegate = delegate_.lock()) delegate->actionSheet_clickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index);
-}
-
-void UIActionSheet::dismissWithClickedButtonIndex(int64_t index, bool) {
-    if (!visible_) return;
-    auto keepAlive = sharedAs<UIActionSheet>();
-    if (auto delegate = delegate_.lock()) delegate->actionSheet_willDismissWithButtonIndex(*this, index);
-    visible_ = false;
-    UIAlertWindow::dismiss(*this);
-    if (auto delegate = delegate_.lock()) delegate->actionSheet_didDismissWithButtonIndex(*this, index);
-}
-
-std::vector<std::shared_ptr<UIActionSheet>> UIActionSheet::shownSheets() {
-    return UIAlertWindow::presentedPanelsOfKind<UIActionSheet>();
-}
-
-std::shared_ptr<UIActionSheet> UIActionSheet::topSheet() {
-    auto sheets = shownSheets();
-    return sheets.empty() ? nullptr : sheets.back();
-}
-
-void UIActionSheet::resetShownSheetsForTesting() {
-    for (auto& sheet : shownSheets()) {
-        sheet->visible_ = false;
-        UIAlertWindow::dismiss(*sheet);
-    }
+    present(UIAlertPlacement::Bottom);
 }
 
 // MARK: The panel
 
 std::shared_ptr<UIButton> UIActionSheet::makeButtonView(int64_t index) {
     std::weak_ptr<UIActionSheet> weakSelf = sharedAs<UIActionSheet>();
-    auto font = index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20);
+    auto font = index == cancelButtonIndex() ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20);
     auto color =
         index == destructiveButtonIndex_ ? UIAlertPanelParts::destructiveColor() : UIAlertPanelParts::actionColor();
     return UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, color, [weakSelf, index] {
@@ -116,7 +67,7 @@ void UIActionSheet::buildPanel() {
     group_->addSubview(header_);
     groupButtons_.clear();
     for (int64_t index = 0; index < numberOfButtons(); ++index) {
-        if (index == cancelButtonIndex_) continue;
+        if (index == cancelButtonIndex()) continue;
         groupButtons_.push_back(makeButtonView(index));
         group_->addSubview(groupButtons_.back());
     }
@@ -124,7 +75,7 @@ void UIActionSheet::buildPanel() {
     cancelButton_ = nullptr;
     if (hasCancelBox()) {
         cancelBox_ = UIAlertPanelParts::makeBox();
-        cancelButton_ = makeButtonView(cancelButtonIndex_);
+        cancelButton_ = makeButtonView(cancelButtonIndex());
         cancelBox_->addSubview(cancelButton_);
         addSubview(cancelBox_);
     }
@@ -140,32 +91,34 @@ double UIActionSheet::titleHeight(double width) const {
 double UIActionSheet::groupHeight(double width) const {
     double height = titleHeight(width);
     for (size_t i = 0; i < groupButtons_.size(); ++i)
-        height += (height > 0 ? UIAlertPanelParts::kHairline : 0) + kSheetButtonHeight;
+        height += (height > 0 ? UIAlertPanelParts::kHairline : 0) + UIAlertPanelParts::kSheetButtonHeight;
     return height;
 }
 
 CGSize UIActionSheet::sizeThatFits(CGSize screenSize) const {
-    double width = screenSize.width - 2 * kSheetMargin;
+    double width = screenSize.width - 2 * UIAlertPanelParts::kSheetMargin;
     double group = groupHeight(width);
-    double height = group + kSheetMargin;
-    if (cancelButton_) height += (group > 0 ? kSheetCancelGap : 0) + kSheetButtonHeight;
+    double height = group + UIAlertPanelParts::kSheetMargin;
+    if (cancelButton_)
+        height += (group > 0 ? UIAlertPanelParts::kSheetCancelGap : 0) + UIAlertPanelParts::kSheetButtonHeight;
     return {screenSize.width, height};
 }
 
 void UIActionSheet::layoutSubviews() {
     UIView::layoutSubviews();
     if (!group_) return;
-    double width = bounds().size.width - 2 * kSheetMargin;
+    double width = bounds().size.width - 2 * UIAlertPanelParts::kSheetMargin;
     double title = titleHeight(width);
     header_->setHidden(title == 0);
     header_->setFrame(CGRectMake(0, 0, width, title));
     titleLabel_->setFrame(
         CGRectMake(kSheetTitleInset, kSheetTitleInset, width - 2 * kSheetTitleInset, title - 2 * kSheetTitleInset));
     double group =
-        UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width, kSheetButtonHeight);
+        UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width,
+                                     UIAlertPanelParts::kSheetButtonHeight);
     group_->setHidden(group == 0);
-    group_->setFrame(CGRectMake(kSheetMargin, 0, width, group));
+    group_->setFrame(CGRectMake(UIAlertPanelParts::kSheetMargin, 0, width, group));
     if (!cancelBox_) return;
-    cancelBox_->setFrame(CGRectMake(kSheetMargin, group > 0 ? group + kSheetCancelGap : 0, width, kSheetButtonHeight));
-    cancelButton_->setFrame(CGRectMake(0, 0, width, kSheetButtonHeight));
+    double cancelTop = group > 0 ? group + UIAlertPanelParts::kSheetCancelGap : 0;
+    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, cancelTop, width);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UIView.h"
+#include "UIButtonPanel.h"
 
 class UIActionSheet;
 class UIButton;
@@ -28,7 +28,7 @@ public:
 // bottom of the dimmed screen: the title and the buttons in index order in one box (the destructive one
 // red), the cancel button in a box of its own under it. A tap on a button (clickButtonAtIndex) calls the
 // delegate's clickedButtonAtIndex, then dismisses.
-class UIActionSheet : public UIView {
+class UIActionSheet : public UIButtonPanel<UIActionSheet, UIActionSheetDelegate> {
 public:
     UIActionSheet(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
                   std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
@@ -40,46 +40,30 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
-    std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<UIActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
-
-    int64_t addButtonWithTitle(const std::string& title);
-    int64_t numberOfButtons() const { return static_cast<int64_t>(buttonTitles_.size()); }
-    std::string buttonTitleAtIndex(int64_t index) const;
-    const std::vector<std::string>& buttonTitles() const { return buttonTitles_; }
-    int64_t cancelButtonIndex() const { return cancelButtonIndex_; }
-    void setCancelButtonIndex(int64_t index) { cancelButtonIndex_ = index; }
     int64_t destructiveButtonIndex() const { return destructiveButtonIndex_; }
-    int64_t firstOtherButtonIndex() const;
-    bool isVisible() const { return visible_; }
     // The view the sheet was shown in.
     std::shared_ptr<UIView> shownInView() const { return shownInView_.lock(); }
 
     void showInView(const std::shared_ptr<UIView>& view);
-    void clickButtonAtIndex(int64_t index);
-    void dismissWithClickedButtonIndex(int64_t index, bool animated = true);
 
     CGSize sizeThatFits(CGSize screenSize) const override;
     void layoutSubviews() override;
 
     // Sheets shown and not dismissed, oldest first.
-    static std::vector<std::shared_ptr<UIActionSheet>> shownSheets();
-    static std::shared_ptr<UIActionSheet> topSheet();
-    static void resetShownSheetsForTesting();
+    static std::vector<std::shared_ptr<UIActionSheet>> shownSheets() { return shownPanels(); }
+    static std::shared_ptr<UIActionSheet> topSheet() { return topPanel(); }
+    static void resetShownSheetsForTesting() { resetShownPanels(); }
 
 private:
-    void buildPanel();
+    void buildPanel() override;
+    bool isOtherButtonIndex(int64_t index) const override;
     std::shared_ptr<UIButton> makeButtonView(int64_t index);
-    bool hasCancelBox() const { return cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons(); }
+    bool hasCancelBox() const { return cancelButtonIndex() >= 0 && cancelButtonIndex() < numberOfButtons(); }
     double titleHeight(double width) const;
     double groupHeight(double width) const;
 
     std::string title_;
-    std::weak_ptr<UIActionSheetDelegate> delegate_;
-    std::vector<std::string> buttonTitles_;
-    int64_t cancelButtonIndex_ = -1;
     int64_t destructiveButtonIndex_ = -1;
-    bool visible_ = false;
     std::weak_ptr<UIView> shownInView_;
     std::shared_ptr<UIView> group_;
     std::shared_ptr<UIView> header_;

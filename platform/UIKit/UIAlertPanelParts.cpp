@@ -65,3 +65,8 @@ double UIAlertPanelParts::stackRows(const std::vector<std::shared_ptr<UIView>>& 
     }
     return y;
 }
+
+void UIAlertPanelParts::placeSheetCancelBox(UIView& box, UIView& button, double top, double width) {
+    box.setFrame(CGRectMake(kSheetMargin, top, width, kSheetButtonHeight));
+    button.setFrame(box.bounds());
+}

@@ -19,6 +19,11 @@ class UIAlertPanelParts {
 public:
     static constexpr double kHairline = 0.5;
     static constexpr double kCornerRadius = 13;
+    // A sheet along the bottom of the screen: the margin of its boxes to the screen's sides and bottom,
+    // the gap above its cancel box and the height of its buttons.
+    static constexpr double kSheetMargin = 10;
+    static constexpr double kSheetCancelGap = 8;
+    static constexpr double kSheetButtonHeight = 57;
 
     static std::shared_ptr<UIColor> actionColor();
     static std::shared_ptr<UIColor> destructiveColor();
@@ -38,4 +43,6 @@ public:
     // Places the rows one under the other from `top`, `height` each, the full width of the box, a hairline
     // apart (and a hairline below what is above when `top` > 0); returns the bottom of the last.
     static double stackRows(const std::vector<std::shared_ptr<UIView>>& rows, double top, double width, double height);
+    // Places a sheet's cancel box at `top`, `width` wide inside the sheet's margins, its button filling it.
+    static void placeSheetCancelBox(UIView& box, UIView& button, double top, double width);
 };

@@ -17,11 +17,16 @@ constexpr double kAlertTextTop = 20;
 constexpr double kAlertTextBottom = 20;
 constexpr double kAlertTitleToMessage = 4;
 constexpr double kAlertButtonHeight = 44;
+const UIAlertView::DelegateCalls kAlertDelegateCalls{
+    &UIAlertViewDelegate::willPresentAlertView, &UIAlertViewDelegate::didPresentAlertView,
+    &UIAlertViewDelegate::alertView_clickedButtonAtIndex, &UIAlertViewDelegate::alertView_willDismissWithButtonIndex,
+    &UIAlertViewDelegate::alertView_didDismissWithButtonIndex};
 }  // namespace
+
 UIAlertView::UIAlertView(std::string title, std::string message, std::weak_ptr<UIAlertViewDelegate> delegate,
                          std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
-    if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(*cancelButtonTitle);
+    : UIButtonPanel(std::move(delegate), kAlertDelegateCalls), title_(std::move(title)), message_(std::move(message)) {
+    if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
     for (auto& buttonTitle : otherButtonTitles) addButtonWithTitle(buttonTitle);
 }
 
@@ -33,74 +38,17 @@ std::shared_ptr<UIAlertView> UIAlertView::create(std::string title, std::string 
                                          std::move(cancelButtonTitle), std::move(otherButtonTitles));
 }
 
-int64_t UIAlertView::addButtonWithTitle(const std::string& title) {
-    buttonTitles_.push_back(title);
-    return static_cast<int64_t>(buttonTitles_.size()) - 1;
-}
-
-std::string UIAlertView::buttonTitleAtIndex(int64_t index) const {
-    if (index < 0 || index >= numberOfButtons()) return "";
-    return buttonTitles_[static_cast<size_t>(index)];
-}
-
-int64_t UIAlertView::firstOtherButtonIndex() const {
-    for (int64_t i = 0; i < numberOfButtons(); ++i) {
-        if (i != cancelButtonIndex_) return i;
-    }
-    return -1;
-}
-
-void UIAlertView::show() {
-    if (visible_) return;
-    auto self = sharedAs<UIAlertView>();
-    if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
-    visible_ = true;
-    buildPanel();
-    UIAlertWindow::present(self, UIAlertPlacement::Centred);
-    if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(*this);
-}
-
-void UIAlertView::clickButtonAtIndex(int64_t index) {
-    if (!visible_ || index < 0 || index >= numberOfButtons()) return;
-    auto keepAlive = sharedAs<UIAlertView>();
-    if (auto delegate = delegate_.lock()) delegate->alertView_clickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index);
-}
-
-void UIAlertView::dismissWithClickedButtonIndex(int64_t index, bool) {
-    if (!visible_) return;
-    auto keepAlive = sharedAs<UIAlertView>();
-    if (auto delegate = delegate_.lock()) delegate->alertView_willDismissWithButtonIndex(*this, index);
-    visible_ = false;
-    UIAlertWindow::dismiss(*this);
-    if (auto delegate = delegate_.lock()) delegate->alertView_didDismissWithButtonIndex(*this, index);
-}
-
-std::vector<std::shared_ptr<UIAlertView>> UIAlertView::shownAlerts() {
-    return UIAlertWindow::presentedPanelsOfKind<UIAlertView>();
-}
-
-std::shared_ptr<UIAlertView> UIAlertView::topAlert() {
-    auto alerts = shownAlerts();
-    return alerts.empty() ? nullptr : alerts.back();
-}
-
-void UIAlertView::resetShownAlertsForTesting() {
-    for (auto& alert : shownAlerts()) {
-        alert->visible_ = false;
-        UIAlertWindow::dismiss(*alert);
-    }
-}
+void UIAlertView::show() { present(UIAlertPlacement::Centred); }
 
 // MARK: The panel
 
 std::vector<int64_t> UIAlertView::displayOrder() const {
     std::vector<int64_t> order;
     for (int64_t i = 0; i < numberOfButtons(); ++i) {
-        if (i != cancelButtonIndex_ || numberOfButtons() == 2) order.push_back(i);
+        if (i != cancelButtonIndex() || numberOfButtons() == 2) order.push_back(i);
     }
-    if (numberOfButtons() != 2 && cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons())
-        order.push_back(cancelButtonIndex_);
+    if (numberOfButtons() != 2 && cancelButtonIndex() >= 0 && cancelButtonIndex() < numberOfButtons())
+        order.push_back(cancelButtonIndex());
     return order;
 }
 
@@ -118,7 +66,7 @@ void UIAlertView::buildPanel() {
     buttonViews_.clear();
     std::weak_ptr<UIAlertView> weakSelf = sharedAs<UIAlertView>();
     for (int64_t index : displayOrder()) {
-        auto font = index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17);
+        auto font = index == cancelButtonIndex() ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17);
         auto button = UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, UIAlertPanelParts::actionColor(),
                                                     [weakSelf, index] {
                                                         if (auto alert = weakSelf.lock())

@@ -8,4 +8,8 @@ public:
 
     CGRect imageRectForContentRect(CGRect contentRect) const override;
     CGRect titleRectForContentRect(CGRect contentRect) const override;
+
+private:
+    // The top of the image-over-title block centred in `contentHeight`.
+    double stackTop(double contentHeight) const;
 };

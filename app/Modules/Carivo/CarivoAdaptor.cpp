@@ -8,7 +8,6 @@
 #include "Modules/Carivo/CarivoCommonCell.h"
 #include "Modules/Carivo/CarivoCommonCellModel.h"
 #include "Modules/Carivo/CarivoViewModel.h"
-#include "Modules/Carivo/ListIndex.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ std::shared_ptr<UITableViewCell> plainCell() { return std::make_shared<UITableVi
 }  // namespace
 
 CarivoAdaptor::CarivoAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CarivoViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
+    : SectionedTableSource(kSectionHeaderHeight, kSectionFooterHeight), tableView_(tableView), viewModel_(viewModel) {}
 
 std::shared_ptr<CarivoAdaptor> CarivoAdaptor::create(const std::shared_ptr<UITableView>& tableView,
                                                      const std::shared_ptr<CarivoViewModel>& viewModel) {
@@ -41,21 +40,10 @@ void CarivoAdaptor::refreshTable() {
     if (auto table = tableView_.lock()) table->reloadData();
 }
 
-std::shared_ptr<NSObject> CarivoAdaptor::rowAt(const NSIndexPath& indexPath) const {
+const std::vector<SectionedTableSource::Section>& CarivoAdaptor::tableSections() const {
+    static const std::vector<Section> none;
     auto model = viewModel_.lock();
-    if (!model || !isValidIndex(model->sections.size(), indexPath.section)) return nullptr;
-    return elementAtIndex(model->sections[static_cast<size_t>(indexPath.section)], indexPath.row);
-}
-
-int64_t CarivoAdaptor::numberOfSectionsInTableView(UITableView&) {
-    auto model = viewModel_.lock();
-    return model ? static_cast<int64_t>(model->sections.size()) : 0;
-}
-
-int64_t CarivoAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
-    auto model = viewModel_.lock();
-    if (!model || !isValidIndex(model->sections.size(), section)) return 0;
-    return static_cast<int64_t>(model->sections[static_cast<size_t>(section)].size());
+    return model ? model->sections : none;
 }
 
 std::shared_ptr<UITableViewCell> CarivoAdaptor::cellForRowAtIndexPath(UITableView& tableView,
@@ -91,12 +79,7 @@ std::optional<double> CarivoAdaptor::heightForRowAtIndexPath(UITableView&, const
     return 0.0;
 }
 
-std::optional<double> CarivoAdaptor::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }
-
-std::optional<double> CarivoAdaptor::heightForFooterInSection(UITableView&, int64_t) { return kSectionFooterHeight; }
-
-void CarivoAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    auto menu = std::dynamic_pointer_cast<CarivoCommonCellModel>(rowAt(indexPath));
+void CarivoAdaptor::rowWasSelected(const std::shared_ptr<NSObject>& row) {
+    auto menu = std::dynamic_pointer_cast<CarivoCommonCellModel>(row);
     if (menu && menu->clickCallBack) menu->clickCallBack();
 }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "Common/SectionedTableSource.h"
 #include "Foundation/NSObject.h"
-#include "UIKit/UITableView.h"
 
 class CarivoAdaptorDelegate;
 class CarivoViewModel;
@@ -13,7 +13,7 @@ class ProjectCategoryItem;
 // Data source and delegate of the Carivo tab's table: one table section per section of the view model,
 // read at every call. Category rows report taps on their buttons to the delegate; menu rows run their own
 // action when selected. The screen owns the table, the view model and the adaptor.
-class CarivoAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+class CarivoAdaptor : public NSObject, public SectionedTableSource {
 public:
     static constexpr double kSectionHeaderHeight = 10;
     static constexpr double kSectionFooterHeight = 0.1;
@@ -28,18 +28,14 @@ public:
 
     void refreshTable();
 
-    int64_t numberOfSectionsInTableView(UITableView& tableView) override;
-    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(UITableView& tableView, int64_t section) override;
-    std::optional<double> heightForFooterInSection(UITableView& tableView, int64_t section) override;
-    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:
     void prepareTable(UITableView& tableView);
-    // The row model at the index path; nullptr when either index is out of range.
-    std::shared_ptr<NSObject> rowAt(const NSIndexPath& indexPath) const;
+    // The view model's sections; none once the view model is gone.
+    const std::vector<Section>& tableSections() const override;
+    void rowWasSelected(const std::shared_ptr<NSObject>& row) override;
     void reportCategory(const std::shared_ptr<ProjectCategoryItem>& category);
 
     std::weak_ptr<CarivoAdaptorDelegate> delegate_;

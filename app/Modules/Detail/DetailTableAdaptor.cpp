@@ -51,9 +51,7 @@ std::shared_ptr<DetailTableAdaptor> DetailTableAdaptor::create(const std::shared
 
 void DetailTableAdaptor::prepareTable(const std::shared_ptr<UITableView>& tableView) {
     contentRows_ = std::make_unique<DetailContentRows>(*tableView);
-    UIEdgeInsets inset = tableView->contentInset();
-    inset.bottom = kBottomInset;
-    tableView->setContentInset(inset);
+    setBottomContentInset(*tableView, kBottomInset);
     auto self = sharedAs<DetailTableAdaptor>();
     tableView->setDataSource(self);
     tableView->setDelegate(self);
@@ -68,13 +66,7 @@ void DetailTableAdaptor::refreshTable(float width) {
     const double height = headerHeight(width);
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
 
-    auto carousel = PagingCarousel::create(header->bounds());
-    header->addSubview(carousel);
-    carousel->setType(0);
-    carousel->setPagingEnabled(true);
-    auto self = sharedAs<DetailTableAdaptor>();
-    carousel->setDataSource(self);
-    carousel->setDelegate(self);
+    auto carousel = addBanner(*header, sharedAs<DetailTableAdaptor>());
     carousel_ = carousel;
     table->setTableHeaderView(header);
 
@@ -228,10 +220,6 @@ std::shared_ptr<UIView> DetailTableAdaptor::carouselViewForItemAtIndex(PagingCar
     if (model && index >= 0 && static_cast<uint64_t>(index) < model->images.size())
         picture->setRequestor(XPImageViewRequestor::create(model->images[static_cast<size_t>(index)]));
     return picture;
-}
-
-double DetailTableAdaptor::carouselValueForOption(PagingCarousel&, PagingCarouselOption option, double defaultValue) {
-    return option == PagingCarouselOption::Wrap ? 1.0 : defaultValue;
 }
 
 void DetailTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t) {}

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "Common/Views/BannerCarouselSource.h"
 #include "Foundation/NSObject.h"
-#include "SDK/PagingCarousel.h"
 #include "UIKit/UITableView.h"
 
 class CustomPageControl;
@@ -19,8 +19,7 @@ class DetailViewModel;
 class DetailTableAdaptor : public NSObject,
                            public UITableViewDataSource,
                            public UITableViewDelegate,
-                           public PagingCarouselDataSource,
-                           public PagingCarouselDelegate {
+                           public BannerCarouselSource {
 public:
     static constexpr double kBottomInset = 50;
     static constexpr double kPageDotsHeight = 20;
@@ -55,7 +54,6 @@ public:
     int64_t numberOfItemsInCarousel(PagingCarousel& carousel) override;
     std::shared_ptr<UIView> carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                        std::shared_ptr<UIView> reusingView) override;
-    double carouselValueForOption(PagingCarousel& carousel, PagingCarouselOption option, double defaultValue) override;
     void carouselDidSelectItemAtIndex(PagingCarousel& carousel, int64_t index) override;
     void carouselCurrentItemIndexDidChange(PagingCarousel& carousel) override;
 

@@ -127,9 +127,7 @@ void DonateViewController::showPaymentConfig(const PaymentConfigureModel& config
     registerProjectCellNibOnTable(*table, ProjectCell::kReuseIdentifier);
     table->registerNib(UINib::nibWithName(DonateCountCell::kNibName, NSBundle::mainBundle()),
                        DonateCountCell::kReuseIdentifier);
-    UIEdgeInsets insets = table->contentInset();
-    insets.bottom = kPayBarHeight;
-    table->setContentInset(insets);
+    setBottomContentInset(*table, kPayBarHeight);
     auto screen = sharedAs<DonateViewController>();
     table->setDataSource(screen);
     table->setDelegate(screen);

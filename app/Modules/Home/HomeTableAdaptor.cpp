@@ -72,13 +72,7 @@ std::shared_ptr<UIView> HomeTableAdaptor::makeBannerHeader(double width) {
     const double height = HomeTopView::heightFromWidth(width);
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
 
-    auto banner = PagingCarousel::create(header->bounds());
-    header->addSubview(banner);
-    banner->setType(0);
-    banner->setPagingEnabled(true);
-    auto self = sharedAs<HomeTableAdaptor>();
-    banner->setDataSource(self);
-    banner->setDelegate(self);
+    auto banner = addBanner(*header, sharedAs<HomeTableAdaptor>());
     banner->reloadData();
     carousel_ = banner;
 
@@ -155,10 +149,6 @@ std::shared_ptr<UIView> HomeTableAdaptor::carouselViewForItemAtIndex(PagingCarou
     auto itemView = HomeTopView::create(carousel.bounds());
     if (isTopItem(index)) itemView->configureView(viewModel_.lock()->topViewModels[static_cast<size_t>(index)]);
     return itemView;
-}
-
-double HomeTableAdaptor::carouselValueForOption(PagingCarousel&, PagingCarouselOption option, double defaultValue) {
-    return option == PagingCarouselOption::Wrap ? 1.0 : defaultValue;
 }
 
 void HomeTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t index) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "Common/Views/BannerCarouselSource.h"
 #include "Foundation/NSObject.h"
-#include "SDK/PagingCarousel.h"
 #include "UIKit/UITableView.h"
 
 class CustomPageControl;
@@ -20,8 +20,7 @@ class UILabel;
 class HomeTableAdaptor : public NSObject,
                          public UITableViewDataSource,
                          public UITableViewDelegate,
-                         public PagingCarouselDataSource,
-                         public PagingCarouselDelegate {
+                         public BannerCarouselSource {
 public:
     using ProjectClickCallBack = std::function<void(const std::shared_ptr<ProjectItem>& project)>;
 
@@ -55,8 +54,6 @@ public:
     int64_t numberOfItemsInCarousel(PagingCarousel& carousel) override;
     std::shared_ptr<UIView> carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                        std::shared_ptr<UIView> reusingView) override;
-    // The banner wraps around; other options keep their defaults.
-    double carouselValueForOption(PagingCarousel& carousel, PagingCarouselOption option, double defaultValue) override;
     void carouselDidSelectItemAtIndex(PagingCarousel& carousel, int64_t index) override;
     // Moves the page dot and the title to the current item.
     void carouselCurrentItemIndexDidChange(PagingCarousel& carousel) override;

@@ -44,6 +44,8 @@ constexpr double kSectionFooterHeight = 0.1;
 
 }  // namespace
 
+MyViewController::MyViewController() : SectionedTableSource(kMySectionHeaderHeight, kSectionFooterHeight) {}
+
 MyViewController::~MyViewController() {
     for (const auto* name : kObservedNotifications) removeNotification(*name);
 }
@@ -121,20 +123,6 @@ void MyViewController::shareApp() {
 
 // --- Table ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<NSObject> MyViewController::rowAt(const NSIndexPath& indexPath) const {
-    if (indexPath.section < 0 || static_cast<uint64_t>(indexPath.section) >= sections_.size()) return nullptr;
-    const Section& section = sections_[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<uint64_t>(indexPath.row) >= section.size()) return nullptr;
-    return section[static_cast<size_t>(indexPath.row)];
-}
-
-int64_t MyViewController::numberOfSectionsInTableView(UITableView&) { return static_cast<int64_t>(sections_.size()); }
-
-int64_t MyViewController::numberOfRowsInSection(UITableView&, int64_t section) {
-    if (section < 0 || static_cast<uint64_t>(section) >= sections_.size()) return 0;
-    return static_cast<int64_t>(sections_[static_cast<size_t>(section)].size());
-}
-
 std::shared_ptr<UITableViewCell> MyViewController::cellForRowAtIndexPath(UITableView& tableView,
                                                                          const NSIndexPath& indexPath) {
     auto row = rowAt(indexPath);
@@ -166,13 +154,7 @@ std::optional<double> MyViewController::heightForRowAtIndexPath(UITableView&, co
     return 0.0;
 }
 
-std::optional<double> MyViewController::heightForHeaderInSection(UITableView&, int64_t) { return kMySectionHeaderHeight; }
-
-std::optional<double> MyViewController::heightForFooterInSection(UITableView&, int64_t) { return kSectionFooterHeight; }
-
-void MyViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    auto row = rowAt(indexPath);
+void MyViewController::rowWasSelected(const std::shared_ptr<NSObject>& row) {
     if (auto login = std::dynamic_pointer_cast<MyLoginCellModel>(row)) {
         if (auto action = login->action) action();
     } else if (auto user = std::dynamic_pointer_cast<MyUserInfoCellModel>(row)) {

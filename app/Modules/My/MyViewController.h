@@ -3,17 +3,17 @@
 #include <vector>
 
 #include "Common/BaseViewController.h"
-#include "UIKit/UITableView.h"
+#include "Common/SectionedTableSource.h"
 
 // The "我的" tab: the login row (nobody logged in) or the user's own row, then "我的关注", "我支持过的项目",
 // and "设置" with "推荐给朋友". The rows are rebuilt whenever the screen appears and when the login
 // state, the avatar or the nickname changes. Made by the "Main" storyboard scene "MyViewController",
 // whose view builder connects `tableView` and registers the three prototype cells.
-class MyViewController : public BaseViewController, public UITableViewDataSource, public UITableViewDelegate {
+class MyViewController : public BaseViewController, public SectionedTableSource {
 public:
     static constexpr const char* kSceneIdentifier = "MyViewController";
-    using Section = std::vector<std::shared_ptr<NSObject>>;
 
+    MyViewController();
     ~MyViewController() override;
 
     // Observes the three notifications (the scene's creation path).
@@ -35,16 +35,12 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
     void setTableView(const std::shared_ptr<UITableView>& tableView) { tableView_ = tableView; }
 
-    int64_t numberOfSectionsInTableView(UITableView& tableView) override;
-    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(UITableView& tableView, int64_t section) override;
-    std::optional<double> heightForFooterInSection(UITableView& tableView, int64_t section) override;
-    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:
-    std::shared_ptr<NSObject> rowAt(const NSIndexPath& indexPath) const;
+    const std::vector<Section>& tableSections() const override { return sections_; }
+    void rowWasSelected(const std::shared_ptr<NSObject>& row) override;
     std::shared_ptr<NSObject> makeFirstRow();
     // Opens the list at once for a logged-in user, else the login screen first (without the back
     // animation) and the list after a successful login.
