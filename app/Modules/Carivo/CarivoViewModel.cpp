@@ -90,7 +90,7 @@ void CarivoViewModel::appendMenuSections() {
                                                     PageJumpManager::goToWeb(&vc, AppConst::aboutMeURLString());
                                                 })),
         std::make_shared<CarivoCommonCellModel>("carivo4.png", "合作组织", "", openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::gotoCooperateOrg(&vc);
+                                                    PageJumpManager::goToCooperateOrg(&vc);
                                                 })),
     });
 }

@@ -234,4 +234,4 @@ std::optional<bool> CategoryHomeViewController::searchBarShouldBeginEditing(UISe
     return false;
 }
 
-void CategoryHomeViewController::searchBtnClick() { PageJumpManager::gotoSearchVC(this); }
+void CategoryHomeViewController::searchBtnClick() { PageJumpManager::goToSearchVC(this); }
