@@ -42,18 +42,18 @@ void CarivoAdaptor::refreshTable() {
 }
 
 std::shared_ptr<NSObject> CarivoAdaptor::rowAt(const NSIndexPath& indexPath) const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !isValidIndex(model->sections.size(), indexPath.section)) return nullptr;
     return elementAtIndex(model->sections[static_cast<size_t>(indexPath.section)], indexPath.row);
 }
 
 int64_t CarivoAdaptor::numberOfSectionsInTableView(UITableView&) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? static_cast<int64_t>(model->sections.size()) : 0;
 }
 
 int64_t CarivoAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !isValidIndex(model->sections.size(), section)) return 0;
     return static_cast<int64_t>(model->sections[static_cast<size_t>(section)].size());
 }
