@@ -13,6 +13,7 @@
 #include "Common/UserManager.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Donate/PayManager.h"
 #include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/KeyboardManager.h"
@@ -69,16 +70,12 @@ void AppDelegate::configureServices() {
 
 void AppDelegate::fetchCategories() {
     auto request = std::make_shared<CategoryListRequest>();
-    std::weak_ptr<AppDelegate> weakSelf = sharedAs<AppDelegate>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (weakSelf.expired()) return;
+    request->setSuccessCallBack(weakBind(this, [](AppDelegate&, const JSON& answer) {
         auto model = std::make_shared<ProjectCategoryListModel>();
         model->parseWithJsonObject(answer);  // stores the list for the project screens
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (weakSelf.expired()) return;
-        ScreenOverlays::showMessage("类别解析错误");
-    });
+    }));
+    request->setFailureCallBack(
+        weakBind(this, [](AppDelegate&, const NSError&) { ScreenOverlays::showMessage("类别解析错误"); }));
     request->sendRequest();
 }
 

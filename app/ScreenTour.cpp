@@ -125,7 +125,7 @@ void visitProjectTab(Tour& tour, RootViewController& root, const std::shared_ptr
     tour.show(window, "project-list-page-2");
     if (list) printShownRows(*list->tableView());
 
-    PageJumpManager::gotoSearchVC(projects.get());
+    PageJumpManager::goToSearchVC(projects.get());
     if (auto searchScreen = topAs<SearchViewController>(projects->navigationController())) {
         search(*searchScreen, "助学");
         tour.show(window, "search-results");
@@ -295,7 +295,7 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
         if (tour.host().tapRowShowing(window, "更改密码")) tour.show(window, "password-change");
         back();
     }
-    PageJumpManager::gotoUserInfoUpdate(navigation->topViewController().get());
+    PageJumpManager::goToUserInfoUpdate(navigation->topViewController().get());
     auto profile = topAs<UserInfoUpdateViewController>(navigation);
     tour.show(window, "profile");
     if (!profile) return;
@@ -307,7 +307,7 @@ void visitUserCentre(Tour& tour, RootViewController& root, const std::shared_ptr
         tour.settle();
         tour.host().advance(2);  // the toast of the change goes
     }
-    PageJumpManager::gotoUserNameUpdate(profile.get());
+    PageJumpManager::goToUserNameUpdate(profile.get());
     tour.show(window, "nickname");
     navigation->popViewControllerAnimated(false);
     profile->showDateView();

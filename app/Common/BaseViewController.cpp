@@ -2,6 +2,7 @@
 
 #include "AppTheme.h"
 #include "Foundation/Check.h"
+#include "Foundation/WeakBind.h"
 #include "ScreenOverlays.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationItem.h"
@@ -32,13 +33,7 @@ void BaseViewController::addNotification(const std::string& name, NotificationAc
     auto self = std::dynamic_pointer_cast<BaseViewController>(weak_from_this().lock());
     CARIVO_CHECK(self, "addNotification needs a screen owned by a shared_ptr");
     if (!action) return;
-    std::weak_ptr<BaseViewController> weakSelf = self;
-    NSNotificationCenter::defaultCenter().addObserver(
-        self, name,
-        [weakSelf, action = std::move(action)](const NSNotification& notification) {
-            if (auto screen = weakSelf.lock()) action(*screen, notification);
-        },
-        object);
+    NSNotificationCenter::defaultCenter().addObserver(self, name, weakBind(self, std::move(action)), object);
 }
 
 void BaseViewController::removeNotification(const std::string& name, const std::shared_ptr<NSObject>&) {

@@ -28,7 +28,7 @@ public:
     // The web screen showing the address.
     static void goToWeb(UIViewController* vc, const std::string& urlString);
     // A new search screen.
-    static void gotoSearchVC(UIViewController* vc);
+    static void goToSearchVC(UIViewController* vc);
     // The project list of the category, titled with its title and sorted by "NEW_ARRIVAL".
     static void goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category);
     // The login screen with the hand-back: leaves animated per backAnimated after a successful login,
@@ -57,15 +57,15 @@ public:
     // The supported projects, from the nib "MyDonatedProjectViewController".
     static void goToMyDonatedProject(UIViewController* vc);
     // The settings screen.
-    static void gotoSetting(UIViewController* vc);
+    static void goToSetting(UIViewController* vc);
     // The password change screen.
     static void goToChangePwd(UIViewController* vc);
     // The signed-in user's profile screen (avatar, nickname, gender, birthday).
-    static void gotoUserInfoUpdate(UIViewController* vc);
+    static void goToUserInfoUpdate(UIViewController* vc);
     // The nickname editor.
-    static void gotoUserNameUpdate(UIViewController* vc);
+    static void goToUserNameUpdate(UIViewController* vc);
     // The cooperating organizations, "合作组织" (implemented in Modules/Carivo).
-    static void gotoCooperateOrg(UIViewController* vc);
+    static void goToCooperateOrg(UIViewController* vc);
     // The organization's screen with its funds and description (implemented in Modules/Carivo).
     static void goToOrganization(UIViewController* vc, const std::string& organizationId);
     // The fund's screen (implemented in Modules/Carivo).

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "AppTheme.h"
+#include "Foundation/WeakBind.h"
 #include "RetryableScreen.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIActivityIndicatorView.h"
@@ -156,13 +157,11 @@ void ScreenOverlays::requestError(UIViewController& controller) {
     auto label = makeRequestErrorLabel();
     errorView->addSubview(label);
 
-    std::weak_ptr<UIViewController> weakScreen = controller.weakAs<UIViewController>();
-    errorView->addTarget(
-        [weakScreen](UIControl&) {
-            auto screen = weakScreen.lock();
-            if (auto retryable = dynamic_cast<RetryableScreen*>(screen.get())) retryable->retryRequest();
-        },
-        UIControlEventTouchUpInside);
+    errorView->addTarget(weakBind(&controller,
+                                  [](UIViewController& screen, UIControl&) {
+                                      if (auto* retryable = dynamic_cast<RetryableScreen*>(&screen)) retryable->retryRequest();
+                                  }),
+                         UIControlEventTouchUpInside);
 
     Layout::pinEdgesToSuperview(errorView);
     Layout::pinEdgesToSuperview(label);

@@ -364,6 +364,7 @@ bool Solver::resolve(ViewTask& task, Axis axis, bool allowPartial, bool allowInt
         }
     }
     if (!min) min = valueOfPart(task.frame, axis, Part::Min);
+    CARIVO_CHECK(std::isfinite(*min) && std::isfinite(*size), "a constraint places a view at no finite position or size");
     if (axis == Horizontal) {
         task.frame.origin.x = *min;
         task.frame.size.width = *size;

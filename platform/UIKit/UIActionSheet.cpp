@@ -1,5 +1,6 @@
 #include "UIActionSheet.h"
 
+#include "Foundation/WeakBind.h"
 #include "UIAlertPanelParts.h"
 #include "UIAlertWindow.h"
 #include "UIButton.h"
@@ -46,13 +47,11 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
 // MARK: The panel
 
 std::shared_ptr<UIButton> UIActionSheet::makeButtonView(int64_t index) {
-    std::weak_ptr<UIActionSheet> weakSelf = sharedAs<UIActionSheet>();
     auto font = index == cancelButtonIndex() ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20);
     auto color =
         index == destructiveButtonIndex_ ? UIAlertPanelParts::destructiveColor() : UIAlertPanelParts::actionColor();
-    return UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, color, [weakSelf, index] {
-        if (auto sheet = weakSelf.lock()) sheet->clickButtonAtIndex(index);
-    });
+    return UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, color,
+                                         weakBind(this, [index](UIActionSheet& sheet) { sheet.clickButtonAtIndex(index); }));
 }
 
 void UIActionSheet::buildPanel() {

@@ -9,6 +9,7 @@
 
 #include "DocumentPreviewController.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/WeakBind.h"
 #include "UINavigationController.h"
 
 namespace {
@@ -72,10 +73,8 @@ bool UIDocumentInteractionController::presentPreviewAnimated(bool animated) {
 }
 
 void UIDocumentInteractionController::presentPreviewScreen(UIViewController& presenter, bool animated) {
-    std::weak_ptr<UIDocumentInteractionController> weakSelf = sharedAs<UIDocumentInteractionController>();
-    auto preview = std::make_shared<DocumentPreviewController>(url_->path(), [weakSelf] {
-        if (auto self = weakSelf.lock()) self->dismissPreviewAnimated(true);
-    });
+    auto preview = std::make_shared<DocumentPreviewController>(
+        url_->path(), weakBind(this, [](UIDocumentInteractionController& self) { self.dismissPreviewAnimated(true); }));
     auto screen = UINavigationController::initWithRootViewController(preview);
     presenter.presentViewController(screen, animated);
     if (screen->presentingViewController()) previewScreen_ = screen;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Foundation/Numbers.h"
+#include "Foundation/WeakBind.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -154,19 +155,14 @@ std::shared_ptr<UIView> UIImagePickerController::makeTopBar(double width) {
     auto cancelButton = UIButton::create(CGRectMake(std::max(0.0, width - 70), 20, 60, 44));
     cancelButton->setTitle(std::string("取消"), UIControlStateNormal);
     cancelButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    std::weak_ptr<UIImagePickerController> weakSelf = weakAs<UIImagePickerController>();
-    cancelButton->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->cancel();
-        },
-        UIControlEventTouchUpInside);
+    cancelButton->addTarget(weakBind(this, [](UIImagePickerController& self, UIControl&) { self.cancel(); }),
+                            UIControlEventTouchUpInside);
     bar->addSubview(cancelButton);
     return bar;
 }
 
 void UIImagePickerController::addLibraryTiles(const std::shared_ptr<UIView>& root, CGRect area) {
     const double side = std::max(0.0, (area.size.width - kTileSpacing * (kTilesPerRow + 1)) / kTilesPerRow);
-    std::weak_ptr<UIImagePickerController> weakSelf = weakAs<UIImagePickerController>();
     const auto images = libraryImages();
     for (size_t index = 0; index < images.size(); ++index) {
         const auto column = static_cast<double>(index % kTilesPerRow);
@@ -177,11 +173,9 @@ void UIImagePickerController::addLibraryTiles(const std::shared_ptr<UIView>& roo
             tile->setBackgroundImage(croppedImage(*images[index], largestCentredSquare(*images[index])),
                                      UIControlStateNormal);
         }
-        tile->addTarget(
-            [weakSelf, image = images[index]](UIControl&) {
-                if (auto self = weakSelf.lock()) self->pickImage(image);
-            },
-            UIControlEventTouchUpInside);
+        tile->addTarget(weakBind(this, [image = images[index]](UIImagePickerController& self,
+                                                                UIControl&) { self.pickImage(image); }),
+                        UIControlEventTouchUpInside);
         root->addSubview(tile);
     }
 }
@@ -200,11 +194,7 @@ void UIImagePickerController::addViewfinder(const std::shared_ptr<UIView>& root,
     shutter->setCornerRadius(kShutterSide / 2);
     shutter->setTitle(std::string("拍照"), UIControlStateNormal);
     shutter->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
-    std::weak_ptr<UIImagePickerController> weakSelf = weakAs<UIImagePickerController>();
-    shutter->addTarget(
-        [weakSelf, scene](UIControl&) {
-            if (auto self = weakSelf.lock()) self->pickImage(scene);
-        },
-        UIControlEventTouchUpInside);
+    shutter->addTarget(weakBind(this, [scene](UIImagePickerController& self, UIControl&) { self.pickImage(scene); }),
+                       UIControlEventTouchUpInside);
     root->addSubview(shutter);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/WeakBind.h"
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
 #include "UIScreen.h"
@@ -33,10 +34,8 @@ std::shared_ptr<UIViewController> UINavigationController::visibleViewController(
 std::shared_ptr<UINavigationBar> UINavigationController::navigationBar() {
     if (!navigationBar_) {
         navigationBar_ = std::make_shared<UINavigationBar>(CGRectMake(0, 0, containerBounds().size.width, UINavigationBarTotalHeight));
-        std::weak_ptr<UINavigationController> weakSelf = sharedAs<UINavigationController>();
-        navigationBar_->setBackAction([weakSelf] {
-            if (auto self = weakSelf.lock()) self->popViewControllerAnimated(true);
-        });
+        navigationBar_->setBackAction(
+            weakBind(this, [](UINavigationController& self) { self.popViewControllerAnimated(true); }));
         refreshBars();
     }
     return navigationBar_;

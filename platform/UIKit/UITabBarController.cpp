@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/WeakBind.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITabBar.h"
@@ -14,10 +15,7 @@ std::shared_ptr<UITabBar> UITabBarController::tabBar() {
     if (!tabBar_) {
         tabBar_ = std::make_shared<UITabBar>(CGRectMake(0, containerBounds().size.height - UITabBarHeight,
                                                         containerBounds().size.width, UITabBarHeight));
-        std::weak_ptr<UITabBarController> weakSelf = sharedAs<UITabBarController>();
-        tabBar_->setTapHandler([weakSelf](size_t index) {
-            if (auto self = weakSelf.lock()) self->tapTab(index);
-        });
+        tabBar_->setTapHandler(weakBind(this, &UITabBarController::tapTab));
         updateTabBar();
     }
     return tabBar_;

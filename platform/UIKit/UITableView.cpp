@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/Check.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
@@ -338,6 +339,8 @@ void UITableView::updateSectionViews(double top, double bottom) {
 void UITableView::reloadSections(const std::vector<int64_t>& sections, UITableViewRowAnimation animation) {
     sectionReloads_.push_back(SectionReload{sections, animation});
     if (needsReload_) return;
+    for (int64_t section : sections)
+        CARIVO_CHECK(section >= 0 && section < numberOfSections(), "reloading a section the table does not have");
     auto keepAlive = weak_from_this().lock();
     for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
         if (std::find(sections.begin(), sections.end(), it->first.section) == sections.end()) {
@@ -362,6 +365,7 @@ void UITableView::reloadSections(const std::vector<int64_t>& sections, UITableVi
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
     rowReloads_.push_back(RowChange{indexPaths, animation});
     if (needsReload_) return;
+    for (const auto& indexPath : indexPaths) CARIVO_CHECK(isValid(indexPath), "reloading a row the table does not have");
     auto keepAlive = weak_from_this().lock();
     for (const auto& indexPath : indexPaths) {
         auto it = visibleCells_.find(indexPath);
@@ -395,21 +399,17 @@ void UITableView::shiftSelection(const std::vector<NSIndexPath>& indexPaths, boo
 void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
     rowInsertions_.push_back(RowChange{indexPaths, animation});
     shiftSelection(indexPaths, true);
-    if (updateDepth_ == 0 && !needsReload_) {
-        removeAllVisible();
-        computeMetrics();
-        tile();
-    }
+    pendingInsertions_.insert(pendingInsertions_.end(), indexPaths.begin(), indexPaths.end());
+    if (updateDepth_ == 0) applyRowChanges();
 }
 
 void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
     rowDeletions_.push_back(RowChange{indexPaths, animation});
+    // Deleted rows are counted before the update, inserted ones after it.
+    if (!needsReload_)
+        for (const auto& indexPath : indexPaths) CARIVO_CHECK(isValid(indexPath), "deleting a row the table does not have");
     shiftSelection(indexPaths, false);
-    if (updateDepth_ == 0 && !needsReload_) {
-        removeAllVisible();
-        computeMetrics();
-        tile();
-    }
+    if (updateDepth_ == 0) applyRowChanges();
 }
 
 void UITableView::insertSections(const std::vector<int64_t>& sections, UITableViewRowAnimation animation) {
@@ -424,11 +424,17 @@ void UITableView::beginUpdates() { ++updateDepth_; }
 
 void UITableView::endUpdates() {
     if (updateDepth_ > 0) --updateDepth_;
-    if (updateDepth_ == 0 && !needsReload_) {
-        removeAllVisible();
-        computeMetrics();
-        tile();
-    }
+    if (updateDepth_ == 0) applyRowChanges();
+}
+
+void UITableView::applyRowChanges() {
+    auto inserted = std::move(pendingInsertions_);
+    pendingInsertions_.clear();
+    if (needsReload_) return;
+    removeAllVisible();
+    computeMetrics();
+    for (const auto& indexPath : inserted) CARIVO_CHECK(isValid(indexPath), "inserting a row the data source does not have");
+    tile();
 }
 
 int64_t UITableView::numberOfSections() const { return static_cast<int64_t>(sections_.size()); }

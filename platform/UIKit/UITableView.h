@@ -212,6 +212,8 @@ private:
     bool multipleSelectionActive() const;
     void applySelection(const NSIndexPath& indexPath, bool selected);
     void shiftSelection(const std::vector<NSIndexPath>& indexPaths, bool inserted);
+    // At the end of an update (or of a single insertion or deletion): the rows again, visible ones anew.
+    void applyRowChanges();
     void removeAllVisible();
 
     UITableViewStyle style_;
@@ -249,6 +251,7 @@ private:
     bool allowsMultipleSelectionDuringEditing_ = false;
     bool editing_ = false;
     int updateDepth_ = 0;
+    std::vector<NSIndexPath> pendingInsertions_;
 
     std::vector<SectionReload> sectionReloads_;
     std::vector<RowChange> rowReloads_;

@@ -8,7 +8,6 @@
 #include "Common/XPMessageManager.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
-#include "Foundation/NSURLSession.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "support/AppResources.h"
@@ -77,14 +76,6 @@ void ScreenTestCase::waitForPictures(const std::vector<std::shared_ptr<UIView>>&
         done = settled();
     }
     EXPECT_TRUE(done) << "pictures are still loading";
-}
-
-bool ScreenTestCase::waitForBackgroundWork() {
-    const bool ended = waitFor([] {
-        return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0;
-    });
-    NSRunLoop::main().runPending();
-    return ended;
 }
 
 std::vector<std::string> ScreenTestCase::toasts() { return XPMessageManager::requestedMessages(); }

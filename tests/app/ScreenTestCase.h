@@ -30,9 +30,6 @@ protected:
     bool waitForNetworkIdle();
     // Runs the loop until no picture view under the roots is loading and what their loads posted has run.
     void waitForPictures(const std::vector<std::shared_ptr<UIView>>& roots);
-    // Runs the loop until no transfer is running and the background queue is idle, then runs what they
-    // posted; false on time-out.
-    bool waitForBackgroundWork();
 
     // The toasts asked for so far, oldest first.
     static std::vector<std::string> toasts();

@@ -26,6 +26,7 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 #include "support/AppResources.h"
+#include "support/BackgroundWork.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void JourneyTestCase::SetUp() {
 void JourneyTestCase::TearDown() {
     quitApp();
     // Picture downloads of the last screens may still be ending on the session's thread.
-    NSRunLoop::main().runUntil([] { return false; }, 0.15);
+    waitForBackgroundWork();
     XPMessageManager::defaultManager()->resetForTesting();
     NSBundle::setMainBundlePath("");
     for (const char* name : {"CARIVO_API_BASE_URL", "CARIVO_ATTACHMENT_BASE_URL", "CARIVO_WEB_BASE_URL", "CARIVO_RESOURCES"})

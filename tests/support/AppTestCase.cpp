@@ -22,5 +22,3 @@ void AppTestCase::TearDown() {
 bool AppTestCase::waitFor(const std::function<bool()>& predicate, double wallSeconds) {
     return NSRunLoop::main().runUntil(predicate, wallSeconds);
 }
-
-void AppTestCase::pumpFor(double wallSeconds) { (void)waitFor([] { return false; }, wallSeconds); }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PlatformServer.h"
+#include "support/BackgroundWork.h"
 #include "support/TestHome.h"
 
 // A test with its own app home and the local platform server on loopback; the app's base
@@ -14,8 +15,6 @@ protected:
 
     // Runs the main loop until the predicate holds (real background work such as network answers).
     bool waitFor(const std::function<bool()>& predicate, double wallSeconds = 10);
-    // Lets real time pass with the main loop running, for work that must not happen (or may finish).
-    void pumpFor(double wallSeconds);
 
     std::unique_ptr<PlatformServer> server;
 };

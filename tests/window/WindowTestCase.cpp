@@ -9,7 +9,9 @@
 #include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
 #include "MainStoryboard.h"
@@ -51,7 +53,7 @@ void WindowTestCase::TearDown() {
     root.reset();
     window.reset();
     host.reset();
-    pumpFor(0.15);
+    waitForBackgroundWork();
     XPMessageManager::defaultManager()->resetForTesting();
     NSBundle::setMainBundlePath("");
     unsetenv("CARIVO_RESOURCES");
@@ -68,6 +70,13 @@ bool WindowTestCase::pumpUntil(const std::function<bool()>& predicate, double wa
 }
 
 void WindowTestCase::pump(double wallSeconds) { pumpUntil([] { return false; }, wallSeconds); }
+
+bool WindowTestCase::settle(double horizon) {
+    return pumpUntil([horizon] {
+        return NSRunLoop::main().isIdleFor(horizon) && NSURLSessionTask::unfinishedCount() == 0 &&
+               dispatch_global_queue_unfinished_count() == 0;
+    });
+}
 
 namespace {
 void pushMouseButton(uint32_t windowID, CGPoint point, bool pressed) {
@@ -172,7 +181,7 @@ std::shared_ptr<UITableView> WindowTestCase::homeList() {
         table = page ? page->tableView() : nullptr;
         return table && table->numberOfRowsInSection(0) > 3 && !table->visibleCells().empty();
     });
-    pump(0.3);
+    EXPECT_TRUE(settle());
     return table;
 }
 

@@ -24,8 +24,11 @@ protected:
 
     // Turns of the host's loop until the predicate holds or the wall time is over.
     bool pumpUntil(const std::function<bool()>& predicate, double wallSeconds = 10);
-    // A few turns, for what the last input set going on the loop.
-    void pump(double wallSeconds = 0.1);
+    // Turns for a while of wall time, for a test about what the window does over time.
+    void pump(double wallSeconds);
+    // Turns until what the last input set going has run: nothing posted, no timer due within the horizon
+    // (animations, short delays), no transfer or background work running. False on time-out.
+    bool settle(double horizon = 0.35);
 
     void press(CGPoint point);
     void moveTo(CGPoint point);

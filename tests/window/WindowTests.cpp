@@ -87,7 +87,7 @@ TEST_F(WindowTest, ClickOnAProjectRowOpensItsDetailAndEscapeGoesBack) {
     EXPECT_TRUE(pumpUntil([&] { return stackDepth() == 1; }));
     // At the first screen there is nowhere further back to go.
     key(SDLK_ESCAPE);
-    pump();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(stackDepth(), 1u);
 }
 
@@ -121,7 +121,7 @@ TEST_F(WindowTest, TypingIntoTheSearchBarAndReturnShowsResults) {
     click(visibleCenter(*home->searchBar()));
     std::shared_ptr<SearchViewController> search;
     ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
-    pump();
+    ASSERT_TRUE(settle());
     click(visibleCenter(*search->searchBar()));
     ASSERT_TRUE(search->searchBar()->isFirstResponder());
 
@@ -150,7 +150,7 @@ TEST_F(WindowTest, AnAlertShowsOverTheDimmedScreenAndOnlyItsButtonTakesAClick) {
     auto answers = std::make_shared<Answers>();
     auto alert = UIAlertView::create("提示", "网络错误", answers, "确定");
     alert->show();
-    pump();
+    ASSERT_TRUE(settle());
     auto shown = host->windowPixels();
     auto drawn = renderScreen(host->scale());
     ASSERT_TRUE(shown && drawn);
@@ -162,7 +162,7 @@ TEST_F(WindowTest, AnAlertShowsOverTheDimmedScreenAndOnlyItsButtonTakesAClick) {
     EXPECT_LT(shown->at(4, 120) >> 24, before->at(4, 120) >> 24) << "the screen under the alert is dimmed";
 
     click(visibleCenter(*cell));
-    pump();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(stackDepth(), 1u) << "the row under the alert took no click";
     EXPECT_TRUE(alert->isVisible());
 
@@ -222,7 +222,7 @@ TEST_F(WindowTest, ScrollingReusesTheCellsPicturesAndAChangedCellIsShownChanged)
     ASSERT_TRUE(title);
     auto before = host->windowPixels();
     NSRunLoop::main().post([title] { title->setText("窗口里改过的标题"); });
-    pump();
+    ASSERT_TRUE(settle());
     auto after = host->windowPixels();
     ASSERT_TRUE(before && after);
     EXPECT_NE(before->argb, after->argb) << "the changed cell was drawn again";
@@ -236,7 +236,7 @@ TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInside
     click(visibleCenter(*home->searchBar()));
     std::shared_ptr<SearchViewController> search;
     ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
-    pump();
+    ASSERT_TRUE(settle());
     auto bar = search->searchBar();
     click(visibleCenter(*bar));
     ASSERT_TRUE(bar->isFirstResponder());
@@ -270,7 +270,7 @@ TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInside
     EXPECT_TRUE(inField(*host->caret().shownRect()));
 
     NSRunLoop::main().post([bar] { bar->resignFirstResponder(); });
-    pump();
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(host->caret().shownRect());
     EXPECT_FALSE(host->caret().secondsUntilBlink(NSRunLoop::main().now())) << "nothing blinks any more";
 }
@@ -281,7 +281,7 @@ TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
     std::shared_ptr<LoginViewController> login;
     ASSERT_TRUE(
         pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
-    pump();
+    ASSERT_TRUE(settle());
     auto fields = TestHost::findViews<UITextField>(login->view());
     std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
     ASSERT_EQ(fields.size(), 2u);

@@ -6,6 +6,7 @@
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/ComboBoxCell.h"
 #include "Common/Views/ComboBoxDelegate.h"
+#include "Foundation/WeakBind.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIControl.h"
 
@@ -44,12 +45,7 @@ void ComboBox::setUp(const std::vector<std::string>& titles) {
     tableView_->setDelegate(sharedAs<UITableViewDelegate>());
     tableView_->reloadData();
 
-    auto weakSelf = weakAs<ComboBox>();
-    mask_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->dismiss(true);
-        },
-        UIControlEventTouchUpInside);
+    mask_->addTarget(weakBind(this, [](ComboBox& self, UIControl&) { self.dismiss(true); }), UIControlEventTouchUpInside);
 }
 
 void ComboBox::showInView(const std::shared_ptr<UIView>& container, const std::shared_ptr<UIView>& anchor) {

@@ -9,6 +9,7 @@
 #include "Common/Views/XPTouchEdgeScrollView.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/Numbers.h"
+#include "Foundation/WeakBind.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIScreen.h"
@@ -102,7 +103,6 @@ void IFClassBar::setTitles(const std::vector<std::string>& titles) {
     buttons_.clear();
     double x = 0;
     int64_t index = 0;
-    auto weakSelf = weakAs<IFClassBar>();
     for (const auto& title : titles) {
         auto button = IFClassSelectButton::classSelectButtonWithTitle(title);
         if (!button) continue;
@@ -112,13 +112,11 @@ void IFClassBar::setTitles(const std::vector<std::string>& titles) {
         scrollView_->addSubview(button);
         buttons_.push_back(button);
         button->setResponseInsets(UIEdgeInsetsMake(10, 10, 10, 10));
-        button->addTarget(
-            [weakSelf](UIControl& control) {
-                auto self = weakSelf.lock();
-                auto* tab = dynamic_cast<IFClassSelectButton*>(&control);
-                if (self && tab) self->buttonClicked(*tab);
-            },
-            UIControlEventTouchUpInside);
+        button->addTarget(weakBind(this,
+                                   [](IFClassBar& self, UIControl& control) {
+                                       if (auto* tab = dynamic_cast<IFClassSelectButton*>(&control)) self.buttonClicked(*tab);
+                                   }),
+                          UIControlEventTouchUpInside);
         x += size.width;
         ++index;
     }
@@ -151,10 +149,7 @@ void IFClassBar::setSelectedIndex(int index) {
     auto button = buttonAt(index);
     if (!button || !canScroll_) return;
     canScroll_ = false;
-    auto weakSelf = weakAs<IFClassBar>();
-    animateScrollToButton(*button, [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) self->canScroll_ = true;
-    });
+    animateScrollToButton(*button, weakBind(this, [](IFClassBar& self, bool) { self.canScroll_ = true; }));
 }
 
 void IFClassBar::selectAtIndex(int index) {
@@ -163,10 +158,7 @@ void IFClassBar::selectAtIndex(int index) {
     auto button = buttonAt(index);
     if (!button) return;
     button->setIsSelected(true);
-    auto weakSelf = weakAs<IFClassBar>();
-    dispatch_after(kScrollToVisibleDelay, dispatch_get_main_queue(), [weakSelf] {
-        if (auto self = weakSelf.lock()) self->scrollBtnToVisible();
-    });
+    dispatch_after(kScrollToVisibleDelay, dispatch_get_main_queue(), weakBind(this, &IFClassBar::scrollBtnToVisible));
 }
 
 void IFClassBar::scrollBtnToVisible() {

@@ -6,6 +6,7 @@
 #include "Common/AppStringHelpers.h"
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "UIKit/UILabel.h"
 
 namespace {
@@ -59,8 +60,6 @@ void IFClassSelectButton::setSelectScale(float scale) {
 
 void IFClassSelectButton::setIsSelected(bool selected) {
     isSelected_ = selected;
-    auto weakSelf = weakAs<IFClassSelectButton>();
-    UIView::animateWithDuration(0.3, [weakSelf, selected] {
-        if (auto self = weakSelf.lock()) self->setSelectScale(selected ? 1.0f : 0.0f);
-    });
+    UIView::animateWithDuration(
+        0.3, weakBind(this, [selected](IFClassSelectButton& self) { self.setSelectScale(selected ? 1.0f : 0.0f); }));
 }

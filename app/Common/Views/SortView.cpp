@@ -3,6 +3,7 @@
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/SortButton.h"
+#include "Foundation/WeakBind.h"
 #include "UIKit/UIScreen.h"
 
 namespace {
@@ -21,7 +22,6 @@ void SortView::configure(const std::vector<std::string>& titles) {
     buttons_.clear();
     lines_.clear();
 
-    auto weakSelf = weakAs<SortView>();
     for (size_t i = 0; i < titles.size(); ++i) {
         auto button = std::make_shared<SortButton>();
         button->setTitleFont(defaultFont(kSortTitleFontSize));
@@ -31,13 +31,11 @@ void SortView::configure(const std::vector<std::string>& titles) {
         button->setTag(static_cast<int64_t>(i));
         addSubview(button);
         buttons_.push_back(button);
-        button->addTarget(
-            [weakSelf](UIControl& control) {
-                auto self = weakSelf.lock();
-                auto* sortButton = dynamic_cast<SortButton*>(&control);
-                if (self && sortButton) self->buttonClick(*sortButton);
-            },
-            UIControlEventTouchUpInside);
+        button->addTarget(weakBind(this,
+                                   [](SortView& self, UIControl& control) {
+                                       if (auto* sortButton = dynamic_cast<SortButton*>(&control)) self.buttonClick(*sortButton);
+                                   }),
+                          UIControlEventTouchUpInside);
         if (i + 1 < titles.size()) {
             auto line = UIView::create(CGRectZero);
             line->setBackgroundColor(colorWithHexValue(kSortSeparatorColor));

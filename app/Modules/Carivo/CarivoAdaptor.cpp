@@ -42,8 +42,7 @@ void CarivoAdaptor::refreshTable() {
 
 const std::vector<SectionedTableSource::Section>& CarivoAdaptor::tableSections() const {
     static const std::vector<Section> none;
-    auto model = viewModel_.lock();
-    return model ? model->sections : none;
+    return viewModel_ ? viewModel_->sections : none;
 }
 
 std::shared_ptr<UITableViewCell> CarivoAdaptor::cellForRowAtIndexPath(UITableView& tableView,

@@ -40,5 +40,5 @@ private:
 
     std::weak_ptr<CarivoAdaptorDelegate> delegate_;
     std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<CarivoViewModel> viewModel_;
+    std::shared_ptr<CarivoViewModel> viewModel_;  // also the owning screen's
 };

@@ -11,6 +11,7 @@
 #include "Common/UserManager.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Carivo/CarivoCategoryCell.h"
 #include "Modules/Carivo/CarivoCategoryCellModel.h"
 #include "Modules/Carivo/CarivoCommonCellModel.h"
@@ -37,9 +38,7 @@ std::string amountText(const NSNumber& number) {
 // A row action that opens its screen from the tab while the tab lives.
 std::function<void()> openFrom(const std::weak_ptr<UIViewController>& screen,
                                std::function<void(UIViewController&)> open) {
-    return [screen, open = std::move(open)] {
-        if (auto self = screen.lock()) open(*self);
-    };
+    return weakBind(screen.lock(), std::move(open));
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ void CarivoViewModel::appendMenuSections() {
                                                     PageJumpManager::goToWeb(&vc, AppConst::aboutMeURLString());
                                                 })),
         std::make_shared<CarivoCommonCellModel>("carivo4.png", "合作组织", "", openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::gotoCooperateOrg(&vc);
+                                                    PageJumpManager::goToCooperateOrg(&vc);
                                                 })),
     });
 }

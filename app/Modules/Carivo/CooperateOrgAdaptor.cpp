@@ -34,13 +34,13 @@ void CooperateOrgAdaptor::refreshTable() {
 }
 
 int64_t CooperateOrgAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? static_cast<int64_t>(model->list.size()) : 0;
 }
 
 std::shared_ptr<UITableViewCell> CooperateOrgAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                             const NSIndexPath& indexPath) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     auto row = model ? elementAtIndex(model->list, indexPath.row) : nullptr;
     auto cell = std::dynamic_pointer_cast<CooperateCell>(
         tableView.dequeueReusableCellWithIdentifier(CooperateCell::identifier, indexPath));

@@ -33,5 +33,5 @@ private:
     void reportTap(int64_t index);
 
     std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<CooperateOrgViewModel> viewModel_;
+    std::shared_ptr<CooperateOrgViewModel> viewModel_;  // also the owning screen\'s
 };

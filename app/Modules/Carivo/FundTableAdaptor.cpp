@@ -27,7 +27,7 @@ void FundTableAdaptor::reloadData() {
 }
 
 std::vector<std::shared_ptr<NSObject>> FundTableAdaptor::rows() const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? model->contents : std::vector<std::shared_ptr<NSObject>>{};
 }
 

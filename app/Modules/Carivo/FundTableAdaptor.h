@@ -25,5 +25,5 @@ protected:
     std::optional<double> ownHeight(const std::shared_ptr<NSObject>& row) override;
 
 private:
-    std::weak_ptr<FundViewModel> viewModel_;
+    std::shared_ptr<FundViewModel> viewModel_;  // also the owning screen\'s
 };

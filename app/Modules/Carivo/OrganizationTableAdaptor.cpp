@@ -17,7 +17,7 @@ std::shared_ptr<OrganizationTableAdaptor> OrganizationTableAdaptor::create(
 }
 
 std::vector<std::shared_ptr<NSObject>> OrganizationTableAdaptor::rows() const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? model->contents : std::vector<std::shared_ptr<NSObject>>{};
 }
 
@@ -25,7 +25,7 @@ void OrganizationTableAdaptor::reloadData() {
     auto table = tableView();
     if (!table) return;
     table->reloadData();
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     OrganizationFundsHeaderView::configureToTableView(*table, model ? model->headerViewModel : nullptr,
                                                       weakBind(this, &OrganizationTableAdaptor::reportFund));
 }

@@ -31,5 +31,5 @@ private:
     void reportFund(const std::string& fundId);
 
     std::weak_ptr<OrganizationTableAdaptorDelegate> delegate_;
-    std::weak_ptr<OrganizationViewModel> viewModel_;
+    std::shared_ptr<OrganizationViewModel> viewModel_;  // also the owning screen\'s
 };

@@ -77,7 +77,7 @@ void DetailTableAdaptor::refreshTable(float width) {
     dots->setPageIndicatorTintColor(colorWithHexValue(0xFFFFFF, 0.9));
     dots->setCurrentPageIndicatorTintColor(AppTheme::themeColor());
     header->addSubview(dots);
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     dots->setNumberOfPages(clampedToInt(model ? static_cast<int64_t>(model->images.size()) : 0));
     dots->setCurrentPage(0);
     pageControl_ = dots;
@@ -94,12 +94,12 @@ int64_t DetailTableAdaptor::numberOfSectionsInTableView(UITableView&) { return k
 int64_t DetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
     if (section == 0) return FixedRowCount;
     if (section != 1) return 0;
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return (model ? static_cast<int64_t>(model->contents.size()) : 0) + 1;
 }
 
 std::shared_ptr<NSObject> DetailTableAdaptor::contentAt(int64_t row) const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     const int64_t index = row - 1;
     if (!model || index < 0 || static_cast<uint64_t>(index) >= model->contents.size()) return nullptr;
     return model->contents[static_cast<size_t>(index)];
@@ -113,7 +113,7 @@ std::shared_ptr<UITableViewCell> DetailTableAdaptor::cellForRowAtIndexPath(UITab
 }
 
 std::shared_ptr<UITableViewCell> DetailTableAdaptor::fixedCell(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model) return emptyCell();
     switch (indexPath.row) {
         case TitleRow:
@@ -154,7 +154,7 @@ std::shared_ptr<UITableViewCell> DetailTableAdaptor::contentCell(UITableView& ta
 
 std::optional<double> DetailTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     if (indexPath.section == 0) {
-        auto model = viewModel_.lock();
+        const auto& model = viewModel_;
         switch (indexPath.row) {
             case TitleRow: return model ? DetailTitleCell::cellHeightForModel(*model->titleModel) : 0.0;
             case OrganizationRow:
@@ -189,7 +189,7 @@ void DetailTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const N
 }
 
 void DetailTableAdaptor::reportOrganizationTap() {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !model->model) return;
     const std::string organizationId = model->model->project->organizationId;
     auto delegate = delegate_.lock();
@@ -198,7 +198,7 @@ void DetailTableAdaptor::reportOrganizationTap() {
 }
 
 void DetailTableAdaptor::reportNoticeTap() {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !model->model || model->model->latestNotice->id.empty()) return;
     const std::string projectId = model->model->project->id;
     auto delegate = delegate_.lock();
@@ -209,14 +209,14 @@ void DetailTableAdaptor::reportNoticeTap() {
 // --- Carousel ---------------------------------------------------------------------------------------
 
 int64_t DetailTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? static_cast<int64_t>(model->images.size()) : 0;
 }
 
 std::shared_ptr<UIView> DetailTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                                        std::shared_ptr<UIView>) {
     auto picture = XPImageView::create(carousel.bounds());
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (model && index >= 0 && static_cast<uint64_t>(index) < model->images.size())
         picture->setRequestor(XPImageViewRequestor::create(model->images[static_cast<size_t>(index)]));
     return picture;

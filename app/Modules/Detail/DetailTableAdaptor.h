@@ -68,7 +68,7 @@ private:
 
     std::weak_ptr<DetailTableAdaptorDelegate> delegate_;
     std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<DetailViewModel> viewModel_;
+    std::shared_ptr<DetailViewModel> viewModel_;  // also the owning screen\'s
     std::shared_ptr<CustomPageControl> pageControl_;
     std::weak_ptr<PagingCarousel> carousel_;
     std::unique_ptr<DetailContentRows> contentRows_;

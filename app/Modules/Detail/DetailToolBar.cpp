@@ -3,6 +3,7 @@
 #include "Common/AppTheme.h"
 #include "Common/ImageCache.h"
 #include "Common/UIKitHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
@@ -46,13 +47,11 @@ void DetailToolBar::buildButtons() {
     subscribeButton_ = makeToolButton("like.png", kFollowTitle, 80);
     shareButton_ = makeToolButton("share_icon.png", "分 享", 70);
 
-    std::weak_ptr<DetailToolBar> weakSelf = sharedAs<DetailToolBar>();
-    supportButton_->addTarget([weakSelf](UIControl&) { if (auto self = weakSelf.lock()) call(self->donateCallBack); },
+    supportButton_->addTarget(weakBind(this, [](DetailToolBar& self, UIControl&) { call(self.donateCallBack); }),
                               UIControlEventTouchUpInside);
-    subscribeButton_->addTarget(
-        [weakSelf](UIControl&) { if (auto self = weakSelf.lock()) call(self->subscribeCallBack); },
-        UIControlEventTouchUpInside);
-    shareButton_->addTarget([weakSelf](UIControl&) { if (auto self = weakSelf.lock()) call(self->shareCallBack); },
+    subscribeButton_->addTarget(weakBind(this, [](DetailToolBar& self, UIControl&) { call(self.subscribeCallBack); }),
+                                UIControlEventTouchUpInside);
+    shareButton_->addTarget(weakBind(this, [](DetailToolBar& self, UIControl&) { call(self.shareCallBack); }),
                             UIControlEventTouchUpInside);
 
     setItems({UIBarButtonItem::itemWithCustomView(subscribeButton_), UIBarButtonItem::itemWithCustomView(shareButton_),

@@ -6,6 +6,7 @@
 #include "Common/AppTheme.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Donate/DonateCountCellDelegate.h"
 #include "Modules/Donate/DonateCountCellModel.h"
 #include "Modules/Donate/DonateTotalAmountCellModel.h"
@@ -33,11 +34,8 @@ void DonateCountCell::awakeFromNib() {
         countTf->setKeyboardType(UIKeyboardType::NumberPad);
         countTf->setDelegate(sharedAs<DonateCountCell>());
     }
-    std::weak_ptr<DonateCountCell> weakSelf = sharedAs<DonateCountCell>();
-    NSNotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), UITextFieldTextDidChangeNotification, [weakSelf](const NSNotification& notification) {
-            if (auto self = weakSelf.lock()) self->handleTextFieldTextDidChangeNotif(notification);
-        });
+    NSNotificationCenter::defaultCenter().addObserver(shared_from_this(), UITextFieldTextDidChangeNotification,
+                                                      weakBind(this, &DonateCountCell::handleTextFieldTextDidChangeNotif));
 }
 
 void DonateCountCell::configureCell(const std::shared_ptr<DonateCountCellModel>& newModel) {

@@ -3,6 +3,7 @@
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
@@ -65,17 +66,8 @@ UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
     cell->priceL = price.get();
     cell->countTf = field.get();
 
-    std::weak_ptr<DonateCountCell> weakCell = cell;
-    plus->addTarget(
-        [weakCell](UIControl&) {
-            if (auto strong = weakCell.lock()) strong->plus();
-        },
-        UIControlEventTouchUpInside);
-    minus->addTarget(
-        [weakCell](UIControl&) {
-            if (auto strong = weakCell.lock()) strong->minus();
-        },
-        UIControlEventTouchUpInside);
+    plus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.plus(); }), UIControlEventTouchUpInside);
+    minus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.minus(); }), UIControlEventTouchUpInside);
     return {cell};
 }
 

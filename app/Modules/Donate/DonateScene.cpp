@@ -3,6 +3,7 @@
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Donate/DonateTotalAmountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Donate/PayTitleCell.h"
@@ -82,7 +83,7 @@ std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIde
 }
 
 // A link to the donation statement under the rows.
-std::shared_ptr<UIView> makeAgreementFooter(const std::weak_ptr<DonateViewController>& screen, double width) {
+std::shared_ptr<UIView> makeAgreementFooter(const std::shared_ptr<DonateViewController>& screen, double width) {
     auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, kFooterHeight));
     auto link = UIButton::buttonWithType(UIButtonType::Custom);
     link->setFrame(footer->bounds());
@@ -90,11 +91,8 @@ std::shared_ptr<UIView> makeAgreementFooter(const std::weak_ptr<DonateViewContro
     link->setTitle("《捐助声明》", UIControlStateNormal);
     link->setTitleColor(AppTheme::lightTextColor(), UIControlStateNormal);
     link->titleLabel()->setFont(defaultFont(13));
-    link->addTarget(
-        [screen](UIControl&) {
-            if (auto strong = screen.lock()) strong->goToDonateAgreement();
-        },
-        UIControlEventTouchUpInside);
+    link->addTarget(weakBind(screen, [](DonateViewController& self, UIControl&) { self.goToDonateAgreement(); }),
+                    UIControlEventTouchUpInside);
     footer->addSubview(link);
     return footer;
 }

@@ -17,6 +17,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/StringHelpers.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HotspotViewController.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -83,13 +84,8 @@ void CategoryHomeViewController::storeCategories() const {
 
 void CategoryHomeViewController::requestHomeData() {
     auto request = std::make_shared<HomeRequest>();
-    std::weak_ptr<CategoryHomeViewController> weakSelf = sharedAs<CategoryHomeViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->homeDataDidArrive(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) self->homeDataDidFail();
-    });
+    request->setSuccessCallBack(weakBind(this, &CategoryHomeViewController::homeDataDidArrive));
+    request->setFailureCallBack(weakBind(this, [](CategoryHomeViewController& self, const NSError&) { self.homeDataDidFail(); }));
     request->sendRequest();
 }
 
@@ -164,10 +160,7 @@ void CategoryHomeViewController::buildCategoryBar(const std::vector<std::string>
     classBar_ = std::make_shared<IFClassBar>(CGRectMake(0, kClassBarTop, view()->bounds().size.width, kClassBarHeight));
     classBar_->setBarStyle(IFClassBar::kBarStyleImage);
     classBar_->setTitles(titles);
-    std::weak_ptr<CategoryHomeViewController> weakSelf = sharedAs<CategoryHomeViewController>();
-    classBar_->setClassButtonClick([weakSelf](int64_t index) {
-        if (auto self = weakSelf.lock()) self->selectCategory(index);
-    });
+    classBar_->setClassButtonClick(weakBind(this, &CategoryHomeViewController::selectCategory));
     view()->addSubview(classBar_);
     classBar_->selectAtIndex(clampedCategoryIndex(currentIndex_));
 }
@@ -234,4 +227,4 @@ std::optional<bool> CategoryHomeViewController::searchBarShouldBeginEditing(UISe
     return false;
 }
 
-void CategoryHomeViewController::searchBtnClick() { PageJumpManager::gotoSearchVC(this); }
+void CategoryHomeViewController::searchBtnClick() { PageJumpManager::goToSearchVC(this); }

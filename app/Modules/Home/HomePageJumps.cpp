@@ -4,7 +4,7 @@
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/SearchViewController.h"
 
-void PageJumpManager::gotoSearchVC(UIViewController* vc) { push(vc, std::make_shared<SearchViewController>()); }
+void PageJumpManager::goToSearchVC(UIViewController* vc) { push(vc, std::make_shared<SearchViewController>()); }
 
 void PageJumpManager::goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category) {
     auto destination = std::make_shared<ProjectListViewController>();

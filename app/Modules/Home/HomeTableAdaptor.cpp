@@ -44,12 +44,12 @@ std::shared_ptr<HomeTableAdaptor> HomeTableAdaptor::create(const std::shared_ptr
 }
 
 size_t HomeTableAdaptor::projectCount() const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? model->projects.size() : 0;
 }
 
 size_t HomeTableAdaptor::topItemCount() const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     return model ? model->topViewModels.size() : 0;
 }
 
@@ -78,7 +78,7 @@ std::shared_ptr<UIView> HomeTableAdaptor::makeBannerHeader(double width) {
 
     const auto itemCount = static_cast<int64_t>(topItemCount());
     header->addSubview(makeBottomBar(width, height, itemCount));
-    if (auto model = viewModel_.lock(); model && !model->topViewModels.empty())
+    if (const auto& model = viewModel_; model && !model->topViewModels.empty())
         titleL_->setText(model->topViewModels.front()->title);
     return header;
 }
@@ -123,7 +123,7 @@ std::shared_ptr<UITableViewCell> HomeTableAdaptor::cellForRowAtIndexPath(UITable
     if (isProjectRow(indexPath.row)) {
         auto cell = std::dynamic_pointer_cast<ProjectCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
         if (cell) {
-            cell->configureCell(viewModel_.lock()->projects[static_cast<size_t>(indexPath.row)]);
+            cell->configureCell(viewModel_->projects[static_cast<size_t>(indexPath.row)]);
             return cell;
         }
     }
@@ -137,7 +137,7 @@ std::optional<double> HomeTableAdaptor::heightForRowAtIndexPath(UITableView&, co
 void HomeTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (!isProjectRow(indexPath.row)) return;
-    reportTap(viewModel_.lock()->projects[static_cast<size_t>(indexPath.row)]->model);
+    reportTap(viewModel_->projects[static_cast<size_t>(indexPath.row)]->model);
 }
 
 // --- Carousel ---------------------------------------------------------------------------------------
@@ -147,17 +147,17 @@ int64_t HomeTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) { return stat
 std::shared_ptr<UIView> HomeTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                                      std::shared_ptr<UIView>) {
     auto itemView = HomeTopView::create(carousel.bounds());
-    if (isTopItem(index)) itemView->configureView(viewModel_.lock()->topViewModels[static_cast<size_t>(index)]);
+    if (isTopItem(index)) itemView->configureView(viewModel_->topViewModels[static_cast<size_t>(index)]);
     return itemView;
 }
 
 void HomeTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t index) {
     if (!isTopItem(index)) return;
-    reportTap(viewModel_.lock()->topViewModels[static_cast<size_t>(index)]->topModel);
+    reportTap(viewModel_->topViewModels[static_cast<size_t>(index)]->topModel);
 }
 
 void HomeTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
     const int64_t current = carousel.currentItemIndex();
     if (pageControl_) pageControl_->setCurrentPage(clampedPageNumber(current));
-    if (isTopItem(current) && titleL_) titleL_->setText(viewModel_.lock()->topViewModels[static_cast<size_t>(current)]->title);
+    if (isTopItem(current) && titleL_) titleL_->setText(viewModel_->topViewModels[static_cast<size_t>(current)]->title);
 }

@@ -69,7 +69,7 @@ private:
 
     ProjectClickCallBack projectClickCallBack_;
     std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<HomeViewModel> viewModel_;
+    std::shared_ptr<HomeViewModel> viewModel_;  // also the owning screen\'s
     std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<CustomPageControl> pageControl_;
     std::weak_ptr<PagingCarousel> carousel_;

@@ -154,7 +154,7 @@ void ProjectViewController::comboBox(ComboBox& box, int64_t didClickAtIndex) {
 // --- Search bar -----------------------------------------------------------------------------------------
 
 std::optional<bool> ProjectViewController::searchBarShouldBeginEditing(UISearchBar& searchBar) {
-    PageJumpManager::gotoSearchVC(this);
+    PageJumpManager::goToSearchVC(this);
     searchBar.resignFirstResponder();
     return false;
 }

@@ -15,6 +15,6 @@ void PageJumpManager::goToMyDonatedProject(UIViewController* vc) {
     push(vc, std::make_shared<MyDonatedProjectViewController>());
 }
 
-void PageJumpManager::gotoSetting(UIViewController* vc) { push(vc, std::make_shared<SettingViewController>()); }
+void PageJumpManager::goToSetting(UIViewController* vc) { push(vc, std::make_shared<SettingViewController>()); }
 
 void PageJumpManager::goToChangePwd(UIViewController* vc) { push(vc, std::make_shared<ChangePwdViewController>()); }

@@ -87,7 +87,7 @@ std::shared_ptr<NSObject> MyViewController::makeFirstRow() {
     if (user->isLogin()) {
         return std::make_shared<MyUserInfoCellModel>(
             user->picture(), user->name(), user->phone(),
-            weakBind(this, [](MyViewController& self) { PageJumpManager::gotoUserInfoUpdate(&self); }));
+            weakBind(this, [](MyViewController& self) { PageJumpManager::goToUserInfoUpdate(&self); }));
     }
     return std::make_shared<MyLoginCellModel>(
         weakBind(this, [](MyViewController& self) { PageJumpManager::goToLogin(&self, true, [] {}); }));
@@ -113,7 +113,7 @@ void MyViewController::goToMyCollectionProjects() { openAfterLogin(&PageJumpMana
 
 void MyViewController::goToMyDonatedProjects() { openAfterLogin(&PageJumpManager::goToMyDonatedProject); }
 
-void MyViewController::goToSetting() { PageJumpManager::gotoSetting(this); }
+void MyViewController::goToSetting() { PageJumpManager::goToSetting(this); }
 
 void MyViewController::shareApp() {
     ShareManager::defaultManager()->presentShareViewInViewController(

@@ -2,10 +2,10 @@
 #include "Modules/My/UserInfoUpdateViewController.h"
 #include "Modules/My/UserNickNameModifyViewController.h"
 
-void PageJumpManager::gotoUserInfoUpdate(UIViewController* vc) {
+void PageJumpManager::goToUserInfoUpdate(UIViewController* vc) {
     push(vc, std::make_shared<UserInfoUpdateViewController>());
 }
 
-void PageJumpManager::gotoUserNameUpdate(UIViewController* vc) {
+void PageJumpManager::goToUserNameUpdate(UIViewController* vc) {
     push(vc, std::make_shared<UserNickNameModifyViewController>());
 }

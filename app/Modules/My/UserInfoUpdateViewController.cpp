@@ -116,7 +116,7 @@ void UserInfoUpdateViewController::didSelectRowAtIndexPath(UITableView& table, c
     table.deselectRowAtIndexPath(indexPath, true);
     switch (indexPath.row) {
         case FaceRow: selectPicture(); break;
-        case NicknameRow: PageJumpManager::gotoUserNameUpdate(this); break;
+        case NicknameRow: PageJumpManager::goToUserNameUpdate(this); break;
         case GenderRow: showGenderSheet(); break;
         case BrithdayRow: showDateView(); break;
         default: break;

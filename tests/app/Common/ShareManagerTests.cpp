@@ -132,8 +132,7 @@ TEST_F(ShareManagerTest, PrefetchStoresOnlyPicturesOfWebAddressesInTheImageCache
     manager->startDownloadShareImage(page);
     manager->startDownloadShareImage(picture);
     ASSERT_TRUE(waitFor([&] { return ApplicationPaths::imageCacheExists(picture); }));
-    ASSERT_TRUE(waitFor([&] { return !server->requestsTo("/images/page.png").empty(); }));
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_FALSE(ApplicationPaths::imageCacheExists(page));
     EXPECT_EQ(server->requests().size(), 2u);
 }

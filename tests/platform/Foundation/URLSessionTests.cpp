@@ -204,6 +204,10 @@ protected:
         return recorder;
     }
 
+    // A task sent on the shared session after the others: once it has completed, the session's worker
+    // has handled everything queued before it.
+    std::shared_ptr<CompletionRecorder> loadAfterQueuedWork() const { return load(request("/echo")); }
+
     static NSURLSessionConfiguration configuration(uint64_t maximumBodySize, double timeout = 60) {
         auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
         configuration.maximumBodySize = maximumBodySize;
@@ -410,8 +414,8 @@ TEST_F(URLSessionTest, CancelDeliversTheCancelledErrorExactlyOnce) {
     task->cancel();
     task->resume();
 
-    // A second call would arrive on the worker right after the first; give it the chance.
-    NSRunLoop::main().runUntil([] { return false; }, 0.3);
+    // A second call would come from the worker right after the first.
+    EXPECT_EQ(loadAfterQueuedWork()->calls(), 1);
     EXPECT_EQ(recorder->calls(), 1);
     EXPECT_EQ(recorder->error(), (NSError{NSURLErrorDomain, NSURLErrorCancelled, ""}));
     EXPECT_EQ(recorder->value(), std::nullopt);
@@ -424,10 +428,10 @@ TEST_F(URLSessionTest, CancelBeforeResumeCompletesWithoutSending) {
     task->cancel();
     ASSERT_TRUE(recorder->waitForCall());
     task->resume();
-    NSRunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(loadAfterQueuedWork()->calls(), 1);
     EXPECT_EQ(recorder->calls(), 1);
     EXPECT_EQ(recorder->errorCode(), NSURLErrorCancelled);
-    EXPECT_EQ(requestCount(), 0);
+    EXPECT_EQ(requestCount(), 1) << "only the later task reached the server";
 }
 
 TEST_F(URLSessionTest, TaskKeepsItsSessionAndCompletionAliveUntilDone) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "UIKit/FixedTextMeasurer.h"
@@ -272,5 +274,30 @@ TEST(LayoutFailureTest, AConstraintCycleFailsLoudly) {
             container->layoutIfNeeded();
         },
         "cannot resolve");
+}
+
+// A ratio taken from a picture without a width, or a constant computed from nothing: the resolver
+// refuses to hand out a frame no one can draw.
+TEST(LayoutFailureTest, AConstraintGivingNoFiniteFrameFailsLoudly) {
+    struct Case {
+        const char* label;
+        double multiplier;
+        double constant;
+    };
+    for (const Case& c : {Case{"infinite ratio", std::numeric_limits<double>::infinity(), 0}, Case{"NaN constant", 1, std::nan("")}}) {
+        SCOPED_TRACE(c.label);
+        EXPECT_DEATH(
+            {
+                auto container = UIView::create(CGRectMake(0, 0, 100, 100));
+                auto picture = UIView::create();
+                container->addSubview(picture);
+                Layout::pinEdgesToSuperview(picture, UIEdgeInsetsZero, LayoutEdge::Bottom);
+                NSLayoutConstraint::constraintWithItem(picture, NSLayoutAttribute::Height, NSLayoutRelation::Equal, picture,
+                                                       NSLayoutAttribute::Width, c.multiplier, c.constant)
+                    ->setActive(true);
+                container->layoutIfNeeded();
+            },
+            "no finite position or size");
+    }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -167,6 +168,60 @@ TEST_F(TableViewTest, SingleSelectionMovesFromRowToRow) {
     table->selectRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0), false, UITableViewScrollPosition::None);
     EXPECT_EQ(table->indexPathForSelectedRow(), NSIndexPath::indexPathForRow(1, 0));
     EXPECT_EQ(source->events.size(), 3u);
+}
+
+TEST_F(TableViewTest, InsertionsInAnUpdateShowTheRowsTheDataSourceAdded) {
+    table->reloadData();
+    table->beginUpdates();
+    source->rows = {12};
+    table->insertRowsAtIndexPaths({{0, 0}, {0, 11}}, UITableViewRowAnimation::Automatic);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 10) << "rows change at the end of the update";
+    table->endUpdates();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 12);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0}));
+}
+
+// Changing rows the table does not have is a fault of the caller, stopped where it happens rather than
+// shown as a wrong cell later.
+TEST_F(TableViewTest, ChangesToRowsOrSectionsTheTableDoesNotHaveFailLoudly) {
+    struct Case {
+        const char* label;
+        std::function<void(UITableView&, ListSource&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"reload a row past the end", [](UITableView& t, ListSource&) { t.reloadRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::None); },
+         "reloading a row"},
+        {"reload a negative row", [](UITableView& t, ListSource&) { t.reloadRowsAtIndexPaths({{0, -1}}, UITableViewRowAnimation::None); },
+         "reloading a row"},
+        {"reload a missing section", [](UITableView& t, ListSource&) { t.reloadSections({1}, UITableViewRowAnimation::Fade); },
+         "reloading a section"},
+        {"delete a row past the end",
+         [](UITableView& t, ListSource& s) {
+             s.rows = {9};
+             t.deleteRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::Automatic);
+         },
+         "deleting a row"},
+        {"insert a row the data source lacks",
+         [](UITableView& t, ListSource&) { t.insertRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::Automatic); },
+         "inserting a row"},
+        {"insert in an update a row the data source lacks",
+         [](UITableView& t, ListSource&) {
+             t.beginUpdates();
+             t.insertRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::Automatic);
+             t.endUpdates();
+         },
+         "inserting a row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_DEATH(
+            {
+                table->reloadData();
+                c.change(*table, *source);
+            },
+            c.message);
+    }
 }
 
 TEST(TableCellRegistrationTest, NibCellsAreAwokenAndUnknownIdentifiersGiveNothing) {

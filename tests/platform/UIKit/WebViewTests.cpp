@@ -10,6 +10,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
+#include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIScrollView.h"
@@ -68,11 +69,11 @@ protected:
     // Lets the main queue run what is already posted, without waiting for the network.
     void drainMainQueue() { NSRunLoop::main().runPending(); }
     // Waits on the wall clock (main loop not running) until the server has received `count` requests
-    // for the path, then a little longer so that the answer is queued for the main thread.
+    // for the path and every transfer has ended, so that the answers are queued for the main thread.
     void waitForServedWithoutRunningLoop(const std::string& path, size_t count) {
-        for (int i = 0; i < 500 && server->requestsTo(path).size() < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto served = [&] { return server->requestsTo(path).size() >= count && NSURLSessionTask::unfinishedCount() == 0; };
+        for (int i = 0; i < 1000 && !served(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(served());
     }
 
     std::shared_ptr<UIWebView> webView;
@@ -153,7 +154,7 @@ TEST_F(WebViewTest, SlowOlderLoadIsDroppedAndNewerHTMLStringWins) {
     load(page("/about.html"));
     webView->loadHTMLString("<title>本地</title><p>本地内容</p>");
     ASSERT_TRUE(waitForEnd());
-    pumpFor(0.5);  // the slow answer would have arrived by now
+    ASSERT_TRUE(waitForBackgroundWork());  // the slow answer has arrived by now
 
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 本地"}));
     EXPECT_EQ(webView->displayedText(), "本地内容");
@@ -164,7 +165,7 @@ TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
     waitForServedWithoutRunningLoop("/help.html", 1);
     webView->stopLoading();
     EXPECT_FALSE(webView->isLoading());
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_EQ(webView->displayedText(), "");
 }
@@ -172,7 +173,7 @@ TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
 TEST_F(WebViewTest, DestroyedWebViewHearsNothingMore) {
     load(page("/help.html"));
     webView.reset();
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(recorder->events.empty());
 }
 
@@ -180,7 +181,7 @@ TEST_F(WebViewTest, DelegateCanRefuseARequest) {
     recorder->allowLoads = false;
     load(page("/help.html"));
     EXPECT_FALSE(webView->isLoading());
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_TRUE(server->requestsTo("/help.html").empty());
 
@@ -286,7 +287,7 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
     using Asked = std::pair<std::string, UIWebViewNavigationType>;
     EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}));
     EXPECT_FALSE(webView->isLoading());
-    pumpFor(0.2);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(server->requestsTo("/about.html").empty()) << "a refused link is not loaded";
 
     recorder->allowLoads.reset();  // a delegate that does not answer lets the link load

@@ -42,7 +42,7 @@ int64_t NoticeDetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
 
 std::shared_ptr<UITableViewCell> NoticeDetailTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                                  const NSIndexPath& indexPath) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (model && indexPath.row == TitleRow) {
         if (auto cell = std::dynamic_pointer_cast<NoticeDetailTitleCell>(
                 tableView.dequeueReusableCellWithIdentifier(NoticeDetailTitleCell::kReuseIdentifier, indexPath))) {
@@ -69,14 +69,14 @@ std::optional<double> NoticeDetailTableAdaptor::heightForRowAtIndexPath(UITableV
 }
 
 double NoticeDetailTableAdaptor::titleFittingHeight(double width) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !titleTmpCell_) return 0;
     titleTmpCell_->configureCell(model->titleModel);
     return fittingHeight(*titleTmpCell_, width);
 }
 
 double NoticeDetailTableAdaptor::contentFittingHeight(double width) {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel_;
     if (!model || !contentTmpCell_) return 0;
     contentTmpCell_->configureCell(model->contentModel);
     return fittingHeight(*contentTmpCell_, width);

@@ -38,7 +38,7 @@ private:
     static double fittingHeight(UITableViewCell& cell, double width);
 
     std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<NoticeDetailViewModel> viewModel_;
+    std::shared_ptr<NoticeDetailViewModel> viewModel_;  // also the owning screen\'s
     std::shared_ptr<NoticeDetailTitleCell> titleTmpCell_;
     std::shared_ptr<NoticeDetailContentCell> contentTmpCell_;
     double sectionHeight_ = 0;

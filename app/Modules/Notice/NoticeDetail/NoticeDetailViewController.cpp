@@ -5,6 +5,7 @@
 #include "Common/Request/NoticeDetailModel.h"
 #include "Common/Request/NoticeDetailRequest.h"
 #include "Common/ScreenOverlays.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 #include "Modules/Notice/NoticeDetail/AccessoryRow.h"
 #include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
@@ -37,13 +38,8 @@ void NoticeDetailViewController::retryRequest() { loadNotice(); }
 void NoticeDetailViewController::loadNotice() {
     startLoading();
     auto request = std::make_shared<NoticeDetailRequest>(noticeId_);
-    std::weak_ptr<NoticeDetailViewController> weakSelf = sharedAs<NoticeDetailViewController>();
-    request->setSuccessCallBack([weakSelf](const JSON& answer) {
-        if (auto self = weakSelf.lock()) self->refreshSuccess(answer);
-    });
-    request->setFailureCallBack([weakSelf](const NSError&) {
-        if (auto self = weakSelf.lock()) self->refreshFailure();
-    });
+    request->setSuccessCallBack(weakBind(this, &NoticeDetailViewController::refreshSuccess));
+    request->setFailureCallBack(weakBind(this, [](NoticeDetailViewController& self, const NSError&) { self.refreshFailure(); }));
     request->sendRequest();
 }
 

@@ -155,7 +155,7 @@ TEST_P(NetworkFaultTest, OneCallWithASensibleCodeAndNothingStoredChanges) {
 
     ASSERT_TRUE(fetchCategories(fault.post)) << "no call-back: the request hangs";
     const auto calls = lastCalls;
-    pumpFor(0.3);  // a second call-back would come now
+    ASSERT_TRUE(waitForBackgroundWork());  // a second call-back would have come by now
     EXPECT_EQ(calls->total(), 1);
     if (fault.expectedCode == kAnswered) {
         EXPECT_EQ(calls->successes, 1);
@@ -215,7 +215,7 @@ TEST_F(KeptAliveConnectionTest, ReadOnAConnectionClosedBeforeItsAnswerIsSentOnce
     server->script(getAllCategoriesPath, droppedOnce());
 
     const auto calls = send(getAllCategoriesPath, false);
-    pumpFor(0.3);  // a second call-back would come now
+    ASSERT_TRUE(waitForBackgroundWork());  // a second call-back would have come by now
     EXPECT_EQ(calls->successes, 1);
     EXPECT_EQ(calls->total(), 1);
     const auto arrived = server->requestsTo(getAllCategoriesPath);
@@ -231,7 +231,7 @@ TEST_F(KeptAliveConnectionTest, ReadClosedAgainOnItsSecondSendFailsWithoutAThird
     server->script(getAllCategoriesPath, droppedTwice);
 
     const auto calls = send(getAllCategoriesPath, false);
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(calls->total(), 1);
     ASSERT_TRUE(calls->error);
     EXPECT_EQ(calls->error->code, NSURLErrorNetworkConnectionLost);
@@ -244,7 +244,7 @@ TEST_F(KeptAliveConnectionTest, ReadRedirectedOnAConnectionClosedAfterTheRedirec
     server->script(getHomePath, droppedOnce());
 
     const auto calls = send(getAllCategoriesPath, false);
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(calls->successes, 1);
     EXPECT_EQ(calls->total(), 1);
     EXPECT_EQ(server->requestsTo(getAllCategoriesPath).size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(KeptAliveConnectionTest, WriteAfterAReadGoesOnANewConnectionAndIsNeverRes
     server->script(getAllCategoriesPath, droppedOnce());
 
     const auto calls = send(getAllCategoriesPath, true);
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(calls->total(), 1);
     ASSERT_TRUE(calls->error);
     EXPECT_EQ(calls->error->code, NSURLErrorNetworkConnectionLost);
@@ -278,7 +278,7 @@ TEST_F(KeptAliveConnectionTest, ServerClosingAfterEveryAnswerWithoutSayingSoLose
         EXPECT_EQ(calls->successes, 1) << "read " << i;
     }
     const auto writeCalls = send(getAllCategoriesPath, true);
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(writeCalls->successes, 1);
     // A read sent just before the server closed its connection may reach it twice; a write only once.
     size_t reads = 0, writes = 0;
@@ -294,7 +294,7 @@ TEST_F(KeptAliveConnectionTest, StalledKeptAliveConnectionTimesOutWithoutAResend
     setenv("CARIVO_HTTP_TIMEOUT_SECONDS", "1", 1);
 
     const auto calls = send(getAllCategoriesPath, false);
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(calls->total(), 1);
     ASSERT_TRUE(calls->error);
     EXPECT_EQ(calls->error->code, NSURLErrorTimedOut);

@@ -85,7 +85,7 @@ TEST_F(RemoteImageViewTest, EmptyAddressShowsPlaceholderWithoutLoading) {
     view->setRequestor(requestor);
     EXPECT_EQ(view->image(), requestor->defaultImage);
     EXPECT_EQ(view->downloadImageTask(), nullptr);
-    pumpFor(0.2);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(view->image(), requestor->defaultImage);
     EXPECT_TRUE(server->requests().empty());
 }
@@ -155,7 +155,7 @@ TEST_F(RemoteImageViewTest, ReusedViewDropsTheRunningDownloadOfTheEarlierAddress
     ASSERT_TRUE(waitFor([&] { return hasSize(view->image(), 30, 30); }));
 
     first.reset();
-    pumpFor(0.6);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(hasSize(view->image(), 30, 30));
     EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("a.png")));
 }
@@ -170,7 +170,7 @@ TEST_F(RemoteImageViewTest, ReusedViewDropsACacheReadOfTheEarlierAddressThatEnds
     view->setRequestor(second);
     EXPECT_TRUE(hasSize(view->image(), 30, 30));
 
-    pumpFor(0.5);
+    ASSERT_TRUE(waitForBackgroundWork());
     NSRunLoop::main().advance(XPImageView::kFadeDuration);
     EXPECT_TRUE(hasSize(view->image(), 30, 30));
     EXPECT_EQ(overlay(), nullptr);

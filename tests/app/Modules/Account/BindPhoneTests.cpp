@@ -171,8 +171,8 @@ TEST_F(BindPhoneTest, LeavingTheScreenStopsTheCountdownAndDropsLateAnswers) {
     host->advance(1);
     EXPECT_TRUE(weakScreen.expired());
     EXPECT_FALSE(countdown->isCounting());
-    waitFor([&] { return server->requestsTo(bindEndpoint).size() == 1; });
-    host->runUntil([] { return false; }, 0.4);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server->requestsTo(bindEndpoint).size(), 1u);
     EXPECT_EQ(UserManager::defaultManager()->phone(), "");
 }
 

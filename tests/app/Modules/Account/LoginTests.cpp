@@ -226,7 +226,7 @@ TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     host->settle();
     login.reset();
 
-    pumpFor(0.8);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(server->requestsTo(loginEndpoint).size(), 1u);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(toasts().empty());

@@ -42,7 +42,7 @@ protected:
         root = std::make_shared<BaseViewController>();
         navigation = UINavigationController::initWithRootViewController(root);
         host->makeKeyWindow(navigation);
-        PageJumpManager::gotoCooperateOrg(root.get());
+        PageJumpManager::goToCooperateOrg(root.get());
         return pushedScreen<CooperateOrgViewController>(true);
     }
     // The tiles of each row model, as the number of organizations per row.

@@ -48,7 +48,7 @@ protected:
     }
 
     void openSearch() {
-        PageJumpManager::gotoSearchVC(root.get());
+        PageJumpManager::goToSearchVC(root.get());
         host->settle();
         search = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
         ASSERT_TRUE(search);
@@ -97,7 +97,7 @@ TEST_F(SearchTest, OpeningAsksNothingAndWaitsForTheFirstSearch) {
 }
 
 TEST_F(SearchTest, TypingRightAfterOpeningLandsInTheSearchBar) {
-    PageJumpManager::gotoSearchVC(root.get());
+    PageJumpManager::goToSearchVC(root.get());
     search = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->searchBar()->isFirstResponder());
@@ -109,9 +109,9 @@ TEST_F(SearchTest, TypingRightAfterOpeningLandsInTheSearchBar) {
 }
 
 TEST_F(SearchTest, WithoutAStoredHintTheBarHasNoPlaceholderAndWithoutNavigationNothingOpens) {
-    PageJumpManager::gotoSearchVC(nullptr);
+    PageJumpManager::goToSearchVC(nullptr);
     auto loose = std::make_shared<BaseViewController>();
-    PageJumpManager::gotoSearchVC(loose.get());
+    PageJumpManager::goToSearchVC(loose.get());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
     openSearch();

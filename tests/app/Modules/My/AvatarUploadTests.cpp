@@ -311,7 +311,7 @@ TEST_F(AvatarScreenTest, CancelOrNoEditedPictureClosesThePickerAndSendsNothing) 
     host->settle();
     EXPECT_FALSE(presentedPicker());
     EXPECT_FALSE(loadingBoxShown());
-    pumpFor(0.2);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(server->requestsTo("app/updateMyPicture").empty());
     EXPECT_TRUE(toasts().empty());
 }

@@ -152,6 +152,7 @@ TEST_F(ChangePwdTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     screen.reset();
     host->settle();
     EXPECT_TRUE(gone.expired());
-    pumpFor(0.6);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server->requestsTo(passwordEndpoint).size(), 1u);
     EXPECT_TRUE(toasts().empty());
 }

@@ -87,7 +87,7 @@ TEST_F(NicknameTest, EmptyOrBlankNameIsRefusedWithoutARequest) {
         EXPECT_TRUE(editor->nickNameTf()->isFirstResponder());
         EXPECT_TRUE(doneItem()->isEnabled());
     }
-    pumpFor(0.2);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(server->requestsTo("app/updateMyInfo").empty());
 }
 

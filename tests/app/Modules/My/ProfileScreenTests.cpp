@@ -120,8 +120,7 @@ TEST_F(ProfileScreenTest, UnconfirmedGenderIsNeitherStoredNorShown) {
     openProfile();
     server->script("app/updateMyInfo", ScriptedAnswer::withBody(R"({"success": false, "error": "ERROR_X"})"));
     chooseGender(1);
-    ASSERT_TRUE(waitFor([&] { return !server->requestsTo("app/updateMyInfo").empty(); }));
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_TRUE(toasts().empty());
 
     server->script("app/updateMyInfo", ScriptedAnswer::dropped());
@@ -262,8 +261,8 @@ TEST_F(ProfileScreenTest, AnswersAfterTheScreenIsGoneChangeNothing) {
     std::weak_ptr<UserInfoUpdateViewController> gone = profile;
     profile.reset();
     EXPECT_TRUE(gone.expired());
-    ASSERT_TRUE(waitFor([&] { return !server->requestsTo("app/updateMyInfo").empty(); }));
-    pumpFor(0.6);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server->requestsTo("app/updateMyInfo").size(), 1u);
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(UserManager::defaultManager()->gender(), "男");
 }

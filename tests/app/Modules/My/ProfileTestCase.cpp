@@ -38,7 +38,7 @@ void ProfileTestCase::signIn(const std::string& gender, const std::string& brith
 }
 
 void ProfileTestCase::openProfile() {
-    PageJumpManager::gotoUserInfoUpdate(root.get());
+    PageJumpManager::goToUserInfoUpdate(root.get());
     host->settle();
     profile = std::dynamic_pointer_cast<UserInfoUpdateViewController>(navigation->topViewController());
     ASSERT_TRUE(profile);

@@ -40,7 +40,7 @@ protected:
         UserManager::defaultManager()->setPicture("avatar");
     }
     void open() {
-        PageJumpManager::gotoSetting(root.get());
+        PageJumpManager::goToSetting(root.get());
         host->settle();
         screen = std::dynamic_pointer_cast<SettingViewController>(navigation->topViewController());
         ASSERT_TRUE(screen);

@@ -244,7 +244,7 @@ TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
         detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(row, 0));
     // Out of range: nothing either.
     detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(6, 0));
-    pumpFor(0.3);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_TRUE(server->requests().empty());
     EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
     EXPECT_TRUE(XPMessageManager::requestedMessages().empty());
