@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,14 +176,26 @@ std::vector<std::string> neededLibraries(const std::string& program) {
     return names;
 }
 
-// From exec of the anchor to its end; a negative time when it failed.
-double anchorSeconds(const std::string& anchor, const std::vector<std::string>& libraries) {
+// The processor time an ended child used, its threads' user and system time together.
+double processorSeconds(const rusage& usage) {
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct AnchorRun {
+    double seconds = -1;  // from exec to its end; negative when it failed
+    double processorSeconds = 0;
+};
+
+AnchorRun runAnchor(const std::string& anchor, const std::vector<std::string>& libraries) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = startApp(anchor, libraries);
     int status = 0;
-    if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
+    rusage usage{};
+    if (child <= 0 || wait4(child, &status, 0, &usage) != child) return {};
     const double seconds = secondsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {seconds, processorSeconds(usage)};
 }
 
 
@@ -223,6 +236,8 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     int64_t launchesWithoutRows = 0;
     double appTotal = 0;
     double anchorTotal = 0;
+    double appProcessorTotal = 0;
+    double anchorProcessorTotal = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = startApp(app);
@@ -235,13 +250,16 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
 
         state.PauseTiming();
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        const double anchorTime = anchorSeconds(anchor, libraries);
-        if (anchorTime < 0) {
+        rusage usage{};
+        wait4(child, nullptr, 0, &usage);
+        appProcessorTotal += processorSeconds(usage);
+        const AnchorRun anchorRun = runAnchor(anchor, libraries);
+        if (anchorRun.seconds < 0) {
             state.SkipWithError("the launch anchor failed");
             break;
         }
-        anchorTotal += anchorTime;
+        anchorTotal += anchorRun.seconds;
+        anchorProcessorTotal += anchorRun.processorSeconds;
         server.stop();
         server.clearRequests();
         if (server.start(port) != port) {
@@ -255,6 +273,10 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     state.counters["appMs"] = iterations > 0 ? appTotal * 1000 / iterations : 0;
     state.counters["anchorMs"] = iterations > 0 ? anchorTotal * 1000 / iterations : 0;
     state.counters["ratio"] = anchorTotal > 0 ? appTotal / anchorTotal : 0;
+    // Processor time (all threads, the app's until it is stopped at the mark): what a busy machine shares out.
+    state.counters["appCpuMs"] = iterations > 0 ? appProcessorTotal * 1000 / iterations : 0;
+    state.counters["anchorCpuMs"] = iterations > 0 ? anchorProcessorTotal * 1000 / iterations : 0;
+    state.counters["cpuRatio"] = anchorProcessorTotal > 0 ? appProcessorTotal / anchorProcessorTotal : 0;
     state.counters["libraries"] = static_cast<double>(libraries.size());
     if (launchesWithoutRows > 0) state.SkipWithError("the app showed no hot-spot row");
 }

@@ -2,19 +2,23 @@
 // it back, for answers of about a megabyte in the shapes that used to cost time growing with the square of
 // an object's key count. Each should take time linear in the answer's size. Side by side with their
 // library's own cost on the same bytes ("ratio", the two taken in turn in every iteration): a 1 MB project
-// list decoded into the app's models against nlohmann-json's parse alone.
+// list decoded into the app's models against nlohmann-json's parse alone, and each stored shape read back
+// against nlohmann-json reading the same tree as MessagePack.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <iterator>
 #include <string>
 
 #include "Common/Request/ProjectListModel.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSKeyedArchiver.h"
+#include "support/SideBySide.h"
 #include "support/ThousandProjects.h"
 
 namespace {
+
+using bench::SideBySide;
+using bench::secondsOf;
 
 constexpr size_t kAnswerBytes = 1u << 20;
 
@@ -97,24 +101,6 @@ const Shape kShapes[] = {
 
 std::string answerOfShape(int shape) { return kShapes[shape].make(kAnswerBytes); }
 
-double secondsOf(const auto& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Two timings taken in turn: the app's and its anchor's, reported as milliseconds per iteration and ratio.
-struct SideBySide {
-    double appSeconds = 0;
-    double anchorSeconds = 0;
-    void report(benchmark::State& state) const {
-        const double iterations = static_cast<double>(state.iterations());
-        state.counters["appMs"] = iterations > 0 ? appSeconds * 1000 / iterations : 0;
-        state.counters["anchorMs"] = iterations > 0 ? anchorSeconds * 1000 / iterations : 0;
-        state.counters["ratio"] = anchorSeconds > 0 ? appSeconds / anchorSeconds : 0;
-    }
-};
-
 // The platform's list answer, its projects repeated until it holds about a megabyte.
 std::string megabyteProjectList() {
     JSON answer = bench::thousandProjectAnswer("http://127.0.0.1:8080");
@@ -162,7 +148,15 @@ void BM_ReadStoredFirstPage(benchmark::State& state) {
     const auto archived = NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::fromJSON(answer));
     if (!archived) return state.SkipWithError("the answer cannot be archived");
     const std::string& archive = *archived;
-    for (auto _ : state) benchmark::DoNotOptimize(NSKeyedUnarchiver::unarchiveObjectWithData(archive)->toJSON());
+    // No outside library reads the archive: the anchor is the same tree in MessagePack read by nlohmann-json.
+    const std::vector<uint8_t> messagePack = JSON::to_msgpack(answer);
+    SideBySide timing;
+    for (auto _ : state) {
+        timing.appSeconds += secondsOf(
+            [&] { benchmark::DoNotOptimize(NSKeyedUnarchiver::unarchiveObjectWithData(archive)->toJSON()); });
+        timing.anchorSeconds += secondsOf([&] { benchmark::DoNotOptimize(JSON::from_msgpack(messagePack)); });
+    }
+    timing.report(state);
     state.counters["archive_bytes"] = static_cast<double>(archive.size());
 }
 

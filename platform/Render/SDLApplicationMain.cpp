@@ -7,13 +7,13 @@
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
 #include "Render/SDLWindowHost.h"
-#include "UIKit/PangoTextMeasurer.h"
+#include "UIKit/FontWarmUp.h"
 #include "UIKit/UIWindow.h"
 
 int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
-    // The fonts load on a thread of their own while the app launches and lays out its first screen.
-    std::thread fonts(warmUpFonts);
+    // The fonts load on a thread of their own while the app launches; its first layout takes them.
+    FontWarmUp fonts;
     auto window = UIApplicationLaunch(makeDelegate);
     window->layoutIfNeeded();
     // SDL's libraries load only now: loading holds the dynamic loader's lock, which creating a thread or
@@ -27,11 +27,9 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
     if (!host) {
         std::fprintf(stderr, "No window could be opened (%s).\n", error.c_str());
         UIApplicationTerminate();
-        fonts.join();
         return 1;
     }
     host->run();
     UIApplicationTerminate();
-    fonts.join();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "FontWarmUp.h"
 #include "UIFont.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct PangoTextMeasurer::Impl {
 
     Impl() {
         // The thread's default map: fonts loaded once are shared with the renderer.
+        FontWarmUp::takeWarmedFonts();
         fontMap = pango_cairo_font_map_get_default();
         context = pango_font_map_create_context(fontMap);
         pango_cairo_context_set_resolution(context, 72);
@@ -91,24 +93,6 @@ double PangoTextMeasurer::lineHeight(const UIFont& font) {
     double result = static_cast<double>(impl_->logicalExtents("Ag\u5b57").height) / PANGO_SCALE;
     impl_->lineHeights.emplace(key, result);
     return result;
-}
-
-void warmUpFonts() {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    pango_cairo_context_set_resolution(context, 72);
-    PangoLayout* layout = pango_layout_new(context);
-    for (bool bold : {false, true}) {
-        PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
-        pango_layout_set_font_description(layout, description);
-        pango_font_description_free(description);
-        pango_layout_set_text(layout, "Ag\u5b57", -1);
-        PangoRectangle logical{};
-        pango_layout_get_extents(layout, nullptr, &logical);
-    }
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -19,8 +19,3 @@ private:
 typedef struct _PangoFontDescription PangoFontDescription;
 // A pango description of the font (caller frees it); the renderer draws with the same description.
 PangoFontDescription* pangoFontDescription(const UIFont& font);
-
-// Loads the font configuration and the system family's font, as the first measurement would. Run it on a
-// helper thread at launch: the configuration and opened font files are shared by the whole process, so the
-// main thread's first text layout no longer pays for them.
-void warmUpFonts();

@@ -5,7 +5,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/URLSessionEngine.h"
-#include "UIKit/PangoTextMeasurer.h"
+#include "UIKit/FontWarmUp.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
@@ -42,10 +42,9 @@ void UIApplicationTerminate() {
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
     auto& loop = NSRunLoop::main();
     loop.adoptCurrentThreadAsMain();
-    std::thread fonts(warmUpFonts);  // while the storyboard and the first screen's data load
+    FontWarmUp fonts;  // while the storyboard and the first screen's data load
     auto window = UIApplicationLaunch(makeDelegate);
     loop.run();
     UIApplicationTerminate();
-    fonts.join();
     return 0;
 }

@@ -1,0 +1,133 @@
+// Reading what a previous launch stored, at several sizes, side by side with a library's own parse of
+// the same data ("ratio", the two taken in turn in every iteration), and per byte to show that the time
+// grows linearly with the file.
+// - A stored first page: the page-1 answer in the platform's binary archive, read back into the JSON tree
+//   the page fills its models from. No outside library reads that format; the anchor is the same tree in
+//   MessagePack, the binary format closest to it, read by nlohmann-json (which also parses the answers).
+//   The same data as JSON text parsed by nlohmann-json is printed beside it ("ratioJsonText").
+// - The archived user: the user defaults file (an XML property list) holding the signed-in user, read
+//   into its values, against libxml2 parsing the same file into its tree, which the reader is built on.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <libxml/parser.h>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSKeyedArchiver.h"
+#include "Foundation/PropertyList.h"
+#include "support/SideBySide.h"
+#include "support/StoredHome.h"
+
+namespace {
+
+using bench::SideBySide;
+using bench::secondsOf;
+
+// ---- first pages ---------------------------------------------------------------------------
+
+// The hot-spot page's page-1 answer with `rows` projects in its list (a real first page has 20).
+JSON firstPageWithRows(int rows) {
+    const std::string base = "http://127.0.0.1:8080";
+    JSON banner = JSON::array();
+    JSON list = JSON::array();
+    for (int i = 0; i < bench::kBannerProjects; ++i)
+        banner.push_back(bench::projectJSON("HOTSPOT-CARE", 100 + i, base + bench::picturePath("HOTSPOT-CARE", 100 + i)));
+    for (int i = 0; i < rows; ++i)
+        list.push_back(bench::projectJSON("HOTSPOT-CARE", i, base + bench::picturePath("HOTSPOT-CARE", i)));
+    return {{"success", true},         {"hasMore", true},
+            {"recommendedCharityProjects", banner}, {"charityProjects", list},
+            {"stickCharityProjects", JSON::array()}, {"hotCharityProjects", JSON::array()}};
+}
+
+void BM_ReadStoredFirstPageOverLibrary(benchmark::State& state) {
+    const JSON answer = firstPageWithRows(static_cast<int>(state.range(0)));
+    const auto archived = NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::fromJSON(answer));
+    if (!archived) return state.SkipWithError("the page cannot be archived");
+    const std::string& archive = *archived;
+    const std::vector<uint8_t> messagePack = JSON::to_msgpack(answer);
+    const std::string text = answer.dump();
+
+    SideBySide timing;
+    double jsonTextSeconds = 0;
+    bool readBack = true;
+    for (auto _ : state) {
+        timing.appSeconds += secondsOf([&] {
+            auto stored = NSKeyedUnarchiver::unarchiveObjectWithData(archive);
+            auto tree = stored ? stored->toJSON() : std::nullopt;
+            readBack = readBack && tree && tree->size() == answer.size();
+            benchmark::DoNotOptimize(tree);
+        });
+        timing.anchorSeconds += secondsOf([&] { benchmark::DoNotOptimize(JSON::from_msgpack(messagePack)); });
+        jsonTextSeconds += secondsOf([&] { benchmark::DoNotOptimize(JSON::parse(text)); });
+    }
+    if (!readBack) return state.SkipWithError("the stored page did not read back");
+    timing.report(state);
+    timing.reportPerByte(state, archive.size());
+    state.counters["messagePackBytes"] = static_cast<double>(messagePack.size());
+    state.counters["ratioJsonText"] = jsonTextSeconds > 0 ? timing.appSeconds / jsonTextSeconds : 0;
+}
+BENCHMARK(BM_ReadStoredFirstPageOverLibrary)
+    ->ArgName("rows")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// ---- the archived user ---------------------------------------------------------------------
+
+// The user defaults as the app leaves them after a sign-in, with `extraEntries` more stored texts (such as
+// the search texts it keeps) to make the file larger.
+std::string userDefaultsFile(int extraEntries) {
+    PlistValue::Dictionary values;
+    values.set("userAccessToken", "c2VydmVyLXNpZGUgdG9rZW4gZm9yIHRoZSBiZW5jaG1hcms6IDEyMzQ1Njc4OTA");
+    values.set("userName", "张小明");
+    values.set("userGender", "男");
+    values.set("userBrithday", "1990-05-12");
+    values.set("userPhone", "13800138000");
+    values.set("userPicture", "http://127.0.0.1:8080/attachments/user/portrait-20161212.png");
+    values.set("deviceId", "6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    values.set("searchBarText", "助学");
+    values.set("setDateKey", "2016-12-12");
+    values.set("launchCount", 42);
+    for (int i = 0; i < extraEntries; ++i)
+        values.set("storedText." + std::to_string(i), "山区学校的午餐计划 第" + std::to_string(i) + "期 & <更多>");
+    return PlistValue(std::move(values)).toXMLData().value_or("");
+}
+
+void BM_ReadArchivedUserOverLibxml(benchmark::State& state) {
+    const std::string file = userDefaultsFile(static_cast<int>(state.range(0)));
+    if (file.empty()) return state.SkipWithError("the defaults cannot be written");
+    xmlInitParser();
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+    SideBySide timing;
+    bool readBack = true;
+    for (auto _ : state) {
+        timing.appSeconds += secondsOf([&] {
+            auto values = PlistValue::fromXMLData(file);
+            readBack = readBack && values && values->objectForKey("userName");
+            benchmark::DoNotOptimize(values);
+        });
+        timing.anchorSeconds += secondsOf([&] {
+            xmlDoc* document = xmlReadMemory(file.data(), static_cast<int>(file.size()), "plist.xml", nullptr, options);
+            benchmark::DoNotOptimize(document);
+            xmlFreeDoc(document);
+        });
+    }
+    if (!readBack) return state.SkipWithError("the stored user did not read back");
+    timing.report(state);
+    timing.reportPerByte(state, file.size());
+}
+BENCHMARK(BM_ReadArchivedUserOverLibxml)
+    ->ArgName("extraEntries")
+    ->Arg(0)
+    ->Arg(300)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+#include "FontWarmUp.h"
+
+#include <pango/pangocairo.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+#include "PangoTextMeasurer.h"
+#include "UIFont.h"
+
+namespace {
+
+// The one warm-up of the process: the thread that may take its map, and the map once loaded.
+struct WarmedFonts {
+    std::mutex mutex;
+    std::condition_variable loaded;
+    bool pending = false;
+    std::thread::id owner;
+    PangoFontMap* map = nullptr;
+};
+
+WarmedFonts& warmed() {
+    static WarmedFonts instance;
+    return instance;
+}
+
+// The measurer's and the renderer's metrics: text laid out here picks the fonts they will ask for.
+PangoFontMap* loadFonts() {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    pango_cairo_context_set_resolution(context, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    PangoLayout* layout = pango_layout_new(context);
+    for (bool bold : {false, true}) {
+        PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, "Ag\u5b57", -1);
+        PangoRectangle logical{};
+        pango_layout_get_extents(layout, nullptr, &logical);
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
+    return fontMap;
+}
+
+}  // namespace
+
+FontWarmUp::FontWarmUp() {
+    WarmedFonts& fonts = warmed();
+    {
+        std::lock_guard lock(fonts.mutex);
+        if (fonts.pending || fonts.map) return;  // one at a time
+        fonts.pending = true;
+        fonts.owner = std::this_thread::get_id();
+    }
+    thread_ = std::thread([&fonts] {
+        PangoFontMap* map = loadFonts();
+        std::lock_guard lock(fonts.mutex);
+        fonts.map = map;
+        fonts.pending = false;
+        fonts.loaded.notify_all();
+    });
+}
+
+FontWarmUp::~FontWarmUp() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    WarmedFonts& fonts = warmed();
+    std::lock_guard lock(fonts.mutex);
+    if (fonts.map) g_object_unref(std::exchange(fonts.map, nullptr));
+}
+
+void FontWarmUp::takeWarmedFonts() {
+    WarmedFonts& fonts = warmed();
+    std::unique_lock lock(fonts.mutex);
+    if (fonts.owner != std::this_thread::get_id()) return;
+    fonts.loaded.wait(lock, [&fonts] { return !fonts.pending; });
+    PangoFontMap* map = std::exchange(fonts.map, nullptr);
+    if (!map) return;
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    g_object_unref(map);
+}
