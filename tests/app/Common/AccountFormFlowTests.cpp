@@ -152,7 +152,9 @@ TEST_F(AccountFormFlowTest, AnAnswerIsReadOnlyWhenParsedAndSuccessful) {
         BaseModel response;
         EXPECT_EQ(AccountFormFlow::readAnswer(response, JSON::parse(c.answer), "refused"), !c.toast.has_value());
         EXPECT_EQ(toasts().size(), toastsBefore + (c.toast ? 1 : 0));
-        if (c.toast) EXPECT_EQ(lastToast(), *c.toast);
+        if (c.toast) {
+            EXPECT_EQ(lastToast(), *c.toast);
+        }
     }
     BaseModel refused;
     EXPECT_FALSE(AccountFormFlow::readAnswer(refused, JSON::parse(R"({"success":false})")));

@@ -103,7 +103,8 @@ TEST_F(RemoteImageViewTest, DownloadShowsPlaceholderThenFadesInAndIsCached) {
     EXPECT_EQ(view->subviews().front(), fading);
     EXPECT_EQ(view->image(), requestor->defaultImage) << "the picture replaces the placeholder only after the fade";
     EXPECT_TRUE(ApplicationPaths::imageCacheExists(address("a.png")));
-    EXPECT_EQ(view->downloadImageTask(), nullptr);
+    // The network thread lets go of the task just after it queued the picture.
+    EXPECT_TRUE(waitFor([&] { return view->downloadImageTask() == nullptr; }));
 
     NSRunLoop::main().advance(XPImageView::kFadeDuration);
     EXPECT_TRUE(hasSize(view->image(), 40, 20));
@@ -263,8 +264,8 @@ TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {
         server->script(std::string("/images/") + c.file, picture(c.body));
         auto requestor = requestorFor(c.file, false);
         view->setRequestor(requestor);
-        ASSERT_NE(view->downloadImageTask(), nullptr);
         waitForDownloadToEnd();
+        EXPECT_EQ(server->requestsTo(std::string("/images/") + c.file).size(), 1u);
         EXPECT_EQ(view->image(), requestor->defaultImage);
         EXPECT_FALSE(ApplicationPaths::imageCacheExists(requestor->urlString));
     }

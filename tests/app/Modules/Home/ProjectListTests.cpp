@@ -181,7 +181,9 @@ TEST_F(ProjectListTest, AFailedLoadMoreKeepsTheRowsAndAsksForTheSamePageNextTime
         EXPECT_EQ(shownIds(*list).size(), 40u);
         const Pages asked = askedPages();
         const bool sentTwice = c.mayBeSentTwice && asked == Pages{"1", "2", "2", "2"};
-        if (!sentTwice) EXPECT_EQ(asked, (Pages{"1", "2", "2"}));
+        if (!sentTwice) {
+            EXPECT_EQ(asked, (Pages{"1", "2", "2"}));
+        }
     }
 }
 
