@@ -82,7 +82,7 @@ protected:
 // --- Categories and pages -----------------------------------------------------------------------------
 
 TEST_F(HomeTabTest, FirstLaunchShowsLoadingThenOneTabPerCategoryWithTheHotSpotPageFirst) {
-    server->script(kHomeEndpoint, ScriptedAnswer::slowed(0.5));
+    server->script(kHomeEndpoint, ScriptedAnswer::slowed(3));  // well after the tab opened, on a loaded machine too
     auto home = openHomeTab();
     EXPECT_TRUE(ScreenOverlays::loadingView(*home));
     EXPECT_FALSE(home->classBar());
@@ -193,7 +193,7 @@ TEST_F(HomeTabTest, FirstLaunchWithoutNetworkCoversTheScreenUntilATapRetries) {
 
 TEST_F(HomeTabTest, AnAnswerRebuildsTheStoredTabsWithNewPagesAndTheOldPagesGo) {
     storeCategories({{"HOTSPOT-CARE", "热点"}, {"EDUCATION", "助学"}});
-    server->script(kHomeEndpoint, ScriptedAnswer::slowed(0.5));
+    server->script(kHomeEndpoint, ScriptedAnswer::slowed(3));  // well after the tab opened, on a loaded machine too
     auto home = openHomeTab();
     auto firstPages = home->pageViewController();
     std::weak_ptr<UIViewController> firstHotspot = firstPages->viewControllers()[0];
