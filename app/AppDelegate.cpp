@@ -6,6 +6,7 @@
 #include "Common/Logging.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectCategoryManager.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/CategoryListRequest.h"
 #include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Request/XPNetworkManager.h"
@@ -15,7 +16,6 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Donate/PayManager.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/KeyboardManager.h"
 #include "SDK/MobClick.h"
 #include "SDK/PayResp.h"
@@ -86,8 +86,7 @@ std::optional<bool> AppDelegate::application_openURL_options(UIApplication&, con
 
 std::optional<bool> AppDelegate::application_openURL_sourceApplication_annotation(UIApplication&,
                                                                                   const std::shared_ptr<NSURL>& url,
-                                                                                  const std::string&,
-                                                                                  const std::any&) {
+                                                                                  const std::string&, const std::any&) {
     return routeURL(url);
 }
 

@@ -2,17 +2,17 @@
 
 #include "Common/BaseNavigationController.h"
 #include "Common/BaseViewController.h"
-#include "RootViewController.h"
+#include "Modules/Carivo/CarivoScene.h"
 #include "Modules/Carivo/CarivoViewController.h"
 #include "Modules/Detail/DetailStoryboardScene.h"
+#include "Modules/Donate/DonateScene.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectViewController.h"
+#include "Modules/My/MyScene.h"
 #include "Modules/My/MyViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailScene.h"
 #include "Modules/Notice/NoticeList/NoticeListScene.h"
-#include "Modules/Carivo/CarivoScene.h"
-#include "Modules/Donate/DonateScene.h"
-#include "Modules/My/MyScene.h"
+#include "RootViewController.h"
 #include "UIKit/UIStoryboard.h"
 
 namespace {

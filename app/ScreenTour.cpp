@@ -8,10 +8,9 @@
 #include "AppDelegate.h"
 #include "Common/Logging.h"
 #include "Common/PageJumpManager.h"
-#include "RootViewController.h"
+#include "Common/Views/ComboBox.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
-#include "Common/Views/ComboBox.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Common/Views/XPPageViewController.h"
@@ -31,12 +30,13 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Render/ViewRenderer.h"
+#include "RootViewController.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIControl.h"
-#include "UIKit/UINavigationItem.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
@@ -85,7 +85,8 @@ void chooseInComboBox(ProjectViewController& projects, int64_t button, int64_t r
     const auto& buttons = projects.sortBar()->buttons();
     if (button >= static_cast<int64_t>(buttons.size())) return;
     buttons[button]->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    if (auto box = projects.currentComboBox()) box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+    if (auto box = projects.currentComboBox())
+        box->tableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
 }
 
 void search(SearchViewController& screen, const std::string& words) {
@@ -257,7 +258,8 @@ void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<
     if (!tour.host().tapRowShowing(window, "合作组织")) return;
     tour.show(window, "cooperating-organizations");
     auto tiles = TestHost::findViews<OrganizationView>(window);
-    auto first = std::min_element(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a->tag() < b->tag(); });
+    auto first =
+        std::min_element(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a->tag() < b->tag(); });
     if (first == tiles.end() || !tour.host().tap(*first)) return;
     tour.show(window, "organization");
     auto funds = TestHost::findViews<OrganizationFundsButton>(window);

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "AppDelegate.h"
-#include "Render/SDLApplicationMain.h"
 #include "MainStoryboard.h"
+#include "Render/SDLApplicationMain.h"
 
 namespace {
 

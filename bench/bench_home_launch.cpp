@@ -6,44 +6,42 @@
 // BM_ProcessLaunchToStoredHomeScreen times the whole built app from exec, side by side with its anchor:
 // a program linked as the app is that lays out one line of Chinese text with pango and ends ("ratio").
 #include <benchmark/benchmark.h>
-
-#include <elf.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Common/AppTheme.h"
 #include "Common/CacheManager.h"
 #include "Common/ImageCache.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/XPNetworkManager.h"
-#include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MainStoryboard.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HotspotViewController.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "PlatformServer.h"
-#include "MainStoryboard.h"
+#include "RootViewController.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
@@ -51,7 +49,6 @@
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-
 #include "support/BenchSupport.h"
 #include "support/StoredHome.h"
 
@@ -166,7 +163,8 @@ std::vector<std::string> neededLibraries(const std::string& program) {
         const Elf64_Shdr dynamic = sectionAt(index);
         if (dynamic.sh_type != SHT_DYNAMIC) continue;
         const Elf64_Shdr strings = sectionAt(dynamic.sh_link);
-        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size;
+             at += sizeof(Elf64_Dyn)) {
             Elf64_Dyn entry;
             std::memcpy(&entry, bytes.data() + at, sizeof entry);
             if (entry.d_tag == DT_NEEDED && strings.sh_offset + entry.d_un.d_val < bytes.size())
@@ -198,7 +196,6 @@ AnchorRun runAnchor(const std::string& anchor, const std::vector<std::string>& l
     return {seconds, processorSeconds(usage)};
 }
 
-
 // True once the server has been asked for `path`; false if the app ended or the time ran out first.
 bool waitForRequest(PlatformServer& server, const std::string& path, pid_t app, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -216,7 +213,8 @@ bool waitForRequest(PlatformServer& server, const std::string& path, pid_t app, 
 // platform is the mark that the row exists; the platform's answers are held for seconds, as above.
 void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     const std::string app = builtProgram("carivo");
-    if (app.empty() || access(app.c_str(), X_OK) != 0) return state.SkipWithError("the built app is not next to this program");
+    if (app.empty() || access(app.c_str(), X_OK) != 0)
+        return state.SkipWithError("the built app is not next to this program");
     const std::string anchor = builtProgram("bench_launch_anchor");
     if (access(anchor.c_str(), X_OK) != 0) return state.SkipWithError("the launch anchor is not next to this program");
     const std::vector<std::string> libraries = neededLibraries(app);

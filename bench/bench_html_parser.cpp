@@ -1,19 +1,15 @@
 // The cost of turning a project description into rows, against libxml2's parse alone: the difference is the
 // parser's own walk, serialization and item building.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <random>
-#include <string>
-
+#include <fcntl.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <random>
+#include <string>
+#include <unistd.h>
 
 #include "Common/Views/SimpleHtmlParser.h"
-
 #include "support/BenchSupport.h"
 
 namespace {
@@ -41,9 +37,9 @@ std::string projectDescription(size_t targetBytes) {
         for (int i = 0; i < pieces; ++i) {
             const char* sentence = kSentences[random() % std::size(kSentences)];
             switch (random() % 5) {
-            case 0: html += std::string("<strong>") + sentence + "</strong>"; break;
-            case 1: html += std::string("<b>") + sentence + "</b>"; break;
-            default: html += sentence; break;
+                case 0: html += std::string("<strong>") + sentence + "</strong>"; break;
+                case 1: html += std::string("<b>") + sentence + "</b>"; break;
+                default: html += sentence; break;
             }
         }
         if (random() % 3 == 0) {
@@ -65,8 +61,7 @@ void BM_LibxmlReadOnly(benchmark::State& state) {
     xmlInitParser();
     const std::string& html = description();
     for (auto _ : state) {
-        xmlDoc* document =
-            htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kReadOptions);
+        xmlDoc* document = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kReadOptions);
         benchmark::DoNotOptimize(document);
         xmlFreeDoc(document);
     }

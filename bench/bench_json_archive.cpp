@@ -5,7 +5,6 @@
 // list decoded into the app's models against nlohmann-json's parse alone, and each stored shape read back
 // against nlohmann-json reading the same tree as MessagePack.
 #include <benchmark/benchmark.h>
-
 #include <iterator>
 #include <string>
 
@@ -17,8 +16,8 @@
 
 namespace {
 
-using bench::SideBySide;
 using bench::secondsOf;
+using bench::SideBySide;
 
 constexpr size_t kAnswerBytes = 1u << 20;
 
@@ -34,8 +33,9 @@ std::string projectList(size_t bytes) {
     std::string text = R"({"success":true,"error":"","totalCount":9999,"list":[)";
     for (int i = 0; text.size() < bytes; ++i) {
         if (i) text += ",";
-        text += R"({"id":)" + std::to_string(i) +
-                R"(,"name":"山区学校的午餐计划","donationAmount":1234.5,"pictures":[{"url":"http://127.0.0.1/p.png","width":640,"height":480}]})";
+        text +=
+            R"({"id":)" + std::to_string(i) +
+            R"(,"name":"山区学校的午餐计划","donationAmount":1234.5,"pictures":[{"url":"http://127.0.0.1/p.png","width":640,"height":480}]})";
     }
     return text + "]}";
 }
@@ -152,8 +152,8 @@ void BM_ReadStoredFirstPage(benchmark::State& state) {
     const std::vector<uint8_t> messagePack = JSON::to_msgpack(answer);
     SideBySide timing;
     for (auto _ : state) {
-        timing.appSeconds += secondsOf(
-            [&] { benchmark::DoNotOptimize(NSKeyedUnarchiver::unarchiveObjectWithData(archive)->toJSON()); });
+        timing.appSeconds +=
+            secondsOf([&] { benchmark::DoNotOptimize(NSKeyedUnarchiver::unarchiveObjectWithData(archive)->toJSON()); });
         timing.anchorSeconds += secondsOf([&] { benchmark::DoNotOptimize(JSON::from_msgpack(messagePack)); });
     }
     timing.report(state);

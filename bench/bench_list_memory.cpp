@@ -6,30 +6,27 @@
 // how many cells the table made against how many rows it shows. The local platform runs as a process of
 // its own (carivo-platform, built next to this program), so that its memory is not counted.
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/ProjectListModel.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "UIKit/NSBundle.h"
-
 #include "support/BenchSupport.h"
 #include "support/ThousandProjects.h"
 
@@ -124,7 +121,8 @@ void BM_ThousandProjectsLoadedOverEmpty(benchmark::State& state) {
     size_t pictures = 0, visibleRows = 0, cellsCreated = 0;
     for (auto _ : state) {
         ProjectListModel nothing;
-        nothing.parseWithJsonObject(JSON{{"success", true}, {"totalCount", 0}, {"isEnd", true}, {"data", JSON::array()}});
+        nothing.parseWithJsonObject(
+            JSON{{"success", true}, {"totalCount", 0}, {"isEnd", true}, {"data", JSON::array()}});
         bench::ProjectListScreen screen = bench::makeProjectListScreen(nothing);
         if (!fetchOnePicture(server.baseURL() + "/images/project-1.png"))
             return state.SkipWithError("the local platform served no picture");

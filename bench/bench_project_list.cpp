@@ -3,48 +3,45 @@
 // the time per frame, how many cells the table made for it and how many rows showed their picture. Each
 // frame includes the main-loop turn after it, where picture loads and downloads answer; the pictures are
 // served by the local platform. A run in which no picture arrived fails.
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "CharityProject.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectListModel.h"
 #include "DemoSeed.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "PlatformServer.h"
 #include "ProjectJSON.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-
 #include "support/BenchSupport.h"
 #include "support/ThousandProjects.h"
 
 namespace {
 
 using bench::BenchmarkHome;
-using bench::resourcesFolder;
 using bench::kProjectCount;
 using bench::makeProjectListScreen;
 using bench::PictureTally;
 using bench::ProjectListScreen;
+using bench::resourcesFolder;
 using bench::SilencedStderr;
 using bench::thousandProjectAnswer;
 
@@ -104,8 +101,8 @@ void BM_ScrollThousandProjects(benchmark::State& state) {
             }
             const double framesPerScroll = state.iterations() ? static_cast<double>(frames) / state.iterations() : 0;
             state.counters["frames"] = framesPerScroll;
-            state.counters["frameTime"] =
-                benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+            state.counters["frameTime"] = benchmark::Counter(static_cast<double>(frames),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
             state.counters["cellsAtTop"] = static_cast<double>(cellsBefore);
             state.counters["cellsCreated"] = static_cast<double>(table.createdCellCount());
             state.counters["visibleRows"] = static_cast<double>(visibleRows);

@@ -1,21 +1,19 @@
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Common/AppTheme.h"
-#include "Foundation/NSRunLoop.h"
 #include "Common/ProjectList/ProjectCellNib.h"
-#include "Render/ViewRenderer.h"
+#include "Foundation/NSRunLoop.h"
 #include "MainStoryboard.h"
+#include "Render/ViewRenderer.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIWindow.h"
-
 #include "support/BenchSupport.h"
 #include "support/StoredHome.h"
 
@@ -89,7 +87,8 @@ public:
         window = UIWindow::create(UIScreen::mainScreen()->bounds());
         window->setRootViewController(root_);
         window->makeKeyAndVisible();
-        for (int pass = 0; pass < bench::kMaxLayoutPasses && bench::laidOutRows(root_) == 0; ++pass) window->layoutIfNeeded();
+        for (int pass = 0; pass < bench::kMaxLayoutPasses && bench::laidOutRows(root_) == 0; ++pass)
+            window->layoutIfNeeded();
         // The pictures come from the image cache on a background queue.
         NSRunLoop::main().runUntil([] { return false; }, 0.5);
         window->layoutIfNeeded();

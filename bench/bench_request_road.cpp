@@ -5,11 +5,9 @@
 // alive; the bare client either keeps its connection alive too (the first benchmark) or opens a fresh one
 // each time (the second), as the app's writes do.
 #include <benchmark/benchmark.h>
-
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <memory>
 #include <string>
 
@@ -19,7 +17,6 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "PlatformServer.h"
-
 #include "support/BenchSupport.h"
 
 namespace {

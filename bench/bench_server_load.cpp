@@ -7,30 +7,28 @@
 //  2. with C clients (200) on kept-alive connections reading project lists and details for S seconds
 //     (15), the requests per second, the latency percentiles (goal: p99 at most 100 ms) and the errors;
 //  3. the server's resident memory after a warm-up, at its peak, and a few seconds after the load.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -46,16 +44,14 @@ struct Options {
     int seconds = 15;
 };
 
-std::string folderOfThisProgram()
-{
+std::string folderOfThisProgram() {
     char path[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     std::string text(path, length > 0 ? static_cast<size_t>(length) : 0);
     return text.substr(0, text.rfind('/'));
 }
 
-bool parseOptions(int argc, char** argv, Options& options)
-{
+bool parseOptions(int argc, char** argv, Options& options) {
     options.platform = folderOfThisProgram() + "/carivo-platform";
     for (int index = 1; index + 1 < argc; index += 2) {
         const std::string name = argv[index];
@@ -74,35 +70,27 @@ bool parseOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1;
 }
 
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 // The platform server as a child process.
 class PlatformProcess {
 public:
-    explicit PlatformProcess(const std::string& program)
-    {
+    explicit PlatformProcess(const std::string& program) {
         portFile_ = "/tmp/bench-server-load-" + std::to_string(getpid()) + ".port";
         std::remove(portFile_.c_str());
-        std::vector<std::string> arguments {program, "--port-file", portFile_};
+        std::vector<std::string> arguments{program, "--port-file", portFile_};
         std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
+        for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
         const auto deadline = Clock::now() + 10s;
         while (pid_ > 0 && port_ <= 0 && Clock::now() < deadline) {
             std::ifstream in(portFile_);
             in >> port_;
-            if (port_ <= 0)
-                std::this_thread::sleep_for(10ms);
+            if (port_ <= 0) std::this_thread::sleep_for(10ms);
         }
     }
-    ~PlatformProcess()
-    {
+    ~PlatformProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -112,13 +100,11 @@ public:
 
     int port() const { return port_; }
     // Resident memory in KB ("VmRSS"), or the peak of it ("VmHWM").
-    long memoryKB(const std::string& field = "VmRSS") const
-    {
+    long memoryKB(const std::string& field = "VmRSS") const {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind(field + ":", 0) == 0)
-                return std::atol(line.c_str() + field.size() + 1);
+            if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
         }
         return -1;
     }
@@ -129,10 +115,9 @@ private:
     std::string portFile_;
 };
 
-int connectTo(int port)
-{
+int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -142,7 +127,7 @@ int connectTo(int port)
     }
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    timeval timeout {10, 0};
+    timeval timeout{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;
 }
@@ -154,8 +139,7 @@ struct Answer {
 };
 
 // Sends a GET of `target` on `fd` and reads its answer; nothing when the connection failed.
-std::optional<Answer> get(int fd, const std::string& target)
-{
+std::optional<Answer> get(int fd, const std::string& target) {
     const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
         return std::nullopt;
@@ -164,11 +148,9 @@ std::optional<Answer> get(int fd, const std::string& target)
     size_t length = 0;
     char buffer[16384];
     for (;;) {
-        if (headEnd != std::string::npos && received.size() >= headEnd + 4 + length)
-            break;
+        if (headEnd != std::string::npos && received.size() >= headEnd + 4 + length) break;
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return std::nullopt;
+        if (got <= 0) return std::nullopt;
         received.append(buffer, static_cast<size_t>(got));
         if (headEnd == std::string::npos && (headEnd = received.find("\r\n\r\n")) != std::string::npos) {
             const size_t field = received.find("Content-Length: ");
@@ -183,8 +165,7 @@ std::optional<Answer> get(int fd, const std::string& target)
 }
 
 // The reads the clients make: list pages of every order and category, and project details.
-std::vector<std::string> readTargets(int port)
-{
+std::vector<std::string> readTargets(int port) {
     const std::string api = "/opennews/app/";
     std::vector<std::string> targets;
     for (const char* order : {"NEW_ARRIVAL", "MOST_DONATIONS", "LEAST_DONATIONS"}) {
@@ -196,8 +177,7 @@ std::vector<std::string> readTargets(int port)
     targets.push_back(api + "getHotAndStickProjects?categoryName=ALL&pageStart=1&pageSize=10");
     const int fd = connectTo(port);
     const auto list = fd >= 0 ? get(fd, targets.front()) : std::nullopt;
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
     if (list) {
         const auto answer = nlohmann::json::parse(list->body, nullptr, false);
         if (answer.is_object() && answer.contains("data")) {
@@ -209,26 +189,21 @@ std::vector<std::string> readTargets(int port)
 }
 
 // One normal request on a fresh connection: its time, or nothing when it failed.
-std::optional<Clock::duration> timedFreshRequest(int port, const std::string& target)
-{
+std::optional<Clock::duration> timedFreshRequest(int port, const std::string& target) {
     const auto start = Clock::now();
     const int fd = connectTo(port);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     const auto answer = get(fd, target);
     ::close(fd);
-    if (!answer || answer->status != 200)
-        return std::nullopt;
+    if (!answer || answer->status != 200) return std::nullopt;
     return Clock::now() - start;
 }
 
-void slowConnectionsPhase(const PlatformProcess& platform, const Options& options, const std::string& target)
-{
+void slowConnectionsPhase(const PlatformProcess& platform, const Options& options, const std::string& target) {
     std::vector<int> slow;
     for (int index = 0; index < options.slowConnections; ++index) {
         const int fd = connectTo(platform.port());
-        if (fd >= 0 && ::send(fd, "GET /opennews/app/getHome HTTP/1.1\r\n", 36, MSG_NOSIGNAL) == 36)
-            slow.push_back(fd);
+        if (fd >= 0 && ::send(fd, "GET /opennews/app/getHome HTTP/1.1\r\n", 36, MSG_NOSIGNAL) == 36) slow.push_back(fd);
     }
     std::atomic<bool> done = false;
     std::atomic<int> closedByServer = 0;
@@ -236,9 +211,8 @@ void slowConnectionsPhase(const PlatformProcess& platform, const Options& option
         std::vector<bool> open(slow.size(), true);
         while (!done) {
             for (size_t index = 0; index < slow.size(); ++index) {
-                if (!open[index])
-                    continue;
-                pollfd watched {slow[index], POLLIN, 0};
+                if (!open[index]) continue;
+                pollfd watched{slow[index], POLLIN, 0};
                 char byte = 0;
                 const bool closed = (::poll(&watched, 1, 0) > 0 && ::recv(slow[index], &byte, 1, MSG_DONTWAIT) <= 0) ||
                                     ::send(slow[index], "x", 1, MSG_NOSIGNAL) != 1;
@@ -247,8 +221,7 @@ void slowConnectionsPhase(const PlatformProcess& platform, const Options& option
                     ++closedByServer;
                 }
             }
-            for (int tick = 0; tick < 10 && !done; ++tick)
-                std::this_thread::sleep_for(100ms);
+            for (int tick = 0; tick < 10 && !done; ++tick) std::this_thread::sleep_for(100ms);
         }
     });
 
@@ -265,8 +238,7 @@ void slowConnectionsPhase(const PlatformProcess& platform, const Options& option
     std::this_thread::sleep_for(6s);
     done = true;
     trickle.join();
-    for (int fd : slow)
-        ::close(fd);
+    for (int fd : slow) ::close(fd);
 
     const double slowest = times.empty() ? -1 : *std::max_element(times.begin(), times.end());
     std::printf("slow connections: %zu open, each sending a header byte a second\n", slow.size());
@@ -281,18 +253,15 @@ struct LoadResult {
 };
 
 void keptAliveClient(int port, const std::vector<std::string>& targets, size_t first, Clock::time_point end,
-                     LoadResult& result)
-{
+                     LoadResult& result) {
     int fd = connectTo(port);
     for (size_t turn = first; Clock::now() < end; ++turn) {
         const auto start = Clock::now();
-        if (fd < 0)
-            fd = connectTo(port);
+        if (fd < 0) fd = connectTo(port);
         const auto answer = fd >= 0 ? get(fd, targets[turn % targets.size()]) : std::nullopt;
         if (!answer || answer->status != 200) {
             ++result.errors;
-            if (fd >= 0)
-                ::close(fd);
+            if (fd >= 0) ::close(fd);
             fd = -1;
             continue;
         }
@@ -302,27 +271,24 @@ void keptAliveClient(int port, const std::vector<std::string>& targets, size_t f
             fd = -1;
         }
     }
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
 
-double percentile(const std::vector<double>& sorted, double fraction)
-{
-    if (sorted.empty())
-        return -1;
+double percentile(const std::vector<double>& sorted, double fraction) {
+    if (sorted.empty()) return -1;
     return sorted[std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())))];
 }
 
-void keptAliveLoadPhase(const PlatformProcess& platform, const Options& options, const std::vector<std::string>& targets)
-{
+void keptAliveLoadPhase(const PlatformProcess& platform, const Options& options,
+                        const std::vector<std::string>& targets) {
     std::vector<LoadResult> results(static_cast<size_t>(options.clients));
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(options.seconds);
     for (size_t index = 0; index < results.size(); ++index)
-        clients.emplace_back(keptAliveClient, platform.port(), std::cref(targets), index, end, std::ref(results[index]));
-    for (auto& client : clients)
-        client.join();
+        clients.emplace_back(keptAliveClient, platform.port(), std::cref(targets), index, end,
+                             std::ref(results[index]));
+    for (auto& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> latencies;
@@ -334,15 +300,15 @@ void keptAliveLoadPhase(const PlatformProcess& platform, const Options& options,
     std::sort(latencies.begin(), latencies.end());
     std::printf("kept-alive load: %d clients reading %zu lists and details for %d s\n", options.clients, targets.size(),
                 options.seconds);
-    std::printf("  %zu answers (%.0f/s), %ld errors; latency p50 %.1f ms, p99 %.1f ms (goal: at most 100 ms), max %.1f ms\n",
-                latencies.size(), static_cast<double>(latencies.size()) / seconds, errors, percentile(latencies, 0.5),
-                percentile(latencies, 0.99), latencies.empty() ? -1 : latencies.back());
+    std::printf(
+        "  %zu answers (%.0f/s), %ld errors; latency p50 %.1f ms, p99 %.1f ms (goal: at most 100 ms), max %.1f ms\n",
+        latencies.size(), static_cast<double>(latencies.size()) / seconds, errors, percentile(latencies, 0.5),
+        percentile(latencies, 0.99), latencies.empty() ? -1 : latencies.back());
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_server_load [--platform PATH] [--slow N] [--clients N] [--seconds S]\n");

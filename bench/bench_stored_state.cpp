@@ -8,10 +8,8 @@
 // - The archived user: the user defaults file (an XML property list) holding the signed-in user, read
 //   into its values, against libxml2 parsing the same file into its tree, which the reader is built on.
 #include <benchmark/benchmark.h>
-
-#include <string>
-
 #include <libxml/parser.h>
+#include <string>
 
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSKeyedArchiver.h"
@@ -21,8 +19,8 @@
 
 namespace {
 
-using bench::SideBySide;
 using bench::secondsOf;
+using bench::SideBySide;
 
 // ---- first pages ---------------------------------------------------------------------------
 
@@ -32,12 +30,16 @@ JSON firstPageWithRows(int rows) {
     JSON banner = JSON::array();
     JSON list = JSON::array();
     for (int i = 0; i < bench::kBannerProjects; ++i)
-        banner.push_back(bench::projectJSON("HOTSPOT-CARE", 100 + i, base + bench::picturePath("HOTSPOT-CARE", 100 + i)));
+        banner.push_back(
+            bench::projectJSON("HOTSPOT-CARE", 100 + i, base + bench::picturePath("HOTSPOT-CARE", 100 + i)));
     for (int i = 0; i < rows; ++i)
         list.push_back(bench::projectJSON("HOTSPOT-CARE", i, base + bench::picturePath("HOTSPOT-CARE", i)));
-    return {{"success", true},         {"hasMore", true},
-            {"recommendedCharityProjects", banner}, {"charityProjects", list},
-            {"stickCharityProjects", JSON::array()}, {"hotCharityProjects", JSON::array()}};
+    return {{"success", true},
+            {"hasMore", true},
+            {"recommendedCharityProjects", banner},
+            {"charityProjects", list},
+            {"stickCharityProjects", JSON::array()},
+            {"hotCharityProjects", JSON::array()}};
 }
 
 void BM_ReadStoredFirstPageOverLibrary(benchmark::State& state) {

@@ -1,6 +1,5 @@
 // Laying out and scrolling a 1,000-row table, and drawing it.
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 
@@ -28,9 +27,11 @@ public:
 
 std::shared_ptr<UITableView> makeTable(const std::shared_ptr<ThousandRows>& source) {
     auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 667));
-    table->registerClass([](const std::string& identifier) {
-        return std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, identifier);
-    }, "row");
+    table->registerClass(
+        [](const std::string& identifier) {
+            return std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, identifier);
+        },
+        "row");
     table->setDataSource(source);
     table->setDelegate(source);
     return table;

@@ -3,22 +3,19 @@
 // presented; the pictures are served by the local platform), and the CPU the window costs while nothing
 // changes. Runs on SDL's dummy video driver
 // unless a display is set (e.g. under xvfb-run); either way the loop waits for events without polling.
-#include <benchmark/benchmark.h>
-
 #include <SDL2/SDL.h>
-
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
 #include "Common/ProjectCategoryItem.h"
-#include "Foundation/NSRunLoop.h"
 #include "Common/ProjectList/ProjectCellNib.h"
+#include "Foundation/NSRunLoop.h"
 #include "PlatformServer.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/NSBundle.h"
-
 #include "support/BenchSupport.h"
 #include "support/ThousandProjects.h"
 

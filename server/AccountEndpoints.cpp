@@ -10,40 +10,31 @@ namespace AccountEndpoints {
 
 namespace {
 
-nlohmann::ordered_json signedIn(const UserStore::LoginOutcome& outcome, const std::string& baseURL)
-{
+nlohmann::ordered_json signedIn(const UserStore::LoginOutcome& outcome, const std::string& baseURL) {
     auto answer = ApiAnswer::success();
     answer["data"] = {
-        {"accessToken", outcome.accessToken},
-        {"name", outcome.user.name},
-        {"phone", outcome.user.phone},
-        {"gender", outcome.user.gender},
-        {"birthday", outcome.user.birthday},
-        {"picture", outcome.user.pictureURL(baseURL)},
+        {"accessToken", outcome.accessToken}, {"name", outcome.user.name},
+        {"phone", outcome.user.phone},        {"gender", outcome.user.gender},
+        {"birthday", outcome.user.birthday},  {"picture", outcome.user.pictureURL(baseURL)},
     };
     return answer;
 }
 
 const char* const invalidThirdPartyToken = "ERROR_INVALID_THIRD_PARTY_TOKEN";
 
-bool isThirdParty(const std::string& thirdParty)
-{
+bool isThirdParty(const std::string& thirdParty) {
     return thirdParty == "QQ" || thirdParty == "WECHAT" || thirdParty == "WEIBO";
 }
 
-bool hasTextParam(const EndpointRequest& request, const std::string& name)
-{
-    if (!request.body.is_object())
-        return false;
+bool hasTextParam(const EndpointRequest& request, const std::string& name) {
+    if (!request.body.is_object()) return false;
     auto found = request.body.find(name);
     return found != request.body.end() && found->is_string();
 }
 
 // The account of the number, made (with the placeholder name) when there is none yet.
-std::string accountIdForPhone(UserStore& users, const std::string& phone)
-{
-    if (auto existing = users.userWithPhone(phone))
-        return existing->id;
+std::string accountIdForPhone(UserStore& users, const std::string& phone) {
+    if (auto existing = users.userWithPhone(phone)) return existing->id;
     DemoUser user;
     user.phone = phone;
     user.name = "名字未设置";
@@ -54,8 +45,7 @@ std::string accountIdForPhone(UserStore& users, const std::string& phone)
 
 }  // namespace
 
-bool isCellPhone(const std::string& phone)
-{
+bool isCellPhone(const std::string& phone) {
     static const std::regex pattern("1[0-9]{10}");
     return std::regex_match(phone, pattern);
 }
@@ -63,36 +53,30 @@ bool isCellPhone(const std::string& phone)
 // A wrong password, an unknown number, a locked or a suspended account: success true with the
 // account error code, no "data". A number with too many wrong passwords of late is refused for a while:
 // success false and ERROR_USER_LOCKED.
-nlohmann::ordered_json passwordLogin(const EndpointRequest& request)
-{
-    if (!request.body.is_object())
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+nlohmann::ordered_json passwordLogin(const EndpointRequest& request) {
+    if (!request.body.is_object()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto outcome = request.users.passwordLogin(request.param("phone"), request.param("password"));
-    if (outcome.throttled)
-        return ApiAnswer::failure(outcome.error);
-    if (!outcome.error.empty())
-        return ApiAnswer::refusal(outcome.error);
+    if (outcome.throttled) return ApiAnswer::failure(outcome.error);
+    if (!outcome.error.empty()) return ApiAnswer::refusal(outcome.error);
     return signedIn(outcome, request.baseURL);
 }
 
 // Needs a known "thirdParty" ("QQ", "WECHAT", "WEIBO"), an "identifier" and the share-and-login
 // service's "thirdPartyToken" for that identifier.
-nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request)
-{
+nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request) {
     const std::string thirdParty = hasTextParam(request, "thirdParty") ? request.param("thirdParty") : "";
     const std::string identifier = hasTextParam(request, "identifier") ? request.param("identifier") : "";
-    if (!isThirdParty(thirdParty) || identifier.empty())
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    if (!hasTextParam(request, "thirdPartyToken") || !ThirdPartyTokens::verify(identifier, request.param("thirdPartyToken")))
+    if (!isThirdParty(thirdParty) || identifier.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!hasTextParam(request, "thirdPartyToken") ||
+        !ThirdPartyTokens::verify(identifier, request.param("thirdPartyToken")))
         return ApiAnswer::failure(invalidThirdPartyToken);
-    auto outcome = request.users.thirdPartyLogin(thirdParty, identifier, request.param("name"), request.param("picture"));
+    auto outcome =
+        request.users.thirdPartyLogin(thirdParty, identifier, request.param("name"), request.param("picture"));
     return signedIn(outcome, request.baseURL);
 }
 
-
 // {"data": whether an account has the "phone"}.
-nlohmann::ordered_json checkUserExisting(const EndpointRequest& request)
-{
+nlohmann::ordered_json checkUserExisting(const EndpointRequest& request) {
     if (!hasTextParam(request, "phone") || request.param("phone").empty())
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
@@ -102,8 +86,7 @@ nlohmann::ordered_json checkUserExisting(const EndpointRequest& request)
 
 // {"data": true} once a code is "sent" to a valid "phone" for the "type" "userRegistration" or
 // "resetPassword" (a reset needs an existing account: "ERROR_USER_NOT_FOUND").
-nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request)
-{
+nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request) {
     std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
     std::string type = hasTextParam(request, "type") ? request.param("type") : "";
     if (!isCellPhone(phone) || (type != "userRegistration" && type != "resetPassword"))
@@ -117,8 +100,7 @@ nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request)
 
 // {"accessToken": a new session of the number's account, made when there is none} for the right
 // "verificationCode"; an empty "accessToken" and "ERROR_USER_INCORRECT_VERIFICATION_CODE" for a wrong one.
-nlohmann::ordered_json quickBinding(const EndpointRequest& request)
-{
+nlohmann::ordered_json quickBinding(const EndpointRequest& request) {
     std::string phone = hasTextParam(request, "phone") ? request.param("phone") : "";
     if (!isCellPhone(phone) || !hasTextParam(request, "verificationCode"))
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
@@ -130,13 +112,11 @@ nlohmann::ordered_json quickBinding(const EndpointRequest& request)
     auto answer = ApiAnswer::success();
     answer["accessToken"] = "";
     std::string userId = accountIdForPhone(request.users, phone);
-    if (!userId.empty())
-        answer["accessToken"] = request.users.openSession(userId);
+    if (!userId.empty()) answer["accessToken"] = request.users.openSession(userId);
     return answer;
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/passwordLogin", UserPolicy::None, passwordLogin);
     table.add("app/thirdPartyLogin", UserPolicy::None, thirdPartyLogin);
     table.add("app/checkUserExisting", UserPolicy::None, checkUserExisting);

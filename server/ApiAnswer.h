@@ -1,14 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // The envelope every API answer shares: {"success": ..., "error": ...} followed by the endpoint's own keys.
 class ApiAnswer {
 public:
-    static const std::string notImplemented;   // "ERROR_NOT_IMPLEMENTED"
-    static const std::string notAuthorized;    // "ERROR_USER_NOT_AUTHORIZED"
+    static const std::string notImplemented;     // "ERROR_NOT_IMPLEMENTED"
+    static const std::string notAuthorized;      // "ERROR_USER_NOT_AUTHORIZED"
     static const std::string invalidParameters;  // "ERROR_INVALID_PARAMETERS"
     static const std::string requestTooLarge;    // "ERROR_REQUEST_TOO_LARGE"
 

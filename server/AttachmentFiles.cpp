@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -10,30 +9,26 @@
 
 namespace {
 
-bool isNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
 }
 
-bool endsWith(const std::string& text, const std::string& suffix)
-{
+bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::string fileName(const std::string& relativePath)
-{
+std::string fileName(const std::string& relativePath) {
     auto slash = relativePath.rfind('/');
     return slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
 }
 
-std::string textDocument(const std::string& relativePath)
-{
+std::string textDocument(const std::string& relativePath) {
     std::ostringstream text;
     text << "项目公示附件：" << fileName(relativePath) << "\n\n"
          << "物资清单\n"
@@ -63,55 +58,43 @@ std::string textDocument(const std::string& relativePath)
 
 }  // namespace
 
-bool AttachmentFiles::isSafePath(const std::string& relativePath)
-{
-    if (relativePath.empty() || relativePath.size() > 200)
-        return false;
+bool AttachmentFiles::isSafePath(const std::string& relativePath) {
+    if (relativePath.empty() || relativePath.size() > 200) return false;
     std::istringstream components(relativePath);
     std::string component;
     size_t count = 0;
     while (std::getline(components, component, '/')) {
         ++count;
-        if (component.empty() || component == "." || component == "..")
-            return false;
+        if (component.empty() || component == "." || component == "..") return false;
         for (char c : component) {
-            if (!isNameCharacter(c))
-                return false;
+            if (!isNameCharacter(c)) return false;
         }
     }
     return count > 0 && relativePath.back() != '/';
 }
 
-std::optional<ServedFile> AttachmentFiles::file(const std::string& relativePath)
-{
-    if (!isSafePath(relativePath))
-        return std::nullopt;
-    if (endsWith(relativePath, ".pdf"))
-        return ServedFile {renderPDF(relativePath), "application/pdf"};
-    if (endsWith(relativePath, ".txt"))
-        return ServedFile {textDocument(relativePath), "text/plain; charset=utf-8"};
+std::optional<ServedFile> AttachmentFiles::file(const std::string& relativePath) {
+    if (!isSafePath(relativePath)) return std::nullopt;
+    if (endsWith(relativePath, ".pdf")) return ServedFile{renderPDF(relativePath), "application/pdf"};
+    if (endsWith(relativePath, ".txt")) return ServedFile{textDocument(relativePath), "text/plain; charset=utf-8"};
     return std::nullopt;
 }
 
-size_t AttachmentFiles::fileSize(const std::string& relativePath)
-{
+size_t AttachmentFiles::fileSize(const std::string& relativePath) {
     static std::mutex mutex;
     static std::map<std::string, size_t> sizes;
     std::lock_guard<std::mutex> lock(mutex);
     auto known = sizes.find(relativePath);
-    if (known != sizes.end())
-        return known->second;
+    if (known != sizes.end()) return known->second;
     auto served = file(relativePath);
     const size_t size = served ? served->body.size() : 0;
     sizes.emplace(relativePath, size);
     return size;
 }
 
-std::string AttachmentFiles::renderPDF(const std::string& seedText)
-{
+std::string AttachmentFiles::renderPDF(const std::string& seedText) {
     uint64_t seed = 1469598103934665603ULL;
-    for (unsigned char byte : seedText)
-        seed = (seed ^ byte) * 1099511628211ULL;
+    for (unsigned char byte : seedText) seed = (seed ^ byte) * 1099511628211ULL;
 
     std::string bytes;
     const double width = 420, height = 595;

@@ -13,8 +13,8 @@
 // The categories and projects the server answers with, and the queries the discovery endpoints make.
 class DemoCatalog {
 public:
-    static const std::string allCategories;      // "ALL"
-    static const std::string hotspotCategory;    // "HOTSPOT-CARE"
+    static const std::string allCategories;    // "ALL"
+    static const std::string hotspotCategory;  // "HOTSPOT-CARE"
 
     DemoCatalog();  // the seeded demo data set
 
@@ -32,7 +32,8 @@ public:
     // contains the trimmed `searchText` (empty: no filter), in the order `orderType` names.
     std::vector<const CharityProject*> find(const std::string& categoryName, const std::string& searchText,
                                             const std::string& orderType) const;
-    // The home page of a category: its banner (most supported projects still raising money) and its rows (newest first).
+    // The home page of a category: its banner (most supported projects still raising money) and its rows (newest
+    // first).
     std::vector<const CharityProject*> recommended(const std::string& categoryName, size_t count) const;
     std::vector<const CharityProject*> newest(const std::string& categoryName) const;
     // The hot-spot page: pinned projects for the banner, then projects still raising money, most supported first.

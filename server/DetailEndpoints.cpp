@@ -12,9 +12,7 @@ namespace DetailEndpoints {
 
 namespace {
 
-
-nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId)
-{
+nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::string& projectId) {
     if (auto notice = NoticeEndpoints::latestNoticeOf(catalog, projectId))
         return {{"id", notice->value("id", "")}, {"title", notice->value("title", "")}};
     return {{"id", ""}, {"title", ""}};
@@ -23,27 +21,22 @@ nlohmann::ordered_json latestNotice(const DemoCatalog& catalog, const std::strin
 // Runs `act` on the known project named by the body's "projectId" for the signed-in user and answers
 // with its result as "data"; an unknown project or a missing user gets an error answer instead.
 template <typename Act>
-nlohmann::ordered_json followAnswer(const EndpointRequest& request, Act act)
-{
+nlohmann::ordered_json followAnswer(const EndpointRequest& request, Act act) {
     const CharityProject* project = request.catalog.project(request.param("projectId"));
-    if (!project)
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    if (!request.user)
-        return ApiAnswer::failure(ApiAnswer::notAuthorized);
+    if (!project) return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!request.user) return ApiAnswer::failure(ApiAnswer::notAuthorized);
     auto answer = ApiAnswer::success();
     answer["data"] = act(request.user->id, project->id);
     return answer;
 }
 
-nlohmann::ordered_json isFollowing(const EndpointRequest& request)
-{
+nlohmann::ordered_json isFollowing(const EndpointRequest& request) {
     return followAnswer(request, [&](const std::string& userId, const std::string& projectId) {
         return request.follows.follows(userId, projectId);
     });
 }
 
-nlohmann::ordered_json follow(const EndpointRequest& request)
-{
+nlohmann::ordered_json follow(const EndpointRequest& request) {
     return followAnswer(request, [&](const std::string& userId, const std::string& projectId) {
         request.follows.follow(userId, projectId);
         return true;
@@ -52,14 +45,12 @@ nlohmann::ordered_json follow(const EndpointRequest& request)
 
 }  // namespace
 
-std::string detailStatus(const CharityProject& project)
-{
+std::string detailStatus(const CharityProject& project) {
     return project.status == "RAISING" ? "PUBLISHED" : project.status;
 }
 
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
-                                     const DonationLedger& ledger)
-{
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog,
+                                     const std::string& baseURL, const DonationLedger& ledger) {
     nlohmann::ordered_json item;
     item["id"] = project.id;
     item["title"] = project.title;
@@ -78,19 +69,16 @@ nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCa
 
 // The project named by "id" with its description, counts, pictures and latest notice;
 // ERROR_INVALID_PARAMETERS for an unknown id.
-nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request)
-{
+nlohmann::ordered_json getCharityProjectWithLatestNotice(const EndpointRequest& request) {
     const CharityProject* project = request.catalog.project(request.param("id"));
-    if (!project)
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!project) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
     answer["project"] = projectDetail(*project, request.catalog, request.baseURL, request.donations);
     answer["latestNotice"] = latestNotice(request.catalog, project->id);
     return answer;
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/getCharityProjectWithLatestNotice", UserPolicy::None, getCharityProjectWithLatestNotice);
     table.add("app/isFollowingCharityProject", UserPolicy::Required, isFollowing);
     table.add("app/followCharityProject", UserPolicy::Required, follow);

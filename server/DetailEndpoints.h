@@ -15,8 +15,8 @@ namespace DetailEndpoints {
 void registerAll(EndpointTable& table);
 
 // The project as the detail answer carries it; its counts include the ledger's paid donations.
-nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog, const std::string& baseURL,
-                                     const DonationLedger& ledger);
+nlohmann::ordered_json projectDetail(const CharityProject& project, const DemoCatalog& catalog,
+                                     const std::string& baseURL, const DonationLedger& ledger);
 
 // "PUBLISHED" for a project still raising money, its own status otherwise.
 std::string detailStatus(const CharityProject& project);

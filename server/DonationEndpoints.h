@@ -15,8 +15,8 @@ class DonationLedger;
 // confirmation address (the order's "package"), or the browser visiting the Alipay page.
 namespace DonationEndpoints {
 
-inline const std::string alipayPagePath = "/pay/alipay";        // ?orderId=<id>
-inline const std::string weixinPaidPath = "/pay/weixin/paid";   // ?orderId=<id>
+inline const std::string alipayPagePath = "/pay/alipay";       // ?orderId=<id>
+inline const std::string weixinPaidPath = "/pay/weixin/paid";  // ?orderId=<id>
 inline const std::string demoWeixinAppId = "wxcarivodemo";
 inline const std::string demoWeixinPartnerId = "1900000109";
 // The most one order may give, in yuan; a larger amount is refused with `amountTooLarge`.

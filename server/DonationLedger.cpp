@@ -36,8 +36,8 @@ double DonationLedger::paidAmountForProject(const std::string& projectId) const 
 
 int DonationLedger::paidCountForProject(const std::string& projectId) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(
-        std::count_if(orders_.begin(), orders_.end(), [&](const Order& o) { return o.paid && o.projectId == projectId; }));
+    return static_cast<int>(std::count_if(orders_.begin(), orders_.end(),
+                                          [&](const Order& o) { return o.paid && o.projectId == projectId; }));
 }
 
 int DonationLedger::paidCountOfUserForProject(const std::string& userId, const std::string& projectId) const {

@@ -14,8 +14,8 @@ public:
         std::string orderId;
         std::string userId;
         std::string projectId;
-        double amount = 0;        // yuan
-        std::string payType;      // "WEIXIN" or "ALIPAY"
+        double amount = 0;    // yuan
+        std::string payType;  // "WEIXIN" or "ALIPAY"
         bool paid = false;
     };
 

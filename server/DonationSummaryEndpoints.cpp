@@ -17,8 +17,7 @@ struct Totals {
     double donationAmount = 0;
 };
 
-Totals totals(const DemoCatalog& catalog, const DonationLedger& donations)
-{
+Totals totals(const DemoCatalog& catalog, const DonationLedger& donations) {
     Totals result;
     result.projectCount = static_cast<int>(catalog.projects().size());
     for (const auto& project : catalog.projects()) {
@@ -32,10 +31,9 @@ Totals totals(const DemoCatalog& catalog, const DonationLedger& donations)
     return result;
 }
 
-std::string today()
-{
+std::string today() {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[16];
     return std::strftime(text, sizeof text, "%Y-%m-%d", &local) > 0 ? text : "";
@@ -46,8 +44,7 @@ std::string today()
 // "currentDate" (today, "yyyy-MM-dd"), "projectCount", "donationCount", "donationAmount" and "catgories"
 // ({"name", "title"}, as the platform spells the key). The counts are those of the demo projects plus
 // every donation paid through the ledger.
-nlohmann::ordered_json getCharityProjectDonationSummaryWithCategories(const EndpointRequest& request)
-{
+nlohmann::ordered_json getCharityProjectDonationSummaryWithCategories(const EndpointRequest& request) {
     const Totals figures = totals(request.catalog, request.donations);
     nlohmann::ordered_json categories = nlohmann::ordered_json::array();
     for (const auto& category : request.catalog.categories())
@@ -62,8 +59,7 @@ nlohmann::ordered_json getCharityProjectDonationSummaryWithCategories(const Endp
     return answer;
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/getCharityProjectDonationSummaryWithCategories", UserPolicy::None,
               getCharityProjectDonationSummaryWithCategories);
 }

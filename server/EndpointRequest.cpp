@@ -3,46 +3,35 @@
 #include <cerrno>
 #include <cstdlib>
 
-std::string EndpointRequest::param(const std::string& name) const
-{
-    if (auto found = query.find(name); found != query.end())
-        return found->second;
+std::string EndpointRequest::param(const std::string& name) const {
+    if (auto found = query.find(name); found != query.end()) return found->second;
     return bodyParam(name);
 }
 
-std::string EndpointRequest::bodyParam(const std::string& name) const
-{
+std::string EndpointRequest::bodyParam(const std::string& name) const {
     if (body.is_object()) {
         auto found = body.find(name);
         if (found != body.end()) {
-            if (found->is_string())
-                return found->get<std::string>();
-            if (found->is_number() || found->is_boolean())
-                return found->dump();
+            if (found->is_string()) return found->get<std::string>();
+            if (found->is_number() || found->is_boolean()) return found->dump();
         }
     }
-    if (auto part = form.find(name); part != form.end() && part->second.filename.empty())
-        return part->second.content;
+    if (auto part = form.find(name); part != form.end() && part->second.filename.empty()) return part->second.content;
     return {};
 }
 
-bool EndpointRequest::hasParam(const std::string& name) const
-{
-    if (query.count(name) > 0 || (body.is_object() && body.contains(name)))
-        return true;
+bool EndpointRequest::hasParam(const std::string& name) const {
+    if (query.count(name) > 0 || (body.is_object() && body.contains(name))) return true;
     auto part = form.find(name);
     return part != form.end() && part->second.filename.empty();
 }
 
-long long EndpointRequest::integerParam(const std::string& name, long long fallback) const
-{
+long long EndpointRequest::integerParam(const std::string& name, long long fallback) const {
     std::string text = param(name);
-    if (text.empty())
-        return fallback;
+    if (text.empty()) return fallback;
     errno = 0;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0')
-        return fallback;
+    if (errno != 0 || end == text.c_str() || *end != '\0') return fallback;
     return value;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "DemoUser.h"
 #include "FormPart.h"
@@ -17,16 +16,16 @@ class UserStore;
 // What an endpoint handler gets to see of one API request.
 struct EndpointRequest {
     std::string method;
-    std::map<std::string, std::string> query;   // decoded query parameters
-    nlohmann::ordered_json body;                 // the decoded JSON body; null when there is none or it is not JSON
-    std::string baseURL;                         // "http://127.0.0.1:<port>", for addresses in answers
+    std::map<std::string, std::string> query;  // decoded query parameters
+    nlohmann::ordered_json body;               // the decoded JSON body; null when there is none or it is not JSON
+    std::string baseURL;                       // "http://127.0.0.1:<port>", for addresses in answers
     DemoCatalog& catalog;
     UserStore& users;
     DonationLedger& donations;
     FollowStore& follows;
-    std::optional<DemoUser> user;                // the session's user when a known "accessToken" came with the request
-    std::string accessToken {};                  // that session's token
-    std::map<std::string, FormPart> form {};     // the parts of a multipart/form-data body, by name
+    std::optional<DemoUser> user;            // the session's user when a known "accessToken" came with the request
+    std::string accessToken{};               // that session's token
+    std::map<std::string, FormPart> form{};  // the parts of a multipart/form-data body, by name
 
     // A text parameter from the query, a JSON object body (numbers are written as text) or, failing those,
     // a text field of a multipart form.

@@ -18,8 +18,7 @@ private:
     GatedHttpServer& server_;
 };
 
-GatedHttpServer::GatedHttpServer(const ConnectionLimits& limits) : limits_(limits)
-{
+GatedHttpServer::GatedHttpServer(const ConnectionLimits& limits) : limits_(limits) {
     set_keep_alive_max_count(limits.maxRequestsPerConnection);
     set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count());
     new_task_queue = [this] {
@@ -31,25 +30,18 @@ GatedHttpServer::GatedHttpServer(const ConnectionLimits& limits) : limits_(limit
     };
 }
 
-GatedHttpServer::~GatedHttpServer()
-{
-    endServing();
-}
+GatedHttpServer::~GatedHttpServer() { endServing(); }
 
-size_t GatedHttpServer::waitingConnectionCount() const
-{
-    return gate_ ? gate_->waitingCount() : 0;
-}
+size_t GatedHttpServer::waitingConnectionCount() const { return gate_ ? gate_->waitingCount() : 0; }
 
-bool GatedHttpServer::process_and_close_socket(socket_t sock)
-{
+bool GatedHttpServer::process_and_close_socket(socket_t sock) {
     gate_->admit(sock, 0);
     return true;
 }
 
-void GatedHttpServer::answerOneRequest(int fd, size_t requestsServed, size_t requestBytes)
-{
-    RequestStream stream(fd, requestBytes, std::chrono::steady_clock::now() + limits_.bodyDeadline, limits_.writeTimeout);
+void GatedHttpServer::answerOneRequest(int fd, size_t requestsServed, size_t requestBytes) {
+    RequestStream stream(fd, requestBytes, std::chrono::steady_clock::now() + limits_.bodyDeadline,
+                         limits_.writeTimeout);
     const bool lastAllowed = requestsServed + 1 >= limits_.maxRequestsPerConnection;
     // A request of unknown length may have been read past its end: its connection is not kept.
     const bool closeAfter = lastAllowed || requestBytes == 0;
@@ -63,13 +55,10 @@ void GatedHttpServer::answerOneRequest(int fd, size_t requestsServed, size_t req
     ::close(fd);
 }
 
-void GatedHttpServer::endServing()
-{
+void GatedHttpServer::endServing() {
     // The gate first, so that no more work comes; then the workers finish what they hold.
-    if (gate_)
-        gate_->stop();
-    if (workers_)
-        workers_->shutdown();
+    if (gate_) gate_->stop();
+    if (workers_) workers_->shutdown();
     workers_.reset();
     gate_.reset();
 }

@@ -4,19 +4,15 @@
 
 LoginThrottle::LoginThrottle(const SessionRules& rules, ServerClock clock) : rules_(rules), clock_(std::move(clock)) {}
 
-bool LoginThrottle::isRefused(const std::string& phone)
-{
+bool LoginThrottle::isRefused(const std::string& phone) {
     auto found = records_.find(phone);
     return found != records_.end() && clock_() < found->second.refusedUntil;
 }
 
-void LoginThrottle::recordFailure(const std::string& phone)
-{
+void LoginThrottle::recordFailure(const std::string& phone) {
     const TimePoint now = clock_();
-    if (records_.size() >= rules_.maxTrackedPhones && !records_.count(phone))
-        forgetStaleRecords(now);
-    if (records_.size() >= rules_.maxTrackedPhones && !records_.count(phone))
-        records_.erase(records_.begin());
+    if (records_.size() >= rules_.maxTrackedPhones && !records_.count(phone)) forgetStaleRecords(now);
+    if (records_.size() >= rules_.maxTrackedPhones && !records_.count(phone)) records_.erase(records_.begin());
     Record& record = records_[phone];
     if (record.failures == 0 || now - record.firstFailure > rules_.failureWindow) {
         record.failures = 0;
@@ -28,18 +24,13 @@ void LoginThrottle::recordFailure(const std::string& phone)
     }
 }
 
-void LoginThrottle::recordSuccess(const std::string& phone)
-{
-    records_.erase(phone);
-}
+void LoginThrottle::recordSuccess(const std::string& phone) { records_.erase(phone); }
 
-bool LoginThrottle::isStale(const Record& record, TimePoint now) const
-{
+bool LoginThrottle::isStale(const Record& record, TimePoint now) const {
     return now >= record.refusedUntil && now - record.firstFailure > rules_.failureWindow;
 }
 
-void LoginThrottle::forgetStaleRecords(TimePoint now)
-{
+void LoginThrottle::forgetStaleRecords(TimePoint now) {
     for (auto record = records_.begin(); record != records_.end();)
         record = isStale(record->second, now) ? records_.erase(record) : std::next(record);
 }

@@ -21,8 +21,8 @@ private:
     using TimePoint = std::chrono::steady_clock::time_point;
     struct Record {
         int failures = 0;
-        TimePoint firstFailure {};
-        TimePoint refusedUntil {};
+        TimePoint firstFailure{};
+        TimePoint refusedUntil{};
     };
 
     bool isStale(const Record& record, TimePoint now) const;

@@ -8,8 +8,7 @@
 namespace OrganizationEndpoints {
 
 // Every organization: "data" of {"id", "name", "logo"}.
-nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request)
-{
+nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& organization : request.catalog.organizations()) {
         list.push_back({{"id", organization.id},
@@ -23,14 +22,11 @@ nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request)
 
 // The organization named by "id" with its HTML "Description" and its "funds" ({"id", "name"});
 // ERROR_INVALID_PARAMETERS for a missing or unknown id.
-nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request)
-{
+nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request) {
     const CharityOrganization* organization = request.catalog.organization(request.param("id"));
-    if (!organization)
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!organization) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     nlohmann::ordered_json funds = nlohmann::ordered_json::array();
-    for (const auto& fund : organization->funds)
-        funds.push_back({{"id", fund.id}, {"name", fund.name}});
+    for (const auto& fund : organization->funds) funds.push_back({{"id", fund.id}, {"name", fund.name}});
     auto answer = ApiAnswer::success();
     answer["data"] = {{"id", organization->id},
                       {"name", organization->name},
@@ -42,11 +38,9 @@ nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request)
 
 // The fund named by "id": its organization's id and name, its name and its HTML description;
 // ERROR_INVALID_PARAMETERS for a missing or unknown id.
-nlohmann::ordered_json getCharityFund(const EndpointRequest& request)
-{
+nlohmann::ordered_json getCharityFund(const EndpointRequest& request) {
     const auto [organization, fund] = request.catalog.fund(request.param("id"));
-    if (!organization || !fund)
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!organization || !fund) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
     answer["data"] = {{"id", fund->id},
                       {"organizationId", organization->id},
@@ -56,8 +50,7 @@ nlohmann::ordered_json getCharityFund(const EndpointRequest& request)
     return answer;
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/listCharityOrganizations", UserPolicy::None, listCharityOrganizations);
     table.add("app/getCharityOrganization", UserPolicy::None, getCharityOrganization);
     table.add("app/getCharityFund", UserPolicy::None, getCharityFund);

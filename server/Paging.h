@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "EndpointRequest.h"
 
@@ -27,13 +26,12 @@ public:
     nlohmann::ordered_json answer(size_t totalCount, nlohmann::ordered_json pageItems) const;
 
     template <typename T>
-    std::vector<T> slice(const std::vector<T>& items) const
-    {
+    std::vector<T> slice(const std::vector<T>& items) const {
         const size_t first = firstIndex();
-        if (first >= items.size())
-            return {};
+        if (first >= items.size()) return {};
         const size_t last = std::min(items.size(), first + static_cast<size_t>(pageSize_));
-        return std::vector<T>(items.begin() + static_cast<std::ptrdiff_t>(first), items.begin() + static_cast<std::ptrdiff_t>(last));
+        return std::vector<T>(items.begin() + static_cast<std::ptrdiff_t>(first),
+                              items.begin() + static_cast<std::ptrdiff_t>(last));
     }
 
 private:

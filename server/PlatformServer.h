@@ -72,7 +72,7 @@ public:
     UserStore& users();
     DonationLedger& donations();
     FollowStore& follows();
-    EndpointTable& endpoints();  // add endpoints before start()
+    EndpointTable& endpoints();                                // add endpoints before start()
     void setConnectionLimits(const ConnectionLimits& limits);  // before start()
 
 private:
@@ -103,6 +103,6 @@ private:
     mutable std::mutex lifecycleMutex_;
     std::unique_ptr<httplib::Server> server_;
     std::thread listener_;
-    std::atomic<bool> listenerFinished_ {false};
-    std::atomic<int> port_ {0};
+    std::atomic<bool> listenerFinished_{false};
+    std::atomic<int> port_{0};
 };

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "CharityProject.h"
 
@@ -18,8 +17,8 @@ public:
     static nlohmann::ordered_json attachments(const CharityProject& project, const std::string& baseURL);
     static nlohmann::ordered_json listItem(const CharityProject& project, const std::string& baseURL,
                                            const DonationLedger* ledger = nullptr, const std::string& viewerId = "");
-    static nlohmann::ordered_json listItems(const std::vector<const CharityProject*>& projects, const std::string& baseURL,
-                                            const DonationLedger* ledger = nullptr);
+    static nlohmann::ordered_json listItems(const std::vector<const CharityProject*>& projects,
+                                            const std::string& baseURL, const DonationLedger* ledger = nullptr);
 
     static double raisedAmount(const CharityProject& project, const DonationLedger* ledger);
     static int totalDonationCount(const CharityProject& project, const DonationLedger* ledger);

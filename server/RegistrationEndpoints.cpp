@@ -10,16 +10,14 @@ namespace {
 
 const char* const incorrectCode = "ERROR_USER_INCORRECT_VERIFICATION_CODE";
 
-nlohmann::ordered_json answerWithData(bool data, const std::string& error = "")
-{
+nlohmann::ordered_json answerWithData(bool data, const std::string& error = "") {
     auto answer = ApiAnswer::success();
     answer["error"] = error;
     answer["data"] = data;
     return answer;
 }
 
-bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone)
-{
+bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone) {
     auto owner = request.users.userWithPhone(phone);
     return owner && (!request.user || owner->id != request.user->id);
 }
@@ -28,11 +26,9 @@ bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone
 
 // {"data": true, "exists": false} when the "phone" is free for the signed-in account, else
 // {"data": false, "exists": true}.
-nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request)
-{
+nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request) {
     const std::string phone = request.param("phone");
-    if (!AccountEndpoints::isCellPhone(phone))
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (!AccountEndpoints::isCellPhone(phone)) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = answerWithData(!takenByAnotherUser(request, phone));
     answer["exists"] = takenByAnotherUser(request, phone);
     return answer;
@@ -40,16 +36,14 @@ nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& r
 
 // Stores "phone" and "password" on the signed-in account for the right "verificationCode":
 // {"data": true}; a wrong code answers "data" false with "ERROR_USER_INCORRECT_VERIFICATION_CODE".
-nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
-{
+nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request) {
     const std::string phone = request.param("phone");
     const std::string password = request.param("password");
     if (!AccountEndpoints::isCellPhone(phone) || password.empty() || !request.user)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
         return answerWithData(false, incorrectCode);
-    if (takenByAnotherUser(request, phone))
-        return answerWithData(false, "ERROR_USER_PHONE_EXISTS");
+    if (takenByAnotherUser(request, phone)) return answerWithData(false, "ERROR_USER_PHONE_EXISTS");
     DemoUser user = *request.user;
     user.phone = phone;
     user.password = password;
@@ -58,22 +52,18 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request)
 
 // A new "password" for the account of "phone", with its "verificationCode"; refusals answer "data"
 // false with "ERROR_USER_NOT_FOUND" or "ERROR_USER_INCORRECT_VERIFICATION_CODE".
-nlohmann::ordered_json resetPassword(const EndpointRequest& request)
-{
+nlohmann::ordered_json resetPassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
-    if (password.empty())
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto user = request.users.userWithPhone(request.param("phone"));
-    if (!user)
-        return answerWithData(false, "ERROR_USER_NOT_FOUND");
+    if (!user) return answerWithData(false, "ERROR_USER_NOT_FOUND");
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
         return answerWithData(false, incorrectCode);
     user->password = password;
     return answerWithData(request.users.updateUser(*user));
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/checkUserAndsendVerificationCode", UserPolicy::Required, checkUserAndSendVerificationCode);
     table.add("app/updateSecurityInfo", UserPolicy::Required, updateSecurityInfo);
     table.add("app/resetPassword", UserPolicy::None, resetPassword);

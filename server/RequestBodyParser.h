@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // Reads API request bodies in time linear in their size, and says how large a body each kind of
 // endpoint accepts.

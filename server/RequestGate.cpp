@@ -1,12 +1,11 @@
 #include "RequestGate.h"
 
+#include <cerrno>
+#include <string_view>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <string_view>
 
 #include "RequestHead.h"
 
@@ -18,37 +17,31 @@ constexpr auto sweepInterval = std::chrono::milliseconds(50);
 }  // namespace
 
 RequestGate::RequestGate(const ConnectionLimits& limits, Ready ready)
-    : limits_(limits)
-    , ready_(std::move(ready))
-    , epoll_(epoll_create1(EPOLL_CLOEXEC))
-    , wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    , peekBuffer_(limits.maxHeadBytes + limits.maxWaitedBodyBytes)
-{
-    epoll_event event {};
+    : limits_(limits), ready_(std::move(ready)), epoll_(epoll_create1(EPOLL_CLOEXEC)),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), peekBuffer_(limits.maxHeadBytes + limits.maxWaitedBodyBytes) {
+    epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = wake_;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
     thread_ = std::thread([this] { run(); });
 }
 
-RequestGate::~RequestGate()
-{
+RequestGate::~RequestGate() {
     stop();
     close(wake_);
     close(epoll_);
 }
 
-void RequestGate::admit(int fd, size_t requestsServed)
-{
+void RequestGate::admit(int fd, size_t requestsServed) {
     std::lock_guard lock(mutex_);
     if (stopping_) {
         closeConnection(fd);
         return;
     }
-    waiting_[fd] = Waiting {requestsServed, Clock::now(), std::nullopt, std::nullopt};
+    waiting_[fd] = Waiting{requestsServed, Clock::now(), std::nullopt, std::nullopt};
     // Edge-triggered: the gate only peeks, so bytes stay in the socket; each arrival is one event.
     // Adding a socket that already holds bytes reports them at once.
-    epoll_event event {};
+    epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
     event.data.fd = fd;
     if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
@@ -57,35 +50,28 @@ void RequestGate::admit(int fd, size_t requestsServed)
     }
 }
 
-void RequestGate::stop()
-{
-    if (stopping_.exchange(true))
-        return;
+void RequestGate::stop() {
+    if (stopping_.exchange(true)) return;
     const uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
-    for (const auto& [fd, waiting] : waiting_)
-        closeConnection(fd);
+    for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
     waiting_.clear();
 }
 
-size_t RequestGate::waitingCount() const
-{
+size_t RequestGate::waitingCount() const {
     std::lock_guard lock(mutex_);
     return waiting_.size();
 }
 
-void RequestGate::run()
-{
+void RequestGate::run() {
     epoll_event events[maxEvents];
     auto lastSweep = Clock::now();
     while (!stopping_) {
         const int count = epoll_wait(epoll_, events, maxEvents, static_cast<int>(sweepInterval.count()));
         for (int index = 0; index < count && !stopping_; ++index) {
-            if (events[index].data.fd != wake_)
-                inspect(events[index].data.fd);
+            if (events[index].data.fd != wake_) inspect(events[index].data.fd);
         }
         const auto now = Clock::now();
         if (now - lastSweep >= sweepInterval) {
@@ -95,24 +81,20 @@ void RequestGate::run()
     }
 }
 
-void RequestGate::inspect(int fd)
-{
+void RequestGate::inspect(int fd) {
     std::unique_lock lock(mutex_);
     auto found = waiting_.find(fd);
-    if (found == waiting_.end())
-        return;
+    if (found == waiting_.end()) return;
     Waiting& waiting = found->second;
     const ssize_t peeked = ::recv(fd, peekBuffer_.data(), peekBuffer_.size(), MSG_PEEK | MSG_DONTWAIT);
-    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return;
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (peeked <= 0) {  // the client has gone
         forget(fd);
         closeConnection(fd);
         return;
     }
     const auto now = Clock::now();
-    if (!waiting.firstByte)
-        waiting.firstByte = now;
+    if (!waiting.firstByte) waiting.firstByte = now;
     const auto head = RequestHead::find(std::string_view(peekBuffer_.data(), static_cast<size_t>(peeked)));
     if (!head) {
         if (static_cast<size_t>(peeked) >= limits_.maxHeadBytes) {
@@ -121,29 +103,23 @@ void RequestGate::inspect(int fd)
         }
         return;
     }
-    if (!waiting.headComplete)
-        waiting.headComplete = now;
+    if (!waiting.headComplete) waiting.headComplete = now;
     const size_t body = head->contentLength.value_or(0);
     const bool waitForBody = !head->expectsContinue && body <= limits_.maxWaitedBodyBytes;
-    if (waitForBody && static_cast<size_t>(peeked) < head->headBytes + body)
-        return;
+    if (waitForBody && static_cast<size_t>(peeked) < head->headBytes + body) return;
     const size_t served = waiting.requestsServed;
     forget(fd);
     lock.unlock();
     ready_(fd, served, head->requestBytes());
 }
 
-RequestGate::Clock::time_point RequestGate::deadlineOf(const Waiting& waiting) const
-{
-    if (waiting.headComplete)
-        return *waiting.headComplete + limits_.bodyDeadline;
-    if (waiting.firstByte)
-        return *waiting.firstByte + limits_.headerDeadline;
+RequestGate::Clock::time_point RequestGate::deadlineOf(const Waiting& waiting) const {
+    if (waiting.headComplete) return *waiting.headComplete + limits_.bodyDeadline;
+    if (waiting.firstByte) return *waiting.firstByte + limits_.headerDeadline;
     return waiting.admitted + limits_.idleTimeout;
 }
 
-void RequestGate::closeOverdue(Clock::time_point now)
-{
+void RequestGate::closeOverdue(Clock::time_point now) {
     std::lock_guard lock(mutex_);
     for (auto entry = waiting_.begin(); entry != waiting_.end();) {
         const int fd = entry->first;
@@ -155,14 +131,12 @@ void RequestGate::closeOverdue(Clock::time_point now)
     }
 }
 
-void RequestGate::forget(int fd)
-{
+void RequestGate::forget(int fd) {
     epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     waiting_.erase(fd);
 }
 
-void RequestGate::closeConnection(int fd)
-{
+void RequestGate::closeConnection(int fd) {
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }

@@ -51,7 +51,7 @@ private:
     Ready ready_;
     int epoll_ = -1;
     int wake_ = -1;
-    std::atomic<bool> stopping_ {false};
+    std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::map<int, Waiting> waiting_;
     std::vector<char> peekBuffer_;

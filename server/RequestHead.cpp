@@ -6,43 +6,35 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
 
-bool sameLetters(std::string_view a, std::string_view b)
-{
+bool sameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-bool mentions(std::string_view text, std::string_view word)
-{
+bool mentions(std::string_view text, std::string_view word) {
     for (size_t start = 0; start + word.size() <= text.size(); ++start) {
-        if (sameLetters(text.substr(start, word.size()), word))
-            return true;
+        if (sameLetters(text.substr(start, word.size()), word)) return true;
     }
     return false;
 }
 
-std::optional<size_t> headEnd(std::string_view bytes)
-{
+std::optional<size_t> headEnd(std::string_view bytes) {
     const size_t crlf = bytes.find("\r\n\r\n");
     const size_t lf = bytes.find("\n\n");
-    const size_t end = std::min(crlf == std::string_view::npos ? crlf : crlf + 4, lf == std::string_view::npos ? lf : lf + 2);
-    if (end == std::string_view::npos)
-        return std::nullopt;
+    const size_t end =
+        std::min(crlf == std::string_view::npos ? crlf : crlf + 4, lf == std::string_view::npos ? lf : lf + 2);
+    if (end == std::string_view::npos) return std::nullopt;
     return end;
 }
 
-void readField(RequestHead& head, std::string_view name, std::string_view value)
-{
+void readField(RequestHead& head, std::string_view name, std::string_view value) {
     if (sameLetters(name, "Content-Length")) {
         size_t length = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
@@ -60,11 +52,9 @@ void readField(RequestHead& head, std::string_view name, std::string_view value)
 
 }  // namespace
 
-std::optional<RequestHead> RequestHead::find(std::string_view bytes)
-{
+std::optional<RequestHead> RequestHead::find(std::string_view bytes) {
     const auto end = headEnd(bytes);
-    if (!end)
-        return std::nullopt;
+    if (!end) return std::nullopt;
     RequestHead head;
     head.headBytes = *end;
     std::string_view rest = bytes.substr(0, *end);
@@ -77,14 +67,11 @@ std::optional<RequestHead> RequestHead::find(std::string_view bytes)
         if (colon != std::string_view::npos)
             readField(head, trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
-    if (head.malformedLength)
-        head.contentLength.reset();
+    if (head.malformedLength) head.contentLength.reset();
     return head;
 }
 
-size_t RequestHead::requestBytes() const
-{
-    if (chunked || malformedLength)
-        return 0;
+size_t RequestHead::requestBytes() const {
+    if (chunked || malformedLength) return 0;
     return headBytes + contentLength.value_or(0);
 }

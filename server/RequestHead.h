@@ -10,7 +10,7 @@ struct RequestHead {
     size_t headBytes = 0;                 // up to and including the blank line
     std::optional<size_t> contentLength;  // nothing when the head gives none or a malformed one
     bool chunked = false;
-    bool expectsContinue = false;         // "Expect: 100-continue": the body comes only after the server says so
+    bool expectsContinue = false;  // "Expect: 100-continue": the body comes only after the server says so
     bool malformedLength = false;
 
     // Nothing while the head is not complete.

@@ -1,18 +1,16 @@
 #include "RequestStream.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
-void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
-{
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
         const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
@@ -30,31 +28,21 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
 
 RequestStream::RequestStream(int fd, size_t requestBytes, Clock::time_point readDeadline,
                              std::chrono::milliseconds writeTimeout)
-    : fd_(fd), requestBytes_(requestBytes), readDeadline_(readDeadline), writeTimeout_(writeTimeout)
-{
-}
+    : fd_(fd), requestBytes_(requestBytes), readDeadline_(readDeadline), writeTimeout_(writeTimeout) {}
 
-bool RequestStream::is_readable() const
-{
+bool RequestStream::is_readable() const {
     return bufferStart_ < bufferEnd_ || waitFor(POLLIN, millisecondsToDeadline());
 }
 
-bool RequestStream::is_writable() const
-{
-    return waitFor(POLLOUT, static_cast<int>(writeTimeout_.count()));
-}
+bool RequestStream::is_writable() const { return waitFor(POLLOUT, static_cast<int>(writeTimeout_.count())); }
 
-ssize_t RequestStream::read(char* ptr, size_t size)
-{
+ssize_t RequestStream::read(char* ptr, size_t size) {
     if (bufferStart_ == bufferEnd_) {
         const size_t allowance = readAllowance(buffer_.size());
-        if (allowance == 0 || size == 0)
-            return 0;
-        if (!waitFor(POLLIN, millisecondsToDeadline()))
-            return -1;
+        if (allowance == 0 || size == 0) return 0;
+        if (!waitFor(POLLIN, millisecondsToDeadline())) return -1;
         const ssize_t received = ::recv(fd_, buffer_.data(), allowance, 0);
-        if (received <= 0)
-            return received;
+        if (received <= 0) return received;
         consumed_ += static_cast<size_t>(received);
         bufferStart_ = 0;
         bufferEnd_ = static_cast<size_t>(received);
@@ -65,39 +53,28 @@ ssize_t RequestStream::read(char* ptr, size_t size)
     return static_cast<ssize_t>(count);
 }
 
-ssize_t RequestStream::write(const char* ptr, size_t size)
-{
-    if (!is_writable())
-        return -1;
+ssize_t RequestStream::write(const char* ptr, size_t size) {
+    if (!is_writable()) return -1;
     return ::send(fd_, ptr, size, MSG_NOSIGNAL);
 }
 
-void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const
-{
-    sockaddr_storage address {};
+void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        addressOf(address, ip, port);
+    if (getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
 }
 
-void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const
-{
-    sockaddr_storage address {};
+void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        addressOf(address, ip, port);
+    if (getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
 }
 
-socket_t RequestStream::socket() const
-{
-    return fd_;
-}
+socket_t RequestStream::socket() const { return fd_; }
 
-bool RequestStream::waitFor(short events, int timeoutMilliseconds) const
-{
-    if (timeoutMilliseconds <= 0)
-        return false;
-    pollfd watched {fd_, events, 0};
+bool RequestStream::waitFor(short events, int timeoutMilliseconds) const {
+    if (timeoutMilliseconds <= 0) return false;
+    pollfd watched{fd_, events, 0};
     int ready = 0;
     do {
         ready = ::poll(&watched, 1, timeoutMilliseconds);
@@ -105,15 +82,12 @@ bool RequestStream::waitFor(short events, int timeoutMilliseconds) const
     return ready > 0 && (watched.revents & (events | POLLHUP | POLLERR)) != 0;
 }
 
-int RequestStream::millisecondsToDeadline() const
-{
+int RequestStream::millisecondsToDeadline() const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(readDeadline_ - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 24 * 3600 * 1000));
 }
 
-size_t RequestStream::readAllowance(size_t wanted) const
-{
-    if (requestBytes_ == 0)
-        return wanted;
+size_t RequestStream::readAllowance(size_t wanted) const {
+    if (requestBytes_ == 0) return wanted;
     return std::min(wanted, requestBytes_ - std::min(requestBytes_, consumed_));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <array>
 #include <chrono>
+#include <httplib.h>
 #include <string>
 
 // One request's bytes of a connection, for the HTTP library to read the request from and write its
@@ -35,7 +34,7 @@ private:
     size_t consumed_ = 0;  // bytes taken from the socket
     Clock::time_point readDeadline_;
     std::chrono::milliseconds writeTimeout_;
-    std::array<char, 4096> buffer_ {};
+    std::array<char, 4096> buffer_{};
     size_t bufferStart_ = 0;
     size_t bufferEnd_ = 0;
 };

@@ -1,51 +1,44 @@
 #include "ScriptedAnswer.h"
 
-ScriptedAnswer ScriptedAnswer::withBody(std::string body, int status)
-{
+ScriptedAnswer ScriptedAnswer::withBody(std::string body, int status) {
     ScriptedAnswer answer;
     answer.status = status;
     answer.body = std::move(body);
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::delayed(double seconds, std::string body)
-{
+ScriptedAnswer ScriptedAnswer::delayed(double seconds, std::string body) {
     ScriptedAnswer answer = withBody(std::move(body));
     answer.delaySeconds = seconds;
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::slowed(double seconds)
-{
+ScriptedAnswer ScriptedAnswer::slowed(double seconds) {
     ScriptedAnswer answer;
     answer.delaySeconds = seconds;
     answer.passThrough = true;
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::dropped()
-{
+ScriptedAnswer ScriptedAnswer::dropped() {
     ScriptedAnswer answer;
     answer.dropConnection = true;
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::unanswered()
-{
+ScriptedAnswer ScriptedAnswer::unanswered() {
     ScriptedAnswer answer;
     answer.neverAnswer = true;
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::raw(std::string bytes)
-{
+ScriptedAnswer ScriptedAnswer::raw(std::string bytes) {
     ScriptedAnswer answer;
     answer.rawReply = std::move(bytes);
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::redirect(std::string location)
-{
+ScriptedAnswer ScriptedAnswer::redirect(std::string location) {
     ScriptedAnswer answer;
     answer.status = 302;
     answer.location = std::move(location);

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-void StopSignal::raise()
-{
+void StopSignal::raise() {
     {
         std::lock_guard lock(mutex_);
         raised_ = true;
@@ -11,29 +10,24 @@ void StopSignal::raise()
     changed_.notify_all();
 }
 
-void StopSignal::reset()
-{
+void StopSignal::reset() {
     std::lock_guard lock(mutex_);
     raised_ = false;
 }
 
-bool StopSignal::raised() const
-{
+bool StopSignal::raised() const {
     std::lock_guard lock(mutex_);
     return raised_;
 }
 
-bool StopSignal::waitFor(double seconds)
-{
+bool StopSignal::waitFor(double seconds) {
     std::unique_lock lock(mutex_);
-    if (!(seconds > 0))
-        return raised_;
+    if (!(seconds > 0)) return raised_;
     auto duration = std::chrono::duration<double>(seconds);
     return changed_.wait_for(lock, duration, [this] { return raised_; });
 }
 
-void StopSignal::waitUntilRaised()
-{
+void StopSignal::waitUntilRaised() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return raised_; });
 }

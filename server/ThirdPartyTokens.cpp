@@ -1,19 +1,17 @@
 #include "ThirdPartyTokens.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 const char* const tokenPrefix = "tp1.";
 const char* const demoKey = "carivo-share-login-demo";
 
-std::string expectedToken(const std::string& identifier)
-{
+std::string expectedToken(const std::string& identifier) {
     const char* configured = std::getenv("CARIVO_SHARE_TOKEN_KEY");
     const std::string key = configured && *configured ? configured : demoKey;
     unsigned char mac[EVP_MAX_MD_SIZE];
@@ -32,10 +30,8 @@ std::string expectedToken(const std::string& identifier)
 
 }  // namespace
 
-bool ThirdPartyTokens::verify(const std::string& identifier, const std::string& token)
-{
-    if (identifier.empty())
-        return false;
+bool ThirdPartyTokens::verify(const std::string& identifier, const std::string& token) {
+    if (identifier.empty()) return false;
     const std::string expected = expectedToken(identifier);
     return !expected.empty() && token.size() == expected.size() &&
            CRYPTO_memcmp(token.data(), expected.data(), expected.size()) == 0;

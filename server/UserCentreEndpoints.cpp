@@ -19,33 +19,27 @@ const char* const incorrectPassword = "ERROR_USER_INCORRECT_PASSWORD";
 
 // The page of `rows` the request asks for, each row made into a list item by `item`.
 template <typename Row, typename MakeItem>
-nlohmann::ordered_json pagedAnswer(const EndpointRequest& request, const std::vector<Row>& rows, MakeItem item)
-{
+nlohmann::ordered_json pagedAnswer(const EndpointRequest& request, const std::vector<Row>& rows, MakeItem item) {
     const Paging paging = Paging::fromRequest(request);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Row& row : paging.slice(rows)) {
-        if (auto made = item(row); !made.is_null())
-            list.push_back(std::move(made));
+        if (auto made = item(row); !made.is_null()) list.push_back(std::move(made));
     }
     return paging.answer(rows.size(), std::move(list));
 }
 
-nlohmann::ordered_json projectItem(const EndpointRequest& request, const std::string& projectId)
-{
+nlohmann::ordered_json projectItem(const EndpointRequest& request, const std::string& projectId) {
     const CharityProject* project = request.catalog.project(projectId);
     return project ? ProjectJSON::listItem(*project, request.baseURL, &request.donations, request.user->id)
                    : nlohmann::ordered_json();
 }
 
 // The texts of a JSON array; nothing when the value is not an array of texts.
-std::optional<std::vector<std::string>> textList(const nlohmann::ordered_json& value)
-{
-    if (!value.is_array())
-        return std::nullopt;
+std::optional<std::vector<std::string>> textList(const nlohmann::ordered_json& value) {
+    if (!value.is_array()) return std::nullopt;
     std::vector<std::string> texts;
     for (const auto& element : value) {
-        if (!element.is_string())
-            return std::nullopt;
+        if (!element.is_string()) return std::nullopt;
         texts.push_back(element.get<std::string>());
     }
     return texts;
@@ -54,25 +48,21 @@ std::optional<std::vector<std::string>> textList(const nlohmann::ordered_json& v
 }  // namespace
 
 // A page of the user's follows, most recent first; each project carries its "followingId".
-nlohmann::ordered_json getMyFollowedCharityProjects(const EndpointRequest& request)
-{
-    return pagedAnswer(request, request.follows.followsOfUser(request.user->id), [&](const FollowStore::Follow& follow) {
-        auto item = projectItem(request, follow.projectId);
-        if (!item.is_null())
-            item["followingId"] = follow.followingId;
-        return item;
-    });
+nlohmann::ordered_json getMyFollowedCharityProjects(const EndpointRequest& request) {
+    return pagedAnswer(request, request.follows.followsOfUser(request.user->id),
+                       [&](const FollowStore::Follow& follow) {
+                           auto item = projectItem(request, follow.projectId);
+                           if (!item.is_null()) item["followingId"] = follow.followingId;
+                           return item;
+                       });
 }
 
 // Removes the follows named in "idList" that are the user's; others are left alone. "data" is true when
 // the list could be read.
-nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& request)
-{
-    const auto ids = request.body.is_object() && request.body.contains("idList")
-                         ? textList(request.body["idList"])
-                         : std::nullopt;
-    if (!ids)
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& request) {
+    const auto ids =
+        request.body.is_object() && request.body.contains("idList") ? textList(request.body["idList"]) : std::nullopt;
+    if (!ids) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     request.follows.remove(request.user->id, *ids);
     auto answer = ApiAnswer::success();
     answer["data"] = true;
@@ -80,8 +70,7 @@ nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& re
 }
 
 // A page of the projects the user has paid donations to, with the user's amount and count per project.
-nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& request)
-{
+nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& request) {
     return pagedAnswer(request, request.donations.paidTotalsForUser(request.user->id),
                        [&](const DonationLedger::ProjectTotal& total) {
                            auto item = projectItem(request, total.projectId);
@@ -95,11 +84,9 @@ nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& reques
 
 // Replaces the password when "oldPassword" is the current one; otherwise "data" false with
 // "ERROR_USER_INCORRECT_PASSWORD".
-nlohmann::ordered_json updatePassword(const EndpointRequest& request)
-{
+nlohmann::ordered_json updatePassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
-    if (password.empty())
-        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto answer = ApiAnswer::success();
     DemoUser user = *request.user;
     if (user.password.empty() || user.password != request.param("oldPassword")) {
@@ -112,8 +99,7 @@ nlohmann::ordered_json updatePassword(const EndpointRequest& request)
     return answer;
 }
 
-void registerAll(EndpointTable& table)
-{
+void registerAll(EndpointTable& table) {
     table.add("app/getMyFollowedCharityProjects", UserPolicy::Required, getMyFollowedCharityProjects);
     table.add("app/removeMyFollowedCharityProjects", UserPolicy::Required, removeMyFollowedCharityProjects);
     table.add("app/getMyDonatedCharityProjects", UserPolicy::Required, getMyDonatedCharityProjects);

@@ -13,8 +13,7 @@ const std::string UserStore::tooManyAttempts = "ERROR_USER_LOCKED";
 namespace {
 
 DemoUser phoneAccount(const std::string& phone, const std::string& password, const std::string& name, int gender,
-                      const std::string& birthday, const std::string& picture)
-{
+                      const std::string& birthday, const std::string& picture) {
     DemoUser user;
     user.phone = phone;
     user.password = password;
@@ -28,8 +27,7 @@ DemoUser phoneAccount(const std::string& phone, const std::string& password, con
 }  // namespace
 
 UserStore::UserStore(const SessionRules& rules, ServerClock clock)
-    : rules_(rules), clock_(std::move(clock)), loginThrottle_(rules, clock_)
-{
+    : rules_(rules), clock_(std::move(clock)), loginThrottle_(rules, clock_) {
     addUser(phoneAccount(demoPhone, demoPassword, "爱心用户", 1, "1990-05-20", "avatar-1"));
     addUser(phoneAccount("13900000001", "carivo456", "小满", 0, "1995-11-02", "avatar-2"));
     DemoUser locked = phoneAccount(lockedPhone, demoPassword, "锁定用户", 1, "", "avatar-1");
@@ -40,13 +38,11 @@ UserStore::UserStore(const SessionRules& rules, ServerClock clock)
     addUser(suspended);
 }
 
-UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const std::string& password)
-{
+UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const std::string& password) {
     std::string userId;
     {
         std::lock_guard lock(mutex_);
-        if (loginThrottle_.isRefused(phone))
-            return {tooManyAttempts, {}, {}, true};
+        if (loginThrottle_.isRefused(phone)) return {tooManyAttempts, {}, {}, true};
         auto found = std::find_if(users_.begin(), users_.end(),
                                   [&](const DemoUser& user) { return !user.phone.empty() && user.phone == phone; });
         const char* refusal = nullptr;
@@ -70,8 +66,7 @@ UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const
 }
 
 UserStore::LoginOutcome UserStore::thirdPartyLogin(const std::string& thirdParty, const std::string& identifier,
-                                                   const std::string& name, const std::string& picture)
-{
+                                                   const std::string& name, const std::string& picture) {
     std::string userId;
     {
         std::lock_guard lock(mutex_);
@@ -95,12 +90,10 @@ UserStore::LoginOutcome UserStore::thirdPartyLogin(const std::string& thirdParty
     return {"", *userForToken(token), token};
 }
 
-std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken)
-{
+std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken) {
     std::lock_guard lock(mutex_);
     auto session = sessions_.find(accessToken);
-    if (session == sessions_.end())
-        return std::nullopt;
+    if (session == sessions_.end()) return std::nullopt;
     const TimePoint now = clock_();
     if (isExpired(session->second, now)) {
         sessions_.erase(session);
@@ -109,111 +102,89 @@ std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken)
     session->second.lastUsed = now;
     const std::string& userId = session->second.userId;
     auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) { return user.id == userId; });
-    if (found == users_.end())
-        return std::nullopt;
+    if (found == users_.end()) return std::nullopt;
     return *found;
 }
 
-std::optional<DemoUser> UserStore::userWithPhone(const std::string& phone) const
-{
+std::optional<DemoUser> UserStore::userWithPhone(const std::string& phone) const {
     std::lock_guard lock(mutex_);
     auto found = std::find_if(users_.begin(), users_.end(),
                               [&](const DemoUser& user) { return !phone.empty() && user.phone == phone; });
-    if (found == users_.end())
-        return std::nullopt;
+    if (found == users_.end()) return std::nullopt;
     return *found;
 }
 
-bool UserStore::isKnownToken(const std::string& accessToken) const
-{
+bool UserStore::isKnownToken(const std::string& accessToken) const {
     std::lock_guard lock(mutex_);
     auto session = sessions_.find(accessToken);
     return session != sessions_.end() && !isExpired(session->second, clock_());
 }
 
-std::string UserStore::openSession(const std::string& userId)
-{
+std::string UserStore::openSession(const std::string& userId) {
     std::lock_guard lock(mutex_);
     const TimePoint now = clock_();
     endExpiredSessions(now);
     while (sessionCountOf(userId) >= std::max<size_t>(rules_.maxSessionsPerUser, 1))
         endLeastRecentlyUsedSession(userId);
-    while (sessions_.size() >= std::max<size_t>(rules_.maxSessions, 1))
-        endLeastRecentlyUsedSession("");
+    while (sessions_.size() >= std::max<size_t>(rules_.maxSessions, 1)) endLeastRecentlyUsedSession("");
     std::string token = freshToken();
-    sessions_[token] = Session {userId, now};
+    sessions_[token] = Session{userId, now};
     return token;
 }
 
-size_t UserStore::sessionCount() const
-{
+size_t UserStore::sessionCount() const {
     std::lock_guard lock(mutex_);
     return sessions_.size();
 }
 
-void UserStore::addUser(DemoUser user)
-{
+void UserStore::addUser(DemoUser user) {
     std::lock_guard lock(mutex_);
-    if (user.id.empty())
-        user.id = nextUserId();
+    if (user.id.empty()) user.id = nextUserId();
     users_.push_back(std::move(user));
 }
 
-bool UserStore::updateUser(const DemoUser& user, const std::string& sessionToKeep)
-{
+bool UserStore::updateUser(const DemoUser& user, const std::string& sessionToKeep) {
     std::lock_guard lock(mutex_);
-    auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& existing) { return existing.id == user.id; });
-    if (found == users_.end())
-        return false;
-    if (found->password != user.password)
-        endSessionsOfUser(user.id, sessionToKeep);
+    auto found =
+        std::find_if(users_.begin(), users_.end(), [&](const DemoUser& existing) { return existing.id == user.id; });
+    if (found == users_.end()) return false;
+    if (found->password != user.password) endSessionsOfUser(user.id, sessionToKeep);
     *found = user;
     return true;
 }
 
-bool UserStore::isExpired(const Session& session, TimePoint now) const
-{
+bool UserStore::isExpired(const Session& session, TimePoint now) const {
     return now - session.lastUsed >= rules_.idleLifetime;
 }
 
-void UserStore::endExpiredSessions(TimePoint now)
-{
+void UserStore::endExpiredSessions(TimePoint now) {
     std::erase_if(sessions_, [&](const auto& entry) { return isExpired(entry.second, now); });
 }
 
-void UserStore::endLeastRecentlyUsedSession(const std::string& userId)
-{
+void UserStore::endLeastRecentlyUsedSession(const std::string& userId) {
     auto oldest = sessions_.end();
     for (auto session = sessions_.begin(); session != sessions_.end(); ++session) {
-        if (!userId.empty() && session->second.userId != userId)
-            continue;
-        if (oldest == sessions_.end() || session->second.lastUsed < oldest->second.lastUsed)
-            oldest = session;
+        if (!userId.empty() && session->second.userId != userId) continue;
+        if (oldest == sessions_.end() || session->second.lastUsed < oldest->second.lastUsed) oldest = session;
     }
-    if (oldest != sessions_.end())
-        sessions_.erase(oldest);
+    if (oldest != sessions_.end()) sessions_.erase(oldest);
 }
 
-size_t UserStore::sessionCountOf(const std::string& userId) const
-{
+size_t UserStore::sessionCountOf(const std::string& userId) const {
     return static_cast<size_t>(std::count_if(sessions_.begin(), sessions_.end(),
                                              [&](const auto& entry) { return entry.second.userId == userId; }));
 }
 
-void UserStore::endSessionsOfUser(const std::string& userId, const std::string& sessionToKeep)
-{
-    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.userId == userId && entry.first != sessionToKeep; });
+void UserStore::endSessionsOfUser(const std::string& userId, const std::string& sessionToKeep) {
+    std::erase_if(sessions_,
+                  [&](const auto& entry) { return entry.second.userId == userId && entry.first != sessionToKeep; });
 }
 
-std::string UserStore::freshToken()
-{
-    static thread_local std::mt19937_64 random {std::random_device {}()};
+std::string UserStore::freshToken() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
     char text[48];
     std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()), ++tokenCounter_);
     return text;
 }
 
-std::string UserStore::nextUserId()
-{
-    return "U" + std::to_string(10001 + userCounter_++);
-}
+std::string UserStore::nextUserId() { return "U" + std::to_string(10001 + userCounter_++); }

@@ -16,8 +16,8 @@
 // or when its user's password changes (but for the session that changed it).
 class UserStore {
 public:
-    static const std::string demoPhone;     // "13800000000"
-    static const std::string demoPassword;  // "carivo123"
+    static const std::string demoPhone;       // "13800000000"
+    static const std::string demoPassword;    // "carivo123"
     static const std::string lockedPhone;     // "13900000002", an account that is locked
     static const std::string suspendedPhone;  // "13900000003", an account that is suspended
 

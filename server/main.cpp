@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <string>
-
 #include <pthread.h>
+#include <string>
 
 #include "PlatformServer.h"
 
@@ -19,15 +18,13 @@ struct Options {
     std::string portFile;
 };
 
-bool parseOptions(int argc, char** argv, Options& options)
-{
+bool parseOptions(int argc, char** argv, Options& options) {
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--port" && index + 1 < argc) {
             char* end = nullptr;
             long value = std::strtol(argv[++index], &end, 10);
-            if (*end != '\0' || value < 0 || value > 65535)
-                return false;
+            if (*end != '\0' || value < 0 || value > 65535) return false;
             options.port = static_cast<int>(value);
         } else if (argument == "--port-file" && index + 1 < argc) {
             options.portFile = argv[++index];
@@ -39,22 +36,19 @@ bool parseOptions(int argc, char** argv, Options& options)
 }
 
 // Written to a temporary name and renamed, so a reader never sees a half-written number.
-bool writePortFile(const std::string& path, int port)
-{
+bool writePortFile(const std::string& path, int port) {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
         out << port << "\n";
-        if (!out)
-            return false;
+        if (!out) return false;
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: carivo-platform [--port N] [--port-file FILE]\n";

@@ -24,8 +24,8 @@ AccountFormFlow::Check AccountFormFlow::same(size_t entry, size_t other, std::st
 }
 
 void AccountFormFlow::submitOnTap(UIControl& button, UIViewController& screen, Settings settings) {
-    button.addTarget(weakBind(&screen, [flow = AccountFormFlow(std::move(settings))](UIViewController& self,
-                                                                                      UIControl&) { flow.submit(self); }),
+    button.addTarget(weakBind(&screen, [flow = AccountFormFlow(std::move(settings))](
+                                           UIViewController& self, UIControl&) { flow.submit(self); }),
                      UIControlEventTouchUpInside);
 }
 

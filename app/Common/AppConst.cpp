@@ -17,10 +17,10 @@ std::string webBaseURLString() {
     return base;
 }
 
-#define CONSTANT(name, expression)           \
-    const std::string& AppConst::name() {    \
+#define CONSTANT(name, expression)                   \
+    const std::string& AppConst::name() {            \
         static const std::string value = expression; \
-        return value;                        \
+        return value;                                \
     }
 
 CONSTANT(serviceAppKey, appSetting("CARIVO_SERVICE_APP_KEY", "a1b2c3d4e5f60718293a4b5c"))

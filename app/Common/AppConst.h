@@ -7,12 +7,12 @@ class AppConst {
 public:
     AppConst() = delete;
 
-    static const std::string& serviceAppKey();    // CARIVO_SERVICE_APP_KEY
+    static const std::string& serviceAppKey();  // CARIVO_SERVICE_APP_KEY
     static const std::string& appChannel();
     static const std::string& weixinAppsid();     // CARIVO_WEIXIN_APP_ID
     static const std::string& weixinAppSecret();  // CARIVO_WEIXIN_APP_SECRET
     static const std::string& qqAppid();
-    static const std::string& qqAppkey();         // CARIVO_QQ_APP_KEY
+    static const std::string& qqAppkey();  // CARIVO_QQ_APP_KEY
     static const std::string& weiboAppkey();
     static const std::string& shareAppTitle();
     static const std::string& shareAppText();

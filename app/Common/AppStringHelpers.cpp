@@ -84,6 +84,4 @@ bool AppStringHelpers::networkIsAvailable() {
     return available;
 }
 
-bool AppStringHelpers::isIpad() {
-    return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiom::Pad;
-}
+bool AppStringHelpers::isIpad() { return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }

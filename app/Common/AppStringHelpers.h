@@ -27,8 +27,8 @@ public:
     // Size of the text on one line in the font.
     static CGSize singleLineSizeWithFont(const std::string& text, const std::shared_ptr<UIFont>& font);
     // Bounding size of the text wrapped to textWidth; maxHeight 0 means no height limit. Not rounded.
-    static CGSize multiLineSizeWithFont(const std::string& text, const std::shared_ptr<UIFont>& font,
-                                       double textWidth, double maxHeight = 0);
+    static CGSize multiLineSizeWithFont(const std::string& text, const std::shared_ptr<UIFont>& font, double textWidth,
+                                        double maxHeight = 0);
     static CGSize singleLineSize(const NSAttributedString& text);
     static CGSize multiLineSizeWithTextWidth(const NSAttributedString& text, double textWidth, double maxHeight = 0);
 

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "SystemVersion.h"
 #include "UIKit/UIAppearance.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
-#include "SystemVersion.h"
 #include "UIKitHelpers.h"
 
 namespace {
@@ -30,11 +30,9 @@ void applyNavigationBarAppearance(const NSShadow& clearShadow) {
 }
 
 void applyBarButtonItemAppearance(const NSShadow& clearShadow, bool containedInBars) {
-    auto barButtonItem = containedInBars
-                             ? UIAppearance::appearanceWhenContainedIn("UIBarButtonItem", "UINavigationBar")
-                             : UIAppearance::appearance("UIBarButtonItem");
-    barButtonItem->setTitleTextAttributes({defaultFont(15), AppTheme::themeColor(), clearShadow},
-                                          UIControlStateNormal);
+    auto barButtonItem = containedInBars ? UIAppearance::appearanceWhenContainedIn("UIBarButtonItem", "UINavigationBar")
+                                         : UIAppearance::appearance("UIBarButtonItem");
+    barButtonItem->setTitleTextAttributes({defaultFont(15), AppTheme::themeColor(), clearShadow}, UIControlStateNormal);
 }
 
 void applyTabBarAppearance(bool containedInBars) {

@@ -1,9 +1,8 @@
 #include "Common/DebugLogFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
@@ -39,7 +38,7 @@ bool DebugLogFile::open(const std::string& path) {
     path_ = path;
     NSFileManager::defaultManager().createDirectoryAtPath(stringByDeletingLastPathComponent(path), true);
     FILE* opened = std::fopen(path.c_str(), "a");
-    struct stat status{};
+    struct stat status {};
     if (opened && (::fstat(fileno(opened), &status) != 0 || !S_ISREG(status.st_mode))) {
         std::fclose(opened);
         opened = nullptr;

@@ -39,8 +39,8 @@ std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size, double scale 
             uint64_t sums[4] = {0, 0, 0, 0};
             for (int sy = top; sy < bottom; ++sy) {
                 for (int sx = left; sx < right; ++sx) {
-                    uint32_t p = source[static_cast<size_t>(sy) * static_cast<size_t>(sourceWidth) +
-                                        static_cast<size_t>(sx)];
+                    uint32_t p =
+                        source[static_cast<size_t>(sy) * static_cast<size_t>(sourceWidth) + static_cast<size_t>(sx)];
                     for (int channel = 0; channel < 4; ++channel) sums[channel] += (p >> (channel * 8)) & 0xFF;
                 }
             }
@@ -84,8 +84,7 @@ std::shared_ptr<UIImage> ImageCache::loadImageFromLocalCache(const std::string& 
     return image ? maxImage(image, maxSize) : nullptr;
 }
 
-void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize,
-                                              LoadCompletion completion) {
+void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, LoadCompletion completion) {
     asyncLoadImageFromLocalCache(address, maxSize, CGSizeZero, std::move(completion));
 }
 

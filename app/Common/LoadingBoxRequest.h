@@ -12,9 +12,9 @@ class UIViewController;
 
 // How a request behind the loading box looks to the user.
 struct LoadingBoxOptions {
-    std::string loadingText;                                               // the box's caption; empty: its own
+    std::string loadingText;                                                       // the box's caption; empty: its own
     std::optional<std::string> failureMessage = AppConst::networkFailureString();  // toast on failure; none: no toast
-    bool resignsKeyboard = true;                                           // end editing in the screen first
+    bool resignsKeyboard = true;                                                   // end editing in the screen first
 };
 
 // A request sent behind the screen's covering loading box: the keyboard goes, the box covers the screen

@@ -8,8 +8,8 @@ template <class Message>
 inline void printLog(const Message&, const std::string& /*file*/ = "", const std::string& /*function*/ = "",
                      long /*line*/ = 0) {}
 
-#define XPLog(message)                                                 \
-    do {                                                               \
+#define XPLog(message)                                                \
+    do {                                                              \
         if (false) printLog((message), __FILE__, __func__, __LINE__); \
     } while (0)
 

@@ -33,14 +33,15 @@ public:
     static void goToProjectList(UIViewController* vc, const std::shared_ptr<ProjectCategoryItem>& category);
     // The login screen with the hand-back: leaves animated per backAnimated after a successful login,
     // then runs loginSuccessCallBack.
-    static void goToLogin(UIViewController* vc, bool backAnimated = true,
-                          std::function<void()> loginSuccessCallBack = [] {});
+    static void goToLogin(
+        UIViewController* vc, bool backAnimated = true, std::function<void()> loginSuccessCallBack = [] {});
     // The notice list of the project ("0": every project's notices), storyboard scene "NoticeListViewController".
     static void goToNoticeList(UIViewController* vc, const std::string& projectId = "0");
     // The notice detail of that notice, storyboard scene "NoticeDetailViewController".
     static void goToNoticeDetail(UIViewController* vc, const std::string& noticeDetailId);
     // Registration step 1 (phone number) with the login hand-back.
-    static void goToRegisterPhoneNum(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack);
+    static void goToRegisterPhoneNum(UIViewController* vc, bool backAnimated,
+                                     std::function<void()> loginSuccessCallBack);
     // Registration step 2 (SMS code) for the number, with the login hand-back.
     static void goToRegisterCaptchaNum(UIViewController* vc, const std::string& phoneNumber, bool backAnimated,
                                        std::function<void()> loginSuccessCallBack);

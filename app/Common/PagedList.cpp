@@ -67,7 +67,8 @@ void PagedList::setEditing(bool editing) {
         return;
     }
     installRefreshHeader();
-    if (options_.rules.loadsMore) applyFooter(*list, pager_.isEnd() ? ListPager::Footer::Remove : ListPager::Footer::Install);
+    if (options_.rules.loadsMore)
+        applyFooter(*list, pager_.isEnd() ? ListPager::Footer::Remove : ListPager::Footer::Install);
 }
 
 // --- Pages --------------------------------------------------------------------------------------------
@@ -89,9 +90,8 @@ void PagedList::requestPage(const ListPager::Ticket& ticket) {
     std::weak_ptr<RefreshFooter> footer = ticket.isLoadMore && list ? refreshFooter(*list) : nullptr;
     auto request = request_(ticket.page);
     if (!request) return;
-    request->setSuccessCallBack(weakBind(this, [ticket, footer](PagedList& self, const JSON& answer) {
-        self.pageArrived(ticket, footer, answer);
-    }));
+    request->setSuccessCallBack(weakBind(
+        this, [ticket, footer](PagedList& self, const JSON& answer) { self.pageArrived(ticket, footer, answer); }));
     request->setFailureCallBack(
         weakBind(this, [ticket, footer](PagedList& self, const NSError&) { self.pageFailed(ticket, footer); }));
     request->sendRequest();

@@ -8,7 +8,7 @@
 // Category codes the app sends by itself.
 inline const std::string hotspotCategoryName = "HOTSPOT-CARE";  // the hot-spot category, first on the home tab
 inline const std::string hotspotCategoryTitle = "热点";
-inline const std::string allCategoriesName = "ALL";             // every category, for searches
+inline const std::string allCategoriesName = "ALL";  // every category, for searches
 
 // A category: the code the requests send and the label the screens show. Archivable (keys "Name"
 // and "Title") once registerArchivableClasses() has run.

@@ -159,7 +159,8 @@ void ScreenOverlays::requestError(UIViewController& controller) {
 
     errorView->addTarget(weakBind(&controller,
                                   [](UIViewController& screen, UIControl&) {
-                                      if (auto* retryable = dynamic_cast<RetryableScreen*>(&screen)) retryable->retryRequest();
+                                      if (auto* retryable = dynamic_cast<RetryableScreen*>(&screen))
+                                          retryable->retryRequest();
                                   }),
                          UIControlEventTouchUpInside);
 

@@ -1,6 +1,5 @@
 #include "Common/ShareManager.h"
 
-
 #include "Common/AppConst.h"
 #include "Common/ImageCache.h"
 #include "Foundation/NSURL.h"
@@ -42,11 +41,16 @@ void ShareManager::presentShareViewInViewController(const std::shared_ptr<UIView
 
 void ShareManager::didSelectSocialPlatform(const std::string& platformName,
                                            const std::shared_ptr<ShareData>& socialData) {
-    if (platformName == "wxsession") fillWeChatShare(socialData, false);
-    else if (platformName == "wxtimeline") fillWeChatShare(socialData, true);
-    else if (platformName == "qq") fillQQShare();
-    else if (platformName == "qzone") fillQzoneShare();
-    else if (platformName == "sina" || platformName == "sms") fillTextLinkShare();
+    if (platformName == "wxsession")
+        fillWeChatShare(socialData, false);
+    else if (platformName == "wxtimeline")
+        fillWeChatShare(socialData, true);
+    else if (platformName == "qq")
+        fillQQShare();
+    else if (platformName == "qzone")
+        fillQzoneShare();
+    else if (platformName == "sina" || platformName == "sms")
+        fillTextLinkShare();
     // E-mail keeps what the sheet was given: the title as text, and the image.
 }
 
@@ -57,8 +61,10 @@ void ShareManager::fillWeChatShare(const std::shared_ptr<ShareData>& socialData,
     message->title = shareTitle.value_or("");
     message->wxMessageType = kWeChatWebPageMessage;
     message->url = shareURL.value_or("");
-    if (timeline) config->wechatTimelineData = message;
-    else config->wechatSessionData = message;
+    if (timeline)
+        config->wechatTimelineData = message;
+    else
+        config->wechatSessionData = message;
     socialData->title = shareTitle.value_or("");
     socialData->shareText = shareText.value_or("");
     socialData->shareImage = shareImage;

@@ -33,7 +33,8 @@ public:
     virtual void startDownloadShareImage(const std::string& address);
 
     bool isDirectShareInIconActionSheet() override { return false; }
-    void didSelectSocialPlatform(const std::string& platformName, const std::shared_ptr<ShareData>& socialData) override;
+    void didSelectSocialPlatform(const std::string& platformName,
+                                 const std::shared_ptr<ShareData>& socialData) override;
 
     // The content of the latest present; nothing before the first.
     std::optional<std::string> shareTitle;

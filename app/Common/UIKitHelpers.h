@@ -25,8 +25,8 @@ std::shared_ptr<UIFont> boldFont(double size);
 // A label with a zero frame, clear background, the given alignment, colour and font;
 // translatesAutoresizingMaskIntoConstraints is !useAutoLayout; 0 lines when multiLine, else 1.
 std::shared_ptr<UILabel> makeLabel(std::shared_ptr<UIColor> color, std::shared_ptr<UIFont> font,
-                                   NSTextAlignment alignment = NSTextAlignment::Left,
-                                   bool useAutoLayout = false, bool multiLine = false);
+                                   NSTextAlignment alignment = NSTextAlignment::Left, bool useAutoLayout = false,
+                                   bool multiLine = false);
 
 // Sets the bottom content inset alone, to keep the end of the content clear of a bar that lies over the
 // bottom of the scroll view.

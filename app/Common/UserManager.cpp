@@ -1,8 +1,8 @@
 #include "Common/UserManager.h"
 
 #include "Common/Logging.h"
-#include "Foundation/NSUserDefaults.h"
 #include "Common/Request/PasswordLoginResponse.h"
+#include "Foundation/NSUserDefaults.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ const char* const kPhoneKey = "userPhone";
 const char* const kPictureKey = "userPicture";
 const char* const kSexNotChosen = "请选择";
 
-std::string read(const char* key) {
-    return NSUserDefaults::standardUserDefaults().stringForKey(key).value_or("");
-}
+std::string read(const char* key) { return NSUserDefaults::standardUserDefaults().stringForKey(key).value_or(""); }
 
 void write(const char* key, const std::string& value) {
     auto& defaults = NSUserDefaults::standardUserDefaults();

@@ -1,12 +1,11 @@
 #pragma once
 // Pieces the benchmark programs share.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSUserDefaults.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The app's time and its anchor's, taken in turn in every iteration so that a busy machine slows them alike.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 
 namespace bench {

@@ -4,21 +4,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Common/CacheManager.h"
 #include "Common/ImageCache.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/Request/ApiPaths.h"
-#include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HotspotViewController.h"
 #include "PlatformServer.h"
-#include "UIKit/UIColor.h"
+#include "RootViewController.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
-
-#include "BenchSupport.h"
 
 namespace bench {
 
@@ -43,7 +42,8 @@ struct StoredCategory {
 };
 // As the home answer leaves them: the hot-spot entry first, then the platform's categories.
 inline const StoredCategory kCategories[] = {
-    {"HOTSPOT-CARE", "热点"}, {"EDUCATION", "助学"}, {"MEDICAL", "医疗救助"}, {"ELDERLY", "关爱老人"}, {"DISASTER", "灾害救援"},
+    {"HOTSPOT-CARE", "热点"}, {"EDUCATION", "助学"},    {"MEDICAL", "医疗救助"},
+    {"ELDERLY", "关爱老人"},  {"DISASTER", "灾害救援"},
 };
 
 inline std::string picturePath(const std::string& category, int index) {
@@ -52,24 +52,26 @@ inline std::string picturePath(const std::string& category, int index) {
 
 inline JSON projectJSON(const std::string& category, int index, const std::string& pictureAddress) {
     const std::string id = category + "-" + std::to_string(index);
-    return {{"id", id},
-            {"title", "爱心助学计划 第" + std::to_string(index) + "期：山区儿童的营养午餐"},
-            {"summary", "为山区学校的孩子们提供营养午餐、冬衣和学习用品，帮助他们完成学业。每一份捐赠都会公开使用明细。"},
-            {"status", "DONATING"},
-            {"categoryName", category},
-            {"targetAmount", 100000},
-            {"raisedAmount", 4200 + index * 37},
-            {"myTotalDonationAmount", 4200 + index * 37},
-            {"myTotalDonationCount", 0},
-            {"totalDonationCount", 120 + index},
-            {"attachments", JSON::array({{{"filePath", pictureAddress}}})}};
+    return {
+        {"id", id},
+        {"title", "爱心助学计划 第" + std::to_string(index) + "期：山区儿童的营养午餐"},
+        {"summary", "为山区学校的孩子们提供营养午餐、冬衣和学习用品，帮助他们完成学业。每一份捐赠都会公开使用明细。"},
+        {"status", "DONATING"},
+        {"categoryName", category},
+        {"targetAmount", 100000},
+        {"raisedAmount", 4200 + index * 37},
+        {"myTotalDonationAmount", 4200 + index * 37},
+        {"myTotalDonationCount", 0},
+        {"totalDonationCount", 120 + index},
+        {"attachments", JSON::array({{{"filePath", pictureAddress}}})}};
 }
 
 // A first page in the shape of the platform's page-1 answer, as the pages store it.
 inline JSON firstPageAnswer(const std::string& category, const std::string& baseURL) {
     JSON banner = JSON::array();
     JSON rows = JSON::array();
-    for (int i = 0; i < kBannerProjects; ++i) banner.push_back(projectJSON(category, 100 + i, baseURL + picturePath(category, 100 + i)));
+    for (int i = 0; i < kBannerProjects; ++i)
+        banner.push_back(projectJSON(category, 100 + i, baseURL + picturePath(category, 100 + i)));
     for (int i = 0; i < kRowProjects; ++i) rows.push_back(projectJSON(category, i, baseURL + picturePath(category, i)));
     return {{"success", true},
             {"hasMore", true},
@@ -93,7 +95,8 @@ inline void storePreviousLaunch(PlatformServer& server, bool withPictures = true
         cache->saveData(ArchiveValue::fromJSON(firstPageAnswer(name, server.baseURL())), key);
         if (!withPictures) continue;
         for (int i = 0; i < kRowProjects; ++i) ImageCache::save(picture, server.baseURL() + picturePath(name, i));
-        for (int i = 100; i < 100 + kBannerProjects; ++i) ImageCache::save(picture, server.baseURL() + picturePath(name, i));
+        for (int i = 100; i < 100 + kBannerProjects; ++i)
+            ImageCache::save(picture, server.baseURL() + picturePath(name, i));
     }
 }
 
@@ -105,7 +108,8 @@ inline void scriptSlowPlatform(PlatformServer& server) {
         server.script(path, ScriptedAnswer::slowed(kSlowAnswerSeconds));
     for (const auto& [name, title] : kCategories) {
         for (int i = 0; i < kRowProjects; ++i) server.script(picturePath(name, i), ScriptedAnswer::dropped());
-        for (int i = 100; i < 100 + kBannerProjects; ++i) server.script(picturePath(name, i), ScriptedAnswer::dropped());
+        for (int i = 100; i < 100 + kBannerProjects; ++i)
+            server.script(picturePath(name, i), ScriptedAnswer::dropped());
     }
 }
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "CharityProject.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectListModel.h"
+#include "Common/Views/XPImageView.h"
 #include "DemoSeed.h"
 #include "Foundation/NSRunLoop.h"
-#include "Common/Views/XPImageView.h"
-#include "Common/ProjectList/ProjectCell.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "ProjectJSON.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
@@ -59,8 +59,8 @@ inline ProjectListScreen makeProjectListScreen(const ProjectListModel& page) {
     ProjectListScreen screen;
     screen.window = UIWindow::create(CGRectMake(0, 0, 375, 667));
     screen.window->setBackgroundColor(UIColor::whiteColor());
-    screen.table = std::make_shared<UITableView>(
-        CGRectMake(0, kNavigationBarHeight, 375, 667 - kNavigationBarHeight), UITableViewStyle::Plain);
+    screen.table = std::make_shared<UITableView>(CGRectMake(0, kNavigationBarHeight, 375, 667 - kNavigationBarHeight),
+                                                 UITableViewStyle::Plain);
     screen.table->setTableFooterView(UIView::create(CGRectZero));
     screen.window->addSubview(screen.table);
     screen.viewModel = std::make_shared<ProjectViewModel>();

@@ -1,35 +1,34 @@
 #include "CurlLibrary.h"
 
-#include <curl/curl.h>
-
 #include <cstdarg>
+#include <curl/curl.h>
 
 #include "Foundation/RuntimeLibrary.h"
 
 // Every libcurl function the transport calls with a fixed argument list: (result, name, parameters,
 // arguments). curl_easy_setopt and curl_easy_getinfo take a variable one and are forwarded by hand below.
-#define CARIVO_CURL_FUNCTIONS(X)                                                                               \
-    X(CURLcode, curl_global_init, (long flags), (flags))                                                       \
-    X(CURL*, curl_easy_init, (void), ())                                                                       \
-    X(void, curl_easy_cleanup, (CURL * handle), (handle))                                                      \
-    X(CURLcode, curl_easy_perform, (CURL * handle), (handle))                                                  \
-    X(void, curl_free, (void* pointer), (pointer))                                                             \
-    X(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text))                     \
-    X(void, curl_slist_free_all, (curl_slist * list), (list))                                                  \
-    X(CURLU*, curl_url, (void), ())                                                                            \
-    X(void, curl_url_cleanup, (CURLU * url), (url))                                                            \
-    X(CURLUcode, curl_url_set, (CURLU * url, CURLUPart part, const char* text, unsigned int flags),            \
-      (url, part, text, flags))                                                                                \
-    X(CURLUcode, curl_url_get, (CURLU * url, CURLUPart part, char** text, unsigned int flags),                 \
-      (url, part, text, flags))                                                                                \
-    X(CURLM*, curl_multi_init, (void), ())                                                                     \
-    X(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))                                                 \
-    X(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* handle), (multi, handle))                        \
-    X(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* handle), (multi, handle))                     \
-    X(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))                          \
-    X(CURLMcode, curl_multi_poll, (CURLM * multi, curl_waitfd* extra, unsigned int count, int timeout, int* ready), \
-      (multi, extra, count, timeout, ready))                                                                   \
-    X(CURLMcode, curl_multi_wakeup, (CURLM * multi), (multi))                                                  \
+#define CARIVO_CURL_FUNCTIONS(X)                                                                                     \
+    X(CURLcode, curl_global_init, (long flags), (flags))                                                             \
+    X(CURL*, curl_easy_init, (void), ())                                                                             \
+    X(void, curl_easy_cleanup, (CURL * handle), (handle))                                                            \
+    X(CURLcode, curl_easy_perform, (CURL * handle), (handle))                                                        \
+    X(void, curl_free, (void* pointer), (pointer))                                                                   \
+    X(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text))                           \
+    X(void, curl_slist_free_all, (curl_slist * list), (list))                                                        \
+    X(CURLU*, curl_url, (void), ())                                                                                  \
+    X(void, curl_url_cleanup, (CURLU * url), (url))                                                                  \
+    X(CURLUcode, curl_url_set, (CURLU * url, CURLUPart part, const char* text, unsigned int flags),                  \
+      (url, part, text, flags))                                                                                      \
+    X(CURLUcode, curl_url_get, (CURLU * url, CURLUPart part, char** text, unsigned int flags),                       \
+      (url, part, text, flags))                                                                                      \
+    X(CURLM*, curl_multi_init, (void), ())                                                                           \
+    X(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))                                                       \
+    X(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL * handle), (multi, handle))                             \
+    X(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL * handle), (multi, handle))                          \
+    X(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))                                \
+    X(CURLMcode, curl_multi_poll, (CURLM * multi, curl_waitfd * extra, unsigned int count, int timeout, int* ready), \
+      (multi, extra, count, timeout, ready))                                                                         \
+    X(CURLMcode, curl_multi_wakeup, (CURLM * multi), (multi))                                                        \
     X(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* queued), (multi, queued))
 
 namespace {

@@ -44,16 +44,14 @@ HTTPSessionManager::~HTTPSessionManager() = default;
 std::shared_ptr<NSURLSessionDownloadTask> HTTPSessionManager::downloadTaskWithRequest(
     std::shared_ptr<NSURLRequest> request, Destination destination, DownloadCompletion completion) {
     return session_->downloadTaskWithRequest(
-        std::move(request),
-        [destination = std::move(destination), completion = std::move(completion)](
-            std::optional<std::string> temporaryPath, std::shared_ptr<NSURLResponse> response,
-            std::optional<NSError> error) {
+        std::move(request), [destination = std::move(destination), completion = std::move(completion)](
+                                std::optional<std::string> temporaryPath, std::shared_ptr<NSURLResponse> response,
+                                std::optional<NSError> error) {
             // The session deletes its temporary file when this returns: place it now, report later.
             Outcome outcome = placeDownload(temporaryPath, response, error, destination);
             if (!completion) return;
-            dispatch_async(dispatch_get_main_queue(), [completion, response, outcome] {
-                completion(response, outcome.filePath, outcome.error);
-            });
+            dispatch_async(dispatch_get_main_queue(),
+                           [completion, response, outcome] { completion(response, outcome.filePath, outcome.error); });
         });
 }
 

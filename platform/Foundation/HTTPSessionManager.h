@@ -30,9 +30,9 @@ public:
                                                   std::optional<std::string> filePath, std::optional<NSError> error)>;
 
     HTTPSessionManager();
-    explicit HTTPSessionManager(std::shared_ptr<NSURL> baseURL,
-                                const NSURLSessionConfiguration& configuration =
-                                    NSURLSessionConfiguration::defaultSessionConfiguration());
+    explicit HTTPSessionManager(
+        std::shared_ptr<NSURL> baseURL,
+        const NSURLSessionConfiguration& configuration = NSURLSessionConfiguration::defaultSessionConfiguration());
     ~HTTPSessionManager() override;
 
     std::shared_ptr<NSURL> baseURL() const { return baseURL_; }

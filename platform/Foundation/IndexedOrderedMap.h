@@ -46,8 +46,7 @@ public:
     IndexedOrderedMap(It first, It last, const Allocator& alloc = Allocator()) : Container{alloc} {
         insert(first, last);
     }
-    IndexedOrderedMap(std::initializer_list<value_type> init, const Allocator& alloc = Allocator())
-        : Container{alloc} {
+    IndexedOrderedMap(std::initializer_list<value_type> init, const Allocator& alloc = Allocator()) : Container{alloc} {
         insert(init.begin(), init.end());
     }
 

@@ -1,7 +1,6 @@
 #include "NSDate.h"
 
 #include <chrono>
-
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -43,9 +42,7 @@ struct NSDateFormatter::Engine {
 
 NSDateFormatter::NSDateFormatter() : NSDateFormatter("yyyy-MM-dd") {}
 
-NSDateFormatter::NSDateFormatter(const std::string& dateFormat) : format_(dateFormat) {
-    rebuild();
-}
+NSDateFormatter::NSDateFormatter(const std::string& dateFormat) : format_(dateFormat) { rebuild(); }
 
 NSDateFormatter::~NSDateFormatter() = default;
 

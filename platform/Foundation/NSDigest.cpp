@@ -1,7 +1,6 @@
 #include "NSDigest.h"
 
 #include <memory>
-
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -42,8 +41,8 @@ std::string sha1Hex(const std::string& bytes) { return digestHex(EVP_sha1(), byt
 std::string hmacSHA256Hex(const std::string& key, const std::string& bytes) {
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-              bytes.size(), mac, &length))
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), mac, &length))
         return "";
     return hex(mac, length);
 }

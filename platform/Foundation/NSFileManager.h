@@ -3,9 +3,8 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <sys/types.h>
+#include <vector>
 
 #include "NSDate.h"
 

@@ -12,11 +12,20 @@ bool validUTF8(const std::string& text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         size_t extra;
         uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        else if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + extra >= n) return false;
         for (size_t k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(text[i + k]);
@@ -33,10 +42,8 @@ bool validUTF8(const std::string& text) {
 bool validValue(const JSON& value, int depth) {
     if (depth > kMaxDepth) return false;
     switch (value.type()) {
-        case JSON::value_t::number_float:
-            return std::isfinite(value.get<double>());
-        case JSON::value_t::string:
-            return validUTF8(value.get_ref<const std::string&>());
+        case JSON::value_t::number_float: return std::isfinite(value.get<double>());
+        case JSON::value_t::string: return validUTF8(value.get_ref<const std::string&>());
         case JSON::value_t::array:
             for (const auto& element : value)
                 if (!validValue(element, depth + 1)) return false;
@@ -46,10 +53,8 @@ bool validValue(const JSON& value, int depth) {
                 if (!validUTF8(key) || !validValue(element, depth + 1)) return false;
             return true;
         case JSON::value_t::binary:
-        case JSON::value_t::discarded:
-            return false;
-        default:
-            return true;
+        case JSON::value_t::discarded: return false;
+        default: return true;
     }
 }
 
@@ -59,15 +64,20 @@ bool depthWithinLimit(const std::string& data) {
     bool inString = false, escaped = false;
     for (char c : data) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > kMaxDepth) return false;
-        } else if (c == ']' || c == '}') --depth;
+        } else if (c == ']' || c == '}')
+            --depth;
     }
     return true;
 }

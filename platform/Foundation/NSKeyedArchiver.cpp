@@ -89,9 +89,7 @@ void putBytes(std::string& out, const std::string& bytes) {
 uint64_t zigzag(int64_t value) {
     return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value < 0 ? -1 : 0);
 }
-int64_t unzigzag(uint64_t value) {
-    return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
-}
+int64_t unzigzag(uint64_t value) { return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1); }
 
 uint64_t bitsOf(double value) {
     uint64_t bits;
@@ -622,8 +620,7 @@ std::optional<ArchiveValue> NSKeyedUnarchiver::unarchiveObjectWithData(const std
 }
 
 std::optional<ArchiveValue> NSKeyedUnarchiver::decode(const std::string& data) {
-    if (data.size() < kMagicLength + kChecksumLength || data.compare(0, kMagicLength, kMagic) != 0)
-        return std::nullopt;
+    if (data.size() < kMagicLength + kChecksumLength || data.compare(0, kMagicLength, kMagic) != 0) return std::nullopt;
     const size_t end = data.size() - kChecksumLength;
     if (checksum(data.data(), end) != getFixed64(data.data() + end)) return std::nullopt;
     Decoder decoder(data, kMagicLength, end);

@@ -33,7 +33,8 @@ std::shared_ptr<NSObject> NSNotificationCenter::addObserverForName(const std::st
 
 // Handlers are destroyed after the lock is released: their captures may unregister in their destructors.
 template <class Pred>
-static std::vector<std::shared_ptr<NSNotificationCenter::Handler>> extract(std::mutex& mutex, auto& entries, Pred pred) {
+static std::vector<std::shared_ptr<NSNotificationCenter::Handler>> extract(std::mutex& mutex, auto& entries,
+                                                                           Pred pred) {
     std::vector<std::shared_ptr<NSNotificationCenter::Handler>> removed;
     std::lock_guard lock(mutex);
     for (auto it = entries.begin(); it != entries.end();) {
@@ -72,8 +73,8 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
         bool stillRegistered;
         {
             std::lock_guard lock(mutex_);
-            stillRegistered = std::any_of(entries_.begin(), entries_.end(),
-                                          [&](const Entry& e) { return e.handler == handler; });
+            stillRegistered =
+                std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.handler == handler; });
         }
         if (stillRegistered) (*handler)(notification);
     }

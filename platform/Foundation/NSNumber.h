@@ -19,8 +19,8 @@ public:
 
     Kind kind() const { return kind_; }
     bool isBoolean() const { return kind_ == Kind::Boolean; }
-    bool boolValue() const;          // non-zero
-    int64_t integerValue() const;    // reals saturate, NaN gives 0
+    bool boolValue() const;        // non-zero
+    int64_t integerValue() const;  // reals saturate, NaN gives 0
     double doubleValue() const;
     std::string stringValue() const;
     JSON toJSON() const;

@@ -1,8 +1,8 @@
 #include "NSObject.h"
 
-#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <mutex>
 #include <typeindex>
 #include <typeinfo>

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,6 @@
 #include "NSURL.h"
 
 #include <arpa/inet.h>
-
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -14,21 +13,11 @@ namespace {
 constexpr std::string_view kSubDelims = "!$&'()*+,;=";
 constexpr int kMaximumPort = 65535;
 
-bool isAlpha(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-bool isUnreserved(char c) {
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-bool isSubDelim(char c) {
-    return kSubDelims.find(c) != std::string_view::npos;
-}
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelim(char c) { return kSubDelims.find(c) != std::string_view::npos; }
 
 // True when every character is allowed by `isAllowed` or starts a valid %XX escape.
 template <class Predicate>
@@ -45,9 +34,7 @@ bool consistsOf(std::string_view text, Predicate isAllowed) {
     return true;
 }
 
-bool isPathChar(char c) {
-    return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@';
-}
+bool isPathChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
 
 bool isValidScheme(std::string_view scheme) {
     if (scheme.empty() || !isAlpha(scheme.front())) return false;
@@ -138,9 +125,7 @@ bool parseAuthority(std::string_view authority, NSURL::Parts& parts) {
     return true;
 }
 
-bool isQueryChar(char c) {
-    return isPathChar(c) || c == '/' || c == '?';
-}
+bool isQueryChar(char c) { return isPathChar(c) || c == '/' || c == '?'; }
 
 std::optional<NSURL::Parts> parse(const std::string& text) {
     NSURL::Parts parts;
@@ -190,9 +175,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string decodedOrRaw(const std::string& text) {
-    return percentDecodeBytes(text).value_or(text);
-}
+std::string decodedOrRaw(const std::string& text) { return percentDecodeBytes(text).value_or(text); }
 
 // "a=1&accessToken=secret" -> "a=1&accessToken=***"
 std::string maskedQuery(const std::string& query) {
@@ -218,15 +201,9 @@ std::string maskedQuery(const std::string& query) {
 }  // namespace
 
 NSURL::NSURL(Parts parts)
-    : string_(std::move(parts.string)),
-      scheme_(std::move(parts.scheme)),
-      hasAuthority_(parts.hasAuthority),
-      authority_(std::move(parts.authority)),
-      userInfo_(std::move(parts.userInfo)),
-      host_(std::move(parts.host)),
-      port_(parts.port),
-      path_(std::move(parts.path)),
-      query_(std::move(parts.query)),
+    : string_(std::move(parts.string)), scheme_(std::move(parts.scheme)), hasAuthority_(parts.hasAuthority),
+      authority_(std::move(parts.authority)), userInfo_(std::move(parts.userInfo)), host_(std::move(parts.host)),
+      port_(parts.port), path_(std::move(parts.path)), query_(std::move(parts.query)),
       fragment_(std::move(parts.fragment)) {}
 
 std::shared_ptr<NSURL> NSURL::URLWithString(const std::string& text) {
@@ -288,9 +265,7 @@ std::optional<std::string> NSURL::queryItemValue(const std::string& name) const 
     return std::nullopt;
 }
 
-bool NSURL::isFileURL() const {
-    return equalsIgnoringCase(scheme_, "file");
-}
+bool NSURL::isFileURL() const { return equalsIgnoringCase(scheme_, "file"); }
 
 std::string NSURL::description() const {
     std::string out = scheme_ + ":";

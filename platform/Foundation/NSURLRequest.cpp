@@ -11,9 +11,7 @@ bool isTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || kTokenSymbols.find(c) != std::string_view::npos;
 }
 
-bool isToken(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
+bool isToken(const std::string& text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
 }  // namespace
 
@@ -23,9 +21,7 @@ bool HTTPHeaderNameLess::operator()(const std::string& a, const std::string& b) 
     });
 }
 
-bool isValidHTTPHeaderName(const std::string& name) {
-    return isToken(name);
-}
+bool isValidHTTPHeaderName(const std::string& name) { return isToken(name); }
 
 bool isValidHTTPHeaderValue(const std::string& value) {
     return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
@@ -49,9 +45,7 @@ std::map<std::string, std::string> NSURLRequest::allHTTPHeaderFields() const {
     return {headers_.begin(), headers_.end()};
 }
 
-std::shared_ptr<NSURLRequest> NSURLRequest::copy() const {
-    return mutableCopy();
-}
+std::shared_ptr<NSURLRequest> NSURLRequest::copy() const { return mutableCopy(); }
 
 std::shared_ptr<NSMutableURLRequest> NSURLRequest::mutableCopy() const {
     auto copy = std::make_shared<NSMutableURLRequest>(url_, cachePolicy_, timeoutInterval_);
@@ -85,10 +79,10 @@ void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, c
 void NSMutableURLRequest::addValueForHTTPHeaderField(const std::string& value, const std::string& field) {
     if (!isValidHTTPHeaderName(field) || !isValidHTTPHeaderValue(value)) return;
     auto found = headers_.find(field);
-    if (found == headers_.end()) headers_.emplace(field, value);
-    else found->second += ", " + value;
+    if (found == headers_.end())
+        headers_.emplace(field, value);
+    else
+        found->second += ", " + value;
 }
 
-void NSMutableURLRequest::removeValueForHTTPHeaderField(const std::string& field) {
-    headers_.erase(field);
-}
+void NSMutableURLRequest::removeValueForHTTPHeaderField(const std::string& field) { headers_.erase(field); }

@@ -25,7 +25,8 @@ std::optional<std::string> headerParameter(const std::string& headerValue, const
     size_t start = headerValue.find(';');
     while (start != std::string::npos) {
         const size_t end = headerValue.find(';', start + 1);
-        const std::string item = trimmedSpacesAndTabs(headerValue.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+        const std::string item =
+            trimmedSpacesAndTabs(headerValue.substr(start + 1, end == std::string::npos ? end : end - start - 1));
         const size_t equals = item.find('=');
         if (equals != std::string::npos && asciiLowercase(trimmedSpacesAndTabs(item.substr(0, equals))) == name) {
             return unquoted(trimmedSpacesAndTabs(item.substr(equals + 1)));
@@ -53,9 +54,7 @@ bool isMaskedHeader(const std::string& name) {
 
 NSURLResponse::NSURLResponse(std::shared_ptr<NSURL> url, std::string MIMEType, int64_t expectedContentLength,
                              std::optional<std::string> textEncodingName)
-    : url_(std::move(url)),
-      mimeType_(std::move(MIMEType)),
-      expectedContentLength_(expectedContentLength),
+    : url_(std::move(url)), mimeType_(std::move(MIMEType)), expectedContentLength_(expectedContentLength),
       textEncodingName_(std::move(textEncodingName)) {}
 
 std::shared_ptr<NSURLResponse> NSURLResponse::responseWithURL(std::shared_ptr<NSURL> url, std::string MIMEType,
@@ -109,7 +108,7 @@ std::string NSHTTPURLResponse::suggestedFilename() const {
 
 std::string NSHTTPURLResponse::description() const {
     std::string out = "<NSHTTPURLResponse> { URL: " + (url_ ? url_->description() : std::string("(null)")) +
-                       " } { Status Code: " + std::to_string(statusCode_) + ", Headers {\n";
+                      " } { Status Code: " + std::to_string(statusCode_) + ", Headers {\n";
     for (const auto& [name, value] : headers_) {
         out += "    " + name + " = " + (isMaskedHeader(name) ? std::string("***") : value) + ";\n";
     }

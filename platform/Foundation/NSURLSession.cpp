@@ -15,11 +15,8 @@ int64_t NSURLSessionTask::unfinishedCount() { return unfinishedTasks.load(); }
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
                                    uint64_t identifier, bool writesBodyToFile, NSURLSessionTaskCompletion completion)
-    : writesBodyToFile_(writesBodyToFile),
-      completion_(std::move(completion)),
-      session_(std::move(session)),
-      request_(request ? request->copy() : nullptr),
-      identifier_(identifier) {}
+    : writesBodyToFile_(writesBodyToFile), completion_(std::move(completion)), session_(std::move(session)),
+      request_(request ? request->copy() : nullptr), identifier_(identifier) {}
 
 void NSURLSessionTask::resume() {
     std::shared_ptr<NSURLSession> session;
@@ -68,7 +65,8 @@ void NSURLSessionTask::finish(NSURLSessionTaskResult result) {
         if (finished_) return;
         counted = counted_;
         finished_ = true;
-        if (state_ == State::Canceling) result = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled));
+        if (state_ == State::Canceling)
+            result = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled));
         state_ = State::Completed;
         response_ = result.response;
         error_ = result.error;
@@ -88,9 +86,8 @@ void NSURLSessionTask::callCompletion(NSURLSessionTaskResult& result) {
     completion_(result.error ? std::nullopt : std::move(bodyOrFilePath), result.response, result.error);
 }
 
-NSURLSessionDataTask::NSURLSessionDataTask(std::shared_ptr<NSURLSession> session,
-                                           std::shared_ptr<NSURLRequest> request, uint64_t identifier,
-                                           DataTaskCompletion completion)
+NSURLSessionDataTask::NSURLSessionDataTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
+                                           uint64_t identifier, DataTaskCompletion completion)
     : NSURLSessionTask(std::move(session), std::move(request), identifier, false, std::move(completion)) {}
 
 NSURLSessionDownloadTask::NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session,
@@ -103,9 +100,7 @@ NSURLSessionDownloadTask::NSURLSessionDownloadTask(std::shared_ptr<NSURLSession>
 NSURLSession::NSURLSession(Key, const NSURLSessionConfiguration& configuration)
     : configuration_(configuration), engine_(URLSessionEngine::launch(configuration)) {}
 
-NSURLSession::~NSURLSession() {
-    engine_->shutdown();
-}
+NSURLSession::~NSURLSession() { engine_->shutdown(); }
 
 static NSURLSessionConfiguration sharedConfiguration() {
     auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
@@ -129,8 +124,8 @@ uint64_t NSURLSession::nextTaskIdentifier() {
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(std::shared_ptr<NSURLRequest> request,
                                                                         DataTaskCompletion completion) {
-    return std::shared_ptr<NSURLSessionDataTask>(new NSURLSessionDataTask(
-        sharedAs<NSURLSession>(), std::move(request), nextTaskIdentifier(), std::move(completion)));
+    return std::shared_ptr<NSURLSessionDataTask>(new NSURLSessionDataTask(sharedAs<NSURLSession>(), std::move(request),
+                                                                          nextTaskIdentifier(), std::move(completion)));
 }
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithURL(std::shared_ptr<NSURL> url,

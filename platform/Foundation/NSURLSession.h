@@ -36,19 +36,20 @@ public:
 
 // How a transfer ended, as handed to a task's completion.
 struct NSURLSessionTaskResult {
-    std::optional<std::string> body;       // data tasks
-    std::optional<std::string> filePath;   // download tasks
+    std::optional<std::string> body;      // data tasks
+    std::optional<std::string> filePath;  // download tasks
     std::shared_ptr<NSURLResponse> response;
     std::optional<NSError> error;
 
-    static NSURLSessionTaskResult failure(NSError error) { return {std::nullopt, std::nullopt, nullptr, std::move(error)}; }
+    static NSURLSessionTaskResult failure(NSError error) {
+        return {std::nullopt, std::nullopt, nullptr, std::move(error)};
+    }
 };
 
 // What a task's completion gets: the body bytes (a data task) or the temporary file's path (a download task),
 // nothing when the transfer failed; the response; the error.
-using NSURLSessionTaskCompletion = std::function<void(std::optional<std::string> bodyOrFilePath,
-                                                      std::shared_ptr<NSURLResponse> response,
-                                                      std::optional<NSError> error)>;
+using NSURLSessionTaskCompletion = std::function<void(
+    std::optional<std::string> bodyOrFilePath, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error)>;
 
 // One transfer. It starts on resume() and ends with exactly one call of its completion, on the
 // session's worker thread. Until then the session keeps the task and its completion alive.

@@ -1,9 +1,8 @@
 #include "NSUUID.h"
 
 #include <array>
-#include <random>
-
 #include <openssl/rand.h>
+#include <random>
 
 namespace {
 

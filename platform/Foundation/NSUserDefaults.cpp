@@ -33,8 +33,10 @@ void NSUserDefaults::loadIfNeeded() const {
     path_ = stringByAppendingPathComponent(NSPreferencesDirectory(), std::string(kDomain) + ".plist");
     values_.clear();
     auto stored = PlistValue::contentsOfFile(path_, kMaxDefaultsFileBytes);
-    if (stored && stored->isDictionary()) values_ = *stored->asDictionary();
-    else if (NSFileManager::defaultManager().fileExistsAtPath(path_)) moveDamagedFileAside(path_, "preferences file");
+    if (stored && stored->isDictionary())
+        values_ = *stored->asDictionary();
+    else if (NSFileManager::defaultManager().fileExistsAtPath(path_))
+        moveDamagedFileAside(path_, "preferences file");
 }
 
 // A failed write is said once, until a write succeeds again; every later change and synchronize()

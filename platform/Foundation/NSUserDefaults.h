@@ -22,7 +22,7 @@ public:
     static void resetStandardUserDefaultsForTesting();
 
     std::optional<PlistValue> objectForKey(const std::string& key) const;
-    std::optional<std::string> stringForKey(const std::string& key) const;   // strings only
+    std::optional<std::string> stringForKey(const std::string& key) const;  // strings only
     int64_t integerForKey(const std::string& key) const;  // numbers (reals saturate, booleans 0/1); else 0
     bool boolForKey(const std::string& key) const;        // numbers, non-zero; else false
     double doubleForKey(const std::string& key) const;    // numbers; else 0

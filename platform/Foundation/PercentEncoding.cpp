@@ -11,9 +11,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isContinuationByte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is malformed.
 size_t sequenceLength(const std::string& text, size_t i) {

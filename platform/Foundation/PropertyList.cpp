@@ -4,14 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
-
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <mutex>
 
 #include "NSFileManager.h"
 #include "Numbers.h"
-#include "StringHelpers.h"
 #include "StringHelpers.h"
 
 namespace {

@@ -41,9 +41,7 @@ public:
         size_t at = position(key);
         return at < entries_.size() ? &entries_[at].second : nullptr;
     }
-    Value* find(const std::string& key) {
-        return const_cast<Value*>(std::as_const(*this).find(key));
-    }
+    Value* find(const std::string& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     bool contains(const std::string& key) const { return find(key) != nullptr; }
 
     void set(const std::string& key, Value value) {
@@ -52,8 +50,10 @@ public:
             return;
         }
         entries_.emplace_back(key, std::move(value));
-        if (index_) index_->emplace(key, entries_.size() - 1);
-        else if (entries_.size() > kIndexThreshold) rebuildIndex();
+        if (index_)
+            index_->emplace(key, entries_.size() - 1);
+        else if (entries_.size() > kIndexThreshold)
+            rebuildIndex();
     }
     bool remove(const std::string& key) {
         size_t at = position(key);

@@ -1,8 +1,7 @@
 #include "TransportPolicy.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cstring>
 
@@ -15,15 +14,15 @@ namespace {
 bool isDottedIPv4(const std::string& host, in_addr& address) {
     int dots = 0;
     for (const char c : host) {
-        if (c == '.') ++dots;
-        else if (c < '0' || c > '9') return false;
+        if (c == '.')
+            ++dots;
+        else if (c < '0' || c > '9')
+            return false;
     }
     return dots == 3 && inet_pton(AF_INET, host.c_str(), &address) == 1;
 }
 
-bool isLoopbackIPv4(const in_addr& address) {
-    return (ntohl(address.s_addr) >> 24) == 127;
-}
+bool isLoopbackIPv4(const in_addr& address) { return (ntohl(address.s_addr) >> 24) == 127; }
 
 bool isLoopbackIPv6(const std::string& host) {
     in6_addr address{};
@@ -37,23 +36,24 @@ bool isLoopbackIPv6(const std::string& host) {
 
 const char* descriptionOf(int64_t code) {
     switch (code) {
-    case NSURLErrorCancelled: return "cancelled";
-    case NSURLErrorBadURL: return "unsupported URL";
-    case NSURLErrorTimedOut: return "The request timed out.";
-    case NSURLErrorUnsupportedURL: return "unsupported URL";
-    case NSURLErrorCannotFindHost: return "A server with the specified hostname could not be found.";
-    case NSURLErrorCannotConnectToHost: return "Could not connect to the server.";
-    case NSURLErrorNetworkConnectionLost: return "The network connection was lost.";
-    case NSURLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
-    case NSURLErrorAppTransportSecurityRequiresSecureConnection:
-        return "The resource could not be loaded because the App Transport Security policy requires the use of a "
-               "secure connection.";
-    case NSURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
-    case NSURLErrorSecureConnectionFailed: return "An SSL error has occurred and a secure connection to the server "
-                                                  "cannot be made.";
-    case NSURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";
-    case NSURLErrorCannotWriteToFile: return "The file could not be written.";
-    default: return "An unknown error occurred.";
+        case NSURLErrorCancelled: return "cancelled";
+        case NSURLErrorBadURL: return "unsupported URL";
+        case NSURLErrorTimedOut: return "The request timed out.";
+        case NSURLErrorUnsupportedURL: return "unsupported URL";
+        case NSURLErrorCannotFindHost: return "A server with the specified hostname could not be found.";
+        case NSURLErrorCannotConnectToHost: return "Could not connect to the server.";
+        case NSURLErrorNetworkConnectionLost: return "The network connection was lost.";
+        case NSURLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
+        case NSURLErrorAppTransportSecurityRequiresSecureConnection:
+            return "The resource could not be loaded because the App Transport Security policy requires the use of a "
+                   "secure connection.";
+        case NSURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
+        case NSURLErrorSecureConnectionFailed:
+            return "An SSL error has occurred and a secure connection to the server "
+                   "cannot be made.";
+        case NSURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";
+        case NSURLErrorCannotWriteToFile: return "The file could not be written.";
+        default: return "An unknown error occurred.";
     }
 }
 
@@ -81,6 +81,4 @@ std::optional<NSError> TransportPolicy::refusalFor(const NSURL* url) {
     return refusalFor(url->scheme(), url->host());
 }
 
-NSError TransportPolicy::URLError(int64_t code) {
-    return NSError{NSURLErrorDomain, code, descriptionOf(code)};
-}
+NSError TransportPolicy::URLError(int64_t code) { return NSError{NSURLErrorDomain, code, descriptionOf(code)}; }

@@ -18,8 +18,8 @@ enum NSURLTransportErrorCode : int64_t {
 // Also the default limits of a session.
 class TransportPolicy {
 public:
-    static constexpr double kDefaultTimeoutInterval = 60;   // seconds, whole transfer
-    static constexpr double kDefaultConnectTimeout = 15;    // seconds
+    static constexpr double kDefaultTimeoutInterval = 60;  // seconds, whole transfer
+    static constexpr double kDefaultConnectTimeout = 15;   // seconds
     static constexpr uint64_t kDefaultMaximumBodySize = 16ull * 1024 * 1024;
     static constexpr int kMaximumRedirects = 5;
 

@@ -1,11 +1,10 @@
 #include "URLSessionEngine.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <string>
 
 #include "CurlLibrary.h"
@@ -93,8 +92,7 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionCon
     return engine;
 }
 
-URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration)
-    : configuration_(configuration) {}
+URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration) : configuration_(configuration) {}
 
 URLSessionEngine::~URLSessionEngine() {
     discardTransfers();
@@ -103,9 +101,7 @@ URLSessionEngine::~URLSessionEngine() {
 
 void URLSessionEngine::shutdownAll() { EngineRegistry::instance().shutdownAll(); }
 
-bool URLSessionEngine::isWorkerThread() const {
-    return currentWorkerEngine == this;
-}
+bool URLSessionEngine::isWorkerThread() const { return currentWorkerEngine == this; }
 
 void URLSessionEngine::startTask(std::shared_ptr<NSURLSessionTask> task) {
     post({CommandKind::Start, std::move(task)});
@@ -203,8 +199,10 @@ bool URLSessionEngine::applyCommands() {
         commands.swap(commands_);
     }
     for (const auto& command : commands) {
-        if (command.kind == CommandKind::Start) start(command.task);
-        else cancel(command.task);
+        if (command.kind == CommandKind::Start)
+            start(command.task);
+        else
+            cancel(command.task);
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <curl/curl.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,7 +54,7 @@ private:
     void releaseThreadFromWorker();
 
     NSURLSessionConfiguration configuration_;
-    CURLM* multi_ = nullptr;  // set by the worker under commandMutex_
+    CURLM* multi_ = nullptr;                                   // set by the worker under commandMutex_
     std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
 
     std::mutex commandMutex_;

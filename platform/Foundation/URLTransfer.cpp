@@ -1,17 +1,16 @@
 #include "URLTransfer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "Numbers.h"
 
@@ -67,9 +66,7 @@ bool isLoopbackAddress(const curl_sockaddr* address) {
     return false;
 }
 
-long milliseconds(double seconds) {
-    return std::max(1L, saturatingCast<long>(std::ceil(seconds * 1000)));
-}
+long milliseconds(double seconds) { return std::max(1L, saturatingCast<long>(std::ceil(seconds * 1000))); }
 
 std::filesystem::path temporaryDirectory() {
     std::error_code error;
@@ -172,8 +169,10 @@ std::optional<NSError> URLTransfer::prepareHop(const std::string& text) {
 
     // Plain http may only reach this machine: no proxy, and only loopback addresses.
     loopbackOnly_ = origin.scheme == "http";
-    if (TransportPolicy::isLoopbackHost(host)) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
-    else curl_easy_setopt(easy_, CURLOPT_PROXY, static_cast<char*>(nullptr));
+    if (TransportPolicy::isLoopbackHost(host))
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    else
+        curl_easy_setopt(easy_, CURLOPT_PROXY, static_cast<char*>(nullptr));
 
     sends_ = 0;
     wantsFreshResend_ = false;
@@ -315,7 +314,8 @@ bool URLTransfer::mayBeSent(bool onReusedConnection) {
 }
 
 void URLTransfer::followRedirectMethodChange(long status) {
-    const bool becomesGet = (status == 303 && method_ != "HEAD") || ((status == 301 || status == 302) && method_ == "POST");
+    const bool becomesGet =
+        (status == 303 && method_ != "HEAD") || ((status == 301 || status == 302) && method_ == "POST");
     if (!becomesGet) return;
     method_ = "GET";
     body_.reset();
@@ -334,7 +334,8 @@ NSURLSessionTaskResult URLTransfer::successResult(long status) {
     }
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!closed || writeFailed_) return NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCannotWriteToFile));
+    if (!closed || writeFailed_)
+        return NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCannotWriteToFile));
     result.filePath = filePath_;
     return result;
 }
@@ -344,37 +345,37 @@ NSError URLTransfer::errorFor(CURLcode code) const {
     if (writeFailed_) return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
     if (refusedAddress_) return TransportPolicy::URLError(NSURLErrorAppTransportSecurityRequiresSecureConnection);
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return TransportPolicy::URLError(NSURLErrorTimedOut);
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return TransportPolicy::URLError(NSURLErrorCannotFindHost);
-    case CURLE_COULDNT_CONNECT: return TransportPolicy::URLError(NSURLErrorCannotConnectToHost);
-    case CURLE_FILESIZE_EXCEEDED: return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
-    case CURLE_URL_MALFORMAT: return TransportPolicy::URLError(NSURLErrorBadURL);
-    case CURLE_TOO_MANY_REDIRECTS: return TransportPolicy::URLError(NSURLErrorHTTPTooManyRedirects);
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TransportPolicy::URLError(NSURLErrorServerCertificateUntrusted);
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE: return TransportPolicy::URLError(NSURLErrorSecureConnectionFailed);
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_ABORTED_BY_CALLBACK:  // a resend held back
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: return TransportPolicy::URLError(NSURLErrorNetworkConnectionLost);
-    // Every address was checked for http/https before it went to libcurl: an unsupported protocol
-    // here is an answer that is no HTTP at all (libcurl takes it for HTTP/0.9 and refuses it).
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING: return NSError{NSURLErrorDomain, kBadServerResponse, "bad server response"};
-    default: return TransportPolicy::URLError(NSURLErrorUnknown);
+        case CURLE_OPERATION_TIMEDOUT: return TransportPolicy::URLError(NSURLErrorTimedOut);
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return TransportPolicy::URLError(NSURLErrorCannotFindHost);
+        case CURLE_COULDNT_CONNECT: return TransportPolicy::URLError(NSURLErrorCannotConnectToHost);
+        case CURLE_FILESIZE_EXCEEDED: return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
+        case CURLE_URL_MALFORMAT: return TransportPolicy::URLError(NSURLErrorBadURL);
+        case CURLE_TOO_MANY_REDIRECTS: return TransportPolicy::URLError(NSURLErrorHTTPTooManyRedirects);
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TransportPolicy::URLError(NSURLErrorServerCertificateUntrusted);
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE: return TransportPolicy::URLError(NSURLErrorSecureConnectionFailed);
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_ABORTED_BY_CALLBACK:  // a resend held back
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: return TransportPolicy::URLError(NSURLErrorNetworkConnectionLost);
+        // Every address was checked for http/https before it went to libcurl: an unsupported protocol
+        // here is an answer that is no HTTP at all (libcurl takes it for HTTP/0.9 and refuses it).
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING: return NSError{NSURLErrorDomain, kBadServerResponse, "bad server response"};
+        default: return TransportPolicy::URLError(NSURLErrorUnknown);
     }
 }
 
@@ -412,8 +413,10 @@ size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) 
     const std::string value = trimmed(line.substr(colon + 1));
     if (name.empty()) return length;
     auto found = transfer.responseHeaders_.find(name);
-    if (found == transfer.responseHeaders_.end()) transfer.responseHeaders_.emplace(name, value);
-    else found->second += ", " + value;
+    if (found == transfer.responseHeaders_.end())
+        transfer.responseHeaders_.emplace(name, value);
+    else
+        found->second += ", " + value;
     return length;
 }
 

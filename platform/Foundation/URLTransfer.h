@@ -1,8 +1,7 @@
 #pragma once
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
+#include <curl/curl.h>
 #include <memory>
 #include <optional>
 #include <string>

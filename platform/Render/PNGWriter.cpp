@@ -1,12 +1,11 @@
 #include "PNGWriter.h"
 
-#include <png.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <png.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -24,7 +23,9 @@ public:
         for (uint32_t a = 1; a < 256; ++a)
             for (uint32_t c = 0; c <= a; ++c) table_[a * 256 + c] = static_cast<uint8_t>((c * 255 + a / 2) / a);
     }
-    uint8_t operator()(uint32_t channel, uint32_t alpha) const { return table_[alpha * 256 + std::min(channel, alpha)]; }
+    uint8_t operator()(uint32_t channel, uint32_t alpha) const {
+        return table_[alpha * 256 + std::min(channel, alpha)];
+    }
 
 private:
     std::array<uint8_t, 256 * 256> table_{};

@@ -1,6 +1,5 @@
 #pragma once
 #include <SDL2/SDL.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -4,33 +4,26 @@
 
 bool SDLInputTranslator::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            return handleMouseButton(event.button, true);
-        case SDL_MOUSEBUTTONUP:
-            return handleMouseButton(event.button, false);
+        case SDL_MOUSEBUTTONDOWN: return handleMouseButton(event.button, true);
+        case SDL_MOUSEBUTTONUP: return handleMouseButton(event.button, false);
         case SDL_MOUSEMOTION:
             if (!touches_.isTouching() || event.motion.which == SDL_TOUCH_MOUSEID) return false;
             touches_.touch(UITouchPhase::Moved, toPoints(event.motion.x, event.motion.y));
             return true;
-        case SDL_MOUSEWHEEL:
-            return handleWheel(event.wheel);
-        case SDL_KEYDOWN:
-            return handleKey(event.key);
+        case SDL_MOUSEWHEEL: return handleWheel(event.wheel);
+        case SDL_KEYDOWN: return handleKey(event.key);
         case SDL_TEXTINPUT:
             composition_.clear();
             UIKeyboardInput::insertText(event.text.text);
             return true;
-        case SDL_TEXTEDITING:
-            composition_ = event.edit.text;
-            return true;
+        case SDL_TEXTEDITING: composition_ = event.edit.text; return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touches_.isTouching()) {
                 touches_.touch(UITouchPhase::Cancelled, {0, 0});
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -55,8 +48,7 @@ bool SDLInputTranslator::handleWheel(const SDL_MouseWheelEvent& event) {
 
 bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event) {
     switch (event.keysym.sym) {
-        case SDLK_BACKSPACE:
-            return UIKeyboardInput::deleteBackward();
+        case SDLK_BACKSPACE: return UIKeyboardInput::deleteBackward();
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (event.repeat) return false;
@@ -69,7 +61,6 @@ bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event) {
         case SDLK_LEFT:
             if (event.repeat || !(event.keysym.mod & KMOD_ALT)) return false;
             return UIKeyboardInput::goBack();
-        default:
-            return false;
+        default: return false;
     }
 }

@@ -5,44 +5,45 @@
 #include "Foundation/RuntimeLibrary.h"
 
 // Every SDL function the window, its tests and its benchmark call: (result, name, parameters, arguments).
-#define CARIVO_SDL_FUNCTIONS(X)                                                                                  \
-    X(int, SDL_InitSubSystem, (Uint32 flags), (flags))                                                           \
-    X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                                          \
-    X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                              \
-    X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                                        \
-    X(int, SDL_GetDisplayDPI, (int display, float* ddpi, float* hdpi, float* vdpi), (display, ddpi, hdpi, vdpi)) \
-    X(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect))                           \
-    X(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),              \
-      (title, x, y, w, h, flags))                                                                                \
-    X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                                  \
-    X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                                  \
-    X(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))                            \
-    X(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags)) \
-    X(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))                                          \
-    X(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))               \
-    X(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer))                                               \
-    X(int, SDL_RenderCopy, (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect* to), \
-      (renderer, texture, from, to))                                                                             \
-    X(void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))                                            \
-    X(int, SDL_RenderReadPixels, (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch), \
-      (renderer, rect, format, pixels, pitch))                                                                   \
-    X(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),       \
-      (renderer, format, access, w, h))                                                                          \
-    X(void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))                                              \
-    X(int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode mode), (texture, mode))                \
-    X(int, SDL_LockTexture, (SDL_Texture * texture, const SDL_Rect* rect, void** pixels, int* pitch),            \
-      (texture, rect, pixels, pitch))                                                                            \
-    X(void, SDL_UnlockTexture, (SDL_Texture * texture), (texture))                                               \
-    X(Uint32, SDL_RegisterEvents, (int count), (count))                                                          \
-    X(int, SDL_PushEvent, (SDL_Event * event), (event))                                                          \
-    X(int, SDL_PollEvent, (SDL_Event * event), (event))                                                          \
-    X(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))                             \
-    X(void, SDL_AddEventWatch, (SDL_EventFilter filter, void* data), (filter, data))                             \
-    X(void, SDL_DelEventWatch, (SDL_EventFilter filter, void* data), (filter, data))                             \
-    X(void, SDL_StartTextInput, (void), ())                                                                      \
-    X(void, SDL_StopTextInput, (void), ())                                                                       \
-    X(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))                                                \
-    X(void, SDL_Delay, (Uint32 ms), (ms))                                                                        \
+#define CARIVO_SDL_FUNCTIONS(X)                                                                                        \
+    X(int, SDL_InitSubSystem, (Uint32 flags), (flags))                                                                 \
+    X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                                                \
+    X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                                     \
+    X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                                              \
+    X(int, SDL_GetDisplayDPI, (int display, float* ddpi, float* hdpi, float* vdpi), (display, ddpi, hdpi, vdpi))       \
+    X(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect))                                 \
+    X(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),                    \
+      (title, x, y, w, h, flags))                                                                                      \
+    X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                                        \
+    X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                                        \
+    X(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))                                  \
+    X(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags))       \
+    X(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))                                                \
+    X(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))                     \
+    X(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer))                                                     \
+    X(int, SDL_RenderCopy, (SDL_Renderer * renderer, SDL_Texture * texture, const SDL_Rect* from, const SDL_Rect* to), \
+      (renderer, texture, from, to))                                                                                   \
+    X(void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))                                                  \
+    X(int, SDL_RenderReadPixels,                                                                                       \
+      (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch),                         \
+      (renderer, rect, format, pixels, pitch))                                                                         \
+    X(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),             \
+      (renderer, format, access, w, h))                                                                                \
+    X(void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))                                                    \
+    X(int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode mode), (texture, mode))                      \
+    X(int, SDL_LockTexture, (SDL_Texture * texture, const SDL_Rect* rect, void** pixels, int* pitch),                  \
+      (texture, rect, pixels, pitch))                                                                                  \
+    X(void, SDL_UnlockTexture, (SDL_Texture * texture), (texture))                                                     \
+    X(Uint32, SDL_RegisterEvents, (int count), (count))                                                                \
+    X(int, SDL_PushEvent, (SDL_Event * event), (event))                                                                \
+    X(int, SDL_PollEvent, (SDL_Event * event), (event))                                                                \
+    X(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))                                   \
+    X(void, SDL_AddEventWatch, (SDL_EventFilter filter, void* data), (filter, data))                                   \
+    X(void, SDL_DelEventWatch, (SDL_EventFilter filter, void* data), (filter, data))                                   \
+    X(void, SDL_StartTextInput, (void), ())                                                                            \
+    X(void, SDL_StopTextInput, (void), ())                                                                             \
+    X(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))                                                      \
+    X(void, SDL_Delay, (Uint32 ms), (ms))                                                                              \
     X(const char*, SDL_GetError, (void), ())
 
 namespace {

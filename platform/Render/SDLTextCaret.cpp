@@ -1,8 +1,7 @@
 #include "SDLTextCaret.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 
 #include "UIKit/TextMeasurer.h"
@@ -72,8 +71,10 @@ std::optional<CGRect> visibleOnScreen(const UIView& view, CGRect rect) {
 
 std::optional<CGRect> SDLTextCaret::caretRect(const UIView& responder) {
     std::optional<CGRect> caret;
-    if (auto* field = dynamic_cast<const UITextField*>(&responder)) caret = caretInField(*field);
-    else if (auto* bar = dynamic_cast<const UISearchBar*>(&responder)) caret = caretInSearchBar(*bar);
+    if (auto* field = dynamic_cast<const UITextField*>(&responder))
+        caret = caretInField(*field);
+    else if (auto* bar = dynamic_cast<const UISearchBar*>(&responder))
+        caret = caretInSearchBar(*bar);
     if (!caret || CGRectIsEmpty(*caret)) return std::nullopt;
     return visibleOnScreen(responder, *caret);
 }
@@ -87,8 +88,10 @@ bool SDLTextCaret::update(double now) {
     auto responder = UIKeyboardInput::textInputResponder();
     std::optional<CGRect> rect = responder ? caretRect(*responder) : std::nullopt;
     std::string text;
-    if (auto* field = dynamic_cast<const UITextField*>(responder.get())) text = field->text();
-    else if (auto* bar = dynamic_cast<const UISearchBar*>(responder.get())) text = bar->text();
+    if (auto* field = dynamic_cast<const UITextField*>(responder.get()))
+        text = field->text();
+    else if (auto* bar = dynamic_cast<const UISearchBar*>(responder.get()))
+        text = bar->text();
     bool moved = responder != field_.lock() || text != text_ || rect.has_value() != rect_.has_value() ||
                  (rect && !CGRectEqualToRect(*rect, *rect_));
     if (moved) {
@@ -120,8 +123,10 @@ void SDLTextCaret::draw(cairo_t* cr) const {
     if (!rect) return;
     auto field = field_.lock();
     auto color = field ? field->tintColor() : nullptr;
-    if (color) cairo_set_source_rgba(cr, color->red(), color->green(), color->blue(), color->alpha());
-    else cairo_set_source_rgb(cr, 0, 0.48, 1);
+    if (color)
+        cairo_set_source_rgba(cr, color->red(), color->green(), color->blue(), color->alpha());
+    else
+        cairo_set_source_rgb(cr, 0, 0.48, 1);
     cairo_rectangle(cr, rect->origin.x, rect->origin.y, rect->size.width, rect->size.height);
     cairo_fill(cr);
 }

@@ -1,9 +1,8 @@
 #include "SDLWindowHost.h"
 
 #include <SDL2/SDL.h>
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdlib>
 
@@ -163,9 +162,7 @@ void SDLWindowHost::handle(const SDL_Event& event) {
         return;
     }
     switch (event.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            return;
+        case SDL_QUIT: closed_ = true; return;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -173,8 +170,7 @@ void SDLWindowHost::handle(const SDL_Event& event) {
                 needsDisplay_ = true;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     if (input_.handle(event)) needsDisplay_ = true;
 }
@@ -184,18 +180,21 @@ void SDLWindowHost::updateTextInput() {
     if (wanted) {
         CGRect rect = UIKeyboardInput::textInputRect();
         double unitsPerPoint = 1 / std::max(1e-6, [&] {
-            int unitsWide = 0, unitsHigh = 0;
-            SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
-            return UIScreen::mainScreen()->bounds().size.width / std::max(1, unitsWide);
-        }());
+                                   int unitsWide = 0, unitsHigh = 0;
+                                   SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
+                                   return UIScreen::mainScreen()->bounds().size.width / std::max(1, unitsWide);
+                               }());
         SDL_Rect area{static_cast<int>(rect.origin.x * unitsPerPoint), static_cast<int>(rect.origin.y * unitsPerPoint),
-                      static_cast<int>(rect.size.width * unitsPerPoint), static_cast<int>(rect.size.height * unitsPerPoint)};
+                      static_cast<int>(rect.size.width * unitsPerPoint),
+                      static_cast<int>(rect.size.height * unitsPerPoint)};
         SDL_SetTextInputRect(&area);
     }
     if (wanted == textInputActive_) return;
     textInputActive_ = wanted;
-    if (wanted) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SDLWindowHost::composeFrame(cairo_t* cr) {
@@ -245,8 +244,8 @@ void SDLWindowHost::draw() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
-                                                                   CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, pitch);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, pitch);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_t* cr = cairo_create(surface);
         composeFrame(cr);

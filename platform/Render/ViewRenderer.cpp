@@ -1,14 +1,14 @@
 #include "ViewRenderer.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <pango/pangocairo.h>
 
 #include "Render/PNGWriter.h"
+#include "Render/ViewLayerCache.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/UIActivityIndicatorView.h"
@@ -23,9 +23,8 @@
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
-#include "UIKit/WebPageView.h"
 #include "UIKit/UIWindow.h"
-#include "Render/ViewLayerCache.h"
+#include "UIKit/WebPageView.h"
 
 namespace {
 constexpr int kMaxPixels = 16384;
@@ -82,7 +81,6 @@ void drawImage(cairo_t* cr, const UIImage& image, CGRect dest) {
 
 // MARK: Text
 
-
 PangoLayout* fragmentLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoContext* context = pango_layout_get_context(layout);
@@ -137,7 +135,8 @@ void drawTextLayout(cairo_t* cr, const TextLayout& text, CGRect rect, NSTextAlig
 void drawLabel(cairo_t* cr, const UILabel& label) {
     TextLayout text = label.currentLayout();
     if (text.lines.empty()) return;
-    auto color = label.isHighlighted() && label.highlightedTextColor() ? label.highlightedTextColor() : label.textColor();
+    auto color =
+        label.isHighlighted() && label.highlightedTextColor() ? label.highlightedTextColor() : label.textColor();
     if (!label.isEnabled() && color) color = color->colorWithAlphaComponent(color->alpha() * 0.5);
     drawTextLayout(cr, text, label.bounds(), label.textAlignment(), color, label.lineSpacing(), true);
 }
@@ -219,7 +218,8 @@ void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* label = dynamic_cast<const UILabel*>(&view)) return drawLabel(cr, *label);
     if (auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
         if (auto image = imageView->displayedImage()) {
-            drawImage(cr, *image, UIImageView::imageRectForContentMode(view.contentMode(), image->size(), view.bounds()));
+            drawImage(cr, *image,
+                      UIImageView::imageRectForContentMode(view.contentMode(), image->size(), view.bounds()));
         }
         return;
     }

@@ -51,7 +51,8 @@ std::optional<JSON> fromJSONQuery(const std::string& query) {
 std::optional<JSON> fromQueryItems(const NSURL& url) {
     auto status = url.queryItemValue("resultStatus");
     if (!status || !isStatusCode(*status)) return std::nullopt;
-    return resultDictionary(*status, url.queryItemValue("memo").value_or(""), url.queryItemValue("result").value_or(""));
+    return resultDictionary(*status, url.queryItemValue("memo").value_or(""),
+                            url.queryItemValue("result").value_or(""));
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ std::shared_ptr<AlipaySDK> AlipaySDK::defaultService() {
 
 void AlipaySDK::processOrderWithPaymentResult(const std::shared_ptr<NSURL>& resultUrl,
                                               const CompletionBlock& completion) {
-    SDKCallRecorder::record(kSDKName, "processOrderWithPaymentResult", {resultUrl ? resultUrl->absoluteString() : "nil"});
+    SDKCallRecorder::record(kSDKName, "processOrderWithPaymentResult",
+                            {resultUrl ? resultUrl->absoluteString() : "nil"});
     JSON result = resultDictionaryFromURL(resultUrl.get());
     if (completion) completion(result);
 }

@@ -89,7 +89,8 @@ void followUserScroll(UIScrollView& scrollView, UIScrollViewUserScroll what) {
         return;
     }
     auto footer = refreshFooter(scrollView);
-    if (footer && !footer->isHidden() && !footer->isRefreshing() && scrolledToEnd(scrollView)) footer->beginRefreshing();
+    if (footer && !footer->isHidden() && !footer->isRefreshing() && scrolledToEnd(scrollView))
+        footer->beginRefreshing();
 }
 
 void installUserScrollHook() {

@@ -239,7 +239,12 @@ bool ShareService::selectPlatform(const std::string& platformName) {
         direct = delegate->isDirectShareInIconActionSheet();
         delegate->didSelectSocialPlatform(platformName, data);
     }
-    SharedContent content{platformName, direct, data->shareText, data->shareImage, data->title, data->urlResource,
+    SharedContent content{platformName,
+                          direct,
+                          data->shareText,
+                          data->shareImage,
+                          data->title,
+                          data->urlResource,
                           platformContentOf(platformName, *data)};
     ShareState& share = shareState();
     std::lock_guard lock(share.mutex);

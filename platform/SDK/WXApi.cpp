@@ -6,10 +6,10 @@
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"
-#include "Foundation/StringHelpers.h"
 #include "Foundation/NSURLSession.h"
-#include "Foundation/TransportPolicy.h"
 #include "Foundation/PercentEncoding.h"
+#include "Foundation/StringHelpers.h"
+#include "Foundation/TransportPolicy.h"
 #include "SDK/PayReq.h"
 #include "SDK/PayResp.h"
 #include "SDK/SDKCallRecorder.h"
@@ -51,8 +51,8 @@ std::optional<int> parseInteger(const std::string& text) {
 std::string describe(const BaseReq& req) {
     if (const auto* pay = dynamic_cast<const PayReq*>(&req)) {
         return "PayReq{partnerId=" + pay->partnerId + ", prepayId=" + pay->prepayId + ", package=" + pay->package +
-               ", nonceStr=" + pay->nonceStr + ", timeStamp=" + std::to_string(pay->timeStamp) +
-               ", sign=" + pay->sign + "}";
+               ", nonceStr=" + pay->nonceStr + ", timeStamp=" + std::to_string(pay->timeStamp) + ", sign=" + pay->sign +
+               "}";
     }
     return req.className();
 }
@@ -81,9 +81,8 @@ std::shared_ptr<BaseResp> authResponseFrom(const NSURL& url) {
 void answerPayRequestLater(int errCode) {
     auto url = NSURL::URLWithString(WXApi::payCallbackURLString(errCode));
     if (!url) return;
-    dispatch_async(dispatch_get_main_queue(), [url] {
-        UIApplication::sharedApplication()->deliverIncomingURL(url, kWeChatBundleId);
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   [url] { UIApplication::sharedApplication()->deliverIncomingURL(url, kWeChatBundleId); });
 }
 
 bool isSuccessStatus(const std::shared_ptr<NSURLResponse>& response) {
@@ -94,7 +93,8 @@ bool isSuccessStatus(const std::shared_ptr<NSURLResponse>& response) {
 // Tells the platform the order is paid, then answers the app: paid when the platform took it.
 void confirmPaidThenAnswer(const std::shared_ptr<NSURL>& confirmation) {
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(
-        confirmation, [](std::optional<std::string>, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
+        confirmation,
+        [](std::optional<std::string>, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
             answerPayRequestLater(!error && isSuccessStatus(response) ? WXSuccess : WXErrCodeCommon);
         });
     task->resume();
@@ -157,9 +157,12 @@ bool WXApi::handleOpenURL(const std::shared_ptr<NSURL>& url, WXApiDelegate* dele
     if (appId.empty() || asciiLowercase(url->scheme()) != asciiLowercase(appId)) return false;
 
     std::shared_ptr<BaseResp> resp;
-    if (url->host() == "pay") resp = payResponseFrom(*url);
-    else if (url->host() == "oauth") resp = authResponseFrom(*url);
-    else return false;
+    if (url->host() == "pay")
+        resp = payResponseFrom(*url);
+    else if (url->host() == "oauth")
+        resp = authResponseFrom(*url);
+    else
+        return false;
 
     if (delegate) delegate->onResp(resp);
     return true;

@@ -94,7 +94,8 @@ public:
     static std::vector<std::shared_ptr<UIAlertView>> alerts();
     static std::vector<std::shared_ptr<UIActionSheet>> sheets();
     static std::vector<std::string> openedURLs();
-    static std::vector<std::shared_ptr<UIViewController>> navigationStack(const std::shared_ptr<UINavigationController>& navigation);
+    static std::vector<std::shared_ptr<UIViewController>> navigationStack(
+        const std::shared_ptr<UINavigationController>& navigation);
     // Titles of the stack's controllers, root first.
     static std::vector<std::string> navigationTitles(const std::shared_ptr<UINavigationController>& navigation);
 

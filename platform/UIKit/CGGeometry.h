@@ -82,7 +82,7 @@ CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t);
 CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t);
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
 
-std::string NSStringFromCGRect(CGRect r);   // "{{x, y}, {w, h}}"
+std::string NSStringFromCGRect(CGRect r);    // "{{x, y}, {w, h}}"
 std::string NSStringFromCGPoint(CGPoint p);  // "{x, y}"
 std::string NSStringFromCGSize(CGSize s);    // "{w, h}"
 

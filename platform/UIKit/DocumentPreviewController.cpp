@@ -42,7 +42,8 @@ bool isPictureExtension(const std::string& extension) {
 
 std::string kindText(const std::string& path) {
     std::string extension = pathExtension(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return extension.empty() ? "文稿" : extension + " 文稿";
 }
 
@@ -63,8 +64,10 @@ DocumentPreviewController::DocumentPreviewController(std::string path, std::func
 
 DocumentPreviewController::Content DocumentPreviewController::contentFor(const std::string& path) {
     const std::string extension = pathExtension(path);
-    if (isPDFExtension(extension)) return PDFDocument::documentWithContentsOfFile(path) ? Content::PDF : Content::Summary;
-    if (isPictureExtension(extension)) return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
+    if (isPDFExtension(extension))
+        return PDFDocument::documentWithContentsOfFile(path) ? Content::PDF : Content::Summary;
+    if (isPictureExtension(extension))
+        return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
     if (!isTextExtension(extension)) return Content::Summary;
     auto bytes = NSFileManager::defaultManager().contentsAtPath(path, kMaximumTextBytes);
     return bytes && isValidUTF8(*bytes) ? Content::Text : Content::Summary;
@@ -80,31 +83,25 @@ void DocumentPreviewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);  // the content is laid out below the bar
     setTitle(lastPathComponent(path_));
     view()->setBackgroundColor(UIColor::whiteColor());
-    navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
-        "完成", UIBarButtonItemStyle::Done, [done = done_](UIBarButtonItem&) {
+    navigationItem()->setRightBarButtonItem(
+        UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Done, [done = done_](UIBarButtonItem&) {
             if (done) done();
         }));
     content_ = contentFor(path_);
     switch (content_) {
-        case Content::PDF:
-            showPages();
-            break;
+        case Content::PDF: showPages(); break;
         case Content::Text:
             showText(NSFileManager::defaultManager().contentsAtPath(path_, kMaximumTextBytes).value_or(""));
             break;
-        case Content::Picture:
-            showPicture();
-            break;
-        case Content::Summary:
-            showSummary();
-            break;
+        case Content::Picture: showPicture(); break;
+        case Content::Summary: showSummary(); break;
     }
     view()->addSubview(contentView_);
 }
 
 void DocumentPreviewController::showPages() {
-    pagesView_ = std::make_shared<PDFPagesView>(PDFDocument::documentWithContentsOfFile(path_),
-                                                UIScreen::mainScreen()->scale());
+    pagesView_ =
+        std::make_shared<PDFPagesView>(PDFDocument::documentWithContentsOfFile(path_), UIScreen::mainScreen()->scale());
     contentView_ = pagesView_;
 }
 

@@ -1,9 +1,8 @@
 #include "FontWarmUp.h"
 
-#include <pango/pangocairo.h>
-
 #include <condition_variable>
 #include <mutex>
+#include <pango/pangocairo.h>
 #include <utility>
 
 #include "PangoTextMeasurer.h"

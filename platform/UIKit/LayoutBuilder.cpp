@@ -75,7 +75,8 @@ LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdg
     return constraints;
 }
 
-LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets, LayoutEdge excludingEdge) {
+LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets,
+                                      LayoutEdge excludingEdge) {
     auto same = [](LayoutEdge a, LayoutEdge b) {
         auto normal = [](LayoutEdge e) {
             return e == LayoutEdge::Left ? LayoutEdge::Leading : e == LayoutEdge::Right ? LayoutEdge::Trailing : e;
@@ -85,7 +86,8 @@ LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdg
     LayoutConstraints constraints;
     for (LayoutEdge edge : {LayoutEdge::Top, LayoutEdge::Leading, LayoutEdge::Bottom, LayoutEdge::Trailing})
         if (!same(edge, excludingEdge))
-            if (auto constraint = pinEdgeToSuperview(view, edge, insetFor(insets, edge))) constraints.push_back(constraint);
+            if (auto constraint = pinEdgeToSuperview(view, edge, insetFor(insets, edge)))
+                constraints.push_back(constraint);
     return constraints;
 }
 
@@ -118,7 +120,8 @@ LayoutConstraintRef setDimension(const std::shared_ptr<UIView>& view, LayoutDime
 
 LayoutConstraints setDimensions(const std::shared_ptr<UIView>& view, CGSize size) {
     if (!view) return {};
-    return {setDimension(view, LayoutDimension::Width, size.width), setDimension(view, LayoutDimension::Height, size.height)};
+    return {setDimension(view, LayoutDimension::Width, size.width),
+            setDimension(view, LayoutDimension::Height, size.height)};
 }
 
 LayoutConstraintRef matchDimension(const std::shared_ptr<UIView>& view, LayoutDimension dimension,
@@ -128,8 +131,8 @@ LayoutConstraintRef matchDimension(const std::shared_ptr<UIView>& view, LayoutDi
     return relate(view, attributeOf(dimension), relation, ofView, attributeOf(toDimension), multiplier, offset);
 }
 
-LayoutConstraintRef alignAxis(const std::shared_ptr<UIView>& view, LayoutAxis axis, const std::shared_ptr<UIView>& toView,
-                              double offset) {
+LayoutConstraintRef alignAxis(const std::shared_ptr<UIView>& view, LayoutAxis axis,
+                              const std::shared_ptr<UIView>& toView, double offset) {
     if (!toView) return nullptr;
     return relate(view, attributeOf(axis), NSLayoutRelation::Equal, toView, attributeOf(axis), 1, offset);
 }
@@ -159,17 +162,20 @@ LayoutConstraints distributeEqualWidths(const std::vector<std::shared_ptr<UIView
         const auto& view = views[i];
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         // Group membership is set before activation so that the first layout pass sees the row.
-        auto leading = i == 0 ? NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Leading, NSLayoutRelation::Equal,
-                                                                        view->superview(), NSLayoutAttribute::Leading, 1, insets.left)
-                              : NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Leading, NSLayoutRelation::Equal,
-                                                                        views[i - 1], NSLayoutAttribute::Trailing, 1, spacing);
+        auto leading =
+            i == 0
+                ? NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Leading, NSLayoutRelation::Equal,
+                                                         view->superview(), NSLayoutAttribute::Leading, 1, insets.left)
+                : NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Leading, NSLayoutRelation::Equal,
+                                                         views[i - 1], NSLayoutAttribute::Trailing, 1, spacing);
         grouped(leading);
         if (i > 0)
             grouped(NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Width, NSLayoutRelation::Equal,
                                                            views[0], NSLayoutAttribute::Width, 1, 0));
         if (i + 1 == views.size())
             grouped(NSLayoutConstraint::constraintWithItem(view, NSLayoutAttribute::Trailing, NSLayoutRelation::Equal,
-                                                           view->superview(), NSLayoutAttribute::Trailing, 1, -insets.right));
+                                                           view->superview(), NSLayoutAttribute::Trailing, 1,
+                                                           -insets.right));
     }
     NSLayoutConstraint::activateConstraints(constraints);
     for (const auto& view : views) {

@@ -24,7 +24,8 @@ namespace Layout {
 
 // All four edges (or all but one) to the superview's edges with insets.
 LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets = UIEdgeInsetsZero);
-LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets, LayoutEdge excludingEdge);
+LayoutConstraints pinEdgesToSuperview(const std::shared_ptr<UIView>& view, UIEdgeInsets insets,
+                                      LayoutEdge excludingEdge);
 LayoutConstraintRef pinEdgeToSuperview(const std::shared_ptr<UIView>& view, LayoutEdge edge, double inset = 0,
                                        NSLayoutRelation relation = NSLayoutRelation::Equal);
 // view.edge (relation) ofView.toEdge + offset
@@ -44,8 +45,8 @@ LayoutConstraintRef matchDimension(const std::shared_ptr<UIView>& view, LayoutDi
                                    double multiplier = 1, double offset = 0,
                                    NSLayoutRelation relation = NSLayoutRelation::Equal);
 
-LayoutConstraintRef alignAxis(const std::shared_ptr<UIView>& view, LayoutAxis axis, const std::shared_ptr<UIView>& toView,
-                              double offset = 0);
+LayoutConstraintRef alignAxis(const std::shared_ptr<UIView>& view, LayoutAxis axis,
+                              const std::shared_ptr<UIView>& toView, double offset = 0);
 LayoutConstraintRef alignAxisToSuperview(const std::shared_ptr<UIView>& view, LayoutAxis axis, double offset = 0);
 LayoutConstraints centerInSuperview(const std::shared_ptr<UIView>& view);
 

@@ -82,7 +82,7 @@ struct Equation {
     Axis axis;
     Part part;
     NSLayoutRelation relation;
-    UIView* other;                   // null: constant only (or the layout guide)
+    UIView* other;  // null: constant only (or the layout guide)
     std::shared_ptr<UIViewController> guideOwner;
     NSLayoutAttribute otherAttribute;
     double multiplier;
@@ -146,11 +146,11 @@ void Solver::collect() {
         for (const auto& constraint : LayoutResolver::constraintsOf(*subview)) {
             auto other = constraint->secondItem();
             if (constraint->hasSecondItem() && !other) continue;  // the other view is gone
-            task.equations.push_back(Equation{axisOf(constraint->firstAttribute()), partOf(constraint->firstAttribute()),
-                                              constraint->relation(), other.get(),
-                                              constraint->isToTopLayoutGuide() ? constraint->layoutGuideOwner() : nullptr,
-                                              constraint->secondAttribute(), constraint->multiplier(),
-                                              constraint->constant(), constraint->groupIdentifier()});
+            task.equations.push_back(Equation{
+                axisOf(constraint->firstAttribute()), partOf(constraint->firstAttribute()), constraint->relation(),
+                other.get(), constraint->isToTopLayoutGuide() ? constraint->layoutGuideOwner() : nullptr,
+                constraint->secondAttribute(), constraint->multiplier(), constraint->constant(),
+                constraint->groupIdentifier()});
         }
         tasks_.push_back(std::move(task));
     }
@@ -164,9 +164,9 @@ void Solver::collect() {
             if (!task) continue;
             double m = constraint->multiplier();
             NSLayoutRelation relation = m > 0 ? flipped(constraint->relation()) : constraint->relation();
-            task->equations.push_back(Equation{axisOf(constraint->secondAttribute()), partOf(constraint->secondAttribute()),
-                                               relation, &holder, nullptr, constraint->firstAttribute(), 1 / m,
-                                               -constraint->constant() / m, 0});
+            task->equations.push_back(Equation{axisOf(constraint->secondAttribute()),
+                                               partOf(constraint->secondAttribute()), relation, &holder, nullptr,
+                                               constraint->firstAttribute(), 1 / m, -constraint->constant() / m, 0});
         }
     };
     invertFrom(container_);
@@ -232,8 +232,10 @@ bool Solver::placedWithoutFarEdge(const ViewTask& task, Axis axis) const {
         if (equation.axis != axis || equation.relation != NSLayoutRelation::Equal || isFarEdge(equation)) continue;
         bool farEdge = false;
         if (!evaluate(equation, farEdge)) continue;
-        if (equation.part == Part::Size) sized = true;
-        else ++positions;
+        if (equation.part == Part::Size)
+            sized = true;
+        else
+            ++positions;
     }
     if (positions >= 2 || (positions == 1 && sized)) return true;
     if (positions != 1) return false;
@@ -249,10 +251,12 @@ bool Solver::settleContentExtents() {
         std::optional<double> far;
         for (const auto& task : tasks_) {
             for (const auto& equation : task.equations) {
-                if (!isFarEdge(equation) || axisOf(equation.otherAttribute) != axis || equation.multiplier == 0) continue;
+                if (!isFarEdge(equation) || axisOf(equation.otherAttribute) != axis || equation.multiplier == 0)
+                    continue;
                 if (!task.resolved[equation.axis]) continue;
                 // view.part = m * container.far + c  =>  container.far = (view.part - c) / m
-                double edge = (valueOfPart(task.frame, equation.axis, equation.part) - equation.constant) / equation.multiplier;
+                double edge =
+                    (valueOfPart(task.frame, equation.axis, equation.part) - equation.constant) / equation.multiplier;
                 far = far ? std::max(*far, edge) : edge;
             }
         }
@@ -330,28 +334,37 @@ bool Solver::resolve(ViewTask& task, Axis axis, bool allowPartial, bool allowInt
     }
     if (size) sizeFromEquality = true;
     if (!size) {
-        if (min && max) size = *max - *min;
-        else if (center && min) size = 2 * (*center - *min);
-        else if (center && max) size = 2 * (*max - *center);
+        if (min && max)
+            size = *max - *min;
+        else if (center && min)
+            size = 2 * (*center - *min);
+        else if (center && max)
+            size = 2 * (*max - *center);
     }
     if (size) sizeFromEquality = true;
     if (!size && allowIntrinsic) size = intrinsicSize(task, axis);
     if (!size && !allowPartial && !allowIntrinsic) return false;
     for (const auto& bound : bounds) {
         if (bound.part != Part::Size) continue;
-        if (!size) size = bound.value;
-        else if (bound.relation == NSLayoutRelation::GreaterThanOrEqual) size = std::max(*size, bound.value);
-        else size = std::min(*size, bound.value);
+        if (!size)
+            size = bound.value;
+        else if (bound.relation == NSLayoutRelation::GreaterThanOrEqual)
+            size = std::max(*size, bound.value);
+        else
+            size = std::min(*size, bound.value);
     }
     if (!size) size = valueOfPart(task.frame, axis, Part::Size);
     if (*size < 0) size = 0;
     if (!min) {
-        if (max) min = *max - *size;
-        else if (center) min = *center - *size / 2;
+        if (max)
+            min = *max - *size;
+        else if (center)
+            min = *center - *size / 2;
     }
     for (const auto& bound : bounds) {
         if (bound.part == Part::Min) {
-            if (!min) min = bound.value;
+            if (!min)
+                min = bound.value;
             else if (bound.relation == NSLayoutRelation::GreaterThanOrEqual ? *min < bound.value : *min > bound.value)
                 min = bound.value;
         } else if (bound.part == Part::Max) {
@@ -359,12 +372,15 @@ bool Solver::resolve(ViewTask& task, Axis axis, bool allowPartial, bool allowInt
             double end = start + *size;
             bool violated = bound.relation == NSLayoutRelation::LessThanOrEqual ? end > bound.value : end < bound.value;
             if (!violated) continue;
-            if (min && !sizeFromEquality) size = std::max(0.0, bound.value - start);
-            else min = bound.value - *size;
+            if (min && !sizeFromEquality)
+                size = std::max(0.0, bound.value - start);
+            else
+                min = bound.value - *size;
         }
     }
     if (!min) min = valueOfPart(task.frame, axis, Part::Min);
-    CARIVO_CHECK(std::isfinite(*min) && std::isfinite(*size), "a constraint places a view at no finite position or size");
+    CARIVO_CHECK(std::isfinite(*min) && std::isfinite(*size),
+                 "a constraint places a view at no finite position or size");
     if (axis == Horizontal) {
         task.frame.origin.x = *min;
         task.frame.size.width = *size;
@@ -391,8 +407,10 @@ void Solver::resolveGroups() {
         for (ViewTask* task : members) {
             for (const auto& equation : task->equations) {
                 if (equation.group != group || equation.axis != Horizontal || equation.part == Part::Size) continue;
-                if (equation.other == &container_ && equation.part == Part::Max) fixed -= equation.constant;
-                else fixed += equation.constant;
+                if (equation.other == &container_ && equation.part == Part::Max)
+                    fixed -= equation.constant;
+                else
+                    fixed += equation.constant;
             }
         }
         double width = std::max(0.0, (size_.width - fixed) / static_cast<double>(members.size()));
@@ -432,7 +450,8 @@ void Solver::solve() {
         if (!progress) break;
     }
     if (remaining > 0)
-        std::fprintf(stderr, "LayoutResolver: cannot resolve the constraints of %s\n", container_.description().c_str());
+        std::fprintf(stderr, "LayoutResolver: cannot resolve the constraints of %s\n",
+                     container_.description().c_str());
     CARIVO_CHECK(remaining == 0, "unresolvable constraint set");
     // The final extent reaches every view's far edge, also those placed after it was first settled.
     extent_ = {};
@@ -472,7 +491,8 @@ void LayoutResolver::uninstall(const NSLayoutConstraint& constraint) {
     auto* store = storeOf(*first, false);
     if (!store) return;
     auto& list = store->constraints;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &constraint; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &constraint; }),
+               list.end());
 }
 
 std::vector<std::shared_ptr<NSLayoutConstraint>> LayoutResolver::constraintsOf(const UIView& view) {

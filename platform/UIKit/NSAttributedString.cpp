@@ -133,7 +133,8 @@ void NSMutableAttributedString::appendAttributedString(const NSAttributedString&
     size_t offset = length_;
     text_ += other.string();
     length_ += other.length();
-    for (const auto& run : other.runs()) runs_.push_back({{run.range.location + offset, run.range.length}, run.attributes});
+    for (const auto& run : other.runs())
+        runs_.push_back({{run.range.location + offset, run.range.length}, run.attributes});
     coalesce();
 }
 

@@ -14,7 +14,5 @@ struct NSIndexPath {
     bool operator==(const NSIndexPath&) const = default;
 
     // "{section, row}"
-    std::string description() const {
-        return "{" + std::to_string(section) + ", " + std::to_string(row) + "}";
-    }
+    std::string description() const { return "{" + std::to_string(section) + ", " + std::to_string(row) + "}"; }
 };

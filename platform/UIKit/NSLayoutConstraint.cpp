@@ -4,12 +4,9 @@
 #include "UIView.h"
 #include "UIViewController.h"
 
-std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(const std::shared_ptr<UIView>& firstItem,
-                                                                           NSLayoutAttribute firstAttribute,
-                                                                           NSLayoutRelation relation,
-                                                                           const std::shared_ptr<UIView>& secondItem,
-                                                                           NSLayoutAttribute secondAttribute,
-                                                                           double multiplier, double constant) {
+std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(
+    const std::shared_ptr<UIView>& firstItem, NSLayoutAttribute firstAttribute, NSLayoutRelation relation,
+    const std::shared_ptr<UIView>& secondItem, NSLayoutAttribute secondAttribute, double multiplier, double constant) {
     auto constraint = std::make_shared<NSLayoutConstraint>();
     constraint->firstItem_ = firstItem;
     constraint->firstAttribute_ = firstAttribute;
@@ -59,8 +56,10 @@ void NSLayoutConstraint::setActive(bool active) {
     if (active == active_) return;
     auto self = std::static_pointer_cast<NSLayoutConstraint>(shared_from_this());
     active_ = active;
-    if (active) LayoutResolver::install(self);
-    else LayoutResolver::uninstall(*this);
+    if (active)
+        LayoutResolver::install(self);
+    else
+        LayoutResolver::uninstall(*this);
     if (auto first = firstItem()) {
         first->setNeedsLayout();
         if (auto superview = first->superview()) superview->setNeedsLayout();
@@ -87,11 +86,17 @@ const char* attributeName(NSLayoutAttribute attribute) {
 }  // namespace
 
 std::string NSLayoutConstraint::description() const {
-    std::string relation = relation_ == NSLayoutRelation::Equal ? "==" : relation_ == NSLayoutRelation::LessThanOrEqual ? "<=" : ">=";
-    std::string text = "<NSLayoutConstraint first." + std::string(attributeName(firstAttribute_)) + " " + relation + " ";
-    if (toGuide_) text += "topLayoutGuide.bottom";
-    else if (hasSecondItem_) text += "second." + std::string(attributeName(secondAttribute_));
-    else text += "0";
+    std::string relation = relation_ == NSLayoutRelation::Equal             ? "=="
+                           : relation_ == NSLayoutRelation::LessThanOrEqual ? "<="
+                                                                            : ">=";
+    std::string text =
+        "<NSLayoutConstraint first." + std::string(attributeName(firstAttribute_)) + " " + relation + " ";
+    if (toGuide_)
+        text += "topLayoutGuide.bottom";
+    else if (hasSecondItem_)
+        text += "second." + std::string(attributeName(secondAttribute_));
+    else
+        text += "0";
     text += " * " + std::to_string(multiplier_) + " + " + std::to_string(constant_) + ">";
     return text;
 }

@@ -8,7 +8,19 @@
 class UIView;
 class UIViewController;
 
-enum class NSLayoutAttribute { NotAnAttribute, Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY };
+enum class NSLayoutAttribute {
+    NotAnAttribute,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    Leading,
+    Trailing,
+    Width,
+    Height,
+    CenterX,
+    CenterY
+};
 enum class NSLayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
 // One linear relation between two layout attributes:
@@ -22,14 +34,12 @@ public:
                                                                   NSLayoutAttribute firstAttribute,
                                                                   NSLayoutRelation relation,
                                                                   const std::shared_ptr<UIView>& secondItem,
-                                                                  NSLayoutAttribute secondAttribute,
-                                                                  double multiplier, double constant);
+                                                                  NSLayoutAttribute secondAttribute, double multiplier,
+                                                                  double constant);
     // firstItem.firstAttribute (relation) bottom of the controller's top layout guide + constant.
-    static std::shared_ptr<NSLayoutConstraint> constraintToTopLayoutGuide(const std::shared_ptr<UIView>& firstItem,
-                                                                          NSLayoutAttribute firstAttribute,
-                                                                          NSLayoutRelation relation,
-                                                                          const std::shared_ptr<UIViewController>& controller,
-                                                                          double constant);
+    static std::shared_ptr<NSLayoutConstraint> constraintToTopLayoutGuide(
+        const std::shared_ptr<UIView>& firstItem, NSLayoutAttribute firstAttribute, NSLayoutRelation relation,
+        const std::shared_ptr<UIViewController>& controller, double constant);
 
     static void activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
     static void deactivateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);

@@ -1,24 +1,23 @@
 #include "PDFDocument.h"
 
-#include <cairo.h>
-#include <glib-object.h>
-#include <poppler.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <glib-object.h>
+#include <poppler.h>
 #include <vector>
 
 #include "Foundation/RuntimeLibrary.h"
 #include "UIImage.h"
 
 // The poppler functions the preview calls: (result, name, parameters).
-#define CARIVO_POPPLER_FUNCTIONS(X)                                                                          \
+#define CARIVO_POPPLER_FUNCTIONS(X)                                                                              \
     X(PopplerDocument*, poppler_document_new_from_file, (const char* uri, const char* password, GError** error)) \
-    X(int, poppler_document_get_n_pages, (PopplerDocument * document))                                       \
-    X(PopplerPage*, poppler_document_get_page, (PopplerDocument * document, int index))                      \
-    X(void, poppler_page_get_size, (PopplerPage * page, double* width, double* height))                      \
-    X(void, poppler_page_render, (PopplerPage * page, cairo_t* cr))
+    X(int, poppler_document_get_n_pages, (PopplerDocument * document))                                           \
+    X(PopplerPage*, poppler_document_get_page, (PopplerDocument * document, int index))                          \
+    X(void, poppler_page_get_size, (PopplerPage * page, double* width, double* height))                          \
+    X(void, poppler_page_render, (PopplerPage * page, cairo_t * cr))
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "PangoTextMeasurer.h"
 
-#include <pango/pangocairo.h>
-
 #include <map>
 #include <mutex>
+#include <pango/pangocairo.h>
 #include <tuple>
 
 #include "FontWarmUp.h"
@@ -61,9 +60,8 @@ struct PangoTextMeasurer::Impl {
 PangoFontDescription* pangoFontDescription(const UIFont& font) {
     PangoFontDescription* description = pango_font_description_new();
     // Every family falls back to the system CJK family, which fontconfig also picks for missing glyphs.
-    std::string families = font.familyName() == UIFont::kSystemFamily
-                               ? std::string(UIFont::kSystemFamily)
-                               : font.familyName() + "," + UIFont::kSystemFamily;
+    std::string families = font.familyName() == UIFont::kSystemFamily ? std::string(UIFont::kSystemFamily)
+                                                                      : font.familyName() + "," + UIFont::kSystemFamily;
     pango_font_description_set_family(description, families.c_str());
     pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);

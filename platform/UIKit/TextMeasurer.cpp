@@ -1,11 +1,10 @@
 #include "TextMeasurer.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "PangoTextMeasurer.h"
 #include "UIFont.h"
@@ -275,7 +274,8 @@ TextLayout TextMeasurer::layoutRuns(const std::vector<StyledRun>& runs, double m
             size_t styleRun = rest.empty() ? lineRun[last] : atoms[rest.back()].run;
             double ellipsisWidth = width(kEllipsis, *fonts[styleRun]);
             NSLineBreakMode truncation = numberOfLines == 1 ? mode : NSLineBreakMode::ByTruncatingTail;
-            pending[last].atoms = truncateWithEllipsis(atoms, rest, maxWidth, ellipsisWidth, truncation, &ellipsisPosition);
+            pending[last].atoms =
+                truncateWithEllipsis(atoms, rest, maxWidth, ellipsisWidth, truncation, &ellipsisPosition);
             ellipsisLine = last;
         } else {
             auto& kept = pending[last].atoms;

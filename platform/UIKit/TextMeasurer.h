@@ -42,8 +42,8 @@ struct TextLine {
 
 struct TextLayout {
     std::vector<TextLine> lines;
-    CGSize size;             // widest line × (line heights + spacing between lines)
-    bool truncated = false;  // lines or characters were left out
+    CGSize size;               // widest line × (line heights + spacing between lines)
+    bool truncated = false;    // lines or characters were left out
     std::string text() const;  // the lines joined with "\n"
 };
 

@@ -10,10 +10,11 @@
 
 namespace {
 constexpr double kSheetTitleInset = 14;
-const UIActionSheet::DelegateCalls kSheetDelegateCalls{
-    &UIActionSheetDelegate::willPresentActionSheet, &UIActionSheetDelegate::didPresentActionSheet,
-    &UIActionSheetDelegate::actionSheet_clickedButtonAtIndex, &UIActionSheetDelegate::actionSheet_willDismissWithButtonIndex,
-    &UIActionSheetDelegate::actionSheet_didDismissWithButtonIndex};
+const UIActionSheet::DelegateCalls kSheetDelegateCalls{&UIActionSheetDelegate::willPresentActionSheet,
+                                                       &UIActionSheetDelegate::didPresentActionSheet,
+                                                       &UIActionSheetDelegate::actionSheet_clickedButtonAtIndex,
+                                                       &UIActionSheetDelegate::actionSheet_willDismissWithButtonIndex,
+                                                       &UIActionSheetDelegate::actionSheet_didDismissWithButtonIndex};
 }  // namespace
 
 UIActionSheet::UIActionSheet(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
@@ -50,8 +51,9 @@ std::shared_ptr<UIButton> UIActionSheet::makeButtonView(int64_t index) {
     auto font = index == cancelButtonIndex() ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20);
     auto color =
         index == destructiveButtonIndex_ ? UIAlertPanelParts::destructiveColor() : UIAlertPanelParts::actionColor();
-    return UIAlertPanelParts::makeButton(buttonTitleAtIndex(index), font, color,
-                                         weakBind(this, [index](UIActionSheet& sheet) { sheet.clickButtonAtIndex(index); }));
+    return UIAlertPanelParts::makeButton(
+        buttonTitleAtIndex(index), font, color,
+        weakBind(this, [index](UIActionSheet& sheet) { sheet.clickButtonAtIndex(index); }));
 }
 
 void UIActionSheet::buildPanel() {
@@ -112,9 +114,8 @@ void UIActionSheet::layoutSubviews() {
     header_->setFrame(CGRectMake(0, 0, width, title));
     titleLabel_->setFrame(
         CGRectMake(kSheetTitleInset, kSheetTitleInset, width - 2 * kSheetTitleInset, title - 2 * kSheetTitleInset));
-    double group =
-        UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width,
-                                     UIAlertPanelParts::kSheetButtonHeight);
+    double group = UIAlertPanelParts::stackRows({groupButtons_.begin(), groupButtons_.end()}, title, width,
+                                                UIAlertPanelParts::kSheetButtonHeight);
     group_->setHidden(group == 0);
     group_->setFrame(CGRectMake(UIAlertPanelParts::kSheetMargin, 0, width, group));
     if (!cancelBox_) return;

@@ -26,9 +26,7 @@ std::shared_ptr<UIAppearance> proxyFor(const std::string& className, const std::
 
 }  // namespace
 
-std::shared_ptr<UIAppearance> UIAppearance::appearance(const std::string& className) {
-    return proxyFor(className, "");
-}
+std::shared_ptr<UIAppearance> UIAppearance::appearance(const std::string& className) { return proxyFor(className, ""); }
 
 std::shared_ptr<UIAppearance> UIAppearance::appearanceWhenContainedIn(const std::string& className,
                                                                       const std::string& containerClassName) {
@@ -113,8 +111,7 @@ void UIAppearance::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlS
 
 bool UIAppearance::isEmpty() const {
     std::lock_guard lock(mutex_);
-    return !tintColor_ && !barTintColor_ && !translucent_ && titleTextAttributes_.empty() &&
-           backgroundImages_.empty();
+    return !tintColor_ && !barTintColor_ && !translucent_ && titleTextAttributes_.empty() && backgroundImages_.empty();
 }
 
 std::string UIAppearance::description() const {

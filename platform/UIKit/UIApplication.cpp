@@ -1,14 +1,13 @@
 #include "UIApplication.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSURL.h"

@@ -2,8 +2,8 @@
 #include <any>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,8 +42,7 @@ public:
     }
     virtual std::optional<bool> application_openURL_sourceApplication_annotation(UIApplication&,
                                                                                  const std::shared_ptr<NSURL>&,
-                                                                                 const std::string&,
-                                                                                 const std::any&) {
+                                                                                 const std::string&, const std::any&) {
         return std::nullopt;
     }
 };

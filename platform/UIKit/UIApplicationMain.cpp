@@ -21,7 +21,8 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
 
     auto window = UIWindow::create(UIScreen::mainScreen()->bounds());
     std::shared_ptr<UIViewController> root;
-    if (auto storyboard = UIStoryboard::storyboardWithName("Main")) root = storyboard->instantiateInitialViewController();
+    if (auto storyboard = UIStoryboard::storyboardWithName("Main"))
+        root = storyboard->instantiateInitialViewController();
     if (delegate) {
         delegate->setWindow(window);
         delegate->application_didFinishLaunchingWithOptions(*application, options);

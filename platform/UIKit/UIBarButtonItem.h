@@ -11,9 +11,31 @@ class UIImage;
 class UIView;
 
 enum class UIBarButtonItemStyle { Plain, Bordered, Done };
-enum class UIBarButtonSystemItem { Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action,
-                                   Organize, Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind,
-                                   FastForward, Undo, Redo };
+enum class UIBarButtonSystemItem {
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward,
+    Undo,
+    Redo
+};
 
 // An item of a toolbar or navigation bar: a title, an image, a custom view or a space. Its action is a
 // closure run by `performAction` (the bar calls it when the item is tapped; disabled items do nothing).

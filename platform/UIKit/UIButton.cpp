@@ -170,12 +170,9 @@ namespace {
 double blockOriginX(UIControlContentHorizontalAlignment alignment, CGRect content, double width) {
     switch (alignment) {
         case UIControlContentHorizontalAlignment::Left:
-        case UIControlContentHorizontalAlignment::Fill:
-            return content.origin.x;
-        case UIControlContentHorizontalAlignment::Right:
-            return CGRectGetMaxX(content) - width;
-        case UIControlContentHorizontalAlignment::Center:
-            break;
+        case UIControlContentHorizontalAlignment::Fill: return content.origin.x;
+        case UIControlContentHorizontalAlignment::Right: return CGRectGetMaxX(content) - width;
+        case UIControlContentHorizontalAlignment::Center: break;
     }
     return content.origin.x + (content.size.width - width) / 2;
 }
@@ -183,12 +180,9 @@ double blockOriginX(UIControlContentHorizontalAlignment alignment, CGRect conten
 double blockOriginY(UIControlContentVerticalAlignment alignment, CGRect content, double height) {
     switch (alignment) {
         case UIControlContentVerticalAlignment::Top:
-        case UIControlContentVerticalAlignment::Fill:
-            return content.origin.y;
-        case UIControlContentVerticalAlignment::Bottom:
-            return CGRectGetMaxY(content) - height;
-        case UIControlContentVerticalAlignment::Center:
-            break;
+        case UIControlContentVerticalAlignment::Fill: return content.origin.y;
+        case UIControlContentVerticalAlignment::Bottom: return CGRectGetMaxY(content) - height;
+        case UIControlContentVerticalAlignment::Center: break;
     }
     return content.origin.y + (content.size.height - height) / 2;
 }
@@ -207,10 +201,10 @@ CGRect shiftedByInsets(CGRect rect, UIEdgeInsets insets, UIControlContentHorizon
                        UIControlContentVerticalAlignment vertical) {
     using H = UIControlContentHorizontalAlignment;
     using V = UIControlContentVerticalAlignment;
-    rect.origin.x += insetShift(insets.left, insets.right, horizontal == H::Left || horizontal == H::Fill,
-                                horizontal == H::Right);
-    rect.origin.y += insetShift(insets.top, insets.bottom, vertical == V::Top || vertical == V::Fill,
-                                vertical == V::Bottom);
+    rect.origin.x +=
+        insetShift(insets.left, insets.right, horizontal == H::Left || horizontal == H::Fill, horizontal == H::Right);
+    rect.origin.y +=
+        insetShift(insets.top, insets.bottom, vertical == V::Top || vertical == V::Fill, vertical == V::Bottom);
     return rect;
 }
 }  // namespace
@@ -239,7 +233,8 @@ CGRect UIButton::titleRectForContentRect(CGRect contentRect) const {
     double titleWidth = titleWidthBesideImage(contentRect);
     double x = blockOriginX(contentHorizontalAlignment(), contentRect, image.width + titleWidth) + image.width;
     if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Fill) {
-        titleWidth = std::max(0.0, contentRect.size.width - image.width - titleEdgeInsets_.left - titleEdgeInsets_.right);
+        titleWidth =
+            std::max(0.0, contentRect.size.width - image.width - titleEdgeInsets_.left - titleEdgeInsets_.right);
     }
     double height = std::min(title.height, std::max(0.0, contentRect.size.height));
     if (contentVerticalAlignment() == UIControlContentVerticalAlignment::Fill) height = contentRect.size.height;

@@ -20,7 +20,9 @@ std::shared_ptr<UIColor> UIColor::colorWithRed(double red, double green, double 
 std::shared_ptr<UIColor> UIColor::create(double red, double green, double blue, double alpha) {
     return std::make_shared<UIColor>(red, green, blue, alpha);
 }
-std::shared_ptr<UIColor> UIColor::colorWithWhite(double white, double alpha) { return create(white, white, white, alpha); }
+std::shared_ptr<UIColor> UIColor::colorWithWhite(double white, double alpha) {
+    return create(white, white, white, alpha);
+}
 
 std::shared_ptr<UIColor> UIColor::whiteColor() { return create(1, 1, 1); }
 std::shared_ptr<UIColor> UIColor::blackColor() { return create(0, 0, 0); }

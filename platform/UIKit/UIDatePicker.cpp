@@ -56,9 +56,7 @@ constexpr double kSettleRate = 12;
 
 }  // namespace
 
-UIDatePicker::UIDatePicker(CGRect frame) : UIControl(frame), date_(NSDate::now()) {
-    setClipsToBounds(true);
-}
+UIDatePicker::UIDatePicker(CGRect frame) : UIControl(frame), date_(NSDate::now()) { setClipsToBounds(true); }
 
 UIDatePicker::~UIDatePicker() {
     if (settleTimer_) NSRunLoop::main().cancel(settleTimer_);
@@ -269,7 +267,8 @@ std::string UIDatePicker::textFor(Component component, int value) const {
 std::vector<std::string> UIDatePicker::selectedTexts() const {
     const LocalTime local = localTime(date_);
     std::vector<std::string> texts;
-    for (Component component : components()) texts.push_back(textFor(component, valueOf(local, static_cast<int>(component))));
+    for (Component component : components())
+        texts.push_back(textFor(component, valueOf(local, static_cast<int>(component))));
     return texts;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,14 +42,15 @@ std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController
     return std::make_shared<UIDocumentInteractionController>(Key{}, std::move(url));
 }
 
-UIDocumentInteractionController::UIDocumentInteractionController(Key, std::shared_ptr<NSURL> url) : url_(std::move(url)) {}
+UIDocumentInteractionController::UIDocumentInteractionController(Key, std::shared_ptr<NSURL> url)
+    : url_(std::move(url)) {}
 
 std::string UIDocumentInteractionController::name() const { return lastPathComponent(url_->path()); }
 
 bool UIDocumentInteractionController::canPreviewExtension(const std::string& extension) {
-    static const std::set<std::string> previewable = {"pdf",  "txt", "rtf",  "html", "htm", "csv", "jpg",  "jpeg",
-                                                      "png",  "gif", "doc",  "docx", "xls", "xlsx", "ppt", "pptx",
-                                                      "pages", "numbers", "key"};
+    static const std::set<std::string> previewable = {"pdf",  "txt",  "rtf",   "html",    "htm",  "csv", "jpg",
+                                                      "jpeg", "png",  "gif",   "doc",     "docx", "xls", "xlsx",
+                                                      "ppt",  "pptx", "pages", "numbers", "key"};
     return previewable.count(lowercased(extension)) > 0;
 }
 

@@ -1,10 +1,9 @@
 #include "UIImage.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -128,9 +127,7 @@ std::shared_ptr<UIImage> loadNamed(const std::string& directory, const std::stri
 }  // namespace
 
 UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<uint32_t> argb, double scale)
-    : pixelWidth_(std::max(pixelWidth, 0)),
-      pixelHeight_(std::max(pixelHeight, 0)),
-      argb_(std::move(argb)),
+    : pixelWidth_(std::max(pixelWidth, 0)), pixelHeight_(std::max(pixelHeight, 0)), argb_(std::move(argb)),
       scale_(scale > 0 ? scale : 1) {
     argb_.resize(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_), 0);
 }
@@ -195,7 +192,9 @@ std::array<uint8_t, 4> UIImage::rgbaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return {0, 0, 0, 0};
     uint32_t p = argb_[static_cast<size_t>(y) * static_cast<size_t>(pixelWidth_) + static_cast<size_t>(x)];
     uint8_t a = p >> 24;
-    auto unmul = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    auto unmul = [a](uint32_t c) {
+        return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
     return {unmul((p >> 16) & 0xFF), unmul((p >> 8) & 0xFF), unmul(p & 0xFF), a};
 }
 
@@ -225,8 +224,7 @@ SliceEdges sliceEdges(double pixels, double scale, double nearCap, double farCap
     }
     double shrink = nearCap + farCap > length && nearCap + farCap > 0 ? std::max(0.0, length) / (nearCap + farCap) : 1;
     double end = origin + std::max(0.0, length);
-    return {{0, middleStart, middleEnd, pixels},
-            {origin, origin + nearCap * shrink, end - farCap * shrink, end}};
+    return {{0, middleStart, middleEnd, pixels}, {origin, origin + nearCap * shrink, end - farCap * shrink, end}};
 }
 }  // namespace
 
@@ -252,8 +250,9 @@ std::vector<UIImageSlice> UIImage::slicesForDrawingInRect(CGRect destination) co
             double sx0 = col == 1 ? x.source[1] : capX[col], sx1 = col == 1 ? x.source[2] : capX[col + 1];
             double sy0 = row == 1 ? y.source[1] : capY[row], sy1 = row == 1 ? y.source[2] : capY[row + 1];
             CGRect source = CGRectMake(sx0, sy0, sx1 - sx0, sy1 - sy0);
-            CGRect dest = CGRectMake(x.destination[col], y.destination[row], x.destination[col + 1] - x.destination[col],
-                                     y.destination[row + 1] - y.destination[row]);
+            CGRect dest =
+                CGRectMake(x.destination[col], y.destination[row], x.destination[col + 1] - x.destination[col],
+                           y.destination[row + 1] - y.destination[row]);
             if (source.size.width <= 0 || source.size.height <= 0 || dest.size.width <= 1e-9 ||
                 dest.size.height <= 1e-9)
                 continue;
@@ -292,8 +291,8 @@ std::optional<std::string> encode(const UIImage& image, const char* type, const 
     GdkPixbuf* source = pixbuf;
     if (std::string(type) == "jpeg") {
         // JPEG has no alpha: flatten onto white.
-        source = gdk_pixbuf_composite_color_simple(pixbuf, image.pixelWidth(), image.pixelHeight(),
-                                                   GDK_INTERP_NEAREST, 255, 8, 0xFFFFFF, 0xFFFFFF);
+        source = gdk_pixbuf_composite_color_simple(pixbuf, image.pixelWidth(), image.pixelHeight(), GDK_INTERP_NEAREST,
+                                                   255, 8, 0xFFFFFF, 0xFFFFFF);
     }
     std::string out;
     GError* error = nullptr;

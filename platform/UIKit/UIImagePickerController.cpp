@@ -81,8 +81,10 @@ bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourc
 }
 
 void UIImagePickerController::setSourceTypeAvailable(UIImagePickerControllerSourceType sourceType, bool available) {
-    if (available) settings().unavailable.erase(sourceType);
-    else settings().unavailable.insert(sourceType);
+    if (available)
+        settings().unavailable.erase(sourceType);
+    else
+        settings().unavailable.insert(sourceType);
 }
 
 void UIImagePickerController::resetForTesting() { settings() = PickerSettings{}; }
@@ -112,8 +114,10 @@ void UIImagePickerController::pickImage(const std::shared_ptr<UIImage>& image, s
 
 void UIImagePickerController::cancel() {
     auto keepAlive = sharedAs<UIImagePickerController>();
-    if (auto delegate = delegate_.lock()) delegate->imagePickerControllerDidCancel(*this);
-    else dismissViewControllerAnimated(true);
+    if (auto delegate = delegate_.lock())
+        delegate->imagePickerControllerDidCancel(*this);
+    else
+        dismissViewControllerAnimated(true);
 }
 
 std::shared_ptr<UIImage> UIImagePickerController::croppedImage(const UIImage& image, CGRect pixelRect) {
@@ -139,9 +143,12 @@ void UIImagePickerController::loadView() {
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::blackColor());
     root->addSubview(makeTopBar(bounds.size.width));
-    const CGRect area = CGRectMake(0, kPickerBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kPickerBarHeight));
-    if (sourceType_ == UIImagePickerControllerSourceType::Camera) addViewfinder(root, area);
-    else addLibraryTiles(root, area);
+    const CGRect area =
+        CGRectMake(0, kPickerBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kPickerBarHeight));
+    if (sourceType_ == UIImagePickerControllerSourceType::Camera)
+        addViewfinder(root, area);
+    else
+        addLibraryTiles(root, area);
     setView(root);
 }
 
@@ -167,14 +174,15 @@ void UIImagePickerController::addLibraryTiles(const std::shared_ptr<UIView>& roo
     for (size_t index = 0; index < images.size(); ++index) {
         const auto column = static_cast<double>(index % kTilesPerRow);
         const auto row = static_cast<double>(index / kTilesPerRow);
-        auto tile = UIButton::create(CGRectMake(kTileSpacing + column * (side + kTileSpacing),
-                                                area.origin.y + kTileSpacing + row * (side + kTileSpacing), side, side));
+        auto tile =
+            UIButton::create(CGRectMake(kTileSpacing + column * (side + kTileSpacing),
+                                        area.origin.y + kTileSpacing + row * (side + kTileSpacing), side, side));
         if (images[index]) {
             tile->setBackgroundImage(croppedImage(*images[index], largestCentredSquare(*images[index])),
                                      UIControlStateNormal);
         }
         tile->addTarget(weakBind(this, [image = images[index]](UIImagePickerController& self,
-                                                                UIControl&) { self.pickImage(image); }),
+                                                               UIControl&) { self.pickImage(image); }),
                         UIControlEventTouchUpInside);
         root->addSubview(tile);
     }
@@ -188,8 +196,8 @@ void UIImagePickerController::addViewfinder(const std::shared_ptr<UIView>& root,
     viewfinder->setContentMode(UIViewContentMode::ScaleAspectFill);
     viewfinder->setClipsToBounds(true);
     root->addSubview(viewfinder);
-    auto shutter = UIButton::create(CGRectMake((area.size.width - kShutterSide) / 2,
-                                               CGRectGetMaxY(area) - 60 - kShutterSide / 2, kShutterSide, kShutterSide));
+    auto shutter = UIButton::create(CGRectMake(
+        (area.size.width - kShutterSide) / 2, CGRectGetMaxY(area) - 60 - kShutterSide / 2, kShutterSide, kShutterSide));
     shutter->setBackgroundColor(UIColor::whiteColor());
     shutter->setCornerRadius(kShutterSide / 2);
     shutter->setTitle(std::string("拍照"), UIControlStateNormal);

@@ -24,7 +24,7 @@ class UIImagePickerControllerDelegate {
 public:
     virtual ~UIImagePickerControllerDelegate() = default;
     virtual void imagePickerController_didFinishPickingMediaWithInfo(UIImagePickerController&,
-                                                                      const UIImagePickerInfo&) {}
+                                                                     const UIImagePickerInfo&) {}
     virtual void imagePickerControllerDidCancel(UIImagePickerController&) {}
 };
 

@@ -37,8 +37,7 @@ CGRect UIImageView::imageRectForContentMode(UIViewContentMode mode, CGSize image
     double x0 = bounds.origin.x, y0 = bounds.origin.y;
     switch (mode) {
         case UIViewContentMode::ScaleToFill:
-        case UIViewContentMode::Redraw:
-            return bounds;
+        case UIViewContentMode::Redraw: return bounds;
         case UIViewContentMode::ScaleAspectFit:
         case UIViewContentMode::ScaleAspectFill: {
             if (w <= 0 || h <= 0) return bounds;
@@ -47,24 +46,15 @@ CGRect UIImageView::imageRectForContentMode(UIViewContentMode mode, CGSize image
             double dw = w * s, dh = h * s;
             return CGRectMake(x0 + (bw - dw) / 2, y0 + (bh - dh) / 2, dw, dh);
         }
-        case UIViewContentMode::Center:
-            return CGRectMake(x0 + (bw - w) / 2, y0 + (bh - h) / 2, w, h);
-        case UIViewContentMode::Top:
-            return CGRectMake(x0 + (bw - w) / 2, y0, w, h);
-        case UIViewContentMode::Bottom:
-            return CGRectMake(x0 + (bw - w) / 2, y0 + bh - h, w, h);
-        case UIViewContentMode::Left:
-            return CGRectMake(x0, y0 + (bh - h) / 2, w, h);
-        case UIViewContentMode::Right:
-            return CGRectMake(x0 + bw - w, y0 + (bh - h) / 2, w, h);
-        case UIViewContentMode::TopLeft:
-            return CGRectMake(x0, y0, w, h);
-        case UIViewContentMode::TopRight:
-            return CGRectMake(x0 + bw - w, y0, w, h);
-        case UIViewContentMode::BottomLeft:
-            return CGRectMake(x0, y0 + bh - h, w, h);
-        case UIViewContentMode::BottomRight:
-            return CGRectMake(x0 + bw - w, y0 + bh - h, w, h);
+        case UIViewContentMode::Center: return CGRectMake(x0 + (bw - w) / 2, y0 + (bh - h) / 2, w, h);
+        case UIViewContentMode::Top: return CGRectMake(x0 + (bw - w) / 2, y0, w, h);
+        case UIViewContentMode::Bottom: return CGRectMake(x0 + (bw - w) / 2, y0 + bh - h, w, h);
+        case UIViewContentMode::Left: return CGRectMake(x0, y0 + (bh - h) / 2, w, h);
+        case UIViewContentMode::Right: return CGRectMake(x0 + bw - w, y0 + (bh - h) / 2, w, h);
+        case UIViewContentMode::TopLeft: return CGRectMake(x0, y0, w, h);
+        case UIViewContentMode::TopRight: return CGRectMake(x0 + bw - w, y0, w, h);
+        case UIViewContentMode::BottomLeft: return CGRectMake(x0, y0 + bh - h, w, h);
+        case UIViewContentMode::BottomRight: return CGRectMake(x0 + bw - w, y0 + bh - h, w, h);
     }
     return bounds;
 }

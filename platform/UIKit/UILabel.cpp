@@ -8,8 +8,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 
-UILabel::UILabel(CGRect frame)
-    : UIView(frame), font_(UIFont::defaultLabelFont()), textColor_(UIColor::blackColor()) {
+UILabel::UILabel(CGRect frame) : UIView(frame), font_(UIFont::defaultLabelFont()), textColor_(UIColor::blackColor()) {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }

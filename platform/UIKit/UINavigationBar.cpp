@@ -65,9 +65,7 @@ std::string backTitleFor(const UINavigationItem& previous) {
 }
 }  // namespace
 
-UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame) {
-    setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
-}
+UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame) { setBackgroundColor(UIColor::colorWithWhite(0.97, 1)); }
 
 void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items) {
     items_ = std::move(items);
@@ -125,9 +123,11 @@ double UINavigationBar::placeItems(const std::vector<std::shared_ptr<UIBarButton
         if (!view) {
             auto button = makeItemButton(*item);
             std::weak_ptr<UIBarButtonItem> weakItem = item;
-            button->addTarget([weakItem](UIControl&) {
-                if (auto strong = weakItem.lock()) strong->performAction();
-            }, UIControlEventTouchUpInside);
+            button->addTarget(
+                [weakItem](UIControl&) {
+                    if (auto strong = weakItem.lock()) strong->performAction();
+                },
+                UIControlEventTouchUpInside);
             view = button;
         }
         CGSize size = view->frame().size;
@@ -155,13 +155,15 @@ void UINavigationBar::placeBackButton(const UINavigationItem& previous) {
     frame.size.width = std::max(kMinimumBackButtonWidth, backButton_->sizeThatFits({0, 0}).width + 6);
     backButton_->setFrame(frame);
     std::weak_ptr<UINavigationBar> weakSelf = std::static_pointer_cast<UINavigationBar>(shared_from_this());
-    backButton_->addTarget([weakSelf](UIControl&) {
-        auto self = weakSelf.lock();
-        if (self && self->backAction_) {
-            auto action = self->backAction_;
-            action();
-        }
-    }, UIControlEventTouchUpInside);
+    backButton_->addTarget(
+        [weakSelf](UIControl&) {
+            auto self = weakSelf.lock();
+            if (self && self->backAction_) {
+                auto action = self->backAction_;
+                action();
+            }
+        },
+        UIControlEventTouchUpInside);
     addSubview(backButton_);
 }
 
@@ -195,7 +197,9 @@ void UINavigationBar::rebuild() {
     titleLabel_->setTextAlignment(NSTextAlignment::Center);
     auto attributes = appearanceAttributes("UINavigationBar");
     auto font = titleFont_ ? titleFont_ : attributes && attributes->font ? attributes->font : nullptr;
-    auto color = titleColor_ ? titleColor_ : attributes && attributes->foregroundColor ? attributes->foregroundColor : nullptr;
+    auto color = titleColor_                                 ? titleColor_
+                 : attributes && attributes->foregroundColor ? attributes->foregroundColor
+                                                             : nullptr;
     titleLabel_->setFont(font ? font : UIFont::boldSystemFontOfSize(17));
     titleLabel_->setTextColor(color ? color : UIColor::blackColor());
     addSubview(titleLabel_);

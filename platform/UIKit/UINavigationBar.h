@@ -35,9 +35,15 @@ public:
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
     std::shared_ptr<UIColor> titleColor() const { return titleColor_; }
-    void setTitleColor(std::shared_ptr<UIColor> color) { titleColor_ = std::move(color); setNeedsLayout(); }
+    void setTitleColor(std::shared_ptr<UIColor> color) {
+        titleColor_ = std::move(color);
+        setNeedsLayout();
+    }
     std::shared_ptr<UIFont> titleFont() const { return titleFont_; }
-    void setTitleFont(std::shared_ptr<UIFont> font) { titleFont_ = std::move(font); setNeedsLayout(); }
+    void setTitleFont(std::shared_ptr<UIFont> font) {
+        titleFont_ = std::move(font);
+        setNeedsLayout();
+    }
     void setBackgroundImage(std::shared_ptr<UIImage> image) { backgroundImage_ = std::move(image); }
     std::shared_ptr<UIImage> backgroundImage() const { return backgroundImage_; }
 

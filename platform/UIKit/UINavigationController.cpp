@@ -33,7 +33,8 @@ std::shared_ptr<UIViewController> UINavigationController::visibleViewController(
 
 std::shared_ptr<UINavigationBar> UINavigationController::navigationBar() {
     if (!navigationBar_) {
-        navigationBar_ = std::make_shared<UINavigationBar>(CGRectMake(0, 0, containerBounds().size.width, UINavigationBarTotalHeight));
+        navigationBar_ = std::make_shared<UINavigationBar>(
+            CGRectMake(0, 0, containerBounds().size.width, UINavigationBarTotalHeight));
         navigationBar_->setBackAction(
             weakBind(this, [](UINavigationController& self) { self.popViewControllerAnimated(true); }));
         refreshBars();
@@ -92,7 +93,8 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::childrenF
     return {};
 }
 
-void UINavigationController::record(OperationKind kind, bool animated, const std::shared_ptr<UIViewController>& controller) {
+void UINavigationController::record(OperationKind kind, bool animated,
+                                    const std::shared_ptr<UIViewController>& controller) {
     operations_.push_back(Operation{kind, animated, controller});
 }
 
@@ -112,7 +114,8 @@ void UINavigationController::refreshBars() {
     if (auto tabs = tabBarController()) tabs->updateTabBar();
 }
 
-void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated) {
+void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                                                bool animated) {
     replaceStack(std::move(controllers), animated);
     record(OperationKind::SetViewControllers, animated, topViewController());
 }

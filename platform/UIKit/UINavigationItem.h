@@ -16,9 +16,15 @@ public:
     explicit UINavigationItem(std::string title) : title_(std::move(title)) {}
 
     const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; changed(); }
+    void setTitle(const std::string& title) {
+        title_ = title;
+        changed();
+    }
     std::shared_ptr<UIView> titleView() const { return titleView_; }
-    void setTitleView(std::shared_ptr<UIView> view) { titleView_ = std::move(view); changed(); }
+    void setTitleView(std::shared_ptr<UIView> view) {
+        titleView_ = std::move(view);
+        changed();
+    }
 
     std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
     void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item, bool animated = false);
@@ -32,9 +38,15 @@ public:
 
     // The item shown as the back button of the next controller on the stack.
     std::shared_ptr<UIBarButtonItem> backBarButtonItem() const { return back_; }
-    void setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { back_ = std::move(item); changed(); }
+    void setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+        back_ = std::move(item);
+        changed();
+    }
     bool hidesBackButton() const { return hidesBackButton_; }
-    void setHidesBackButton(bool hides, bool animated = false) { hidesBackButton_ = hides; changed(); }
+    void setHidesBackButton(bool hides, bool animated = false) {
+        hidesBackButton_ = hides;
+        changed();
+    }
 
     // Called after every change (the navigation bar showing the item refreshes).
     void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }

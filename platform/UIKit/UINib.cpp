@@ -28,8 +28,10 @@ UINib::UINib(std::string name, Builder builder) : name_(std::move(name)), builde
 UINib::Objects UINib::instantiateWithOwner(const std::shared_ptr<NSObject>& owner) const {
     Objects objects = builder_ ? builder_(owner) : Objects{};
     for (const auto& object : objects) {
-        if (auto view = std::dynamic_pointer_cast<UIView>(object)) awakeViewTree(view);
-        else if (auto controller = std::dynamic_pointer_cast<UIViewController>(object)) controller->awakeFromNib();
+        if (auto view = std::dynamic_pointer_cast<UIView>(object))
+            awakeViewTree(view);
+        else if (auto controller = std::dynamic_pointer_cast<UIViewController>(object))
+            controller->awakeFromNib();
     }
     // The owner's own view, when the builder set one, is part of the nib too.
     if (auto controller = std::dynamic_pointer_cast<UIViewController>(owner)) {

@@ -20,7 +20,8 @@ public:
     static bool hasNibNamed(const std::string& name);
 
     // nullptr when no builder is registered under the name. The bundle is accepted for symmetry only.
-    static std::shared_ptr<UINib> nibWithName(const std::string& name, const std::shared_ptr<NSBundle>& bundle = nullptr);
+    static std::shared_ptr<UINib> nibWithName(const std::string& name,
+                                              const std::shared_ptr<NSBundle>& bundle = nullptr);
 
     explicit UINib(std::string name, Builder builder);
     const std::string& name() const { return name_; }

@@ -16,6 +16,4 @@ void UIScreen::resetForTesting() {
 }
 
 // The whole screen less the 20-point status bar.
-CGRect UIScreen::applicationFrame() const {
-    return CGRectMake(0, 20, bounds_.size.width, bounds_.size.height - 20);
-}
+CGRect UIScreen::applicationFrame() const { return CGRectMake(0, 20, bounds_.size.width, bounds_.size.height - 20); }

@@ -84,10 +84,14 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 void UIScrollView::scrollRectToVisible(CGRect rect, bool animated) {
     CGPoint offset = contentOffset();
     CGSize size = bounds().size;
-    if (rect.origin.y < offset.y) offset.y = rect.origin.y;
-    else if (CGRectGetMaxY(rect) > offset.y + size.height) offset.y = CGRectGetMaxY(rect) - size.height;
-    if (rect.origin.x < offset.x) offset.x = rect.origin.x;
-    else if (CGRectGetMaxX(rect) > offset.x + size.width) offset.x = CGRectGetMaxX(rect) - size.width;
+    if (rect.origin.y < offset.y)
+        offset.y = rect.origin.y;
+    else if (CGRectGetMaxY(rect) > offset.y + size.height)
+        offset.y = CGRectGetMaxY(rect) - size.height;
+    if (rect.origin.x < offset.x)
+        offset.x = rect.origin.x;
+    else if (CGRectGetMaxX(rect) > offset.x + size.width)
+        offset.x = CGRectGetMaxX(rect) - size.width;
     setContentOffset(clampedContentOffset(offset), animated);
 }
 
@@ -249,8 +253,10 @@ void UIScrollView::decelerationStep() {
                 speed = 0;
                 return std::clamp(moved, low, high);
             }
-            if (std::fabs(speed) >= kRestingSpeed) resting = false;
-            else speed = 0;
+            if (std::fabs(speed) >= kRestingSpeed)
+                resting = false;
+            else
+                speed = 0;
             return moved;
         };
         next.x = step(offset.x, decelerationVelocity_.x, minimum.x, maximum.x);

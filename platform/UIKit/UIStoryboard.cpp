@@ -31,7 +31,8 @@ void UIStoryboard::setInitialScene(const std::string& storyboardName, const std:
 
 void UIStoryboard::removeAllForTesting() { storyboards().clear(); }
 
-std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name, const std::shared_ptr<NSBundle>&) {
+std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name,
+                                                               const std::shared_ptr<NSBundle>&) {
     auto it = storyboards().find(name);
     if (it == storyboards().end() || it->second.scenes.empty()) return nullptr;
     return std::make_shared<UIStoryboard>(name);

@@ -1,10 +1,10 @@
 #include "UITabBar.h"
 
+#include "UIAppearance.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
-#include "UIAppearance.h"
 #include "UITabBarButton.h"
 #include "UITabBarItem.h"
 
@@ -42,11 +42,12 @@ std::shared_ptr<UIColor> UITabBar::selectedColor() const {
 // The title attributes of an item in a state: the item's own, else those the app set on the appearance
 // of tab bar items (inside tab bars first), else none.
 UIBarItemTextAttributes UITabBar::titleAttributes(const UITabBarItem& item, bool selected) const {
-    auto attributes = item.titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
+    auto attributes =
+        item.titleTextAttributesForState(selected ? UITabBarItemState::Selected : UITabBarItemState::Normal);
     for (const char* container : {"UITabBar", ""}) {
         auto proxy = UIAppearance::existingAppearance("UITabBarItem", container);
-        auto shared = proxy ? proxy->titleTextAttributes(selected ? UIControlStateSelected : UIControlStateNormal)
-                            : std::nullopt;
+        auto shared =
+            proxy ? proxy->titleTextAttributes(selected ? UIControlStateSelected : UIControlStateNormal) : std::nullopt;
         if (!shared) continue;
         if (!attributes.foregroundColor) attributes.foregroundColor = shared->foregroundColor;
         if (!attributes.font) attributes.font = shared->font;
@@ -65,23 +66,27 @@ void UITabBar::rebuild() {
     for (size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         bool selected = i == selectedIndex_;
-        auto button = std::make_shared<UITabBarButton>(CGRectMake(width * static_cast<double>(i), 0, width, size.height));
+        auto button =
+            std::make_shared<UITabBarButton>(CGRectMake(width * static_cast<double>(i), 0, width, size.height));
         button->setTitle(item->title(), UIControlStateNormal);
         auto attributes = titleAttributes(*item, selected);
         button->setTitleColor(attributes.foregroundColor ? attributes.foregroundColor
                                                          : (selected ? selectedColor() : UIColor::grayColor()),
                               UIControlStateNormal);
         if (attributes.font) button->titleLabel()->setFont(attributes.font);
-        if (auto image = selected ? item->selectedImage() : item->image()) button->setImage(image, UIControlStateNormal);
+        if (auto image = selected ? item->selectedImage() : item->image())
+            button->setImage(image, UIControlStateNormal);
         button->setSelected(selected);
         button->setTag(static_cast<int64_t>(i));
-        button->addTarget([weakSelf, i](UIControl&) {
-            auto self = weakSelf.lock();
-            if (self && self->tapHandler_) {
-                auto handler = self->tapHandler_;
-                handler(i);
-            }
-        }, UIControlEventTouchUpInside);
+        button->addTarget(
+            [weakSelf, i](UIControl&) {
+                auto self = weakSelf.lock();
+                if (self && self->tapHandler_) {
+                    auto handler = self->tapHandler_;
+                    handler(i);
+                }
+            },
+            UIControlEventTouchUpInside);
         addSubview(button);
     }
 }

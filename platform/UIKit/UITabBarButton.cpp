@@ -25,7 +25,8 @@ CGRect UITabBarButton::imageRectForContentRect(CGRect contentRect) const {
     CGSize size = imageSize();
     if (size.width <= 0 || size.height <= 0) return CGRectZero;
     CGRect title = titleRectForContentRect(contentRect);
-    double bottom = title.size.height > 0 ? title.origin.y - kImageTitleGap : CGRectGetMaxY(contentRect) - kBottomMargin;
+    double bottom =
+        title.size.height > 0 ? title.origin.y - kImageTitleGap : CGRectGetMaxY(contentRect) - kBottomMargin;
     double top = contentRect.origin.y + kTopMargin;
     double room = std::max(0.0, bottom - top);
     double scale = std::min({1.0, room / size.height, contentRect.size.width / size.width});

@@ -74,7 +74,8 @@ void UITabBarController::setSelectedIndex(size_t index) {
         next->beginAppearanceTransition(true, false);
     }
     if (previous)
-        if (auto oldView = previous->viewIfLoaded(); oldView && oldView->superview() == viewIfLoaded()) oldView->removeFromSuperview();
+        if (auto oldView = previous->viewIfLoaded(); oldView && oldView->superview() == viewIfLoaded())
+            oldView->removeFromSuperview();
     selectedIndex_ = index;
     if (isViewLoaded()) showSelected();
     if (appearing) {
@@ -106,8 +107,10 @@ void UITabBarController::showSelected() {
     childView->setFrame(containerBounds());
     childView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     if (childView->superviewPointer() != view.get()) {
-        if (tabBar_ && tabBar_->superviewPointer() == view.get()) view->insertSubviewBelowSubview(childView, tabBar_);
-        else view->addSubview(childView);
+        if (tabBar_ && tabBar_->superviewPointer() == view.get())
+            view->insertSubviewBelowSubview(childView, tabBar_);
+        else
+            view->addSubview(childView);
     }
 }
 
@@ -137,9 +140,11 @@ void UITabBarController::updateTabBar() {
 void UITabBarController::layoutContainedViews() {
     if (!isViewLoaded()) return;
     CGRect bounds = containerBounds();
-    if (tabBar_) tabBar_->setFrame(CGRectMake(0, bounds.size.height - UITabBarHeight, bounds.size.width, UITabBarHeight));
+    if (tabBar_)
+        tabBar_->setFrame(CGRectMake(0, bounds.size.height - UITabBarHeight, bounds.size.width, UITabBarHeight));
     if (auto selected = selectedViewController())
-        if (auto childView = selected->viewIfLoaded(); childView && childView->frame() != bounds) childView->setFrame(bounds);
+        if (auto childView = selected->viewIfLoaded(); childView && childView->frame() != bounds)
+            childView->setFrame(bounds);
 }
 
 std::vector<std::shared_ptr<UIViewController>> UITabBarController::childrenForAppearanceForwarding() const {

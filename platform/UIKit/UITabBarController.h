@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "UIViewController.h"
@@ -13,7 +13,8 @@ class UITabBarControllerDelegate {
 public:
     virtual ~UITabBarControllerDelegate() = default;
     // nullopt: not implemented (selection allowed).
-    virtual std::optional<bool> shouldSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) {
+    virtual std::optional<bool> shouldSelectViewController(UITabBarController&,
+                                                           const std::shared_ptr<UIViewController>&) {
         return std::nullopt;
     }
     virtual void didSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) {}

@@ -37,9 +37,7 @@ double UITableView::SectionMetrics::height() const {
 }
 
 UITableView::UITableView(CGRect frame, UITableViewStyle style)
-    : UIScrollView(frame),
-      style_(style),
-      sectionHeaderHeight_(style == UITableViewStyle::Plain ? 22 : 18),
+    : UIScrollView(frame), style_(style), sectionHeaderHeight_(style == UITableViewStyle::Plain ? 22 : 18),
       sectionFooterHeight_(style == UITableViewStyle::Plain ? 22 : 18) {
     setBackgroundColor(style == UITableViewStyle::Plain ? UIColor::whiteColor() : UIColor::colorWithWhite(0.94, 1));
     setAlwaysBounceVertical(true);
@@ -243,7 +241,8 @@ void UITableView::tile() {
             const auto& section = sections_[s];
             if (section.rowTops.empty()) continue;
             auto first = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), top);
-            size_t row = first == section.rowTops.begin() ? 0 : static_cast<size_t>(first - section.rowTops.begin()) - 1;
+            size_t row =
+                first == section.rowTops.begin() ? 0 : static_cast<size_t>(first - section.rowTops.begin()) - 1;
             for (; row < section.rowTops.size() && section.rowTops[row] < bottom; ++row) {
                 if (intersects(section.rowTops[row], section.rowHeights[row], top, bottom))
                     wanted.push_back(NSIndexPath::indexPathForRow(static_cast<int64_t>(row), static_cast<int64_t>(s)));
@@ -320,7 +319,9 @@ void UITableView::updateSectionViews(double top, double bottom) {
                 continue;
             }
             std::shared_ptr<UIView> view;
-            if (delegate) view = header ? delegate->viewForHeaderInSection(*this, section) : delegate->viewForFooterInSection(*this, section);
+            if (delegate)
+                view = header ? delegate->viewForHeaderInSection(*this, section)
+                              : delegate->viewForFooterInSection(*this, section);
             if (!view && dataSource) {
                 auto title = header ? dataSource->titleForHeaderInSection(*this, section)
                                     : dataSource->titleForFooterInSection(*this, section);
@@ -362,10 +363,12 @@ void UITableView::reloadSections(const std::vector<int64_t>& sections, UITableVi
     tile();
 }
 
-void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
+void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation animation) {
     rowReloads_.push_back(RowChange{indexPaths, animation});
     if (needsReload_) return;
-    for (const auto& indexPath : indexPaths) CARIVO_CHECK(isValid(indexPath), "reloading a row the table does not have");
+    for (const auto& indexPath : indexPaths)
+        CARIVO_CHECK(isValid(indexPath), "reloading a row the table does not have");
     auto keepAlive = weak_from_this().lock();
     for (const auto& indexPath : indexPaths) {
         auto it = visibleCells_.find(indexPath);
@@ -388,26 +391,31 @@ void UITableView::shiftSelection(const std::vector<NSIndexPath>& indexPaths, boo
         int64_t row = selected.row;
         for (const auto& change : changed) {
             if (change.section != selected.section) continue;
-            if (inserted && change.row <= row) ++row;
-            else if (!inserted && change.row < selected.row) --row;
+            if (inserted && change.row <= row)
+                ++row;
+            else if (!inserted && change.row < selected.row)
+                --row;
         }
         shifted.insert(NSIndexPath::indexPathForRow(row, selected.section));
     }
     selected_ = std::move(shifted);
 }
 
-void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
+void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation animation) {
     rowInsertions_.push_back(RowChange{indexPaths, animation});
     shiftSelection(indexPaths, true);
     pendingInsertions_.insert(pendingInsertions_.end(), indexPaths.begin(), indexPaths.end());
     if (updateDepth_ == 0) applyRowChanges();
 }
 
-void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation) {
+void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation animation) {
     rowDeletions_.push_back(RowChange{indexPaths, animation});
     // Deleted rows are counted before the update, inserted ones after it.
     if (!needsReload_)
-        for (const auto& indexPath : indexPaths) CARIVO_CHECK(isValid(indexPath), "deleting a row the table does not have");
+        for (const auto& indexPath : indexPaths)
+            CARIVO_CHECK(isValid(indexPath), "deleting a row the table does not have");
     shiftSelection(indexPaths, false);
     if (updateDepth_ == 0) applyRowChanges();
 }
@@ -433,7 +441,8 @@ void UITableView::applyRowChanges() {
     if (needsReload_) return;
     removeAllVisible();
     computeMetrics();
-    for (const auto& indexPath : inserted) CARIVO_CHECK(isValid(indexPath), "inserting a row the data source does not have");
+    for (const auto& indexPath : inserted)
+        CARIVO_CHECK(isValid(indexPath), "inserting a row the data source does not have");
     tile();
 }
 
@@ -465,7 +474,8 @@ CGRect UITableView::rectForHeaderInSection(int64_t section) const {
 CGRect UITableView::rectForFooterInSection(int64_t section) const {
     if (section < 0 || section >= numberOfSections()) return CGRectZero;
     const auto& metrics = sections_[section];
-    return CGRectMake(0, metrics.top + metrics.height() - metrics.footerHeight, bounds().size.width, metrics.footerHeight);
+    return CGRectMake(0, metrics.top + metrics.height() - metrics.footerHeight, bounds().size.width,
+                      metrics.footerHeight);
 }
 
 CGRect UITableView::rectForSection(int64_t section) const {
@@ -518,7 +528,8 @@ std::shared_ptr<UIView> UITableView::footerViewForSection(int64_t section) const
     return it == footerViews_.end() ? nullptr : it->second;
 }
 
-void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated) {
+void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
+                                         bool animated) {
     if (needsReload_) reloadData();
     if (!isValid(indexPath)) return;
     CGRect rect = rectForRowAtIndexPath(indexPath);
@@ -529,8 +540,10 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
         case UITableViewScrollPosition::Middle: offset.y = CGRectGetMidY(rect) - height / 2; break;
         case UITableViewScrollPosition::Bottom: offset.y = CGRectGetMaxY(rect) - height; break;
         case UITableViewScrollPosition::None:
-            if (rect.origin.y < offset.y) offset.y = rect.origin.y;
-            else if (CGRectGetMaxY(rect) > offset.y + height) offset.y = CGRectGetMaxY(rect) - height;
+            if (rect.origin.y < offset.y)
+                offset.y = rect.origin.y;
+            else if (CGRectGetMaxY(rect) > offset.y + height)
+                offset.y = CGRectGetMaxY(rect) - height;
             break;
     }
     setContentOffset(clampedContentOffset(offset), animated);
@@ -548,8 +561,10 @@ bool UITableView::multipleSelectionActive() const {
 }
 
 void UITableView::applySelection(const NSIndexPath& indexPath, bool selected) {
-    if (selected) selected_.insert(indexPath);
-    else selected_.erase(indexPath);
+    if (selected)
+        selected_.insert(indexPath);
+    else
+        selected_.erase(indexPath);
     if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(selected);
 }
 
@@ -594,7 +609,8 @@ void UITableView::setEditing(bool editing, bool animated) {
 void UITableView::tapRowAtIndexPath(const NSIndexPath& indexPath) {
     if (needsReload_) reloadData();
     if (!isValid(indexPath)) return;
-    if (editing_ ? !(allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_) : !allowsSelection_) return;
+    if (editing_ ? !(allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_) : !allowsSelection_)
+        return;
     auto keepAlive = weak_from_this().lock();
     auto delegate = this->delegate();
     bool multiple = multipleSelectionActive();

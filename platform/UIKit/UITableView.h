@@ -85,15 +85,24 @@ public:
 
     // --- Metrics ----------------------------------------------------------------------------------
     double rowHeight() const { return rowHeight_; }
-    void setRowHeight(double height) { rowHeight_ = height; setNeedsReload(); }
+    void setRowHeight(double height) {
+        rowHeight_ = height;
+        setNeedsReload();
+    }
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double height) { estimatedRowHeight_ = height; }
     // Used when the delegate gives no height: plain tables show a header or footer only when the
     // section has a title or view.
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
-    void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; setNeedsReload(); }
+    void setSectionHeaderHeight(double height) {
+        sectionHeaderHeight_ = height;
+        setNeedsReload();
+    }
     double sectionFooterHeight() const { return sectionFooterHeight_; }
-    void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; setNeedsReload(); }
+    void setSectionFooterHeight(double height) {
+        sectionFooterHeight_ = height;
+        setNeedsReload();
+    }
 
     UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(UITableViewCellSeparatorStyle style) { separatorStyle_ = style; }
@@ -118,7 +127,8 @@ public:
     // A queued cell (prepared for reuse), else a new one of the registered class or nib, else nullptr.
     std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
     // Same, for a registered identifier (nullptr when none is registered).
-    std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier, const NSIndexPath&);
+    std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier,
+                                                                       const NSIndexPath&);
     // Cells made by registered classes and nibs so far.
     size_t createdCellCount() const { return createdCells_; }
 
@@ -167,7 +177,8 @@ public:
     bool allowsMultipleSelectionDuringEditing() const { return allowsMultipleSelectionDuringEditing_; }
     void setAllowsMultipleSelectionDuringEditing(bool allows);
     // From code: no delegate calls.
-    void selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, UITableViewScrollPosition position);
+    void selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated,
+                              UITableViewScrollPosition position);
     void deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated);
     std::optional<NSIndexPath> indexPathForSelectedRow() const;
     std::vector<NSIndexPath> indexPathsForSelectedRows() const;

@@ -42,7 +42,8 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
         detailTextLabel_ = UILabel::create();
         bool small = style_ == UITableViewCellStyle::Subtitle;
         detailTextLabel_->setFont(UIFont::systemFontOfSize(small ? 12 : 17));
-        detailTextLabel_->setTextColor(style_ == UITableViewCellStyle::Value1 ? UIColor::grayColor() : UIColor::blackColor());
+        detailTextLabel_->setTextColor(style_ == UITableViewCellStyle::Value1 ? UIColor::grayColor()
+                                                                              : UIColor::blackColor());
         if (style_ == UITableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(NSTextAlignment::Right);
         contentView_->addSubview(detailTextLabel_);
         setNeedsLayout();
@@ -83,7 +84,8 @@ void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
 void UITableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
     if (textLabel_) textLabel_->setHighlighted(selected && selectionStyle_ != UITableViewCellSelectionStyle::None);
-    if (detailTextLabel_) detailTextLabel_->setHighlighted(selected && selectionStyle_ != UITableViewCellSelectionStyle::None);
+    if (detailTextLabel_)
+        detailTextLabel_->setHighlighted(selected && selectionStyle_ != UITableViewCellSelectionStyle::None);
 }
 
 void UITableViewCell::setHighlighted(bool highlighted, bool) { highlighted_ = highlighted; }
@@ -126,7 +128,8 @@ void UITableViewCell::layoutSubviews() {
     if (backgroundView_) backgroundView_->setFrame(b);
     indentationWidth_ = editing_ && showsSelectionControl_ ? kEditingControlWidth : 0;
     double trailing = editing_ ? 0 : accessoryWidth();
-    CGRect content = CGRectMake(indentationWidth_, 0, std::max(0.0, b.size.width - indentationWidth_ - trailing), b.size.height);
+    CGRect content =
+        CGRectMake(indentationWidth_, 0, std::max(0.0, b.size.width - indentationWidth_ - trailing), b.size.height);
     if (contentView_->frame() != content) contentView_->setFrame(content);
     if (accessoryView_) {
         CGSize size = accessoryView_->frame().size;
@@ -163,7 +166,8 @@ void UITableViewCell::layoutLabels(CGRect content) {
             double titleWidth = textLabel_ ? std::min(width, textLabel_->sizeThatFits(CGSize{0, 0}).width) : 0;
             if (textLabel_) textLabel_->setFrame(CGRectMake(x, 0, titleWidth, content.size.height));
             double detailX = x + titleWidth + 8;
-            if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(detailX, 0, std::max(0.0, right - detailX), content.size.height));
+            if (detailTextLabel_)
+                detailTextLabel_->setFrame(CGRectMake(detailX, 0, std::max(0.0, right - detailX), content.size.height));
             break;
         }
         case UITableViewCellStyle::Value2: {
@@ -172,7 +176,8 @@ void UITableViewCell::layoutLabels(CGRect content) {
                 textLabel_->setFrame(CGRectMake(x, 0, kValue2TitleWidth, content.size.height));
             }
             double detailX = x + kValue2TitleWidth + 6;
-            if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(detailX, 0, std::max(0.0, right - detailX), content.size.height));
+            if (detailTextLabel_)
+                detailTextLabel_->setFrame(CGRectMake(detailX, 0, std::max(0.0, right - detailX), content.size.height));
             break;
         }
     }

@@ -16,7 +16,8 @@ enum class UITableViewCellEditingStyle { None, Delete, Insert };
 // created on first access (the default style has no detail label) and laid out per style.
 class UITableViewCell : public UIView {
 public:
-    explicit UITableViewCell(UITableViewCellStyle style = UITableViewCellStyle::Default, std::string reuseIdentifier = "");
+    explicit UITableViewCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
+                             std::string reuseIdentifier = "");
 
     UITableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
@@ -41,9 +42,15 @@ public:
     void setAccessoryView(std::shared_ptr<UIView> view);
 
     UIEdgeInsets separatorInset() const { return separatorInset_; }
-    void setSeparatorInset(UIEdgeInsets insets) { separatorInset_ = insets; setNeedsLayout(); }
+    void setSeparatorInset(UIEdgeInsets insets) {
+        separatorInset_ = insets;
+        setNeedsLayout();
+    }
     UIEdgeInsets layoutMargins() const { return layoutMargins_; }
-    void setLayoutMargins(UIEdgeInsets margins) { layoutMargins_ = margins; setNeedsLayout(); }
+    void setLayoutMargins(UIEdgeInsets margins) {
+        layoutMargins_ = margins;
+        setNeedsLayout();
+    }
     bool preservesSuperviewLayoutMargins() const { return preservesSuperviewLayoutMargins_; }
     void setPreservesSuperviewLayoutMargins(bool value) { preservesSuperviewLayoutMargins_ = value; }
     // Indentation of the content from the cell's leading edge (the editing control, when editing).
@@ -57,7 +64,10 @@ public:
     virtual void setEditing(bool editing, bool animated = false);
     // Whether the editing control shows a selection mark (tables editing with multiple selection).
     bool showsSelectionControl() const { return showsSelectionControl_; }
-    void setShowsSelectionControl(bool shows) { showsSelectionControl_ = shows; setNeedsLayout(); }
+    void setShowsSelectionControl(bool shows) {
+        showsSelectionControl_ = shows;
+        setNeedsLayout();
+    }
 
     // Called when the table takes the cell from its reuse queue. Resets selection, highlight and
     // editing state; subclasses call the base first.

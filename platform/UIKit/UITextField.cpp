@@ -114,9 +114,7 @@ bool UITextField::replaceFromUser(NSRange range, const std::string& replacement)
     return true;
 }
 
-bool UITextField::insertTextFromUser(const std::string& text) {
-    return replaceFromUser({utf16Length(text_), 0}, text);
-}
+bool UITextField::insertTextFromUser(const std::string& text) { return replaceFromUser({utf16Length(text_), 0}, text); }
 
 bool UITextField::deleteBackwardFromUser() {
     if (text_.empty()) return false;
@@ -158,7 +156,8 @@ std::shared_ptr<UIView> UITextField::clearButton() const { return clearButtonVis
 
 CGRect UITextField::clearButtonRectForBounds(CGRect bounds) const {
     double right = CGRectGetMaxX(bounds) - kClearButtonMargin;
-    if (rightView_ && sideViewVisible(rightViewMode_)) right = rightViewRectForBounds(bounds).origin.x - kClearButtonMargin;
+    if (rightView_ && sideViewVisible(rightViewMode_))
+        right = rightViewRectForBounds(bounds).origin.x - kClearButtonMargin;
     return CGRectMake(right - kClearButtonSize, bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2,
                       kClearButtonSize, kClearButtonSize);
 }
@@ -194,14 +193,10 @@ void UITextField::placeClearButton() {
 
 bool UITextField::sideViewVisible(UITextFieldViewMode mode) const {
     switch (mode) {
-        case UITextFieldViewMode::Never:
-            return false;
-        case UITextFieldViewMode::Always:
-            return true;
-        case UITextFieldViewMode::WhileEditing:
-            return isEditing();
-        case UITextFieldViewMode::UnlessEditing:
-            return !isEditing();
+        case UITextFieldViewMode::Never: return false;
+        case UITextFieldViewMode::Always: return true;
+        case UITextFieldViewMode::WhileEditing: return isEditing();
+        case UITextFieldViewMode::UnlessEditing: return !isEditing();
     }
     return false;
 }
@@ -223,11 +218,13 @@ CGRect UITextField::rightViewRectForBounds(CGRect bounds) const {
 CGRect UITextField::textRectForBounds(CGRect bounds) const {
     double left = borderStyle_ == UITextBorderStyle::None ? 0 : kSideInset;
     double right = left;
-    if (leftView_ && sideViewVisible(leftViewMode_)) left = std::max(left, CGRectGetMaxX(leftViewRectForBounds(bounds)) - bounds.origin.x);
+    if (leftView_ && sideViewVisible(leftViewMode_))
+        left = std::max(left, CGRectGetMaxX(leftViewRectForBounds(bounds)) - bounds.origin.x);
     if (rightView_ && sideViewVisible(rightViewMode_)) {
         right = std::max(right, CGRectGetMaxX(bounds) - rightViewRectForBounds(bounds).origin.x);
     }
-    if (clearButtonVisible()) right = std::max(right, CGRectGetMaxX(bounds) - clearButtonRectForBounds(bounds).origin.x);
+    if (clearButtonVisible())
+        right = std::max(right, CGRectGetMaxX(bounds) - clearButtonRectForBounds(bounds).origin.x);
     return CGRectMake(bounds.origin.x + left, bounds.origin.y, std::max(0.0, bounds.size.width - left - right),
                       bounds.size.height);
 }

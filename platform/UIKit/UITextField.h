@@ -14,8 +14,19 @@ class UIButton;
 class UITextField;
 class NSAttributedString;
 
-enum class UIKeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
-                            EmailAddress, DecimalPad, Twitter, WebSearch };
+enum class UIKeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    NamePhonePad,
+    EmailAddress,
+    DecimalPad,
+    Twitter,
+    WebSearch
+};
 enum class UIReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class UITextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class UITextBorderStyle { None, Line, Bezel, RoundedRect };
@@ -31,7 +42,7 @@ public:
     virtual void textFieldDidEndEditing(UITextField&) {}
     // Range in UTF-16 units of the current text.
     virtual std::optional<bool> textField_shouldChangeCharactersInRange_replacementString(UITextField&, NSRange,
-                                                                                        const std::string&) {
+                                                                                          const std::string&) {
         return std::nullopt;
     }
     virtual std::optional<bool> textFieldShouldClear(UITextField&) { return std::nullopt; }

@@ -13,9 +13,7 @@ constexpr double kEdgeMargin = 12;
 constexpr double kItemGap = 8;
 }  // namespace
 
-UIToolbar::UIToolbar(CGRect frame) : UIView(frame) {
-    setBackgroundColor(UIColor::create(0.97, 0.97, 0.97));
-}
+UIToolbar::UIToolbar(CGRect frame) : UIView(frame) { setBackgroundColor(UIColor::create(0.97, 0.97, 0.97)); }
 
 std::shared_ptr<UIToolbar> UIToolbar::create(CGRect frame) { return std::make_shared<UIToolbar>(frame); }
 

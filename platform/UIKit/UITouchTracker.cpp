@@ -40,18 +40,10 @@ std::shared_ptr<UIWindow> UITouchTracker::windowForTouchAtPoint(CGPoint pointInS
 
 void UITouchTracker::touch(UITouchPhase phase, CGPoint pointInScreen) {
     switch (phase) {
-        case UITouchPhase::Began:
-            began(pointInScreen);
-            break;
-        case UITouchPhase::Moved:
-            moved(pointInScreen);
-            break;
-        case UITouchPhase::Ended:
-            ended(pointInScreen);
-            break;
-        case UITouchPhase::Cancelled:
-            cancelled();
-            break;
+        case UITouchPhase::Began: began(pointInScreen); break;
+        case UITouchPhase::Moved: moved(pointInScreen); break;
+        case UITouchPhase::Ended: ended(pointInScreen); break;
+        case UITouchPhase::Cancelled: cancelled(); break;
     }
 }
 
@@ -162,7 +154,8 @@ void UITouchTracker::ended(CGPoint point) {
     } else if (draggedControl) {
         draggedControl->endDragFromUser(lift);
     } else if (control && window) {
-        control->endTrackingFromUser(control->convertPointFromView(window->convertPointFromSuperview(point), window.get()));
+        control->endTrackingFromUser(
+            control->convertPointFromView(window->convertPointFromSuperview(point), window.get()));
     } else if (tap && window) {
         window->sendTapAtPoint(window->convertPointFromSuperview(point));
     }

@@ -152,10 +152,10 @@ void UIView::autoresizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize) {
     auto [x, width] = resizeAxis(f.origin.x, f.size.width, oldSize.width - CGRectGetMaxX(f),
                                  newSize.width - oldSize.width, mask & UIViewAutoresizingFlexibleLeftMargin,
                                  mask & UIViewAutoresizingFlexibleWidth, mask & UIViewAutoresizingFlexibleRightMargin);
-    auto [y, height] = resizeAxis(f.origin.y, f.size.height, oldSize.height - CGRectGetMaxY(f),
-                                  newSize.height - oldSize.height, mask & UIViewAutoresizingFlexibleTopMargin,
-                                  mask & UIViewAutoresizingFlexibleHeight,
-                                  mask & UIViewAutoresizingFlexibleBottomMargin);
+    auto [y, height] =
+        resizeAxis(f.origin.y, f.size.height, oldSize.height - CGRectGetMaxY(f), newSize.height - oldSize.height,
+                   mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
+                   mask & UIViewAutoresizingFlexibleBottomMargin);
     setFrame(CGRectMake(x, y, width, height));
 }
 
@@ -510,7 +510,9 @@ void UIView::animateWithDuration(double duration, double delay, unsigned, std::f
     UIViewAnimation::run(duration, delay, animations, std::move(completion));
 }
 
-void UIView::performWithoutAnimation(const std::function<void()>& actions) { UIViewAnimation::withoutAnimation(actions); }
+void UIView::performWithoutAnimation(const std::function<void()>& actions) {
+    UIViewAnimation::withoutAnimation(actions);
+}
 
 std::string UIView::description() const {
     std::ostringstream out;

@@ -130,7 +130,9 @@ public:
     // Responder chain: the superview (view controllers chain in through nextResponderOverride).
     std::shared_ptr<UIResponder> nextResponder() const override;
     // A view controller's root view answers its controller as next responder; set by the controller.
-    void setNextResponderOverride(std::weak_ptr<UIResponder> responder) { nextResponderOverride_ = std::move(responder); }
+    void setNextResponderOverride(std::weak_ptr<UIResponder> responder) {
+        nextResponderOverride_ = std::move(responder);
+    }
     // Outside a window the request waits, as on the phone: the view takes the focus as soon as it
     // enters a window (unless it resigned, or another view asked after it); answers true then.
     bool becomeFirstResponder() override;

@@ -40,9 +40,8 @@ void UIViewAnimation::run(double duration, double delay, const std::function<voi
     contextStack().pop_back();
     if (!completion) return;
     double total = (duration > 0 ? duration : 0) + (delay > 0 ? delay : 0);
-    NSRunLoop::main().schedule(total, [views = std::move(views), completion = std::move(completion)] {
-        completion(allStillInPlace(views));
-    });
+    NSRunLoop::main().schedule(
+        total, [views = std::move(views), completion = std::move(completion)] { completion(allStillInPlace(views)); });
 }
 
 void UIViewAnimation::withoutAnimation(const std::function<void()>& actions) {

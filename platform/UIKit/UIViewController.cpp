@@ -9,10 +9,10 @@
 #include "UINib.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
-#include "UIWebView.h"
 #include "UITabBarController.h"
 #include "UITabBarItem.h"
 #include "UIView.h"
+#include "UIWebView.h"
 #include "UIWindow.h"
 
 namespace {
@@ -213,8 +213,10 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     auto host = rootAncestor();
     if (!host->presented_) {
         // Nothing presented here: dismiss the presentation this controller belongs to.
-        if (auto presenter = host->presenting_.lock()) presenter->dismissViewControllerAnimated(animated, std::move(completion));
-        else if (completion) completion();
+        if (auto presenter = host->presenting_.lock())
+            presenter->dismissViewControllerAnimated(animated, std::move(completion));
+        else if (completion)
+            completion();
         return;
     }
     auto presented = host->presented_;
@@ -278,7 +280,8 @@ void UIViewController::adjustScrollViewInsets() {
     if (!view_ || view_->subviews().empty()) return;
     // The content scroll view: the first subview, or the scroll view of a web view there.
     auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view_->subviews().front());
-    if (auto webView = std::dynamic_pointer_cast<UIWebView>(view_->subviews().front())) scrollView = webView->scrollView();
+    if (auto webView = std::dynamic_pointer_cast<UIWebView>(view_->subviews().front()))
+        scrollView = webView->scrollView();
     if (!scrollView) return;
     UIEdgeInsets wanted{};
     // Only a controller placed under bars by a container gets insets; a bare screen, and a child

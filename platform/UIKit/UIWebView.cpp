@@ -1,11 +1,10 @@
 #include "UIWebView.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,8 +15,8 @@
 #include "Foundation/NSURLResponse.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
-#include "UIImageView.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UIScrollView.h"
 #include "WebPageView.h"
 
@@ -69,10 +68,10 @@ bool isHiddenElement(const xmlNode* node) {
 // Elements that begin and end a line of their own.
 bool isBlockElement(const xmlNode* node) {
     return node->type == XML_ELEMENT_NODE &&
-           nameIsOneOf(node, {"address", "article", "aside", "blockquote", "br", "dd", "div", "dl", "dt",
-                              "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5",
-                              "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre", "section", "table",
-                              "tr", "ul"});
+           nameIsOneOf(node, {"address", "article",  "aside",      "blockquote", "br",      "dd",    "div", "dl",
+                              "dt",      "fieldset", "figcaption", "figure",     "footer",  "form",  "h1",  "h2",
+                              "h3",      "h4",       "h5",         "h6",         "header",  "hr",    "li",  "main",
+                              "nav",     "ol",       "p",          "pre",        "section", "table", "tr",  "ul"});
 }
 
 // Collects the page's text line by line, block elements breaking lines.
@@ -229,7 +228,8 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
     scrollView_->addSubview(pageView_);
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));
-    bottomShadow_ = std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
+    bottomShadow_ =
+        std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
     scrollView_->addSubview(topShadow_);
     scrollView_->addSubview(bottomShadow_);
     addSubview(scrollView_);
@@ -296,8 +296,10 @@ void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebVie
             dispatch_async(dispatch_get_main_queue(), [weakSelf, load, body = std::move(body), mimeType, encoding,
                                                        error = std::move(error)]() mutable {
                 if (auto self = weakSelf.lock()) {
-                    if (error) self->deliverFailure(load, *error);
-                    else self->deliverAnswer(load, std::move(body).value_or(""), mimeType, encoding);
+                    if (error)
+                        self->deliverFailure(load, *error);
+                    else
+                        self->deliverAnswer(load, std::move(body).value_or(""), mimeType, encoding);
                 }
             });
         });

@@ -25,7 +25,9 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
 
 void UIWindow::setHidden(bool hidden) {
     UIView::setHidden(hidden);
-    if (!hidden) UIApplication::sharedApplication()->registerWindow(std::dynamic_pointer_cast<UIWindow>(weak_from_this().lock()));
+    if (!hidden)
+        UIApplication::sharedApplication()->registerWindow(
+            std::dynamic_pointer_cast<UIWindow>(weak_from_this().lock()));
 }
 
 void UIWindow::makeKeyAndVisible() {
@@ -33,7 +35,9 @@ void UIWindow::makeKeyAndVisible() {
     makeKeyWindow();
 }
 
-void UIWindow::makeKeyWindow() { UIApplication::sharedApplication()->setKeyWindow(std::dynamic_pointer_cast<UIWindow>(weak_from_this().lock())); }
+void UIWindow::makeKeyWindow() {
+    UIApplication::sharedApplication()->setKeyWindow(std::dynamic_pointer_cast<UIWindow>(weak_from_this().lock()));
+}
 
 bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication()->keyWindow().get() == this; }
 

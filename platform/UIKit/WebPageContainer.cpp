@@ -1,10 +1,9 @@
 #include "WebPageContainer.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <pango/pangocairo.h>
 
 #include "Foundation/NSURL.h"
 #include "UIFont.h"
@@ -177,8 +176,7 @@ void WebPageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::
     applyClips(cr);
     setWebColor(cr, marker.color);
     switch (marker.marker_type) {
-        case litehtml::list_style_type_none:
-            break;
+        case litehtml::list_style_type_none: break;
         case litehtml::list_style_type_circle:
             cairo_new_path(cr);
             cairo_arc(cr, box.x + box.width / 2.0, box.y + box.height / 2.0, box.width / 2.0 - 0.5, 0, 2 * M_PI);
@@ -212,16 +210,16 @@ void WebPageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::
 }
 
 void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
-    std::string address = resolveAddress(src != nullptr ? src : "",
-                                         baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
+    std::string address =
+        resolveAddress(src != nullptr ? src : "", baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
     if (address.empty() || !asked_.insert(address).second) return;
     requested_.push_back(address);
     if (requestImage_) requestImage_(address);
 }
 
 std::shared_ptr<UIImage> WebPageContainer::imageFor(const char* src, const char* baseurl) const {
-    std::string address = resolveAddress(src != nullptr ? src : "",
-                                         baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
+    std::string address =
+        resolveAddress(src != nullptr ? src : "", baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
     auto found = images_.find(address);
     return found != images_.end() ? found->second : nullptr;
 }
@@ -336,7 +334,9 @@ void WebPageContainer::transform_text(litehtml::tstring& text, litehtml::text_tr
     }
 }
 
-void WebPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) { text.clear(); }
+void WebPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) {
+    text.clear();
+}
 
 void WebPageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
     clips_.push_back(pos);

@@ -1,7 +1,6 @@
 #pragma once
-#include <litehtml/litehtml.h>
-
 #include <functional>
+#include <litehtml/litehtml.h>
 #include <map>
 #include <memory>
 #include <set>

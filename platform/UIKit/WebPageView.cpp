@@ -71,9 +71,8 @@ int wholePoints(double value) { return static_cast<int>(std::clamp(std::floor(va
 }  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame), container_(std::make_unique<WebPageContainer>()) {
-    addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer& recognizer) {
-        handleTap(recognizer.locationInView(this));
-    }));
+    addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+        [this](UIGestureRecognizer& recognizer) { handleTap(recognizer.locationInView(this)); }));
 }
 
 WebPageView::~WebPageView() {
@@ -105,9 +104,7 @@ void WebPageView::layoutToWidth(double width) {
     setFrame(CGRectMake(frame.origin.x, frame.origin.y, width, pageHeight_));
 }
 
-void WebPageView::setViewportHeight(double height) {
-    container_->setViewportSize(CGSizeMake(layoutWidth_, height));
-}
+void WebPageView::setViewportHeight(double height) { container_->setViewportSize(CGSizeMake(layoutWidth_, height)); }
 
 void WebPageView::setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image) {
     container_->setImage(absoluteAddress, std::move(image));
@@ -126,8 +123,8 @@ std::optional<CGRect> WebPageView::frameOfElement(const std::string& selector) c
     element->get_inline_boxes(boxes);
     litehtml::position parent = element->parent()->get_placement();
     if (boxes.empty()) return CGRectMake(placement.x, placement.y, 0, 0);
-    CGRect frame = CGRectMake(parent.x + boxes.front().x, parent.y + boxes.front().y, boxes.front().width,
-                              boxes.front().height);
+    CGRect frame =
+        CGRectMake(parent.x + boxes.front().x, parent.y + boxes.front().y, boxes.front().width, boxes.front().height);
     for (const auto& box : boxes) {
         frame = CGRectUnion(frame, CGRectMake(parent.x + box.x, parent.y + box.y, box.width, box.height));
     }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "AppDelegate.h"
 #include "Common/AppConst.h"
@@ -9,8 +8,8 @@
 #include "Common/ProjectCategoryManager.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
-#include "Common/XPMessageManager.h"
 #include "Common/UserManager.h"
+#include "Common/XPMessageManager.h"
 #include "Common/XPMessageWindow.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSNotificationCenter.h"

@@ -42,7 +42,8 @@ void ScreenTestCase::TearDown() {
     AppTestCase::TearDown();
 }
 
-std::shared_ptr<UINavigationController> ScreenTestCase::makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) {
+std::shared_ptr<UINavigationController> ScreenTestCase::makeNavigation(
+    const std::shared_ptr<UIViewController>& rootScreen) {
     return UINavigationController::initWithRootViewController(rootScreen);
 }
 

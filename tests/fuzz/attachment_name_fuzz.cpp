@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto name = NetworkTools::safeDocumentName(std::string(reinterpret_cast<const char*>(data), size));
     if (!name) return 0;
-    if (name->empty() || *name == "." || *name == ".." || name->find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    if (name->empty() || *name == "." || *name == ".." ||
+        name->find_first_of(std::string("/\\\0", 3)) != std::string::npos)
         std::abort();
     return 0;
 }

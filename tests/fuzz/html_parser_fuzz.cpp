@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto text = std::dynamic_pointer_cast<SimpleHtmlParser::Text>(item)) {
             if (text->text.empty()) std::abort();
         } else if (auto image = std::dynamic_pointer_cast<SimpleHtmlParser::Image>(item)) {
-            const bool usableSize = std::isfinite(image->width) && image->width > 0 && std::isfinite(image->height) &&
-                                    image->height > 0;
+            const bool usableSize =
+                std::isfinite(image->width) && image->width > 0 && std::isfinite(image->height) && image->height > 0;
             if (image->src.empty() || !usableSize) std::abort();
         } else {
             std::abort();

@@ -1,11 +1,10 @@
 // libFuzzer target: address parsing and the transport rule. Whatever NSURL accepts and the rule lets
 // through over plain http must, as libcurl itself parses the same text, name a loopback host; https
 // only otherwise. libcurl is what connects, so its reading of the host is the one that counts.
-#include <curl/curl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <string>
 
 #include "Foundation/NSURL.h"

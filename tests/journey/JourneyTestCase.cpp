@@ -5,12 +5,12 @@
 
 #include "AppDelegate.h"
 #include "Common/ProjectCategoryManager.h"
-#include "RootViewController.h"
+#include "Common/Views/XPImageView.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSRunLoop.h"
-#include "Modules/My/MyUserInfoCell.h"
-#include "Common/Views/XPImageView.h"
 #include "MainStoryboard.h"
+#include "Modules/My/MyUserInfoCell.h"
+#include "RootViewController.h"
 #include "SDK/SDKStandIns.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIActionSheet.h"
@@ -21,8 +21,8 @@
 #include "UIKit/UIImagePickerController.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
-#include "UIKit/UITableView.h"
 #include "UIKit/UITabBarItem.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 #include "support/AppResources.h"
@@ -54,7 +54,8 @@ void JourneyTestCase::TearDown() {
     waitForBackgroundWork();
     XPMessageManager::defaultManager()->resetForTesting();
     NSBundle::setMainBundlePath("");
-    for (const char* name : {"CARIVO_API_BASE_URL", "CARIVO_ATTACHMENT_BASE_URL", "CARIVO_WEB_BASE_URL", "CARIVO_RESOURCES"})
+    for (const char* name :
+         {"CARIVO_API_BASE_URL", "CARIVO_ATTACHMENT_BASE_URL", "CARIVO_WEB_BASE_URL", "CARIVO_RESOURCES"})
         unsetenv(name);
     platform.stop();
     CarivoTestCase::TearDown();
@@ -197,8 +198,10 @@ bool JourneyTestCase::chooseInSheet(const std::string& title) {
 bool JourneyTestCase::pickPicture(const std::shared_ptr<UIImage>& picture) {
     auto navigation = currentNavigation();
     auto screen = currentScreen();
-    auto picker = std::dynamic_pointer_cast<UIImagePickerController>(navigation ? navigation->presentedViewController() : nullptr);
-    if (!picker && screen) picker = std::dynamic_pointer_cast<UIImagePickerController>(screen->presentedViewController());
+    auto picker = std::dynamic_pointer_cast<UIImagePickerController>(navigation ? navigation->presentedViewController()
+                                                                                : nullptr);
+    if (!picker && screen)
+        picker = std::dynamic_pointer_cast<UIImagePickerController>(screen->presentedViewController());
     if (!picker) return false;
     picker->pickImage(picture);
     settle();

@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Common/Views/IFClassSelectButton.h"
-#include "journey/JourneyTestCase.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
+#include "journey/JourneyTestCase.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ namespace {
 std::shared_ptr<UIImage> bandedPicture() {
     std::vector<uint32_t> pixels(300 * 200);
     for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 300; ++x) pixels[static_cast<size_t>(y) * 300 + x] = (x < 50 || x >= 250) ? 0xFFFF0000 : 0xFF0000FF;
+        for (int x = 0; x < 300; ++x)
+            pixels[static_cast<size_t>(y) * 300 + x] = (x < 50 || x >= 250) ? 0xFFFF0000 : 0xFF0000FF;
     }
     return std::make_shared<UIImage>(300, 200, std::move(pixels));
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-
 #include <sys/types.h>
 
 // The platform server as its own process ("carivo-platform --port 0 --port-file FILE") on a free

@@ -15,18 +15,15 @@ const std::string newPhone = "13712345678";
 class AccountCodeEndpointsTest : public ServerTestCase {
 protected:
     json checkExisting(const std::string& phone) { return postJSON("app/checkUserExisting", {{"phone", phone}}); }
-    json sendCode(const json& phone, const json& type)
-    {
+    json sendCode(const json& phone, const json& type) {
         return postJSON("app/sendVerificationCode", {{"phone", phone}, {"type", type}});
     }
-    json bind(const std::string& phone, const std::string& code)
-    {
+    json bind(const std::string& phone, const std::string& code) {
         return postJSON("app/quickBinding", {{"verificationCode", code}, {"deviceId", "device-1"}, {"phone", phone}});
     }
 };
 
-TEST_F(AccountCodeEndpointsTest, ExistenceCheckAnswersABooleanData)
-{
+TEST_F(AccountCodeEndpointsTest, ExistenceCheckAnswersABooleanData) {
     EXPECT_EQ(checkExisting(UserStore::demoPhone), json({{"success", true}, {"error", ""}, {"data", true}}));
     EXPECT_EQ(checkExisting(newPhone)["data"], false);
     json missing = postJSON("app/checkUserExisting", {{"other", "x"}});
@@ -34,8 +31,7 @@ TEST_F(AccountCodeEndpointsTest, ExistenceCheckAnswersABooleanData)
     EXPECT_FALSE(missing.contains("data"));
 }
 
-TEST_F(AccountCodeEndpointsTest, CodesAreSentForValidNumbersAndKnownPurposes)
-{
+TEST_F(AccountCodeEndpointsTest, CodesAreSentForValidNumbersAndKnownPurposes) {
     struct Case {
         json phone, type;
         bool success;
@@ -61,10 +57,10 @@ TEST_F(AccountCodeEndpointsTest, CodesAreSentForValidNumbersAndKnownPurposes)
     }
 }
 
-TEST_F(AccountCodeEndpointsTest, QuickBindingGivesATokenOnlyForTheDemoCode)
-{
+TEST_F(AccountCodeEndpointsTest, QuickBindingGivesATokenOnlyForTheDemoCode) {
     json wrong = bind(newPhone, "654321");
-    EXPECT_EQ(wrong, json({{"success", true}, {"error", "ERROR_USER_INCORRECT_VERIFICATION_CODE"}, {"accessToken", ""}}));
+    EXPECT_EQ(wrong,
+              json({{"success", true}, {"error", "ERROR_USER_INCORRECT_VERIFICATION_CODE"}, {"accessToken", ""}}));
     EXPECT_EQ(checkExisting(newPhone)["data"], false);  // no account made
 
     json right = bind(newPhone, AccountEndpoints::demoVerificationCode);

@@ -9,19 +9,22 @@ namespace {
 
 using nlohmann::json;
 
-json loginBody(const std::string& phone, const std::string& password)
-{
-    return {{"phone", phone}, {"password", password}, {"deviceId", "device-1"}, {"phoneModel", "iPhone"},
-            {"phonePlatform", "iOS"}, {"phonePlatformVersion", "9.0"}};
+json loginBody(const std::string& phone, const std::string& password) {
+    return {{"phone", phone},         {"password", password},   {"deviceId", "device-1"},
+            {"phoneModel", "iPhone"}, {"phonePlatform", "iOS"}, {"phonePlatformVersion", "9.0"}};
 }
 
 // With the token the share-and-login service issued for the identifier, unless another is given.
 json thirdPartyBody(const std::string& platform, const std::string& identifier, const std::string& name,
-                    std::optional<std::string> token = std::nullopt)
-{
-    return {{"identifier", identifier}, {"name", name}, {"picture", "https://example.org/face.png"},
-            {"thirdParty", platform}, {"thirdPartyToken", token.value_or(ShareService::issueToken(identifier))},
-            {"deviceId", "device-1"}, {"phoneModel", "iPhone"}, {"phonePlatform", "iOS"},
+                    std::optional<std::string> token = std::nullopt) {
+    return {{"identifier", identifier},
+            {"name", name},
+            {"picture", "https://example.org/face.png"},
+            {"thirdParty", platform},
+            {"thirdPartyToken", token.value_or(ShareService::issueToken(identifier))},
+            {"deviceId", "device-1"},
+            {"phoneModel", "iPhone"},
+            {"phonePlatform", "iOS"},
             {"phonePlatformVersion", "9.0"}};
 }
 
@@ -31,8 +34,7 @@ class AccountEndpointsTest : public ServerTestCase {};
 
 // The call succeeds and carries the account error, which is what lets the login screen show its own
 // text for each case.
-TEST_F(AccountEndpointsTest, PasswordLoginAnswersTheErrorCodeOfEachFailure)
-{
+TEST_F(AccountEndpointsTest, PasswordLoginAnswersTheErrorCodeOfEachFailure) {
     struct Case {
         std::string phone, password;
         std::string error;
@@ -55,8 +57,7 @@ TEST_F(AccountEndpointsTest, PasswordLoginAnswersTheErrorCodeOfEachFailure)
     }
 }
 
-TEST_F(AccountEndpointsTest, PasswordLoginOpensASessionAndAnswersTheProfile)
-{
+TEST_F(AccountEndpointsTest, PasswordLoginOpensASessionAndAnswersTheProfile) {
     json first = postJSON("app/passwordLogin", loginBody(UserStore::demoPhone, UserStore::demoPassword));
     json second = postJSON("app/passwordLogin", loginBody(UserStore::demoPhone, UserStore::demoPassword));
     const json& data = first["data"];
@@ -71,8 +72,7 @@ TEST_F(AccountEndpointsTest, PasswordLoginOpensASessionAndAnswersTheProfile)
     EXPECT_EQ(data["picture"].get<std::string>().rfind(server.baseURL() + "/images/", 0), 0u);
 }
 
-TEST_F(AccountEndpointsTest, PasswordLoginWithoutAJSONBodyIsRejected)
-{
+TEST_F(AccountEndpointsTest, PasswordLoginWithoutAJSONBodyIsRejected) {
     auto result = client().Post(apiPath("app/passwordLogin"), "phone=13800000000", "application/x-www-form-urlencoded");
     ASSERT_TRUE(result);
     json answer = json::parse(result->body);
@@ -80,8 +80,7 @@ TEST_F(AccountEndpointsTest, PasswordLoginWithoutAJSONBodyIsRejected)
     EXPECT_EQ(answer["error"], "ERROR_INVALID_PARAMETERS");
 }
 
-TEST_F(AccountEndpointsTest, ThirdPartyLoginNeedsAnIdentityAndTheServiceToken)
-{
+TEST_F(AccountEndpointsTest, ThirdPartyLoginNeedsAnIdentityAndTheServiceToken) {
     struct Case {
         json body;
         std::string error;
@@ -106,8 +105,7 @@ TEST_F(AccountEndpointsTest, ThirdPartyLoginNeedsAnIdentityAndTheServiceToken)
     EXPECT_EQ(postJSON("app/thirdPartyLogin", noToken)["error"], "ERROR_INVALID_THIRD_PARTY_TOKEN");
 }
 
-TEST_F(AccountEndpointsTest, ThirdPartyLoginAlwaysSucceedsWithAFreshToken)
-{
+TEST_F(AccountEndpointsTest, ThirdPartyLoginAlwaysSucceedsWithAFreshToken) {
     json first = postJSON("app/thirdPartyLogin", thirdPartyBody("WECHAT", "wx-1", "微信用户"));
     json again = postJSON("app/thirdPartyLogin", thirdPartyBody("WECHAT", "wx-1", "微信用户"));
     json weibo = postJSON("app/thirdPartyLogin", thirdPartyBody("WEIBO", "wb-1", ""));

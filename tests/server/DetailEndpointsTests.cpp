@@ -7,28 +7,23 @@ namespace {
 
 class DetailEndpointsTest : public ServerTestCase {
 protected:
-    const CharityProject& projectWithStatus(const std::string& status)
-    {
+    const CharityProject& projectWithStatus(const std::string& status) {
         for (const auto& project : server.catalog().projects())
-            if (project.status == status)
-                return project;
+            if (project.status == status) return project;
         ADD_FAILURE() << "no project " << status;
         return server.catalog().projects().front();
     }
-    std::string logIn()
-    {
+    std::string logIn() {
         return server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).accessToken;
     }
-    nlohmann::json followCall(const std::string& endpoint, const std::string& projectId, const std::string& token)
-    {
+    nlohmann::json followCall(const std::string& endpoint, const std::string& projectId, const std::string& token) {
         return postJSON(endpoint, {{"projectId", projectId}, {"accessToken", token}, {"deviceId", "device-1"}});
     }
 };
 
 }  // namespace
 
-TEST_F(DetailEndpointsTest, AProjectComesWithItsDescriptionCountsPicturesAndLatestNotice)
-{
+TEST_F(DetailEndpointsTest, AProjectComesWithItsDescriptionCountsPicturesAndLatestNotice) {
     const CharityProject& project = projectWithStatus("RAISING");
     const auto answer = getJSON("app/getCharityProjectWithLatestNotice", {{"id", project.id}});
     ASSERT_TRUE(answer.is_object());
@@ -53,17 +48,16 @@ TEST_F(DetailEndpointsTest, AProjectComesWithItsDescriptionCountsPicturesAndLate
     EXPECT_EQ(notices["data"][0]["id"], answer["latestNotice"]["id"]);
 }
 
-TEST_F(DetailEndpointsTest, OnlyRaisingProjectsArePublishedAndUnknownIdsAreRejected)
-{
-    EXPECT_EQ(getJSON("app/getCharityProjectWithLatestNotice", {{"id", projectWithStatus("FINISHED").id}})["project"]["status"],
+TEST_F(DetailEndpointsTest, OnlyRaisingProjectsArePublishedAndUnknownIdsAreRejected) {
+    EXPECT_EQ(getJSON("app/getCharityProjectWithLatestNotice",
+                      {{"id", projectWithStatus("FINISHED").id}})["project"]["status"],
               "FINISHED");
     const auto unknown = getJSON("app/getCharityProjectWithLatestNotice", {{"id", "no-such-project"}});
     EXPECT_EQ(unknown["success"], false);
     EXPECT_EQ(unknown["error"], "ERROR_INVALID_PARAMETERS");
 }
 
-TEST_F(DetailEndpointsTest, FollowingIsRememberedPerUserAndNeedsASession)
-{
+TEST_F(DetailEndpointsTest, FollowingIsRememberedPerUserAndNeedsASession) {
     const std::string id = projectWithStatus("RAISING").id;
     const std::string token = logIn();
     EXPECT_EQ(followCall("app/isFollowingCharityProject", id, token)["data"], false);
@@ -82,8 +76,7 @@ TEST_F(DetailEndpointsTest, FollowingIsRememberedPerUserAndNeedsASession)
     }
 }
 
-TEST_F(DetailEndpointsTest, EachServerKeepsItsOwnFollows)
-{
+TEST_F(DetailEndpointsTest, EachServerKeepsItsOwnFollows) {
     const std::string id = projectWithStatus("RAISING").id;
     followCall("app/followCharityProject", id, logIn());
 
@@ -99,8 +92,7 @@ TEST_F(DetailEndpointsTest, EachServerKeepsItsOwnFollows)
     fresh.stop();
 }
 
-TEST_F(DetailEndpointsTest, EveryProjectsLatestNoticeIsTheFirstOfItsNoticeList)
-{
+TEST_F(DetailEndpointsTest, EveryProjectsLatestNoticeIsTheFirstOfItsNoticeList) {
     for (const auto& project : server.catalog().projects()) {
         SCOPED_TRACE(project.id);
         const auto latest = getJSON("app/getCharityProjectWithLatestNotice", {{"id", project.id}})["latestNotice"];

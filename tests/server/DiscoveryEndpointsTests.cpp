@@ -8,27 +8,27 @@ namespace {
 
 using nlohmann::json;
 
-httplib::Params listParams(const std::string& category, int pageStart, int pageSize, const std::string& orderType = "NEW_ARRIVAL",
-                           const std::string& searchText = "")
-{
-    return {{"categoryName", category}, {"orderType", orderType}, {"pageStart", std::to_string(pageStart)},
-            {"pageSize", std::to_string(pageSize)}, {"searchText", searchText}};
+httplib::Params listParams(const std::string& category, int pageStart, int pageSize,
+                           const std::string& orderType = "NEW_ARRIVAL", const std::string& searchText = "") {
+    return {{"categoryName", category},
+            {"orderType", orderType},
+            {"pageStart", std::to_string(pageStart)},
+            {"pageSize", std::to_string(pageSize)},
+            {"searchText", searchText}};
 }
 
-httplib::Params homeParams(const std::string& category, int pageStart, int pageSize = 20)
-{
-    return {{"categoryName", category}, {"pageStart", std::to_string(pageStart)}, {"pageSize", std::to_string(pageSize)}};
+httplib::Params homeParams(const std::string& category, int pageStart, int pageSize = 20) {
+    return {
+        {"categoryName", category}, {"pageStart", std::to_string(pageStart)}, {"pageSize", std::to_string(pageSize)}};
 }
 
-void expectSuccessEnvelope(const json& answer)
-{
+void expectSuccessEnvelope(const json& answer) {
     ASSERT_TRUE(answer.is_object());
     EXPECT_EQ(answer["success"], true);
     EXPECT_EQ(answer["error"], "");
 }
 
-size_t countInCategory(PlatformServer& server, const std::string& category)
-{
+size_t countInCategory(PlatformServer& server, const std::string& category) {
     const auto& projects = server.catalog().projects();
     return static_cast<size_t>(std::count_if(projects.begin(), projects.end(),
                                              [&](const CharityProject& p) { return p.categoryName == category; }));
@@ -38,8 +38,7 @@ size_t countInCategory(PlatformServer& server, const std::string& category)
 
 class DiscoveryEndpointsTest : public ServerTestCase {};
 
-TEST_F(DiscoveryEndpointsTest, AllCategoriesAnswerCodesWithChineseTitles)
-{
+TEST_F(DiscoveryEndpointsTest, AllCategoriesAnswerCodesWithChineseTitles) {
     json answer = getJSON("app/getAllCategories");
     expectSuccessEnvelope(answer);
     ASSERT_TRUE(answer["data"].is_array());
@@ -50,8 +49,9 @@ TEST_F(DiscoveryEndpointsTest, AllCategoriesAnswerCodesWithChineseTitles)
         ASSERT_TRUE(category["name"].is_string());
         ASSERT_TRUE(category["title"].is_string());
         const std::string title = category["title"];
-        EXPECT_TRUE(std::any_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            << title;
+        EXPECT_TRUE(std::any_of(title.begin(), title.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        })) << title;
         names.insert(category["name"].get<std::string>());
     }
     EXPECT_EQ(names.size(), answer["data"].size());
@@ -59,8 +59,7 @@ TEST_F(DiscoveryEndpointsTest, AllCategoriesAnswerCodesWithChineseTitles)
     EXPECT_FALSE(names.count("HOTSPOT-CARE"));
 }
 
-TEST_F(DiscoveryEndpointsTest, HomeAnswersARealProjectTitleAndTheCategories)
-{
+TEST_F(DiscoveryEndpointsTest, HomeAnswersARealProjectTitleAndTheCategories) {
     json answer = getJSON("app/getHome");
     expectSuccessEnvelope(answer);
     ASSERT_TRUE(answer["randomProjectTitle"].is_string());
@@ -70,13 +69,11 @@ TEST_F(DiscoveryEndpointsTest, HomeAnswersARealProjectTitleAndTheCategories)
     EXPECT_EQ(answer["categories"], getJSON("app/getAllCategories")["data"]);
 }
 
-TEST_F(DiscoveryEndpointsTest, ProjectItemsCarryTheListFieldsAndPicturesOfThisServer)
-{
+TEST_F(DiscoveryEndpointsTest, ProjectItemsCarryTheListFieldsAndPicturesOfThisServer) {
     json answer = getJSON("app/getCharityProjectsByCategory", listParams("ALL", 1, 20));
     ASSERT_FALSE(answer["data"].empty());
     for (const auto& item : answer["data"]) {
-        for (const char* key : {"id", "title", "summary", "status"})
-            EXPECT_TRUE(item[key].is_string()) << key;
+        for (const char* key : {"id", "title", "summary", "status"}) EXPECT_TRUE(item[key].is_string()) << key;
         for (const char* key : {"myTotalDonationAmount", "myTotalDonationCount", "totalDonationCount"})
             EXPECT_TRUE(item[key].is_number()) << key;
         ASSERT_TRUE(item["attachments"].is_array());
@@ -94,8 +91,7 @@ struct ListPageCase {
     bool expectedEnd;
 };
 
-TEST_F(DiscoveryEndpointsTest, ProjectListPagesCountAndEnd)
-{
+TEST_F(DiscoveryEndpointsTest, ProjectListPagesCountAndEnd) {
     const size_t all = server.catalog().projects().size();
     const size_t education = countInCategory(server, "EDUCATION");
     ASSERT_EQ(education, 45u);
@@ -127,8 +123,7 @@ TEST_F(DiscoveryEndpointsTest, ProjectListPagesCountAndEnd)
     }
 }
 
-TEST_F(DiscoveryEndpointsTest, UnusablePagingValuesFallBackToTheFirstPage)
-{
+TEST_F(DiscoveryEndpointsTest, UnusablePagingValuesFallBackToTheFirstPage) {
     const std::pair<httplib::Params, size_t> cases[] = {
         {{{"categoryName", "ALL"}, {"pageStart", "0"}, {"pageSize", "20"}}, 20},
         {{{"categoryName", "ALL"}, {"pageStart", "abc"}, {"pageSize", "-3"}}, 20},
@@ -143,8 +138,7 @@ TEST_F(DiscoveryEndpointsTest, UnusablePagingValuesFallBackToTheFirstPage)
     }
 }
 
-TEST_F(DiscoveryEndpointsTest, PagesOfAListNeitherOverlapNorMissProjects)
-{
+TEST_F(DiscoveryEndpointsTest, PagesOfAListNeitherOverlapNorMissProjects) {
     std::set<std::string> ids;
     std::string previousDate = "9999-99-99";
     for (int page = 1; page <= 3; ++page) {
@@ -158,14 +152,13 @@ TEST_F(DiscoveryEndpointsTest, PagesOfAListNeitherOverlapNorMissProjects)
     EXPECT_EQ(ids.size(), 45u);
 }
 
-TEST_F(DiscoveryEndpointsTest, SortOrdersOrderTheWholeList)
-{
+TEST_F(DiscoveryEndpointsTest, SortOrdersOrderTheWholeList) {
     struct SortCase {
         const char* orderType;
         const char* key;
     };
-    for (const SortCase& c : {SortCase {"NEW_ARRIVAL", "publishDate"}, SortCase {"MOST_DONATIONS", "totalDonationCount"},
-                              SortCase {"MOST_RAISED", "raisedAmount"}}) {
+    for (const SortCase& c : {SortCase{"NEW_ARRIVAL", "publishDate"}, SortCase{"MOST_DONATIONS", "totalDonationCount"},
+                              SortCase{"MOST_RAISED", "raisedAmount"}}) {
         SCOPED_TRACE(c.orderType);
         json answer = getJSON("app/getCharityProjectsByCategory", listParams("ALL", 1, 100, c.orderType));
         ASSERT_EQ(answer["data"].size(), 100u);
@@ -174,13 +167,13 @@ TEST_F(DiscoveryEndpointsTest, SortOrdersOrderTheWholeList)
     }
 }
 
-TEST_F(DiscoveryEndpointsTest, SearchMatchesTitleOrSummaryAcrossCategories)
-{
+TEST_F(DiscoveryEndpointsTest, SearchMatchesTitleOrSummaryAcrossCategories) {
     const std::string words = "儿童";
     const auto& projects = server.catalog().projects();
-    const auto expected = static_cast<size_t>(std::count_if(projects.begin(), projects.end(), [&](const CharityProject& p) {
-        return p.title.find(words) != std::string::npos || p.summary.find(words) != std::string::npos;
-    }));
+    const auto expected =
+        static_cast<size_t>(std::count_if(projects.begin(), projects.end(), [&](const CharityProject& p) {
+            return p.title.find(words) != std::string::npos || p.summary.find(words) != std::string::npos;
+        }));
     ASSERT_GT(expected, 20u);
 
     for (const std::string& searchText : {words, "  " + words + " "}) {
@@ -197,14 +190,14 @@ TEST_F(DiscoveryEndpointsTest, SearchMatchesTitleOrSummaryAcrossCategories)
         EXPECT_GT(categories.size(), 1u);
     }
 
-    json nothing = getJSON("app/getCharityProjectsByCategory", listParams("ALL", 1, 20, "NEW_ARRIVAL", "没有这样的项目"));
+    json nothing =
+        getJSON("app/getCharityProjectsByCategory", listParams("ALL", 1, 20, "NEW_ARRIVAL", "没有这样的项目"));
     EXPECT_EQ(nothing["totalCount"], 0);
     EXPECT_EQ(nothing["isEnd"], true);
     EXPECT_TRUE(nothing["data"].empty());
 }
 
-TEST_F(DiscoveryEndpointsTest, HomeProjectsGiveTheBannerOnTheFirstPageAndPageTheRows)
-{
+TEST_F(DiscoveryEndpointsTest, HomeProjectsGiveTheBannerOnTheFirstPageAndPageTheRows) {
     const std::tuple<int, size_t, bool, bool> pages[] = {
         // page, rows, hasMore, banner expected
         {1, 20, true, true},
@@ -222,22 +215,19 @@ TEST_F(DiscoveryEndpointsTest, HomeProjectsGiveTheBannerOnTheFirstPageAndPageThe
         ASSERT_TRUE(answer["recommendedCharityProjects"].is_array());
         EXPECT_EQ(!answer["recommendedCharityProjects"].empty(), banner);
         for (const auto& list : {answer["charityProjects"], answer["recommendedCharityProjects"]}) {
-            for (const auto& item : list)
-                EXPECT_EQ(item["categoryName"], "EDUCATION");
+            for (const auto& item : list) EXPECT_EQ(item["categoryName"], "EDUCATION");
         }
     }
 }
 
-TEST_F(DiscoveryEndpointsTest, HotSpotPagePinsProjectsAndListsTheMostSupportedFirst)
-{
+TEST_F(DiscoveryEndpointsTest, HotSpotPagePinsProjectsAndListsTheMostSupportedFirst) {
     json first = getJSON("app/getHotAndStickProjects", homeParams("HOTSPOT-CARE", 1));
     expectSuccessEnvelope(first);
     ASSERT_FALSE(first["stickCharityProjects"].empty());
     ASSERT_EQ(first["hotCharityProjects"].size(), 20u);
     EXPECT_EQ(first["hasMore"], true);
     const auto& hot = first["hotCharityProjects"];
-    for (size_t i = 1; i < hot.size(); ++i)
-        EXPECT_GE(hot[i - 1]["totalDonationCount"], hot[i]["totalDonationCount"]);
+    for (size_t i = 1; i < hot.size(); ++i) EXPECT_GE(hot[i - 1]["totalDonationCount"], hot[i]["totalDonationCount"]);
 
     json later = getJSON("app/getHotAndStickProjects", homeParams("HOTSPOT-CARE", 2));
     EXPECT_TRUE(later["stickCharityProjects"].empty());

@@ -7,42 +7,37 @@ namespace {
 
 class DonationEndpointsTest : public ServerTestCase {
 protected:
-    const CharityProject& raisingProject()
-    {
+    const CharityProject& raisingProject() {
         for (const auto& project : server.catalog().projects())
-            if (project.status == "RAISING")
-                return project;
+            if (project.status == "RAISING") return project;
         return server.catalog().projects().front();
     }
-    std::string logIn()
-    {
+    std::string logIn() {
         return server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).accessToken;
     }
     nlohmann::json order(const std::string& endpoint, const std::string& token, const std::string& projectId,
-                         const std::string& amount)
-    {
-        return postJSON(endpoint, {{"accessToken", token}, {"deviceId", "device-1"}, {"projectId", projectId},
-                                   {"projectTitle", "标题"}, {"amount", amount}});
+                         const std::string& amount) {
+        return postJSON(endpoint, {{"accessToken", token},
+                                   {"deviceId", "device-1"},
+                                   {"projectId", projectId},
+                                   {"projectTitle", "标题"},
+                                   {"amount", amount}});
     }
     // A GET of a full address of this server; its status (0 when nothing answered).
-    int visit(const std::string& address)
-    {
+    int visit(const std::string& address) {
         const std::string base = server.baseURL();
         EXPECT_EQ(address.rfind(base, 0), 0u) << address;
         auto result = client().Get(address.substr(base.size()));
         return result ? result->status : 0;
     }
-    nlohmann::json detail(const std::string& id)
-    {
+    nlohmann::json detail(const std::string& id) {
         return getJSON("app/getCharityProjectWithLatestNotice", {{"id", id}})["project"];
     }
-    nlohmann::json listed(const std::string& id)
-    {
+    nlohmann::json listed(const std::string& id) {
         const auto list = getJSON("app/getCharityProjectsByCategory",
                                   {{"categoryName", "ALL"}, {"pageStart", "1"}, {"pageSize", "100"}});
         for (const auto& item : list["data"])
-            if (item["id"] == id)
-                return item;
+            if (item["id"] == id) return item;
         ADD_FAILURE() << "not listed: " << id;
         return nullptr;
     }
@@ -50,16 +45,14 @@ protected:
 
 }  // namespace
 
-TEST_F(DonationEndpointsTest, TheDemoOffersAlipayAndWeChatPay)
-{
+TEST_F(DonationEndpointsTest, TheDemoOffersAlipayAndWeChatPay) {
     const auto answer = getJSON("app/getPaymentConfig");
     EXPECT_EQ(answer["success"], true);
     EXPECT_EQ(answer["list"], nlohmann::json::parse(R"([{"key": "ALI_PAY_SUPPORTED", "value": "1"},
                                                         {"key": "WEIXIN_PAY_SUPPORTED", "value": "1"}])"));
 }
 
-TEST_F(DonationEndpointsTest, OrdersNeedASessionAKnownProjectAndAnAmountOfAtLeastOne)
-{
+TEST_F(DonationEndpointsTest, OrdersNeedASessionAKnownProjectAndAnAmountOfAtLeastOne) {
     const std::string token = logIn();
     const std::string id = raisingProject().id;
     for (const char* endpoint : {"app/weixinPay", "app/aliPay"}) {
@@ -67,20 +60,20 @@ TEST_F(DonationEndpointsTest, OrdersNeedASessionAKnownProjectAndAnAmountOfAtLeas
         EXPECT_EQ(order(endpoint, "stale-token", id, "5.0")["error"], "ERROR_USER_NOT_AUTHORIZED") << endpoint;
         EXPECT_EQ(order(endpoint, token, "no-such-project", "5.0")["error"], "ERROR_INVALID_PARAMETERS") << endpoint;
         for (const char* amount : {"0.0", "0.5", "", "-5.0", "abc", "1e+06", " 5", "inf", "nan"})
-            EXPECT_EQ(order(endpoint, token, id, amount)["error"], "ERROR_INVALID_PARAMETERS") << endpoint << " " << amount;
+            EXPECT_EQ(order(endpoint, token, id, amount)["error"], "ERROR_INVALID_PARAMETERS")
+                << endpoint << " " << amount;
         EXPECT_EQ(order(endpoint, token, id, "1.0")["success"], true) << endpoint;
     }
     EXPECT_TRUE(server.donations().paidOrders().empty()) << "placing an order pays nothing";
 }
 
-TEST_F(DonationEndpointsTest, AnAmountAboveTheMaximumIsRefusedWithoutAnOrder)
-{
+TEST_F(DonationEndpointsTest, AnAmountAboveTheMaximumIsRefusedWithoutAnOrder) {
     const std::string token = logIn();
     const std::string id = raisingProject().id;
     const std::string maximum = std::to_string(static_cast<long long>(DonationEndpoints::maxOrderAmount));
     for (const char* endpoint : {"app/weixinPay", "app/aliPay"}) {
-        for (const std::string& amount : {maximum + ".5", maximum + "1", std::string("99999999999999999999999"),
-                                         std::string(400, '9')}) {
+        for (const std::string& amount :
+             {maximum + ".5", maximum + "1", std::string("99999999999999999999999"), std::string(400, '9')}) {
             const auto answer = order(endpoint, token, id, amount);
             EXPECT_EQ(answer["success"], false) << endpoint << " " << amount.size();
             EXPECT_EQ(answer["error"], DonationEndpoints::amountTooLarge) << endpoint << " " << amount.size();
@@ -91,8 +84,7 @@ TEST_F(DonationEndpointsTest, AnAmountAboveTheMaximumIsRefusedWithoutAnOrder)
     EXPECT_FALSE(server.donations().order("order-3")) << "only the two orders at the maximum were placed";
 }
 
-TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisited)
-{
+TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisited) {
     const CharityProject& project = raisingProject();
     const auto answer = order("app/weixinPay", logIn(), project.id, "50.0");
     ASSERT_EQ(answer["success"], true);
@@ -119,8 +111,7 @@ TEST_F(DonationEndpointsTest, AWeChatOrderIsPaidWhenItsConfirmationAddressIsVisi
     EXPECT_EQ(item["totalDonationCount"], project.totalDonationCount + 1);
 }
 
-TEST_F(DonationEndpointsTest, APaidOrderCountsInTheProjectAndInTheUsersOwnLists)
-{
+TEST_F(DonationEndpointsTest, APaidOrderCountsInTheProjectAndInTheUsersOwnLists) {
     const CharityProject& project = raisingProject();
     const std::string token = logIn();
     postJSON("app/followCharityProject", {{"accessToken", token}, {"projectId", project.id}});
@@ -142,14 +133,14 @@ TEST_F(DonationEndpointsTest, APaidOrderCountsInTheProjectAndInTheUsersOwnLists)
     }
     const std::string other = server.users().passwordLogin("13900000001", "carivo456").accessToken;
     postJSON("app/followCharityProject", {{"accessToken", other}, {"projectId", project.id}});
-    const auto theirs = postJSON("app/getMyFollowedCharityProjects", {{"accessToken", other}, {"pageStart", "1"}, {"pageSize", "20"}});
+    const auto theirs =
+        postJSON("app/getMyFollowedCharityProjects", {{"accessToken", other}, {"pageStart", "1"}, {"pageSize", "20"}});
     ASSERT_EQ(theirs["data"].size(), 1u);
     EXPECT_EQ(theirs["data"][0]["myTotalDonationCount"], 0);
     EXPECT_EQ(theirs["data"][0]["totalDonationCount"], project.totalDonationCount + 2);
 }
 
-TEST_F(DonationEndpointsTest, AnAlipayOrderIsPaidWhenItsPageIsVisited)
-{
+TEST_F(DonationEndpointsTest, AnAlipayOrderIsPaidWhenItsPageIsVisited) {
     const CharityProject& project = raisingProject();
     const auto answer = order("app/aliPay", logIn(), project.id, "20.0");
     ASSERT_EQ(answer["success"], true);
@@ -166,8 +157,7 @@ TEST_F(DonationEndpointsTest, AnAlipayOrderIsPaidWhenItsPageIsVisited)
     EXPECT_DOUBLE_EQ(detail(project.id)["donations"].get<double>(), project.raisedAmount + 20);
 }
 
-TEST_F(DonationEndpointsTest, AProviderPageOfAnUnknownOrderOrTheOtherProviderPaysNothing)
-{
+TEST_F(DonationEndpointsTest, AProviderPageOfAnUnknownOrderOrTheOtherProviderPaysNothing) {
     const auto weixin = order("app/weixinPay", logIn(), raisingProject().id, "5.0");
     const std::string weixinOrder = weixin["orderId"];
     EXPECT_EQ(visit(server.baseURL() + DonationEndpoints::alipayPagePath + "?orderId=" + weixinOrder), 404);

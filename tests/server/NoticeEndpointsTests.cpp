@@ -9,8 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-httplib::Params pageParams(const std::string& projectId, int pageStart, int pageSize = 20)
-{
+httplib::Params pageParams(const std::string& projectId, int pageStart, int pageSize = 20) {
     return {{"projectId", projectId}, {"pageStart", std::to_string(pageStart)}, {"pageSize", std::to_string(pageSize)}};
 }
 
@@ -18,8 +17,7 @@ httplib::Params pageParams(const std::string& projectId, int pageStart, int page
 
 class NoticeEndpointsTest : public ServerTestCase {};
 
-TEST_F(NoticeEndpointsTest, PagesOfAllNoticesCoverEveryNoticeOnceAndEndOnTheLastPage)
-{
+TEST_F(NoticeEndpointsTest, PagesOfAllNoticesCoverEveryNoticeOnceAndEndOnTheLastPage) {
     std::set<std::string> ids;
     size_t totalCount = 0;
     bool ended = false;
@@ -41,15 +39,13 @@ TEST_F(NoticeEndpointsTest, PagesOfAllNoticesCoverEveryNoticeOnceAndEndOnTheLast
     EXPECT_EQ(ids.size(), totalCount);
 }
 
-TEST_F(NoticeEndpointsTest, ProjectFilterKeepsOnlyThatProjectsNotices)
-{
+TEST_F(NoticeEndpointsTest, ProjectFilterKeepsOnlyThatProjectsNotices) {
     const std::string projectId = server.catalog().projects().front().id;
     json answer = getJSON("app/getCharityProjectNotices", pageParams(projectId, 1));
     ASSERT_EQ(answer["success"], true);
     ASSERT_EQ(answer["data"].size(), 20u);
     EXPECT_EQ(answer["isEnd"], false);
-    for (const auto& notice : answer["data"])
-        EXPECT_EQ(notice["projectId"], projectId);
+    for (const auto& notice : answer["data"]) EXPECT_EQ(notice["projectId"], projectId);
 
     json unknown = getJSON("app/getCharityProjectNotices", pageParams("no-such-project", 1));
     EXPECT_EQ(unknown["success"], true);
@@ -57,8 +53,7 @@ TEST_F(NoticeEndpointsTest, ProjectFilterKeepsOnlyThatProjectsNotices)
     EXPECT_EQ(unknown["isEnd"], true);
 }
 
-TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerServes)
-{
+TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerServes) {
     json list = getJSON("app/getCharityProjectNotices", pageParams("0", 1, 100));
     size_t withAttachments = 0;
     std::set<std::string> types;
@@ -88,26 +83,22 @@ TEST_F(NoticeEndpointsTest, OneNoticeCarriesContentAndAttachmentsThatTheServerSe
             EXPECT_EQ(again->body, file->body) << path;
             types.insert(attachment["type"].get<std::string>());
         }
-        if (withAttachments > 4)
-            break;
+        if (withAttachments > 4) break;
     }
     EXPECT_GT(withAttachments, 0u);
-    EXPECT_EQ(types, (std::set<std::string> {"PDF", "TXT"}));
+    EXPECT_EQ(types, (std::set<std::string>{"PDF", "TXT"}));
 }
 
-TEST_F(NoticeEndpointsTest, EveryNoticeThatPointsToItsAttachmentsHasOne)
-{
+TEST_F(NoticeEndpointsTest, EveryNoticeThatPointsToItsAttachmentsHasOne) {
     const auto notices = NoticeEndpoints::demoNotices(server.catalog());
     ASSERT_FALSE(notices.empty());
     for (const auto& notice : notices) {
-        if (notice["content"].get<std::string>().find("见附件") == std::string::npos)
-            continue;
+        if (notice["content"].get<std::string>().find("见附件") == std::string::npos) continue;
         EXPECT_FALSE(notice["attachments"].empty()) << notice["id"];
     }
 }
 
-TEST_F(NoticeEndpointsTest, UnknownNoticeIsAFailure)
-{
+TEST_F(NoticeEndpointsTest, UnknownNoticeIsAFailure) {
     json answer = getJSON("app/getCharityProjectNotice", {{"id", "missing"}});
     EXPECT_EQ(answer["success"], false);
     EXPECT_FALSE(answer["error"].get<std::string>().empty());

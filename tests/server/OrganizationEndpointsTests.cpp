@@ -7,15 +7,13 @@ namespace {
 
 class OrganizationEndpointsTest : public ServerTestCase {
 protected:
-    std::string picturePath(const std::string& address) const
-    {
+    std::string picturePath(const std::string& address) const {
         const std::string base = server.baseURL();
         EXPECT_EQ(address.rfind(base, 0), 0u) << address;
         return address.substr(base.size());
     }
     // Every picture the HTML names must be served by this server.
-    void expectServedPictures(const std::string& html)
-    {
+    void expectServedPictures(const std::string& html) {
         size_t pictures = 0;
         for (size_t at = html.find("src=\""); at != std::string::npos; at = html.find("src=\"", at + 1)) {
             const size_t start = at + 5;
@@ -31,8 +29,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OrganizationEndpointsTest, TheListNamesEveryOrganizationWithAServedLogo)
-{
+TEST_F(OrganizationEndpointsTest, TheListNamesEveryOrganizationWithAServedLogo) {
     const auto answer = getJSON("app/listCharityOrganizations");
     ASSERT_TRUE(answer.is_object());
     EXPECT_EQ(answer["success"], true);
@@ -51,8 +48,7 @@ TEST_F(OrganizationEndpointsTest, TheListNamesEveryOrganizationWithAServedLogo)
     EXPECT_EQ(ids.size(), list.size()) << "identifiers are unique";
 }
 
-TEST_F(OrganizationEndpointsTest, AnOrganizationComesWithItsDescriptionAndFundsAndEveryFundOpens)
-{
+TEST_F(OrganizationEndpointsTest, AnOrganizationComesWithItsDescriptionAndFundsAndEveryFundOpens) {
     const auto list = getJSON("app/listCharityOrganizations");
     for (const auto& listed : list["data"]) {
         const std::string id = listed["id"];
@@ -78,11 +74,11 @@ TEST_F(OrganizationEndpointsTest, AnOrganizationComesWithItsDescriptionAndFundsA
     expectServedPictures(getJSON("app/getCharityFund", {{"id", "FUND-1-1"}})["data"]["fundDescription"]);
 }
 
-TEST_F(OrganizationEndpointsTest, AMissingOrUnknownIdentifierIsAnError)
-{
+TEST_F(OrganizationEndpointsTest, AMissingOrUnknownIdentifierIsAnError) {
     for (const char* endpoint : {"app/getCharityOrganization", "app/getCharityFund"}) {
-        for (const httplib::Params& params : {httplib::Params {}, httplib::Params {{"id", ""}},
-                                              httplib::Params {{"id", "no-such-id"}}, httplib::Params {{"id", "ORG-1 "}}}) {
+        for (const httplib::Params& params :
+             {httplib::Params{}, httplib::Params{{"id", ""}}, httplib::Params{{"id", "no-such-id"}},
+              httplib::Params{{"id", "ORG-1 "}}}) {
             const auto answer = getJSON(endpoint, params);
             EXPECT_EQ(answer["success"], false) << endpoint;
             EXPECT_EQ(answer["error"], "ERROR_INVALID_PARAMETERS") << endpoint;
@@ -91,8 +87,7 @@ TEST_F(OrganizationEndpointsTest, AMissingOrUnknownIdentifierIsAnError)
     }
 }
 
-TEST_F(OrganizationEndpointsTest, EveryProjectNamesAnOrganizationThatExists)
-{
+TEST_F(OrganizationEndpointsTest, EveryProjectNamesAnOrganizationThatExists) {
     std::set<std::string> running;
     for (const auto& project : server.catalog().projects()) {
         const CharityOrganization* organization = server.catalog().organization(project.organizationId);
@@ -107,8 +102,7 @@ TEST_F(OrganizationEndpointsTest, EveryProjectNamesAnOrganizationThatExists)
     EXPECT_EQ(detail["project"]["organizationId"], project.organizationId);
 }
 
-TEST_F(OrganizationEndpointsTest, TheSummaryCountsTheDemoDataAndFollowsPaidDonations)
-{
+TEST_F(OrganizationEndpointsTest, TheSummaryCountsTheDemoDataAndFollowsPaidDonations) {
     const auto before = getJSON("app/getCharityProjectDonationSummaryWithCategories");
     ASSERT_TRUE(before.is_object());
     EXPECT_EQ(before["success"], true);

@@ -13,12 +13,10 @@ namespace {
 using nlohmann::json;
 
 // Waits (bounded) until the server has seen `count` requests to `endpoint`.
-bool waitForRequests(const PlatformServer& server, const std::string& endpoint, size_t count)
-{
+bool waitForRequests(const PlatformServer& server, const std::string& endpoint, size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (server.requestsTo(endpoint).size() < count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -28,16 +26,14 @@ bool waitForRequests(const PlatformServer& server, const std::string& endpoint, 
 
 class PlatformServerTest : public ServerTestCase {};
 
-TEST_F(PlatformServerTest, AddressesUseTheBoundPort)
-{
+TEST_F(PlatformServerTest, AddressesUseTheBoundPort) {
     EXPECT_EQ(server.port(), port);
     EXPECT_EQ(server.baseURL(), "http://127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(server.apiBaseURL(), server.baseURL() + "/opennews/");
     EXPECT_EQ(server.attachmentBaseURL(), server.baseURL() + "/files/original");
 }
 
-TEST_F(PlatformServerTest, UnknownEndpointsAnswerNotImplemented)
-{
+TEST_F(PlatformServerTest, UnknownEndpointsAnswerNotImplemented) {
     for (const char* endpoint : {"app/getCharityFundNoSuchThing", "app/noSuchThing"}) {
         json answer = getJSON(endpoint);
         EXPECT_EQ(answer["success"], false);
@@ -48,8 +44,7 @@ TEST_F(PlatformServerTest, UnknownEndpointsAnswerNotImplemented)
     EXPECT_EQ(missing->status, 404);
 }
 
-TEST_F(PlatformServerTest, ScriptedAnswerReplacesTheEndpointUntilCleared)
-{
+TEST_F(PlatformServerTest, ScriptedAnswerReplacesTheEndpointUntilCleared) {
     server.script("app/getHome", ScriptedAnswer::withBody("{not json", 503));
     auto scripted = client().Get(apiPath("app/getHome"));
     ASSERT_TRUE(scripted);
@@ -64,8 +59,7 @@ TEST_F(PlatformServerTest, ScriptedAnswerReplacesTheEndpointUntilCleared)
     EXPECT_EQ(getJSON("app/getHome")["success"], true);
 }
 
-TEST_F(PlatformServerTest, ScriptsCanAnswerErrorEnvelopesAndNonAPIPaths)
-{
+TEST_F(PlatformServerTest, ScriptsCanAnswerErrorEnvelopesAndNonAPIPaths) {
     server.script("app/getHome", ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})"));
     EXPECT_EQ(getJSON("app/getHome")["error"], "ERROR_USER_NOT_AUTHORIZED");
 
@@ -77,8 +71,7 @@ TEST_F(PlatformServerTest, ScriptsCanAnswerErrorEnvelopesAndNonAPIPaths)
     EXPECT_EQ(picture->status, 404);
 }
 
-TEST_F(PlatformServerTest, DelayedAnswerStillArrives)
-{
+TEST_F(PlatformServerTest, DelayedAnswerStillArrives) {
     server.script("app/getHome", ScriptedAnswer::delayed(0.2, R"({"success":true,"error":"","late":true})"));
     json answer = getJSON("app/getHome");
     EXPECT_EQ(answer["late"], true);
@@ -87,8 +80,7 @@ TEST_F(PlatformServerTest, DelayedAnswerStillArrives)
     EXPECT_FALSE(getJSON("app/getAllCategories")["data"].empty());
 }
 
-TEST_F(PlatformServerTest, DroppedConnectionGivesTheClientNoAnswer)
-{
+TEST_F(PlatformServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     server.script("app/getHome", ScriptedAnswer::dropped());
     auto result = client().Get(apiPath("app/getHome"));
     EXPECT_FALSE(result);
@@ -98,8 +90,7 @@ TEST_F(PlatformServerTest, DroppedConnectionGivesTheClientNoAnswer)
     EXPECT_EQ(getJSON("app/getAllCategories")["success"], true);
 }
 
-TEST_F(PlatformServerTest, StopReturnsWhileRequestsAreHeld)
-{
+TEST_F(PlatformServerTest, StopReturnsWhileRequestsAreHeld) {
     server.script("app/getHome", ScriptedAnswer::unanswered());
     server.script("app/getAllCategories", ScriptedAnswer::delayed(600, "{}"));
     auto held = std::async(std::launch::async, [this] { return client().Get(apiPath("app/getHome")); });
@@ -115,8 +106,7 @@ TEST_F(PlatformServerTest, StopReturnsWhileRequestsAreHeld)
     EXPECT_FALSE(slow.get());
 }
 
-TEST_F(PlatformServerTest, StopReturnsWithAnIdleKeepAliveConnection)
-{
+TEST_F(PlatformServerTest, StopReturnsWithAnIdleKeepAliveConnection) {
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     auto result = http.Get(apiPath("app/getHome"));
@@ -125,19 +115,17 @@ TEST_F(PlatformServerTest, StopReturnsWithAnIdleKeepAliveConnection)
     EXPECT_FALSE(server.isRunning());
 }
 
-TEST_F(PlatformServerTest, ServerCanBeStartedAgainAfterStop)
-{
+TEST_F(PlatformServerTest, ServerCanBeStartedAgainAfterStop) {
     server.stop();
     port = server.start();
     ASSERT_GT(port, 0);
     EXPECT_EQ(getJSON("app/getHome")["success"], true);
 }
 
-TEST_F(PlatformServerTest, RecordsEveryRequestWithDecodedParameters)
-{
+TEST_F(PlatformServerTest, RecordsEveryRequestWithDecodedParameters) {
     auto get = client().Get(apiPath("app/getCharityProjectsByCategory"),
-                            httplib::Params {{"categoryName", "ALL"}, {"searchText", "儿童 助学"}, {"pageStart", "1"}},
-                            httplib::Headers {{"X-Test", "yes"}});
+                            httplib::Params{{"categoryName", "ALL"}, {"searchText", "儿童 助学"}, {"pageStart", "1"}},
+                            httplib::Headers{{"X-Test", "yes"}});
     ASSERT_TRUE(get);
     json body = {{"phone", UserStore::demoPhone}, {"password", "x"}};
     auto post = client().Post(apiPath("app/passwordLogin"), body.dump(), "application/json");
@@ -167,8 +155,7 @@ TEST_F(PlatformServerTest, RecordsEveryRequestWithDecodedParameters)
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
-{
+TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens) {
     PlatformServer server;
     auto echoUser = [](const EndpointRequest& request) {
         auto answer = ApiAnswer::success();
@@ -187,17 +174,18 @@ TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
         bool accepted;
     };
     const Case cases[] = {
-        {"app/testRequired", token, true},     {"app/testRequired", "", false},  {"app/testRequired", "bogus", false},
-        {"app/testOptional", token, true},     {"app/testOptional", "", true},   {"app/testOptional", "bogus", false},
+        {"app/testRequired", token, true}, {"app/testRequired", "", false}, {"app/testRequired", "bogus", false},
+        {"app/testOptional", token, true}, {"app/testOptional", "", true},  {"app/testOptional", "bogus", false},
         {"app/testOpen", "bogus", true},
     };
     httplib::Client http("127.0.0.1", port);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endpoint + " token '" + c.token + "'");
-        httplib::MultipartFormDataItems form {{"accessToken", c.token, "", ""}};
+        httplib::MultipartFormDataItems form{{"accessToken", c.token, "", ""}};
         for (bool inJSON : {false, true}) {
-            auto result = inJSON ? http.Post("/opennews/" + c.endpoint, json {{"accessToken", c.token}}.dump(), "application/json")
-                                 : http.Post("/opennews/" + c.endpoint, form);
+            auto result =
+                inJSON ? http.Post("/opennews/" + c.endpoint, json{{"accessToken", c.token}}.dump(), "application/json")
+                       : http.Post("/opennews/" + c.endpoint, form);
             ASSERT_TRUE(result);
             json answer = json::parse(result->body);
             EXPECT_EQ(answer["success"], c.accepted);
@@ -208,7 +196,8 @@ TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
     // A token in the address is never read, so that none has to travel in one: without one in the body
     // the caller is a guest.
     const std::string query = "?accessToken=" + token;
-    for (const auto& [endpoint, guestAccepted] : {std::pair {"app/testRequired", false}, std::pair {"app/testOptional", true}}) {
+    for (const auto& [endpoint, guestAccepted] :
+         {std::pair{"app/testRequired", false}, std::pair{"app/testOptional", true}}) {
         SCOPED_TRACE(endpoint);
         for (bool post : {true, false}) {
             const std::string target = "/opennews/" + std::string(endpoint) + query;
@@ -222,17 +211,16 @@ TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens)
 }
 
 // Bodies read in linear time whatever their shape; each kind of endpoint refuses bodies over its cap.
-TEST_F(PlatformServerTest, RequestBodiesAreParsedWhateverTheirWidthAndCappedPerEndpoint)
-{
+TEST_F(PlatformServerTest, RequestBodiesAreParsedWhateverTheirWidthAndCappedPerEndpoint) {
     nlohmann::json wide = nlohmann::json::object();
-    for (int i = 0; i < 4000; ++i)
-        wide["k" + std::to_string(i)] = i;
+    for (int i = 0; i < 4000; ++i) wide["k" + std::to_string(i)] = i;
     wide["phone"] = UserStore::demoPhone;
     wide["password"] = UserStore::demoPassword;
     EXPECT_EQ(postJSON("app/passwordLogin", wide)["error"], "");
 
-    auto withDuplicate = client().Post(apiPath("app/passwordLogin"),
-                                       R"({"phone":"1","password":"carivo123","phone":"13800000000"})", "application/json");
+    auto withDuplicate =
+        client().Post(apiPath("app/passwordLogin"), R"({"phone":"1","password":"carivo123","phone":"13800000000"})",
+                      "application/json");
     ASSERT_TRUE(withDuplicate);
     EXPECT_EQ(nlohmann::json::parse(withDuplicate->body)["error"], "");  // the last value counts
 
@@ -260,26 +248,23 @@ TEST_F(PlatformServerTest, RequestBodiesAreParsedWhateverTheirWidthAndCappedPerE
     }
 }
 
-TEST_F(PlatformServerTest, TheRequestRecordKeepsOnlyTheLatestRequests)
-{
+TEST_F(PlatformServerTest, TheRequestRecordKeepsOnlyTheLatestRequests) {
     RequestRecorder recorder;
     for (size_t i = 0; i < RequestRecorder::maxRequests + 5; ++i)
-        recorder.add(RecordedRequest {.method = "GET", .path = "/p" + std::to_string(i)});
+        recorder.add(RecordedRequest{.method = "GET", .path = "/p" + std::to_string(i)});
     auto kept = recorder.all();
     ASSERT_EQ(kept.size(), RequestRecorder::maxRequests);
     EXPECT_EQ(kept.front().path, "/p5");
     EXPECT_EQ(kept.back().path, "/p" + std::to_string(RequestRecorder::maxRequests + 4));
 
     const std::string body(RequestRecorder::maxBodyBytes / 3 + 1, 'x');
-    for (int i = 0; i < 4; ++i)
-        recorder.add(RecordedRequest {.method = "POST", .path = "/big", .body = body});
+    for (int i = 0; i < 4; ++i) recorder.add(RecordedRequest{.method = "POST", .path = "/big", .body = body});
     EXPECT_EQ(recorder.withPath("/big").size(), 2u);
     recorder.clear();
     EXPECT_TRUE(recorder.all().empty());
 }
 
-TEST_F(PlatformServerTest, RawRepliesGoOutAsTheyAre)
-{
+TEST_F(PlatformServerTest, RawRepliesGoOutAsTheyAre) {
     server.script("app/getHome", ScriptedAnswer::raw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"));
     auto result = client().Get(apiPath("app/getHome"));
     ASSERT_TRUE(result);

@@ -11,8 +11,7 @@ namespace {
 const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "demo picture bytes";
 
 // The avatar form in the shape the app sends it.
-std::string appForm(const std::string& token, const std::string& file)
-{
+std::string appForm(const std::string& token, const std::string& file) {
     return "--AaB03x\r\nContent-Disposition: form-data; name=\"accessToken\"\r\n\r\n" + token +
            "\r\n--AaB03x\r\nContent-Disposition: form-data; name=\"deviceId\"\r\n\r\ndevice-1\r\n"
            "--AaB03x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"1.jpg\"\r\n"
@@ -22,18 +21,15 @@ std::string appForm(const std::string& token, const std::string& file)
 
 class ProfileEndpointsTest : public ServerTestCase {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ServerTestCase::SetUp();
         token = server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).accessToken;
     }
 
-    json postForm(const std::string& body) const
-    {
+    json postForm(const std::string& body) const {
         auto result = client().Post(apiPath("app/updateMyPicture"), body, "multipart/form-data; boundary=AaB03x");
         EXPECT_TRUE(result);
-        if (!result)
-            return nullptr;
+        if (!result) return nullptr;
         return json::parse(result->body, nullptr, false);
     }
     DemoUser demoUser() { return *server.users().userWithPhone(UserStore::demoPhone); }
@@ -41,19 +37,14 @@ protected:
     std::string token;
 };
 
-TEST_F(ProfileEndpointsTest, UpdateMyInfoTakesGenderAndBirthdayAsText)
-{
+TEST_F(ProfileEndpointsTest, UpdateMyInfoTakesGenderAndBirthdayAsText) {
     struct Case {
         json changes;
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {{{"gender", "0"}}, true},
-        {{{"birthday", "2000-02-29"}}, true},
-        {{{"gender", 1}}, true},
-        {{{"gender", "2"}}, false},
-        {{{"birthday", "2001-02-29"}}, false},
-        {{{"birthday", "请选择"}}, false},
+        {{{"gender", "0"}}, true},  {{{"birthday", "2000-02-29"}}, true},  {{{"gender", 1}}, true},
+        {{{"gender", "2"}}, false}, {{{"birthday", "2001-02-29"}}, false}, {{{"birthday", "请选择"}}, false},
     };
     for (const auto& c : cases) {
         json body = c.changes;
@@ -70,8 +61,7 @@ TEST_F(ProfileEndpointsTest, UpdateMyInfoTakesGenderAndBirthdayAsText)
     EXPECT_EQ(demoUser().birthday, "2000-02-29");
 }
 
-TEST_F(ProfileEndpointsTest, UploadedPictureBecomesTheAvatarAndIsServed)
-{
+TEST_F(ProfileEndpointsTest, UploadedPictureBecomesTheAvatarAndIsServed) {
     json answer = postForm(appForm(token, jpeg));
     ASSERT_EQ(answer["success"], true) << answer.dump();
     const std::string address = answer["data"];
@@ -88,8 +78,7 @@ TEST_F(ProfileEndpointsTest, UploadedPictureBecomesTheAvatarAndIsServed)
     EXPECT_EQ(client().Get("/uploads/upload-999.jpg")->status, 404);
 }
 
-TEST_F(ProfileEndpointsTest, UploadIsRefusedWithoutSessionOrPicture)
-{
+TEST_F(ProfileEndpointsTest, UploadIsRefusedWithoutSessionOrPicture) {
     const std::string before = demoUser().picture;
     EXPECT_EQ(postForm(appForm("", jpeg))["error"], "ERROR_USER_NOT_AUTHORIZED");
     EXPECT_EQ(postForm(appForm("unknown", jpeg))["error"], "ERROR_USER_NOT_AUTHORIZED");

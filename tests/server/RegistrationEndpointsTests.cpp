@@ -14,21 +14,21 @@ const std::string code = "123456";
 class RegistrationEndpointsTest : public ServerTestCase {
 protected:
     // A signed-in account made by a WeChat login: no phone number, no password.
-    std::string thirdPartyToken()
-    {
+    std::string thirdPartyToken() {
         return server.users().thirdPartyLogin("WECHAT", "wx-bind", "微信用户", "").accessToken;
     }
 
     json bind(const std::string& token, const std::string& phone, const std::string& password,
-              const std::string& verificationCode)
-    {
-        return postJSON("app/updateSecurityInfo", {{"phone", phone}, {"password", password}, {"accessToken", token},
-                                                   {"deviceId", "device-1"}, {"verificationCode", verificationCode}});
+              const std::string& verificationCode) {
+        return postJSON("app/updateSecurityInfo", {{"phone", phone},
+                                                   {"password", password},
+                                                   {"accessToken", token},
+                                                   {"deviceId", "device-1"},
+                                                   {"verificationCode", verificationCode}});
     }
 };
 
-TEST_F(RegistrationEndpointsTest, BindingCodeIsSentOnlyToAFreeNumber)
-{
+TEST_F(RegistrationEndpointsTest, BindingCodeIsSentOnlyToAFreeNumber) {
     const std::string token = thirdPartyToken();
     auto ask = [&](const std::string& phone) {
         return postJSON("app/checkUserAndsendVerificationCode",
@@ -46,17 +46,16 @@ TEST_F(RegistrationEndpointsTest, BindingCodeIsSentOnlyToAFreeNumber)
         EXPECT_EQ(ask(malformed)["error"], "ERROR_INVALID_PARAMETERS") << malformed;
 }
 
-TEST_F(RegistrationEndpointsTest, BindingCallsNeedASignedInUser)
-{
-    json code = postJSON("app/checkUserAndsendVerificationCode",
-                         {{"phone", "13711112222"}, {"type", "thirdPartyBinding"}, {"accessToken", ""}, {"deviceId", "d"}});
+TEST_F(RegistrationEndpointsTest, BindingCallsNeedASignedInUser) {
+    json code =
+        postJSON("app/checkUserAndsendVerificationCode",
+                 {{"phone", "13711112222"}, {"type", "thirdPartyBinding"}, {"accessToken", ""}, {"deviceId", "d"}});
     EXPECT_EQ(code["error"], "ERROR_USER_NOT_AUTHORIZED");
     json bound = bind("unknown-token", "13711112222", "pw", "123456");
     EXPECT_EQ(bound["error"], "ERROR_USER_NOT_AUTHORIZED");
 }
 
-TEST_F(RegistrationEndpointsTest, BindingStoresNumberAndPasswordForTheRightCode)
-{
+TEST_F(RegistrationEndpointsTest, BindingStoresNumberAndPasswordForTheRightCode) {
     const std::string token = thirdPartyToken();
     json wrong = bind(token, "13711112222", "new-pw", "000000");
     EXPECT_EQ(wrong["success"], true);
@@ -74,8 +73,7 @@ TEST_F(RegistrationEndpointsTest, BindingStoresNumberAndPasswordForTheRightCode)
     EXPECT_TRUE(server.users().passwordLogin("13711112222", "new-pw").error.empty());
 }
 
-TEST_F(RegistrationEndpointsTest, ResetPasswordTellsRefusalsApart)
-{
+TEST_F(RegistrationEndpointsTest, ResetPasswordTellsRefusalsApart) {
     struct Case {
         std::string phone, verificationCode;
         bool data;
@@ -88,8 +86,9 @@ TEST_F(RegistrationEndpointsTest, ResetPasswordTellsRefusalsApart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone + "/" + c.verificationCode);
-        json answer = postJSON("app/resetPassword",
-                               {{"phone", c.phone}, {"verificationCode", c.verificationCode}, {"password", "reset-pw"}});
+        json answer =
+            postJSON("app/resetPassword",
+                     {{"phone", c.phone}, {"verificationCode", c.verificationCode}, {"password", "reset-pw"}});
         EXPECT_EQ(answer["success"], true);
         EXPECT_EQ(answer["data"], c.data);
         EXPECT_EQ(answer["error"], c.error);
@@ -99,8 +98,7 @@ TEST_F(RegistrationEndpointsTest, ResetPasswordTellsRefusalsApart)
     EXPECT_TRUE(server.users().passwordLogin(UserStore::demoPhone, "reset-pw").error.empty());
 }
 
-TEST_F(RegistrationEndpointsTest, UpdateMyInfoStoresNameAndPassword)
-{
+TEST_F(RegistrationEndpointsTest, UpdateMyInfoStoresNameAndPassword) {
     const std::string token = server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).accessToken;
     json answer = postJSON("app/updateMyInfo",
                            {{"accessToken", token}, {"deviceId", "d"}, {"password", "fresh-pw"}, {"name", "新名字"}});

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "RequestHead.h"
 
-TEST(RequestHeadTest, FindsTheEndOfTheHeadAndTheLengthOfTheRequest)
-{
+TEST(RequestHeadTest, FindsTheEndOfTheHeadAndTheLengthOfTheRequest) {
     struct Case {
         std::string bytes;
         bool complete;
@@ -32,8 +30,7 @@ TEST(RequestHeadTest, FindsTheEndOfTheHeadAndTheLengthOfTheRequest)
         SCOPED_TRACE(c.bytes);
         const auto head = RequestHead::find(c.bytes);
         ASSERT_EQ(head.has_value(), c.complete);
-        if (!head)
-            continue;
+        if (!head) continue;
         EXPECT_EQ(head->requestBytes(), c.requestBytes);
         EXPECT_EQ(head->expectsContinue, c.expectsContinue);
     }

@@ -13,13 +13,11 @@ using nlohmann::json;
 // A user store on a clock the test moves.
 class UserStoreSessionTest : public ::testing::Test {
 protected:
-    UserStore makeStore(const SessionRules& rules)
-    {
+    UserStore makeStore(const SessionRules& rules) {
         return UserStore(rules, [this] { return now; });
     }
     static std::string logIn(UserStore& store, const std::string& phone = UserStore::demoPhone,
-                             const std::string& password = UserStore::demoPassword)
-    {
+                             const std::string& password = UserStore::demoPassword) {
         return store.passwordLogin(phone, password).accessToken;
     }
 
@@ -28,8 +26,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UserStoreSessionTest, ASessionEndsAfterItsIdleLifetimeUnlessItIsUsed)
-{
+TEST_F(UserStoreSessionTest, ASessionEndsAfterItsIdleLifetimeUnlessItIsUsed) {
     UserStore store = makeStore({.idleLifetime = 10min});
     const std::string used = logIn(store);
     const std::string idle = logIn(store);
@@ -46,8 +43,7 @@ TEST_F(UserStoreSessionTest, ASessionEndsAfterItsIdleLifetimeUnlessItIsUsed)
     EXPECT_EQ(store.sessionCount(), 1u) << "ended sessions are not kept";
 }
 
-TEST_F(UserStoreSessionTest, TheStoreIsBoundedAndMakesRoomByEndingTheLeastRecentlyUsedSession)
-{
+TEST_F(UserStoreSessionTest, TheStoreIsBoundedAndMakesRoomByEndingTheLeastRecentlyUsedSession) {
     UserStore store = makeStore({.maxSessions = 4, .maxSessionsPerUser = 3});
     std::vector<std::string> demo;
     for (int index = 0; index < 3; ++index) {
@@ -58,8 +54,7 @@ TEST_F(UserStoreSessionTest, TheStoreIsBoundedAndMakesRoomByEndingTheLeastRecent
     now += 1s;
     const std::string fourth = logIn(store);
     EXPECT_FALSE(store.isKnownToken(demo[1])) << "one user's logins end that user's oldest session";
-    for (const auto& token : {demo[0], demo[2], fourth})
-        EXPECT_TRUE(store.isKnownToken(token));
+    for (const auto& token : {demo[0], demo[2], fourth}) EXPECT_TRUE(store.isKnownToken(token));
 
     now += 1s;
     const std::string other = logIn(store, "13900000001", "carivo456");
@@ -67,12 +62,10 @@ TEST_F(UserStoreSessionTest, TheStoreIsBoundedAndMakesRoomByEndingTheLeastRecent
     const std::string another = logIn(store, "13900000001", "carivo456");
     EXPECT_EQ(store.sessionCount(), 4u);
     EXPECT_FALSE(store.isKnownToken(demo[2])) << "the least recently used of anyone";
-    for (const auto& token : {demo[0], fourth, other, another})
-        EXPECT_TRUE(store.isKnownToken(token));
+    for (const auto& token : {demo[0], fourth, other, another}) EXPECT_TRUE(store.isKnownToken(token));
 }
 
-TEST_F(UserStoreSessionTest, WrongPasswordsRefuseTheNumberForAWhile)
-{
+TEST_F(UserStoreSessionTest, WrongPasswordsRefuseTheNumberForAWhile) {
     UserStore store = makeStore({.maxFailedLogins = 3, .failureWindow = 10min, .lockout = 5min});
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(store.passwordLogin(UserStore::demoPhone, "wrong").error, "ERROR_USER_INCORRECT_PASSWORD");
@@ -104,16 +97,13 @@ TEST_F(UserStoreSessionTest, WrongPasswordsRefuseTheNumberForAWhile)
 
 class SessionEndpointsTest : public ServerTestCase {
 protected:
-    json call(const std::string& endpoint, json body, const std::string& token = "")
-    {
-        if (!token.empty())
-            body["accessToken"] = token;
+    json call(const std::string& endpoint, json body, const std::string& token = "") {
+        if (!token.empty()) body["accessToken"] = token;
         return postJSON(endpoint, body);
     }
 };
 
-TEST_F(SessionEndpointsTest, ANewPasswordEndsEveryOtherSessionOfTheUser)
-{
+TEST_F(SessionEndpointsTest, ANewPasswordEndsEveryOtherSessionOfTheUser) {
     struct Case {
         const char* endpoint;
         json body;
@@ -122,8 +112,12 @@ TEST_F(SessionEndpointsTest, ANewPasswordEndsEveryOtherSessionOfTheUser)
     const Case cases[] = {
         {"app/updatePassword", {{"oldPassword", UserStore::demoPassword}, {"password", "fresh-1"}}, true},
         {"app/updateMyInfo", {{"password", "fresh-2"}}, true},
-        {"app/updateSecurityInfo", {{"phone", UserStore::demoPhone}, {"password", "fresh-3"}, {"verificationCode", "123456"}}, true},
-        {"app/resetPassword", {{"phone", UserStore::demoPhone}, {"password", "fresh-4"}, {"verificationCode", "123456"}}, false},
+        {"app/updateSecurityInfo",
+         {{"phone", UserStore::demoPhone}, {"password", "fresh-3"}, {"verificationCode", "123456"}},
+         true},
+        {"app/resetPassword",
+         {{"phone", UserStore::demoPhone}, {"password", "fresh-4"}, {"verificationCode", "123456"}},
+         false},
     };
     std::string password = UserStore::demoPassword;
     for (const auto& c : cases) {
@@ -151,17 +145,16 @@ TEST_F(SessionEndpointsTest, ANewPasswordEndsEveryOtherSessionOfTheUser)
     EXPECT_TRUE(server.users().isKnownToken(other));
 }
 
-TEST_F(SessionEndpointsTest, RepeatedWrongPasswordsForOneNumberAreRefusedWithAnError)
-{
-    const json wrong {{"phone", UserStore::demoPhone}, {"password", "guess"}};
+TEST_F(SessionEndpointsTest, RepeatedWrongPasswordsForOneNumberAreRefusedWithAnError) {
+    const json wrong{{"phone", UserStore::demoPhone}, {"password", "guess"}};
     std::vector<json> answers;
-    for (int attempt = 0; attempt < 20; ++attempt)
-        answers.push_back(call("app/passwordLogin", wrong));
+    for (int attempt = 0; attempt < 20; ++attempt) answers.push_back(call("app/passwordLogin", wrong));
     EXPECT_EQ(answers.front()["error"], "ERROR_USER_INCORRECT_PASSWORD");
     EXPECT_EQ(answers.front()["success"], true);
     EXPECT_EQ(answers.back()["success"], false);
     EXPECT_EQ(answers.back()["error"], "ERROR_USER_LOCKED");
-    const auto right = call("app/passwordLogin", {{"phone", UserStore::demoPhone}, {"password", UserStore::demoPassword}});
+    const auto right =
+        call("app/passwordLogin", {{"phone", UserStore::demoPhone}, {"password", UserStore::demoPassword}});
     EXPECT_EQ(right["success"], false);
     EXPECT_FALSE(right.contains("data"));
 }

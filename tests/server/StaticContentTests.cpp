@@ -6,11 +6,9 @@
 
 namespace {
 
-uint32_t bigEndian32(const std::string& bytes, size_t at)
-{
+uint32_t bigEndian32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 
@@ -18,14 +16,13 @@ uint32_t bigEndian32(const std::string& bytes, size_t at)
 
 class StaticContentTest : public ServerTestCase {};
 
-TEST_F(StaticContentTest, PicturesArePNGsOfTheirSize)
-{
+TEST_F(StaticContentTest, PicturesArePNGsOfTheirSize) {
     struct Case {
         std::string name;
         uint32_t width, height;
     };
-    for (const Case& c : {Case {"project-1001", 300, 200}, Case {"project-1001-2", 300, 200},
-                          Case {"content-1001-2", 600, 400}, Case {"avatar-1", 160, 160}}) {
+    for (const Case& c : {Case{"project-1001", 300, 200}, Case{"project-1001-2", 300, 200},
+                          Case{"content-1001-2", 600, 400}, Case{"avatar-1", 160, 160}}) {
         SCOPED_TRACE(c.name);
         auto result = client().Get("/images/" + c.name + ".png");
         ASSERT_TRUE(result);
@@ -43,8 +40,7 @@ TEST_F(StaticContentTest, PicturesArePNGsOfTheirSize)
     EXPECT_EQ(client().Get("/images/whatever.png")->status, 404);
 }
 
-TEST_F(StaticContentTest, HelpAndAboutPagesAreHTMLWithATitle)
-{
+TEST_F(StaticContentTest, HelpAndAboutPagesAreHTMLWithATitle) {
     for (const char* path : {"/help.html", "/about.html"}) {
         auto result = client().Get(path);
         ASSERT_TRUE(result);
@@ -54,8 +50,7 @@ TEST_F(StaticContentTest, HelpAndAboutPagesAreHTMLWithATitle)
     }
 }
 
-TEST_F(StaticContentTest, AttachmentFilesAreServedUnderTheAttachmentBase)
-{
+TEST_F(StaticContentTest, AttachmentFilesAreServedUnderTheAttachmentBase) {
     auto pdf = client().Get("/files/original/notices/1001/report.pdf");
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->status, 200);
@@ -74,13 +69,14 @@ TEST_F(StaticContentTest, AttachmentFilesAreServedUnderTheAttachmentBase)
     }
 }
 
-TEST(AttachmentFilesTest, OnlyPlainRelativePathsAreSafe)
-{
+TEST(AttachmentFilesTest, OnlyPlainRelativePathsAreSafe) {
     const std::pair<const char*, bool> cases[] = {
-        {"report.pdf", true}, {"notices/2024/report-1_a.pdf", true}, {"", false},     {"../secret.txt", false},
-        {"a/../b.txt", false}, {"a//b.txt", false},                  {"a/./b.txt", false}, {"/abs.txt", false},
-        {"dir/", false},      {"space name.txt", false},             {"a\\b.txt", false},
+        {"report.pdf", true},  {"notices/2024/report-1_a.pdf", true},
+        {"", false},           {"../secret.txt", false},
+        {"a/../b.txt", false}, {"a//b.txt", false},
+        {"a/./b.txt", false},  {"/abs.txt", false},
+        {"dir/", false},       {"space name.txt", false},
+        {"a\\b.txt", false},
     };
-    for (const auto& [path, safe] : cases)
-        EXPECT_EQ(AttachmentFiles::isSafePath(path), safe) << path;
+    for (const auto& [path, safe] : cases) EXPECT_EQ(AttachmentFiles::isSafePath(path), safe) << path;
 }

@@ -1,11 +1,10 @@
 #include "support/DownloadsInFlight.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "Foundation/NSDigest.h"
 #include "Foundation/NSURLSession.h"

@@ -37,8 +37,10 @@ void CarivoTestCase::SetUp() {
 }
 
 void CarivoTestCase::TearDown() {
-    if (previousHome_) setenv("CARIVO_HOME", previousHome_->c_str(), 1);
-    else unsetenv("CARIVO_HOME");
+    if (previousHome_)
+        setenv("CARIVO_HOME", previousHome_->c_str(), 1);
+    else
+        unsetenv("CARIVO_HOME");
     forgetHomeAndDefaults();
     NSLogSetHandler(nullptr);  // one the test set up, or the app's
     // A storyboard registered by this test would otherwise make the next test's launch build its screens.

@@ -1,8 +1,7 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 // Base of every test: its own fresh app home (CARIVO_HOME), user defaults read from that home,
 // and the main run loop on the virtual clock. The home is removed afterwards.

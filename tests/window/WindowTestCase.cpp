@@ -6,15 +6,15 @@
 #include <thread>
 
 #include "AppDelegate.h"
-#include "RootViewController.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
+#include "MainStoryboard.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
-#include "MainStoryboard.h"
+#include "RootViewController.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UITableView.h"
@@ -69,7 +69,9 @@ bool WindowTestCase::pumpUntil(const std::function<bool()>& predicate, double wa
     }
 }
 
-void WindowTestCase::pump(double wallSeconds) { pumpUntil([] { return false; }, wallSeconds); }
+void WindowTestCase::pump(double wallSeconds) {
+    pumpUntil([] { return false; }, wallSeconds);
+}
 
 bool WindowTestCase::settle(double horizon) {
     return pumpUntil([horizon] {
@@ -167,7 +169,8 @@ void WindowTestCase::typeText(const std::string& text) {
 CGPoint WindowTestCase::visibleCenter(const UIView& view) {
     CGRect rect = view.convertRectToView(view.bounds(), nullptr);
     for (UIView* ancestor = view.superviewPointer(); ancestor; ancestor = ancestor->superviewPointer()) {
-        if (ancestor->clipsToBounds()) rect = CGRectIntersection(rect, ancestor->convertRectToView(ancestor->bounds(), nullptr));
+        if (ancestor->clipsToBounds())
+            rect = CGRectIntersection(rect, ancestor->convertRectToView(ancestor->bounds(), nullptr));
     }
     return {CGRectGetMidX(rect), CGRectGetMidY(rect)};
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <SDL2/SDL.h>
-
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "AppDelegate.h"
 #include "Common/PageJumpManager.h"
 #include "Common/Views/XPPageViewController.h"
-#include "RootViewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -16,18 +15,17 @@
 #include "Modules/Home/SearchViewController.h"
 #include "Render/SDLApplicationMain.h"
 #include "Render/ViewRenderer.h"
-#include "MainStoryboard.h"
-#include "Testing/TestHost.h"
-#include "UIKit/NSBundle.h"
+#include "RootViewController.h"
 #include "SDK/PagingCarousel.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
+#include "UIKit/NSBundle.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIAlertWindow.h"
 #include "UIKit/UIButton.h"
-#include "UIKit/UINavigationController.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -120,7 +118,8 @@ TEST_F(WindowTest, TypingIntoTheSearchBarAndReturnShowsResults) {
     auto home = root->homeViewController();
     click(visibleCenter(*home->searchBar()));
     std::shared_ptr<SearchViewController> search;
-    ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
     ASSERT_TRUE(settle());
     click(visibleCenter(*search->searchBar()));
     ASSERT_TRUE(search->searchBar()->isFirstResponder());
@@ -235,7 +234,8 @@ TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInside
     auto home = root->homeViewController();
     click(visibleCenter(*home->searchBar()));
     std::shared_ptr<SearchViewController> search;
-    ASSERT_TRUE(pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return (search = std::dynamic_pointer_cast<SearchViewController>(topScreen())) != nullptr; }));
     ASSERT_TRUE(settle());
     auto bar = search->searchBar();
     click(visibleCenter(*bar));

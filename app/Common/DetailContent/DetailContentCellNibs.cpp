@@ -1,11 +1,11 @@
 #include "Common/DetailContent/DetailContentCellNibs.h"
 
 #include "Common/AppTheme.h"
+#include "Common/DetailContent/DetailContentImageCell.h"
+#include "Common/DetailContent/DetailContentTextCell.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
-#include "Common/DetailContent/DetailContentImageCell.h"
-#include "Common/DetailContent/DetailContentTextCell.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
 
@@ -26,8 +26,8 @@ UINib::Objects buildImageCell(const std::shared_ptr<NSObject>&) {
     auto cell = PrototypeCell::make<DetailContentImageCell>(DetailContentImageCell::identifier, kNibHeight);
     const UIEdgeInsets edge = AppTheme::commonTableEdge();
     const double margin = DetailContentImageCell::kVerticalMargin / 2;
-    auto picture = XPImageView::create(
-        CGRectMake(edge.left, margin, kNibWidth - edge.left - edge.right, kNibHeight - 2 * margin));
+    auto picture =
+        XPImageView::create(CGRectMake(edge.left, margin, kNibWidth - edge.left - edge.right, kNibHeight - 2 * margin));
     picture->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     cell->contentView()->addSubview(picture);
     cell->imageV = picture.get();

@@ -4,16 +4,14 @@
 
 #include "Common/AppTheme.h"
 #include "Common/CellEdge.h"
+#include "Common/DetailContent/DetailContentImageCellModel.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Common/DetailContent/DetailContentImageCellModel.h"
 #include "UIKit/UIScreen.h"
 
 namespace {
 
-float usableSize(float size) {
-    return std::isfinite(size) && size > 0 ? size : DetailContentImageCell::kMissingSize;
-}
+float usableSize(float size) { return std::isfinite(size) && size > 0 ? size : DetailContentImageCell::kMissingSize; }
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include "Common/DetailContent/DetailContentRows.h"
 
-#include "Common/Views/SimpleHtmlParser.h"
 #include "Common/DetailContent/DetailContentCellNibs.h"
 #include "Common/DetailContent/DetailContentImageCell.h"
 #include "Common/DetailContent/DetailContentImageCellModel.h"
 #include "Common/DetailContent/DetailContentTextCell.h"
 #include "Common/DetailContent/DetailContentTextCellModel.h"
+#include "Common/Views/SimpleHtmlParser.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 #include "UIKit/UITableView.h"
@@ -16,14 +16,16 @@ std::vector<std::shared_ptr<NSObject>> DetailContentRows::models(const std::stri
         if (auto text = std::dynamic_pointer_cast<SimpleHtmlParser::Text>(item)) {
             rows.push_back(std::make_shared<DetailContentTextCellModel>(text->text));
         } else if (auto picture = std::dynamic_pointer_cast<SimpleHtmlParser::Image>(item)) {
-            rows.push_back(std::make_shared<DetailContentImageCellModel>(picture->src, picture->width, picture->height));
+            rows.push_back(
+                std::make_shared<DetailContentImageCellModel>(picture->src, picture->width, picture->height));
         }
     }
     return rows;
 }
 
 DetailContentRows::DetailContentRows(UITableView& tableView) {
-    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) || !UINib::hasNibNamed(DetailContentImageCell::identifier))
+    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) ||
+        !UINib::hasNibNamed(DetailContentImageCell::identifier))
         registerDetailContentCellNibs();
     tableView.registerNib(UINib::nibWithName(DetailContentTextCell::identifier, NSBundle::mainBundle()),
                           DetailContentTextCell::identifier);

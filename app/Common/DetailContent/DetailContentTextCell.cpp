@@ -5,9 +5,9 @@
 
 #include "Common/AppTheme.h"
 #include "Common/CellEdge.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Common/UIKitHelpers.h"
 #include "Foundation/StringHelpers.h"
-#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"

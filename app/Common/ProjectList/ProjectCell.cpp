@@ -2,9 +2,9 @@
 
 #include "Common/AppTheme.h"
 #include "Common/CellEdge.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Common/ProjectList/ProjectCellModel.h"
 #include "UIKit/UILabel.h"
 
 ProjectCell::ProjectCell(UITableViewCellStyle style, std::string reuseIdentifier)

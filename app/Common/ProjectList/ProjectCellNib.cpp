@@ -1,11 +1,11 @@
 #include "Common/ProjectList/ProjectCellNib.h"
 
+#include "Common/ProjectList/ProjectCell.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
 #include "Common/Views/XPImageView.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "UIKit/UILabel.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
 #include "UIKit/UITableView.h"
 

@@ -1,7 +1,7 @@
 #include "Common/ProjectList/ProjectViewModel.h"
 
-#include "Common/Request/ProjectListModel.h"
 #include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/Request/ProjectListModel.h"
 
 void ProjectViewModel::refreshModel(const ProjectListModel& page) {
     projects_.clear();

@@ -13,7 +13,7 @@ public:
     std::optional<std::string> file_path;  // relative to the attachment file address
     double file_size = 0;                  // bytes
     std::optional<std::string> name;
-    std::optional<std::string> type;       // "JPG", "PNG", "PDF", ...
+    std::optional<std::string> type;  // "JPG", "PNG", "PDF", ...
 
     // The five keys and their values as a JSON object (absent texts as null), for logs.
     std::string description() const override;

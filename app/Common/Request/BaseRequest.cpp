@@ -1,7 +1,7 @@
 #include "Common/Request/BaseRequest.h"
 
-#include "Common/Logging.h"
 #include "Common/BaseModel.h"
+#include "Common/Logging.h"
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/JsonString.h"
 #include "Common/Request/XPNetworkManager.h"
@@ -28,7 +28,8 @@ std::string queryString(const BaseRequest::QueryParams& params) {
 
 }  // namespace
 
-std::shared_ptr<NSMutableURLRequest> BaseRequest::requestForPath(const std::string& path, const QueryParams& getParams) {
+std::shared_ptr<NSMutableURLRequest> BaseRequest::requestForPath(const std::string& path,
+                                                                 const QueryParams& getParams) {
     std::string address = apiBaseURLString() + path;
     if (!getParams.empty()) address += '?' + queryString(getParams);
     auto url = NSURL::URLWithString(address);
@@ -75,8 +76,8 @@ void BaseRequest::sendRequest() {
 
     auto self = sharedAs<BaseRequest>();
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
-        request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
-                        std::optional<NSError> error) {
+        request,
+        [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
             if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) logAnswer(*http);
             dispatch_async(dispatch_get_main_queue(), [self, data = std::move(data), error = std::move(error)] {
                 self->handleAnswer(data, error);

@@ -2,7 +2,8 @@
 
 #include "Common/Request/ApiPaths.h"
 
-FollowProjectRequest::FollowProjectRequest(const std::string& projectId, const std::string& accessToken, const std::string& deviceId) {
+FollowProjectRequest::FollowProjectRequest(const std::string& projectId, const std::string& accessToken,
+                                           const std::string& deviceId) {
     setPath(followCharityProjectPath);
     setPostParams({{"projectId", projectId}, {"accessToken", accessToken}, {"deviceId", deviceId}});
 }

@@ -4,5 +4,6 @@
 
 NoticeListRequest::NoticeListRequest(const std::string& projectId, int64_t pageStart, int64_t pageSize) {
     setPath(getCharityProjectNoticesPath);
-    setGetParams({{"projectId", projectId}, {"pageStart", std::to_string(pageStart)}, {"pageSize", std::to_string(pageSize)}});
+    setGetParams(
+        {{"projectId", projectId}, {"pageStart", std::to_string(pageStart)}, {"pageSize", std::to_string(pageSize)}});
 }

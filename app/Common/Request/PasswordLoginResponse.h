@@ -5,7 +5,14 @@
 #include "Common/BaseModel.h"
 
 // Why a login failed, from the answer's error code.
-enum class PasswordLoginErrorType { Unknown, UserNotFound, IncorrectPassword, UserLocked, UserSuspended, VerificationCodeError };
+enum class PasswordLoginErrorType {
+    Unknown,
+    UserNotFound,
+    IncorrectPassword,
+    UserLocked,
+    UserSuspended,
+    VerificationCodeError
+};
 
 std::string displayText(PasswordLoginErrorType type);
 

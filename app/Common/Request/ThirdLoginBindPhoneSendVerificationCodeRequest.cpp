@@ -5,5 +5,6 @@
 ThirdLoginBindPhoneSendVerificationCodeRequest::ThirdLoginBindPhoneSendVerificationCodeRequest(
     const std::string& phone, const std::string& accessToken, const std::string& deviceId) {
     setPath(checkUserAndsendVerificationCodePath);
-    setPostParams({{"phone", phone}, {"type", "thirdPartyBinding"}, {"accessToken", accessToken}, {"deviceId", deviceId}});
+    setPostParams(
+        {{"phone", phone}, {"type", "thirdPartyBinding"}, {"accessToken", accessToken}, {"deviceId", deviceId}});
 }

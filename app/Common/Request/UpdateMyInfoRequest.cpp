@@ -23,7 +23,8 @@ std::shared_ptr<UpdateMyInfoRequest> UpdateMyInfoRequest::withName(const std::st
 std::shared_ptr<UpdateMyInfoRequest> UpdateMyInfoRequest::withGender(const std::string& accessToken,
                                                                      const std::string& deviceId,
                                                                      const std::string& gender) {
-    return std::shared_ptr<UpdateMyInfoRequest>(new UpdateMyInfoRequest(accessToken, deviceId, Field{"gender", gender}));
+    return std::shared_ptr<UpdateMyInfoRequest>(
+        new UpdateMyInfoRequest(accessToken, deviceId, Field{"gender", gender}));
 }
 
 std::shared_ptr<UpdateMyInfoRequest> UpdateMyInfoRequest::withBrithday(const std::string& accessToken,

@@ -26,7 +26,9 @@ std::string filePartHeader() {
            "Content-Type: image/jpeg" + kLineBreak + "Content-Transfer-Encoding: binary" + kLineBreak + kLineBreak;
 }
 
-std::string closingDelimiter() { return kLineBreak + kLineBreak + "--" + UpdateUserFaceRequest::kBoundary + "--" + kLineBreak; }
+std::string closingDelimiter() {
+    return kLineBreak + kLineBreak + "--" + UpdateUserFaceRequest::kBoundary + "--" + kLineBreak;
+}
 
 std::string kilobytes(size_t bytes) {
     char text[64];

@@ -2,7 +2,9 @@
 
 #include "Common/Request/ApiPaths.h"
 
-UserIsFollowingProjectRequest::UserIsFollowingProjectRequest(const std::string& projectId, const std::string& accessToken, const std::string& deviceId) {
+UserIsFollowingProjectRequest::UserIsFollowingProjectRequest(const std::string& projectId,
+                                                             const std::string& accessToken,
+                                                             const std::string& deviceId) {
     setPath(isFollowingCharityProjectPath);
     setPostParams({{"projectId", projectId}, {"accessToken", accessToken}, {"deviceId", deviceId}});
 }

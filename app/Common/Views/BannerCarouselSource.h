@@ -13,5 +13,6 @@ public:
 
 protected:
     // A paging carousel filling `header`, added to it, with `source` as its data source and delegate.
-    static std::shared_ptr<PagingCarousel> addBanner(UIView& header, const std::shared_ptr<BannerCarouselSource>& source);
+    static std::shared_ptr<PagingCarousel> addBanner(UIView& header,
+                                                     const std::shared_ptr<BannerCarouselSource>& source);
 };

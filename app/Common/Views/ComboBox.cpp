@@ -45,7 +45,8 @@ void ComboBox::setUp(const std::vector<std::string>& titles) {
     tableView_->setDelegate(sharedAs<UITableViewDelegate>());
     tableView_->reloadData();
 
-    mask_->addTarget(weakBind(this, [](ComboBox& self, UIControl&) { self.dismiss(true); }), UIControlEventTouchUpInside);
+    mask_->addTarget(weakBind(this, [](ComboBox& self, UIControl&) { self.dismiss(true); }),
+                     UIControlEventTouchUpInside);
 }
 
 void ComboBox::showInView(const std::shared_ptr<UIView>& container, const std::shared_ptr<UIView>& anchor) {
@@ -89,7 +90,8 @@ void ComboBox::dismiss(bool animated) {
         kAnimationDuration,
         [self, mask, frame, originY] {
             if (mask) mask->setAlpha(0);
-            self->setFrame(CGRectMake(frame.origin.x, originY - frame.size.height, frame.size.width, frame.size.height));
+            self->setFrame(
+                CGRectMake(frame.origin.x, originY - frame.size.height, frame.size.width, frame.size.height));
         },
         [removeBoth](bool) { removeBoth(); });
 }

@@ -6,8 +6,7 @@
 // A row of the combo box: its title centred in the dark text colour, or the theme colour when marked.
 class ComboBoxCell : public UITableViewCell {
 public:
-    explicit ComboBoxCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
-                          std::string reuseIdentifier = "");
+    explicit ComboBoxCell(UITableViewCellStyle style = UITableViewCellStyle::Default, std::string reuseIdentifier = "");
 
     const std::string& title() const { return title_; }
     // Also the text label's text.

@@ -54,8 +54,7 @@ void CustomLoadingView::showLoadingViewAddToView(const std::shared_ptr<UIView>& 
     showLoadingViewAddToView(host, CGPointZero, coverFlag);
 }
 
-void CustomLoadingView::showLoadingViewAddToView(const std::shared_ptr<UIView>& host, CGPoint center,
-                                                 bool coverFlag) {
+void CustomLoadingView::showLoadingViewAddToView(const std::shared_ptr<UIView>& host, CGPoint center, bool coverFlag) {
     if (!host || host->viewWithTag(kHostedViewTag)) return;
     if (center.x == 0 || center.y == 0) {
         CGRect bounds = host->bounds();

@@ -1,10 +1,10 @@
 #include "EmptyView.h"
 
 #include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
-#include "Common/UIKitHelpers.h"
 
 namespace {
 constexpr double kMessageInset = 10;
@@ -29,6 +29,6 @@ void EmptyView::buildMessageLabel() {
     messageL_->setTextAlignment(NSTextAlignment::Center);
     addSubview(messageL_);
     messageL_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    Layout::pinEdgesToSuperview(messageL_, UIEdgeInsetsMake(kMessageInset, kMessageInset, kMessageInset,
-                                                            kMessageInset));
+    Layout::pinEdgesToSuperview(messageL_,
+                                UIEdgeInsetsMake(kMessageInset, kMessageInset, kMessageInset, kMessageInset));
 }

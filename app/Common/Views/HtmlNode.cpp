@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
-
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
+#include <memory>
 
 namespace {
 
@@ -53,11 +52,11 @@ void appendEscaped(const xmlChar* text, std::string& out) {
         while (!kSpecialBytes[*c]) ++c;
         out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(c - run));
         switch (*c) {
-        case 0: return;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: break;  // a control character XML cannot carry: left out
+            case 0: return;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: break;  // a control character XML cannot carry: left out
         }
         ++c;
     }
@@ -66,8 +65,8 @@ void appendEscaped(const xmlChar* text, std::string& out) {
 // An inline, non-empty element without attributes or namespace whose children are all text: the
 // serializer writes it as its start tag, its escaped text and its end tag, nothing else.
 bool isInlineTextOnlyElement(const xmlNode* node) {
-    if (node->type != XML_ELEMENT_NODE || node->properties != nullptr || node->ns != nullptr || node->nsDef != nullptr ||
-        node->children == nullptr || node->name == nullptr)
+    if (node->type != XML_ELEMENT_NODE || node->properties != nullptr || node->ns != nullptr ||
+        node->nsDef != nullptr || node->children == nullptr || node->name == nullptr)
         return false;
     const htmlElemDesc* description = htmlTagLookup(node->name);
     if (description == nullptr || !description->isinline || description->empty) return false;
@@ -79,9 +78,7 @@ bool isInlineTextOnlyElement(const xmlNode* node) {
 
 }  // namespace
 
-std::string HtmlNode::name() const {
-    return node_->name != nullptr ? reinterpret_cast<const char*>(node_->name) : "";
-}
+std::string HtmlNode::name() const { return node_->name != nullptr ? reinterpret_cast<const char*>(node_->name) : ""; }
 
 std::vector<HtmlNode> HtmlNode::children() const {
     std::vector<HtmlNode> result;

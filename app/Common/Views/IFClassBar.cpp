@@ -60,8 +60,10 @@ void IFClassBar::setBarStyle(int style) {
     barStyle_ = style;
     if (bgView_) bgView_->removeFromSuperview();
     bgView_ = nullptr;
-    if (style == kBarStyleImage) bgView_ = makeImageBackground();
-    else if (style == kBarStyleDrawn) bgView_ = makeDrawnBackground();
+    if (style == kBarStyleImage)
+        bgView_ = makeImageBackground();
+    else if (style == kBarStyleDrawn)
+        bgView_ = makeDrawnBackground();
     if (bgView_) insertSubviewAtIndex(bgView_, 0);
 }
 
@@ -114,7 +116,8 @@ void IFClassBar::setTitles(const std::vector<std::string>& titles) {
         button->setResponseInsets(UIEdgeInsetsMake(10, 10, 10, 10));
         button->addTarget(weakBind(this,
                                    [](IFClassBar& self, UIControl& control) {
-                                       if (auto* tab = dynamic_cast<IFClassSelectButton*>(&control)) self.buttonClicked(*tab);
+                                       if (auto* tab = dynamic_cast<IFClassSelectButton*>(&control))
+                                           self.buttonClicked(*tab);
                                    }),
                           UIControlEventTouchUpInside);
         x += size.width;

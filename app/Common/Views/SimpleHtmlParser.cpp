@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <locale.h>
 #include <mutex>
 #include <utility>
-
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
 
 #include "Common/Logging.h"
 #include "Foundation/StringHelpers.h"
@@ -122,7 +121,8 @@ SimpleHtmlParser::Items SimpleHtmlParser::parseDocument(const std::string& html)
     const HtmlNode root(reinterpret_cast<xmlNode*>(document.get()));
     std::optional<HtmlNode> body = root.firstDescendantNamed("body");
     if (!body) return items;
-    for (xmlNode* child = firstChildOf(*body); child != nullptr; child = child->next) appendItems(HtmlNode(child), items);
+    for (xmlNode* child = firstChildOf(*body); child != nullptr; child = child->next)
+        appendItems(HtmlNode(child), items);
     return items;
 }
 

@@ -33,7 +33,8 @@ void SortView::configure(const std::vector<std::string>& titles) {
         buttons_.push_back(button);
         button->addTarget(weakBind(this,
                                    [](SortView& self, UIControl& control) {
-                                       if (auto* sortButton = dynamic_cast<SortButton*>(&control)) self.buttonClick(*sortButton);
+                                       if (auto* sortButton = dynamic_cast<SortButton*>(&control))
+                                           self.buttonClick(*sortButton);
                                    }),
                           UIControlEventTouchUpInside);
         if (i + 1 < titles.size()) {

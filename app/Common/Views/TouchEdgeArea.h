@@ -7,8 +7,8 @@
 inline bool touchEdgeAreaContainsPoint(const UIView& view, CGPoint pointInView, UIEdgeInsets insets) {
     CGPoint point = view.convertPointToSuperview(pointInView);
     CGRect frame = view.frame();
-    CGRect area = CGRectMake(frame.origin.x - insets.left, frame.origin.y - insets.top,
-                             frame.size.width + insets.left + insets.right,
-                             frame.size.height + insets.top + insets.bottom);
+    CGRect area =
+        CGRectMake(frame.origin.x - insets.left, frame.origin.y - insets.top,
+                   frame.size.width + insets.left + insets.right, frame.size.height + insets.top + insets.bottom);
     return CGRectContainsPoint(area, point);
 }

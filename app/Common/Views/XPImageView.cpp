@@ -82,11 +82,11 @@ void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requ
     }
     if (requestor->asyncLoadImage) {
         setImage(requestor->defaultImage);
-        ImageCache::asyncLoadImageFromLocalCache(
-            requestor->urlString, requestor->maxImageSize, shownPixels(),
-            [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
-                if (auto view = weak.lock()) view->onCacheLoaded(image, requestor, load);
-            });
+        ImageCache::asyncLoadImageFromLocalCache(requestor->urlString, requestor->maxImageSize, shownPixels(),
+                                                 [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
+                                                     if (auto view = weak.lock())
+                                                         view->onCacheLoaded(image, requestor, load);
+                                                 });
         return;
     }
     if (auto cached = ImageCache::loadImageFromLocalCache(requestor->urlString, requestor->maxImageSize)) {
@@ -100,8 +100,10 @@ void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requ
 void XPImageView::onCacheLoaded(const std::shared_ptr<UIImage>& image,
                                 const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load) {
     if (!isLatestLoad(load)) return;
-    if (image) showLoadedImage(image, requestor->showAnimation);
-    else startDownload(requestor, load);
+    if (image)
+        showLoadedImage(image, requestor->showAnimation);
+    else
+        startDownload(requestor, load);
 }
 
 void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& requestor, uint64_t load) {
@@ -144,8 +146,10 @@ CGSize XPImageView::shownPixels() const {
 }
 
 void XPImageView::showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated) {
-    if (animated) fadeInImage(image);
-    else setImage(image);
+    if (animated)
+        fadeInImage(image);
+    else
+        setImage(image);
 }
 
 void XPImageView::removeFadeOverlay() {

@@ -33,9 +33,7 @@ const std::shared_ptr<UIImage>& sharedPlaceholder() {
 }  // namespace
 
 XPImageViewRequestor::XPImageViewRequestor(std::string urlString)
-    : urlString(std::move(urlString)),
-      defaultImage(sharedPlaceholder()),
-      maxImageSize(ImageCache::kUnlimitedSize) {}
+    : urlString(std::move(urlString)), defaultImage(sharedPlaceholder()), maxImageSize(ImageCache::kUnlimitedSize) {}
 
 std::shared_ptr<XPImageViewRequestor> XPImageViewRequestor::create(std::string urlString) {
     return std::make_shared<XPImageViewRequestor>(std::move(urlString));
@@ -49,8 +47,8 @@ std::string XPImageViewRequestor::percentEscaped(const std::string& address) {
     escaped.reserve(address.size());
     for (size_t i = 0; i < address.size(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(address[i]);
-        const bool keep = byte == '%' ? startsValidEscape(address, i)
-                                      : byte != 0 && std::strchr(kAddressCharacters, byte) != nullptr;
+        const bool keep =
+            byte == '%' ? startsValidEscape(address, i) : byte != 0 && std::strchr(kAddressCharacters, byte) != nullptr;
         if (keep) {
             escaped.push_back(static_cast<char>(byte));
         } else {

@@ -30,15 +30,19 @@ void PageJumpManager::goToRegisterPhoneNum(UIViewController* vc, bool backAnimat
 
 void PageJumpManager::goToRegisterCaptchaNum(UIViewController* vc, const std::string& phoneNumber, bool backAnimated,
                                              std::function<void()> loginSuccessCallBack) {
-    auto destination = loginChainScreen<RegisterCaptchaNumViewController>(backAnimated, std::move(loginSuccessCallBack));
+    auto destination =
+        loginChainScreen<RegisterCaptchaNumViewController>(backAnimated, std::move(loginSuccessCallBack));
     destination->setPhoneNumber(phoneNumber);
     push(vc, destination);
 }
 
-void PageJumpManager::goToRegister(UIViewController* vc, bool backAnimated, std::function<void()> loginSuccessCallBack) {
+void PageJumpManager::goToRegister(UIViewController* vc, bool backAnimated,
+                                   std::function<void()> loginSuccessCallBack) {
     push(vc, loginChainScreen<RegisterViewController>(backAnimated, std::move(loginSuccessCallBack)));
 }
 
 void PageJumpManager::goToResetPwd(UIViewController* vc) { push(vc, std::make_shared<ResetPwdViewController>()); }
 
-void PageJumpManager::goToBindPhone(UIViewController* vc) { push(vc, std::make_shared<ThirdLoginBindPhoneViewController>()); }
+void PageJumpManager::goToBindPhone(UIViewController* vc) {
+    push(vc, std::make_shared<ThirdLoginBindPhoneViewController>());
+}

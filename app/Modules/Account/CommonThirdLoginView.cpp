@@ -37,8 +37,8 @@ double imageHeight(const std::shared_ptr<UIImage>& image) { return image ? image
 std::shared_ptr<CommonThirdLoginView> CommonThirdLoginView::create(const std::vector<ThirdLoginPlatform>& platforms) {
     if (platforms.empty()) return nullptr;
     double buttonImageHeight = imageHeight(UIImage::imageNamed("qq_login.png"));
-    auto strip = std::make_shared<CommonThirdLoginView>(
-        CGRectMake(0, 0, 100, buttonImageHeight + kTitleBandHeight + kGapBelowTitle + kButtonExtraHeight + kSpaceBelowButtons));
+    auto strip = std::make_shared<CommonThirdLoginView>(CGRectMake(
+        0, 0, 100, buttonImageHeight + kTitleBandHeight + kGapBelowTitle + kButtonExtraHeight + kSpaceBelowButtons));
     strip->setClipsToBounds(false);
     strip->buildViews(platforms);
     return strip;

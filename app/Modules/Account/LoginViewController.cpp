@@ -5,15 +5,15 @@
 #include "Common/AppNotifications.h"
 #include "Common/LoadingBoxRequest.h"
 #include "Common/PageJumpManager.h"
-#include "Common/ScreenOverlays.h"
-#include "Common/UserManager.h"
 #include "Common/Request/LoginRequest.h"
 #include "Common/Request/PasswordLoginResponse.h"
 #include "Common/Request/ThirdLoginRequest.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/WeakBind.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/UserManager.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/WeakBind.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Account/ThirdLoginUtility.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -67,9 +67,8 @@ void LoginViewController::viewDidLoad() {
     LoginRegisterBaseViewController::viewDidLoad();
     setTitle("登录");
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
-        "注册", UIBarButtonItemStyle::Plain, weakBind(this, [](LoginViewController& self, UIBarButtonItem&) {
-            self.goToRegister();
-        })));
+        "注册", UIBarButtonItemStyle::Plain,
+        weakBind(this, [](LoginViewController& self, UIBarButtonItem&) { self.goToRegister(); })));
     viewsManager_ = std::make_shared<LoginViewsManager>(*this);
     viewsManager_->setDelegate(weakAs<LoginViewsManagerDelegate>());
     viewsManager_->buildViews();
@@ -81,8 +80,9 @@ void LoginViewController::viewDidLoad() {
              [](const AccountFormFlow::Entries& entries) {
                  return std::make_shared<LoginRequest>(entries[0], entries[1]);
              },
-         .answered = weakBind(this, [](LoginViewController& self, const JSON& answer,
-                                       const AccountFormFlow::Entries&) { self.handleLoginAnswer(answer); })});
+         .answered = weakBind(this, [](LoginViewController& self, const JSON& answer, const AccountFormFlow::Entries&) {
+             self.handleLoginAnswer(answer);
+         })});
 }
 
 // Registration step 1 carries the hand-back on.
@@ -109,7 +109,8 @@ bool LoginViewController::viewsManagerDidClickWXLoginButton(LoginViewsManager&) 
 
 bool LoginViewController::viewsManagerDidClickWBLoginButton(LoginViewsManager&) {
     std::make_shared<ThirdLoginUtility>()->wbLoginWithViewController(
-        sharedAs<UIViewController>(), AppConst::weiboAppkey(), weakBind(this, &LoginViewController::handleThirdLoginResult));
+        sharedAs<UIViewController>(), AppConst::weiboAppkey(),
+        weakBind(this, &LoginViewController::handleThirdLoginResult));
     return true;
 }
 

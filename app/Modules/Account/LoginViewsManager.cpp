@@ -1,11 +1,11 @@
 #include "Modules/Account/LoginViewsManager.h"
 
+#include "Common/AccountForm.h"
 #include "Common/AppTheme.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/LightRedButton.h"
 #include "Foundation/WeakBind.h"
-#include "Common/AccountForm.h"
 #include "Modules/Account/CommonThirdLoginView.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManagerDelegate.h"
@@ -45,8 +45,9 @@ void LoginViewsManager::createViews() {
     forgetPwdButton_->setTitle(std::string("忘记密码？"), UIControlStateNormal);
     forgetPwdButton_->setTitleColor(AppTheme::themeColor(), UIControlStateNormal);
     forgetPwdButton_->titleLabel()->setFont(defaultFont(12));
-    forgetPwdButton_->addTarget(weakBind(this, [](LoginViewsManager& self, UIControl&) { self.forgetPwdButtonClick(); }),
-                                UIControlEventTouchUpInside);
+    forgetPwdButton_->addTarget(
+        weakBind(this, [](LoginViewsManager& self, UIControl&) { self.forgetPwdButtonClick(); }),
+        UIControlEventTouchUpInside);
     scrollView()->addSubview(forgetPwdButton_);
 
     createThirdLoginView();

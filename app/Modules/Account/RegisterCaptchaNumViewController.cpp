@@ -52,8 +52,8 @@ void RegisterCaptchaNumViewController::submitCodeOnTap() {
          .checks = {AccountFormFlow::filled(0, "请输入验证码")},
          .request =
              [phone = phoneNumber_.value_or("")](const AccountFormFlow::Entries& entries) {
-                 return std::make_shared<BindingPhoneRequest>(entries[0], CommonParamManager::defaultManager()->deviceId(),
-                                                              phone);
+                 return std::make_shared<BindingPhoneRequest>(entries[0],
+                                                              CommonParamManager::defaultManager()->deviceId(), phone);
              },
          .answered = weakBind(this, &RegisterCaptchaNumViewController::handleBindingAnswer),
          .box = {.loadingText = "正在验证...", .failureMessage = "由于网络原因验证失败，请重试"}});

@@ -57,7 +57,8 @@ void RegisterPhoneNumViewController::viewDidAppear(bool animated) {
     if (viewsManager_) viewsManager_->phoneNumberTf()->becomeFirstResponder();
 }
 
-void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer, const AccountFormFlow::Entries& entries) {
+void RegisterPhoneNumViewController::handleExistenceAnswer(const JSON& answer,
+                                                           const AccountFormFlow::Entries& entries) {
     currentPhoneNumber_ = entries[0];
     CheckUserExistModel model;
     if (!model.parseWithJsonObject(answer) || (model.success.boolValue() && !carriesBooleanData(answer))) {

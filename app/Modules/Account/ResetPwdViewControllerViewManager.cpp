@@ -32,7 +32,8 @@ void ResetPwdViewControllerViewManager::sendVerificationCodeButtonClick() {
     request->sendRequest();
 }
 
-void ResetPwdViewControllerViewManager::handleExistenceAnswer(const JSON& answer, const std::string& checkedPhoneNumber) {
+void ResetPwdViewControllerViewManager::handleExistenceAnswer(const JSON& answer,
+                                                              const std::string& checkedPhoneNumber) {
     checkingUser_ = false;
     UserExistingModel model;
     if (!model.parseWithJsonObject(answer) || !model.success.boolValue()) return;

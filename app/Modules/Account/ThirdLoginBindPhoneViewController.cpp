@@ -24,18 +24,17 @@ void ThirdLoginBindPhoneViewController::viewDidLoad() {
 }
 
 void ThirdLoginBindPhoneViewController::submitCodeRequestOnTap() {
-    AccountFormFlow::submitOnTap(
-        *viewsManager_->getCaptchaBtn(), *this,
-        {.fields = {viewsManager_->phoneNumberTf()},
-         .trim = &trimWhitespaceAndNewlines,
-         .checks = {AccountFormFlow::filled(0, "请输入手机号")},
-         .request =
-             [](const AccountFormFlow::Entries& entries) {
-                 return std::make_shared<ThirdLoginBindPhoneSendVerificationCodeRequest>(
-                     entries[0], UserManager::defaultManager()->accessToken(),
-                     CommonParamManager::defaultManager()->deviceId());
-             },
-         .answered = weakBind(this, &ThirdLoginBindPhoneViewController::handleCodeAnswer)});
+    AccountFormFlow::submitOnTap(*viewsManager_->getCaptchaBtn(), *this,
+                                 {.fields = {viewsManager_->phoneNumberTf()},
+                                  .trim = &trimWhitespaceAndNewlines,
+                                  .checks = {AccountFormFlow::filled(0, "请输入手机号")},
+                                  .request =
+                                      [](const AccountFormFlow::Entries& entries) {
+                                          return std::make_shared<ThirdLoginBindPhoneSendVerificationCodeRequest>(
+                                              entries[0], UserManager::defaultManager()->accessToken(),
+                                              CommonParamManager::defaultManager()->deviceId());
+                                      },
+                                  .answered = weakBind(this, &ThirdLoginBindPhoneViewController::handleCodeAnswer)});
 }
 
 void ThirdLoginBindPhoneViewController::handleCodeAnswer(const JSON& answer, const AccountFormFlow::Entries&) {

@@ -4,16 +4,18 @@
 
 void ThirdLoginUtility::qqLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,
                                                   FinishCallBack finishCallBack) {
-    login(qqPlatformName, viewController,
-          [](const std::string& platformName) { return openAccountResult(platformName, "qq"); },
-          std::move(finishCallBack));
+    login(
+        qqPlatformName, viewController,
+        [](const std::string& platformName) { return openAccountResult(platformName, "qq"); },
+        std::move(finishCallBack));
 }
 
 void ThirdLoginUtility::wxLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,
                                                   FinishCallBack finishCallBack) {
-    login(wxPlatformName, viewController,
-          [](const std::string& platformName) { return openAccountResult(platformName, "weixin"); },
-          std::move(finishCallBack));
+    login(
+        wxPlatformName, viewController,
+        [](const std::string& platformName) { return openAccountResult(platformName, "weixin"); },
+        std::move(finishCallBack));
 }
 
 void ThirdLoginUtility::wbLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,

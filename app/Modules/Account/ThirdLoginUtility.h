@@ -25,10 +25,12 @@ public:
     static constexpr const char* wxPlatformName = "wxsession";
     static constexpr const char* wbPlatformName = "sina";
 
-    void qqLoginWithViewController(const std::shared_ptr<UIViewController>& viewController, FinishCallBack finishCallBack);
-    void wxLoginWithViewController(const std::shared_ptr<UIViewController>& viewController, FinishCallBack finishCallBack);
-    void wbLoginWithViewController(const std::shared_ptr<UIViewController>& viewController, const std::string& weiboAppKey,
+    void qqLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,
                                    FinishCallBack finishCallBack);
+    void wxLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,
+                                   FinishCallBack finishCallBack);
+    void wbLoginWithViewController(const std::shared_ptr<UIViewController>& viewController,
+                                   const std::string& weiboAppKey, FinishCallBack finishCallBack);
 
     static std::string safeString(const std::optional<std::string>& value) { return value.value_or(""); }
 

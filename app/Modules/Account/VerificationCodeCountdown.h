@@ -22,8 +22,7 @@ public:
     // `countingTitleFormat` holds one "%d" that is replaced by the seconds left ("%d",
     // "接收短信大约需要%d秒"); `finalTitle` is set for the normal state when the countdown ends.
     static std::shared_ptr<VerificationCodeCountdown> create(const std::shared_ptr<UIButton>& button,
-                                                             std::string countingTitleFormat,
-                                                             std::string finalTitle);
+                                                             std::string countingTitleFormat, std::string finalTitle);
     ~VerificationCodeCountdown() override;
 
     // Starts (or restarts) at 59: disables the button and shows the counting title for 59.

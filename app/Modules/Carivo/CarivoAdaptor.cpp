@@ -11,11 +11,14 @@
 
 namespace {
 
-std::shared_ptr<UITableViewCell> plainCell() { return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default); }
+std::shared_ptr<UITableViewCell> plainCell() {
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
 
 }  // namespace
 
-CarivoAdaptor::CarivoAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CarivoViewModel>& viewModel)
+CarivoAdaptor::CarivoAdaptor(const std::shared_ptr<UITableView>& tableView,
+                             const std::shared_ptr<CarivoViewModel>& viewModel)
     : SectionedTableSource(kSectionHeaderHeight, kSectionFooterHeight), tableView_(tableView), viewModel_(viewModel) {}
 
 std::shared_ptr<CarivoAdaptor> CarivoAdaptor::create(const std::shared_ptr<UITableView>& tableView,

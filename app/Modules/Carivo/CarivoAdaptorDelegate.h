@@ -12,5 +12,6 @@ public:
 
     // A category button was tapped.
     virtual bool respondsToDidClickCategory() const { return false; }
-    virtual void adaptorDidClickCategory(CarivoAdaptor& adaptor, const std::shared_ptr<ProjectCategoryItem>& category) {}
+    virtual void adaptorDidClickCategory(CarivoAdaptor& adaptor, const std::shared_ptr<ProjectCategoryItem>& category) {
+    }
 };

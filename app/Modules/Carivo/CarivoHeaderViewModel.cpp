@@ -2,7 +2,5 @@
 
 CarivoHeaderViewModel::CarivoHeaderViewModel(const std::string& projectCount, const std::string& totalPaymentCount,
                                              const std::string& totalPrice, const std::string& lastUpdateDate)
-    : projectCount(projectCount),
-      totalPaymentCount(totalPaymentCount + "笔"),
-      totalPrice("￥" + totalPrice),
+    : projectCount(projectCount), totalPaymentCount(totalPaymentCount + "笔"), totalPrice("￥" + totalPrice),
       lastUpdateDate("截止：" + lastUpdateDate) {}

@@ -3,7 +3,9 @@
 #include "Modules/Carivo/FundViewController.h"
 #include "Modules/Carivo/OrganizationViewController.h"
 
-void PageJumpManager::goToCooperateOrg(UIViewController* vc) { push(vc, std::make_shared<CooperateOrgViewController>()); }
+void PageJumpManager::goToCooperateOrg(UIViewController* vc) {
+    push(vc, std::make_shared<CooperateOrgViewController>());
+}
 
 void PageJumpManager::goToOrganization(UIViewController* vc, const std::string& organizationId) {
     auto destination = std::make_shared<OrganizationViewController>();

@@ -23,7 +23,7 @@ constexpr double kMenuIconSize = 24;
 constexpr double kCarivoMargin = 15;
 
 std::shared_ptr<UILabel> addCenteredLabel(UIView& parent, CGRect frame, std::shared_ptr<UIColor> color,
-                                  std::shared_ptr<UIFont> font, const std::string& text) {
+                                          std::shared_ptr<UIFont> font, const std::string& text) {
     auto label = makeLabel(std::move(color), std::move(font), NSTextAlignment::Center);
     label->setFrame(frame);
     label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -38,7 +38,8 @@ std::shared_ptr<UILabel> addCount(UIView& header, double x, double width, UIView
     auto area = UIView::create(CGRectMake(x, kSummaryHeight, width, kCountsHeight));
     area->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | margin);
     header.addSubview(area);
-    auto figure = addCenteredLabel(*area, CGRectMake(0, 9, width, 22), AppTheme::themeColor(), defaultFont(18), placeholder);
+    auto figure =
+        addCenteredLabel(*area, CGRectMake(0, 9, width, 22), AppTheme::themeColor(), defaultFont(18), placeholder);
     addCenteredLabel(*area, CGRectMake(0, 33, width, 16), AppTheme::lightTextColor(), defaultFont(12), caption);
     return figure;
 }
@@ -54,10 +55,12 @@ std::shared_ptr<CarivoHeaderView> makeHeaderView(double width) {
     header->addSubview(summary);
     const auto paleWhite = colorWithHexValue(0xFFFFFF, 0.8);
     addCenteredLabel(*summary, CGRectMake(0, 14, width, 16), paleWhite, defaultFont(13), "累计善款");
-    header->totalPriceL =
-        addCenteredLabel(*summary, CGRectMake(0, 34, width, 34), UIColor::whiteColor(), boldFont(28), placeholders.totalPrice).get();
-    header->lastUpdateDateLL =
-        addCenteredLabel(*summary, CGRectMake(0, 72, width, 16), paleWhite, defaultFont(12), placeholders.lastUpdateDate).get();
+    header->totalPriceL = addCenteredLabel(*summary, CGRectMake(0, 34, width, 34), UIColor::whiteColor(), boldFont(28),
+                                           placeholders.totalPrice)
+                              .get();
+    header->lastUpdateDateLL = addCenteredLabel(*summary, CGRectMake(0, 72, width, 16), paleWhite, defaultFont(12),
+                                                placeholders.lastUpdateDate)
+                                   .get();
 
     const double half = width / 2;
     header->projectCountL =

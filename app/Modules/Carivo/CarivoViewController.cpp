@@ -43,7 +43,8 @@ void CarivoViewController::installRefreshHeader(UITableView& table) {
 void CarivoViewController::refresh() {
     auto request = std::make_shared<CarivoRequest>();
     request->setSuccessCallBack(weakBind(this, &CarivoViewController::refreshDidSucceed));
-    request->setFailureCallBack(weakBind(this, [](CarivoViewController& self, const NSError&) { self.endRefreshing(); }));
+    request->setFailureCallBack(
+        weakBind(this, [](CarivoViewController& self, const NSError&) { self.endRefreshing(); }));
     request->sendRequest();
 }
 
@@ -64,6 +65,7 @@ void CarivoViewController::endRefreshing() {
     if (auto header = refreshHeader(*table)) header->endRefreshing();
 }
 
-void CarivoViewController::adaptorDidClickCategory(CarivoAdaptor&, const std::shared_ptr<ProjectCategoryItem>& category) {
+void CarivoViewController::adaptorDidClickCategory(CarivoAdaptor&,
+                                                   const std::shared_ptr<ProjectCategoryItem>& category) {
     PageJumpManager::goToProjectList(this, category);
 }

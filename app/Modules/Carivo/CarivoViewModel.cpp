@@ -22,11 +22,11 @@ namespace {
 
 // A count as a 32-bit integer; larger counts and fractions saturate.
 std::string countText(const NSNumber& number) {
-    const int32_t value = number.kind() == NSNumber::Kind::Real
-                              ? saturatingCast<int32_t>(number.doubleValue())
-                              : static_cast<int32_t>(std::clamp<int64_t>(number.integerValue(),
-                                                                         std::numeric_limits<int32_t>::min(),
-                                                                         std::numeric_limits<int32_t>::max()));
+    const int32_t value =
+        number.kind() == NSNumber::Kind::Real
+            ? saturatingCast<int32_t>(number.doubleValue())
+            : static_cast<int32_t>(std::clamp<int64_t>(number.integerValue(), std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
     return std::to_string(value);
 }
 
@@ -49,8 +49,9 @@ CarivoViewModel::CarivoViewModel(const std::shared_ptr<UIViewController>& viewCo
 void CarivoViewModel::refreshModel(const CarivoModel* model) {
     if (model) {
         sections.clear();
-        headerModel = std::make_shared<CarivoHeaderViewModel>(countText(model->projectCount), countText(model->donationCount),
-                                                              amountText(model->donationAmount), model->currentDate);
+        headerModel =
+            std::make_shared<CarivoHeaderViewModel>(countText(model->projectCount), countText(model->donationCount),
+                                                    amountText(model->donationAmount), model->currentDate);
         appendCategorySection(*model);
     } else {
         headerModel = std::make_shared<CarivoHeaderViewModel>();
@@ -75,22 +76,22 @@ void CarivoViewModel::appendCategorySection(const CarivoModel& model) {
 void CarivoViewModel::appendMenuSections() {
     const auto screen = viewController_;
     sections.push_back({
-        std::make_shared<CarivoCommonCellModel>("carivo1.png", "信息公示", "公平、公开、公正",
-                                                openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::goToNoticeList(&vc, "0");
-                                                })),
-        std::make_shared<CarivoCommonCellModel>("carivo2.png", "爱心手册", "引导您的爱心",
-                                                openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::goToWeb(&vc, AppConst::CarivoManualURLString());
-                                                })),
+        std::make_shared<CarivoCommonCellModel>(
+            "carivo1.png", "信息公示", "公平、公开、公正",
+            openFrom(screen, [](UIViewController& vc) { PageJumpManager::goToNoticeList(&vc, "0"); })),
+        std::make_shared<CarivoCommonCellModel>(
+            "carivo2.png", "爱心手册", "引导您的爱心",
+            openFrom(screen,
+                     [](UIViewController& vc) { PageJumpManager::goToWeb(&vc, AppConst::CarivoManualURLString()); })),
     });
     sections.push_back({
-        std::make_shared<CarivoCommonCellModel>("carivo3.png", "关于我们", "", openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::goToWeb(&vc, AppConst::aboutMeURLString());
-                                                })),
-        std::make_shared<CarivoCommonCellModel>("carivo4.png", "合作组织", "", openFrom(screen, [](UIViewController& vc) {
-                                                    PageJumpManager::goToCooperateOrg(&vc);
-                                                })),
+        std::make_shared<CarivoCommonCellModel>(
+            "carivo3.png", "关于我们", "",
+            openFrom(screen,
+                     [](UIViewController& vc) { PageJumpManager::goToWeb(&vc, AppConst::aboutMeURLString()); })),
+        std::make_shared<CarivoCommonCellModel>(
+            "carivo4.png", "合作组织", "",
+            openFrom(screen, [](UIViewController& vc) { PageJumpManager::goToCooperateOrg(&vc); })),
     });
 }
 
@@ -107,7 +108,6 @@ void CarivoViewModel::refreshJoinUsSection() {
     if (endsWithJoinUsSection()) sections.pop_back();
     if (UserManager::defaultManager()->isLogin()) return;
     sections.push_back({std::make_shared<CarivoCommonCellModel>(
-        "carivo5.png", kJoinUsTitle, "", openFrom(viewController_, [](UIViewController& vc) {
-            PageJumpManager::goToLogin(&vc, true, [] {});
-        }))});
+        "carivo5.png", kJoinUsTitle, "",
+        openFrom(viewController_, [](UIViewController& vc) { PageJumpManager::goToLogin(&vc, true, [] {}); }))});
 }

@@ -10,8 +10,8 @@ CooperateOrgAdaptor::CooperateOrgAdaptor(const std::shared_ptr<UITableView>& tab
                                          const std::shared_ptr<CooperateOrgViewModel>& viewModel)
     : tableView_(tableView), viewModel_(viewModel) {}
 
-std::shared_ptr<CooperateOrgAdaptor> CooperateOrgAdaptor::create(const std::shared_ptr<UITableView>& tableView,
-                                                                 const std::shared_ptr<CooperateOrgViewModel>& viewModel) {
+std::shared_ptr<CooperateOrgAdaptor> CooperateOrgAdaptor::create(
+    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CooperateOrgViewModel>& viewModel) {
     auto adaptor = std::make_shared<CooperateOrgAdaptor>(tableView, viewModel);
     if (tableView) adaptor->prepareTable(*tableView);
     return adaptor;

@@ -1,9 +1,10 @@
 #include "Modules/Carivo/DescriptionTableAdaptor.h"
 
-#include "Modules/Carivo/ListIndex.h"
 #include "Common/DetailContent/DetailContentRows.h"
+#include "Modules/Carivo/ListIndex.h"
 
-DescriptionTableAdaptor::DescriptionTableAdaptor(const std::shared_ptr<UITableView>& tableView) : tableView_(tableView) {}
+DescriptionTableAdaptor::DescriptionTableAdaptor(const std::shared_ptr<UITableView>& tableView)
+    : tableView_(tableView) {}
 
 DescriptionTableAdaptor::~DescriptionTableAdaptor() = default;
 

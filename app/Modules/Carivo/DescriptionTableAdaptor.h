@@ -17,7 +17,8 @@ public:
     ~DescriptionTableAdaptor() override;
 
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 protected:

@@ -13,7 +13,8 @@ namespace {
 constexpr double kFundOrganizationMargin = 15;
 
 UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
-    auto cell = PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::identifier, FundOrganizationCell::cellHeight);
+    auto cell =
+        PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::identifier, FundOrganizationCell::cellHeight);
     auto content = cell->contentView();
 
     auto title = makeLabel(AppTheme::lightTextColor(), defaultFont(14), NSTextAlignment::Left, true);
@@ -41,4 +42,6 @@ UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
 
 }  // namespace
 
-void registerFundOrganizationCellNib() { UINib::registerNib(FundOrganizationCell::identifier, buildFundOrganizationCell); }
+void registerFundOrganizationCellNib() {
+    UINib::registerNib(FundOrganizationCell::identifier, buildFundOrganizationCell);
+}

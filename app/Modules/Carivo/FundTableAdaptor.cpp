@@ -2,8 +2,8 @@
 
 #include "Modules/Carivo/FundOrganizationCell.h"
 #include "Modules/Carivo/FundOrganizationCellModel.h"
-#include "Modules/Carivo/FundViewModel.h"
 #include "Modules/Carivo/FundOrganizationCellNib.h"
+#include "Modules/Carivo/FundViewModel.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 

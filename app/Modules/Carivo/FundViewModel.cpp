@@ -1,8 +1,8 @@
 #include "Modules/Carivo/FundViewModel.h"
 
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Common/Request/FundModel.h"
 #include "Modules/Carivo/FundOrganizationCellModel.h"
-#include "Common/DetailContent/DetailContentRows.h"
 
 void FundViewModel::refreshModel(const FundModel& model) {
     const auto& fund = *model.data;

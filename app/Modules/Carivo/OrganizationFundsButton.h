@@ -16,7 +16,8 @@ public:
     using XPTouchEdgeButton::XPTouchEdgeButton;
 
     // A new button for the model, without a frame.
-    static std::shared_ptr<OrganizationFundsButton> newIntance(const std::shared_ptr<OrganizationFundsButtonModel>& model);
+    static std::shared_ptr<OrganizationFundsButton> newIntance(
+        const std::shared_ptr<OrganizationFundsButtonModel>& model);
     // The width the title needs on one line in the button's font, plus the padding.
     static double buttonWidth(const std::string& title);
 

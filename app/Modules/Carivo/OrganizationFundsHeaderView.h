@@ -24,7 +24,8 @@ public:
 
     // Builds a new header for the table's width and makes it the table's header view. Without a model or
     // without funds nothing changes: the table keeps the header it has.
-    static void configureToTableView(UITableView& tableView, const std::shared_ptr<OrganizationFundsHeaderViewModel>& model,
+    static void configureToTableView(UITableView& tableView,
+                                     const std::shared_ptr<OrganizationFundsHeaderViewModel>& model,
                                      std::function<void(const std::string& fundId)> fundButtonClick);
 
     std::function<void(const std::string& fundId)> fundButtonClick;

@@ -40,7 +40,8 @@ std::shared_ptr<OrganizationView> OrganizationView::newInstance(const std::share
     Layout::pinEdgeToSuperview(logo, LayoutEdge::Top, 1);
     Layout::matchDimension(logo, LayoutDimension::Height, LayoutDimension::Width, logo);
 
-    tile->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(weakBind(tile.get(), &OrganizationView::tapAction)));
+    tile->addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>(weakBind(tile.get(), &OrganizationView::tapAction)));
     tile->setTag(index.row + kTagOffset);
     return tile;
 }

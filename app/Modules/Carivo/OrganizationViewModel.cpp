@@ -1,8 +1,8 @@
 #include "Modules/Carivo/OrganizationViewModel.h"
 
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Common/Request/OrganizationModel.h"
 #include "Modules/Carivo/OrganizationFundsHeaderViewModel.h"
-#include "Common/DetailContent/DetailContentRows.h"
 
 void OrganizationViewModel::refreshModel(const OrganizationModel& model) {
     const auto& organization = *model.data;

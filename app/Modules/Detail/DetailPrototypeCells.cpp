@@ -18,8 +18,8 @@ constexpr double kBadgeWidth = 50;
 constexpr double kBadgeHeight = 20;
 
 std::shared_ptr<UILabel> addDetailLabel(UITableViewCell& cell, CGRect frame, double fontSize, bool bold = false,
-                                  NSTextAlignment alignment = NSTextAlignment::Left,
-                                  UIViewAutoresizing resizing = UIViewAutoresizingFlexibleWidth) {
+                                        NSTextAlignment alignment = NSTextAlignment::Left,
+                                        UIViewAutoresizing resizing = UIViewAutoresizingFlexibleWidth) {
     return PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(),
                                    bold ? boldFont(fontSize) : defaultFont(fontSize), alignment, resizing);
 }
@@ -36,9 +36,9 @@ std::shared_ptr<UITableViewCell> makeTitleCell() {
     title->setNumberOfLines(0);
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     auto badge = addDetailLabel(*cell,
-                          CGRectMake(kDetailCellWidth - kDetailSide - kBadgeWidth, (DetailTitleCell::cellHeight - kBadgeHeight) / 2,
-                                     kBadgeWidth, kBadgeHeight),
-                          12, false, NSTextAlignment::Center, UIViewAutoresizingFlexibleLeftMargin);
+                                CGRectMake(kDetailCellWidth - kDetailSide - kBadgeWidth,
+                                           (DetailTitleCell::cellHeight - kBadgeHeight) / 2, kBadgeWidth, kBadgeHeight),
+                                12, false, NSTextAlignment::Center, UIViewAutoresizingFlexibleLeftMargin);
     cell->titleL = title.get();
     cell->statusL = badge.get();
     return PrototypeCell::woken(cell);
@@ -47,9 +47,11 @@ std::shared_ptr<UITableViewCell> makeTitleCell() {
 std::shared_ptr<UITableViewCell> makeTitleTextCell() {
     auto cell = makeCell<DetailTitleTextCell>(DetailTitleTextCell::cellHeight);
     auto caption = addDetailLabel(*cell, CGRectMake(kDetailSide, 0, 70, DetailTitleTextCell::cellHeight), 14, false,
-                            NSTextAlignment::Left, UIViewAutoresizingNone);
-    auto text = addDetailLabel(*cell, CGRectMake(kDetailSide + 75, 0, kDetailCellWidth - 2 * kDetailSide - 75, DetailTitleTextCell::cellHeight),
-                         14, false, NSTextAlignment::Right);
+                                  NSTextAlignment::Left, UIViewAutoresizingNone);
+    auto text = addDetailLabel(
+        *cell,
+        CGRectMake(kDetailSide + 75, 0, kDetailCellWidth - 2 * kDetailSide - 75, DetailTitleTextCell::cellHeight), 14,
+        false, NSTextAlignment::Right);
     cell->titleL = caption.get();
     cell->textL = text.get();
     cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
@@ -61,10 +63,13 @@ std::shared_ptr<UITableViewCell> makeCountCell() {
     const double half = kDetailCellWidth / 2;
     const UIViewAutoresizing halfWidth = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin;
     const UIViewAutoresizing rightHalf = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleLeftMargin;
-    auto amountCaption = addDetailLabel(*cell, CGRectMake(0, 8, half, 20), 12, false, NSTextAlignment::Center, halfWidth);
+    auto amountCaption =
+        addDetailLabel(*cell, CGRectMake(0, 8, half, 20), 12, false, NSTextAlignment::Center, halfWidth);
     auto amount = addDetailLabel(*cell, CGRectMake(0, 30, half, 22), 16, false, NSTextAlignment::Center, halfWidth);
-    auto supportersCaption = addDetailLabel(*cell, CGRectMake(half, 8, half, 20), 12, false, NSTextAlignment::Center, rightHalf);
-    auto supporters = addDetailLabel(*cell, CGRectMake(half, 30, half, 22), 16, false, NSTextAlignment::Center, rightHalf);
+    auto supportersCaption =
+        addDetailLabel(*cell, CGRectMake(half, 8, half, 20), 12, false, NSTextAlignment::Center, rightHalf);
+    auto supporters =
+        addDetailLabel(*cell, CGRectMake(half, 30, half, 22), 16, false, NSTextAlignment::Center, rightHalf);
     amountCaption->setText("已筹金额");
     supportersCaption->setText("支持人次");
     cell->collectionCountTitleL = amountCaption.get();
@@ -76,7 +81,9 @@ std::shared_ptr<UITableViewCell> makeCountCell() {
 
 std::shared_ptr<UITableViewCell> makeContentTitleCell() {
     auto cell = makeCell<DetailContentTitleCell>(DetailContentTitleCell::cellHeight);
-    auto caption = addDetailLabel(*cell, CGRectMake(kDetailSide, 0, kDetailCellWidth - 2 * kDetailSide, DetailContentTitleCell::cellHeight), 15, true);
+    auto caption = addDetailLabel(
+        *cell, CGRectMake(kDetailSide, 0, kDetailCellWidth - 2 * kDetailSide, DetailContentTitleCell::cellHeight), 15,
+        true);
     caption->setText("项目详情");
     cell->titleL = caption.get();
     return PrototypeCell::woken(cell);

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "Common/AppTheme.h"
-#include "Common/UIKitHelpers.h"
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Common/Request/DetailModel.h"
+#include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTableFooterView.h"
 #include "Common/Views/CustomPageControl.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Common/DetailContent/DetailContentRows.h"
 #include "Modules/Detail/DetailContentTitleCell.h"
 #include "Modules/Detail/DetailCountCell.h"
 #include "Modules/Detail/DetailTableAdaptorDelegate.h"
@@ -29,10 +29,13 @@ constexpr double kFirstSectionFooterHeight = 10;
 constexpr double kLastSectionFooterHeight = 0.1;
 
 int clampedToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::shared_ptr<UITableViewCell> emptyCell() { return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default); }
+std::shared_ptr<UITableViewCell> emptyCell() {
+    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+}
 
 }  // namespace
 
@@ -175,7 +178,9 @@ std::optional<double> DetailTableAdaptor::contentHeight(int64_t row) {
     return contentRows_->height(contentAt(row)).value_or(0.0);
 }
 
-std::optional<double> DetailTableAdaptor::heightForHeaderInSection(UITableView&, int64_t) { return kSectionHeaderHeight; }
+std::optional<double> DetailTableAdaptor::heightForHeaderInSection(UITableView&, int64_t) {
+    return kSectionHeaderHeight;
+}
 
 std::optional<double> DetailTableAdaptor::heightForFooterInSection(UITableView&, int64_t section) {
     return section == 0 ? kFirstSectionFooterHeight : kLastSectionFooterHeight;

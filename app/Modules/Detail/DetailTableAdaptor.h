@@ -28,7 +28,8 @@ public:
     // table's data source and delegate and keeps a sizing cell for text rows.
     static std::shared_ptr<DetailTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                       const std::shared_ptr<DetailViewModel>& viewModel);
-    DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<DetailViewModel>& viewModel);
+    DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
+                       const std::shared_ptr<DetailViewModel>& viewModel);
     ~DetailTableAdaptor() override;
 
     std::shared_ptr<DetailTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
@@ -44,7 +45,8 @@ public:
     // --- Table ------------------------------------------------------------------------------------
     int64_t numberOfSectionsInTableView(UITableView& tableView) override;
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(UITableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(UITableView& tableView, int64_t section) override;

@@ -35,9 +35,9 @@ void DetailTitleCell::configureCell(const DetailTitleCellModel& model) {
 
 float DetailTitleCell::cellHeightForModel(const DetailTitleCellModel& model) {
     const double width = UIScreen::mainScreen()->bounds().size.width - kTitleSideSpace;
-    const double measured = AppStringHelpers::multiLineSizeWithFont(model.title, boldFont(18), width,
-                                                                    std::numeric_limits<float>::max())
-                                .height;
+    const double measured =
+        AppStringHelpers::multiLineSizeWithFont(model.title, boldFont(18), width, std::numeric_limits<float>::max())
+            .height;
     const float height = static_cast<float>(measured);
     return height > cellHeight ? height + 5 : cellHeight;
 }

@@ -78,14 +78,15 @@ void DetailViewController::installToolBarActions() {
 void DetailViewController::installRefreshHeader() {
     auto table = tableView.lock();
     if (!table) return;
-    setRefreshHeader(*table,
-                     RefreshHeader::headerWithRefreshingBlock(weakBind(this, &DetailViewController::sendDetailRequest)));
+    setRefreshHeader(
+        *table, RefreshHeader::headerWithRefreshingBlock(weakBind(this, &DetailViewController::sendDetailRequest)));
 }
 
 void DetailViewController::sendDetailRequest() {
     auto request = std::make_shared<DetailRequest>(detailId_);
     request->setSuccessCallBack(weakBind(this, &DetailViewController::detailDidSucceed));
-    request->setFailureCallBack(weakBind(this, [](DetailViewController& self, const NSError&) { self.detailDidFail(); }));
+    request->setFailureCallBack(
+        weakBind(this, [](DetailViewController& self, const NSError&) { self.detailDidFail(); }));
     request->sendRequest();
 }
 

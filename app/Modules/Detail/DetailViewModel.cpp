@@ -1,13 +1,13 @@
 #include "Modules/Detail/DetailViewModel.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "Common/ApplicationPaths.h"
+#include "Common/DetailContent/DetailContentRows.h"
 #include "Common/Request/DetailModel.h"
 #include "Common/ShareManager.h"
 #include "Foundation/NSNumber.h"
-#include "Common/DetailContent/DetailContentRows.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"

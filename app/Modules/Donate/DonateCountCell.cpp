@@ -34,8 +34,9 @@ void DonateCountCell::awakeFromNib() {
         countTf->setKeyboardType(UIKeyboardType::NumberPad);
         countTf->setDelegate(sharedAs<DonateCountCell>());
     }
-    NSNotificationCenter::defaultCenter().addObserver(shared_from_this(), UITextFieldTextDidChangeNotification,
-                                                      weakBind(this, &DonateCountCell::handleTextFieldTextDidChangeNotif));
+    NSNotificationCenter::defaultCenter().addObserver(
+        shared_from_this(), UITextFieldTextDidChangeNotification,
+        weakBind(this, &DonateCountCell::handleTextFieldTextDidChangeNotif));
 }
 
 void DonateCountCell::configureCell(const std::shared_ptr<DonateCountCellModel>& newModel) {
@@ -48,7 +49,8 @@ void DonateCountCell::updateViews() {
     if (countTf) countTf->setText(std::to_string(model->count));
     if (priceL) priceL->setText(DonateTotalAmountCellModel::priceText(model->count));
     auto listener = delegate.lock();
-    if (listener && listener->respondsToTotalAmountChanged()) listener->countCell_totalAmountChanged(*this, model->count);
+    if (listener && listener->respondsToTotalAmountChanged())
+        listener->countCell_totalAmountChanged(*this, model->count);
 }
 
 void DonateCountCell::plus() {

@@ -60,14 +60,17 @@ UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
     price->setFrame(CGRectMake(x, 0, kDonateCountCellWidth - kDonateCountMargin - x, kDonateCountRowHeight));
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
 
-    for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{title, minus, field, plus, price})
+    for (const std::shared_ptr<UIView>& view :
+         std::initializer_list<std::shared_ptr<UIView>>{title, minus, field, plus, price})
         content->addSubview(view);
     cell->titleL = title.get();
     cell->priceL = price.get();
     cell->countTf = field.get();
 
-    plus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.plus(); }), UIControlEventTouchUpInside);
-    minus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.minus(); }), UIControlEventTouchUpInside);
+    plus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.plus(); }),
+                    UIControlEventTouchUpInside);
+    minus->addTarget(weakBind(cell, [](DonateCountCell& self, UIControl&) { self.minus(); }),
+                     UIControlEventTouchUpInside);
     return {cell};
 }
 

@@ -4,11 +4,11 @@
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/PrototypeCell.h"
 #include "Foundation/WeakBind.h"
+#include "Modules/Donate/DonateCountCellNib.h"
 #include "Modules/Donate/DonateTotalAmountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Donate/PayTitleCell.h"
 #include "Modules/Donate/PayTypeCell.h"
-#include "Modules/Donate/DonateCountCellNib.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
@@ -27,9 +27,9 @@ constexpr double kCheckBoxSide = 20;
 constexpr double kFooterHeight = 44;
 
 std::shared_ptr<UILabel> addDonateLabel(UITableViewCell& cell, CGRect frame, const std::string& text = "",
-                                  NSTextAlignment alignment = NSTextAlignment::Left) {
-    auto label =
-        PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(), defaultFont(15), alignment, UIViewAutoresizingNone);
+                                        NSTextAlignment alignment = NSTextAlignment::Left) {
+    auto label = PrototypeCell::addLabel(cell, frame, AppTheme::darkTextColor(), defaultFont(15), alignment,
+                                         UIViewAutoresizingNone);
     label->setText(text);
     return label;
 }
@@ -48,7 +48,8 @@ std::shared_ptr<Cell> makeCell(const std::string& reuseIdentifier) {
 
 std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdentifier) {
     auto cell = makeCell<PayTitleCell>(reuseIdentifier);
-    auto title = addDonateLabel(*cell, CGRectMake(kDonateMargin, 0, kDonateCellWidth - 2 * kDonateMargin, kDonateRowHeight), "支付方式");
+    auto title = addDonateLabel(
+        *cell, CGRectMake(kDonateMargin, 0, kDonateCellWidth - 2 * kDonateMargin, kDonateRowHeight), "支付方式");
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();
     return PrototypeCell::woken(cell);
@@ -56,13 +57,14 @@ std::shared_ptr<UITableViewCell> makePayTitleCell(const std::string& reuseIdenti
 
 std::shared_ptr<UITableViewCell> makePayTypeCell(const std::string& reuseIdentifier) {
     auto cell = makeCell<PayTypeCell>(reuseIdentifier);
-    auto icon = addImageView(*cell, CGRectMake(kDonateMargin, (kDonateRowHeight - kIconSide) / 2, kIconSide, kIconSide));
+    auto icon =
+        addImageView(*cell, CGRectMake(kDonateMargin, (kDonateRowHeight - kIconSide) / 2, kIconSide, kIconSide));
     const double titleLeft = kDonateMargin + kIconSide + 10;
     const double checkBoxLeft = kDonateCellWidth - kDonateMargin - kCheckBoxSide;
     auto title = addDonateLabel(*cell, CGRectMake(titleLeft, 0, checkBoxLeft - titleLeft - 10, kDonateRowHeight));
     title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    auto checkBox = addImageView(*cell, CGRectMake(checkBoxLeft, (kDonateRowHeight - kCheckBoxSide) / 2, kCheckBoxSide,
-                                                   kCheckBoxSide));
+    auto checkBox = addImageView(
+        *cell, CGRectMake(checkBoxLeft, (kDonateRowHeight - kCheckBoxSide) / 2, kCheckBoxSide, kCheckBoxSide));
     checkBox->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     cell->iconV = icon.get();
     cell->titleL = title.get();
@@ -74,8 +76,9 @@ std::shared_ptr<UITableViewCell> makeTotalAmountCell(const std::string& reuseIde
     auto cell = makeCell<DonateTotalAmountCell>(reuseIdentifier);
     auto title = addDonateLabel(*cell, CGRectMake(kDonateMargin, 0, 100, kDonateRowHeight), "支付总额");
     const double priceLeft = kDonateMargin + 100;
-    auto price = addDonateLabel(*cell, CGRectMake(priceLeft, 0, kDonateCellWidth - kDonateMargin - priceLeft, kDonateRowHeight), "",
-                          NSTextAlignment::Right);
+    auto price =
+        addDonateLabel(*cell, CGRectMake(priceLeft, 0, kDonateCellWidth - kDonateMargin - priceLeft, kDonateRowHeight),
+                       "", NSTextAlignment::Right);
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     cell->titleL = title.get();
     cell->priceL = price.get();

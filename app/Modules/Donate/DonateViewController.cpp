@@ -6,6 +6,8 @@
 #include "Common/AppNotifications.h"
 #include "Common/AppTheme.h"
 #include "Common/PageJumpManager.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/AlipayRequest.h"
 #include "Common/Request/PaymentConfigRequest.h"
 #include "Common/Request/PaymentConfigureModel.h"
@@ -28,12 +30,10 @@
 #include "Modules/Donate/PayTypeCell.h"
 #include "Modules/Donate/PayTypeCellModel.h"
 #include "Modules/Donate/WeixinResponse.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/PayResp.h"
 #include "UIKit/NSBundle.h"
-#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
@@ -142,8 +142,8 @@ void DonateViewController::setupPayButton() {
     button->titleLabel()->setFont(defaultFont(14));
     button->layer().cornerRadius = kPayButtonCornerRadius;
     button->setClipsToBounds(true);
-    button->setBounds(CGRectMake(0, 0, UIScreen::mainScreen()->bounds().size.width - kPayButtonSideSpace,
-                                 kPayButtonHeight));
+    button->setBounds(
+        CGRectMake(0, 0, UIScreen::mainScreen()->bounds().size.width - kPayButtonSideSpace, kPayButtonHeight));
     button->setTitle("去支付", UIControlStateNormal);
     if (auto bar = toolBar.lock()) bar->setItems({UIBarButtonItem::itemWithCustomView(button)});
     button->addTarget(weakBind(this, [](DonateViewController& self, UIControl&) { self.payButtonClick(); }),
@@ -307,7 +307,8 @@ void DonateViewController::alipayDidSucceed(const JSON& answer) {
         ScreenOverlays::showMessage("您的设备不支持打开浏览器");
         return;
     }
-    auto question = UIAlertView::create("支付", "您是否完成了支付？", sharedAs<DonateViewController>(), "已支付", {"未支付"});
+    auto question =
+        UIAlertView::create("支付", "您是否完成了支付？", sharedAs<DonateViewController>(), "已支付", {"未支付"});
     question->show();
     paymentQuestion_ = question;
     PayManager::defaultManager()->openAlipayPage(url, weakBind(this, &DonateViewController::alipayPageDidOpen));

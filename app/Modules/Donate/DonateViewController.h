@@ -60,7 +60,8 @@ public:
     // UITableViewDataSource / UITableViewDelegate
     int64_t numberOfSectionsInTableView(UITableView&) override { return 4; }
     int64_t numberOfRowsInSection(UITableView&, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(UITableView&, int64_t section) override;
     std::optional<double> heightForFooterInSection(UITableView&, int64_t) override { return 0.1; }

@@ -44,8 +44,7 @@ public:
     static bool isOpenableAlipayPageURL(const std::shared_ptr<NSURL>& url);
     // Opens the page in the browser when it may be opened (never through a shell); whether the opening
     // was asked. `opened` then hears on the main queue whether a browser took the page.
-    virtual bool openAlipayPage(const std::shared_ptr<NSURL>& url,
-                                std::function<void(bool opened)> opened = nullptr);
+    virtual bool openAlipayPage(const std::shared_ptr<NSURL>& url, std::function<void(bool opened)> opened = nullptr);
 
     // The pay request for an order.
     static std::shared_ptr<PayReq> payRequestFromOrder(const WeiXinPayModel& order);

@@ -16,5 +16,6 @@ void PayTypeCell::awakeFromNib() {
 void PayTypeCell::configureCell(const PayTypeCellModel& model) {
     if (iconV) iconV->setImage(model.icon);
     if (titleL) titleL->setText(model.title);
-    if (checkBoxV) checkBoxV->setImage(UIImage::imageNamed(model.selected ? "check_box_selected.png" : "check_box.png"));
+    if (checkBoxV)
+        checkBoxV->setImage(UIImage::imageNamed(model.selected ? "check_box_selected.png" : "check_box.png"));
 }

@@ -11,7 +11,8 @@ class UIImage;
 // that produced it.
 class PayTypeCellModel : public NSObject {
 public:
-    PayTypeCellModel(std::shared_ptr<UIImage> icon, std::string title) : icon(std::move(icon)), title(std::move(title)) {}
+    PayTypeCellModel(std::shared_ptr<UIImage> icon, std::string title)
+        : icon(std::move(icon)), title(std::move(title)) {}
 
     std::shared_ptr<UIImage> icon;
     std::string title;

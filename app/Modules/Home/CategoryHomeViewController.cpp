@@ -30,7 +30,8 @@
 namespace {
 
 int clampedCategoryIndex(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ void CategoryHomeViewController::storeCategories() const {
 void CategoryHomeViewController::requestHomeData() {
     auto request = std::make_shared<HomeRequest>();
     request->setSuccessCallBack(weakBind(this, &CategoryHomeViewController::homeDataDidArrive));
-    request->setFailureCallBack(weakBind(this, [](CategoryHomeViewController& self, const NSError&) { self.homeDataDidFail(); }));
+    request->setFailureCallBack(
+        weakBind(this, [](CategoryHomeViewController& self, const NSError&) { self.homeDataDidFail(); }));
     request->sendRequest();
 }
 
@@ -200,7 +202,8 @@ int64_t CategoryHomeViewController::numberOfViewControllersInPageViewController(
     return static_cast<int64_t>(cateList_.size());
 }
 
-std::shared_ptr<UIViewController> CategoryHomeViewController::viewControllerAtIndex(int64_t index, XPPageViewController&) {
+std::shared_ptr<UIViewController> CategoryHomeViewController::viewControllerAtIndex(int64_t index,
+                                                                                    XPPageViewController&) {
     if (!isCategoryIndex(index)) return HomeViewController::create(ProjectCategoryItem::create("", ""));
     const auto& category = cateList_[static_cast<size_t>(index)];
     XPLog(category->title);

@@ -48,7 +48,8 @@ public:
     // --- Paging container -------------------------------------------------------------------------
     int64_t numberOfViewControllersInPageViewController(XPPageViewController& pageViewController) override;
     // A new page on every call: the hot-spot page for 0, else the category page of the entry.
-    std::shared_ptr<UIViewController> viewControllerAtIndex(int64_t index, XPPageViewController& pageViewController) override;
+    std::shared_ptr<UIViewController> viewControllerAtIndex(int64_t index,
+                                                            XPPageViewController& pageViewController) override;
     bool respondsToPageScrollAtPosition() const override { return true; }
     void pageScrollAtPosition(XPPageViewController& pageViewController, double position) override;
 

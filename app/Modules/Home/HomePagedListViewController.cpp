@@ -38,8 +38,7 @@ void HomePagedListViewController::buildPagedList() {
     options.rules.toastsUnreachableFirstPage = true;
     options.storedFirstPageKey = cacheKey();
     pagedList_ = PagedList::create(
-        tableView_, options,
-        PagedList::whileAlive(this, &HomePagedListViewController::makePageRequest),
+        tableView_, options, PagedList::whileAlive(this, &HomePagedListViewController::makePageRequest),
         PagedList::readerOf<HomeModel>(viewModel_, [](const HomeModel& page) { return page.hasMore.boolValue(); }),
         weakBind(this, [](HomePagedListViewController& self) {
             self.adaptor_->refreshTable(self.view()->bounds().size.width);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CustomPageControl.h"
 #include "Modules/Home/HomeTopView.h"
 #include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewModel.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
@@ -23,7 +23,8 @@ constexpr double kTitleToDotsSpace = 10;
 constexpr double kDotsRightMargin = 20;
 
 int clampedPageNumber(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -121,7 +122,8 @@ int64_t HomeTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) { return 
 std::shared_ptr<UITableViewCell> HomeTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                          const NSIndexPath& indexPath) {
     if (isProjectRow(indexPath.row)) {
-        auto cell = std::dynamic_pointer_cast<ProjectCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+        auto cell = std::dynamic_pointer_cast<ProjectCell>(
+            tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
         if (cell) {
             cell->configureCell(viewModel_->projects[static_cast<size_t>(indexPath.row)]);
             return cell;

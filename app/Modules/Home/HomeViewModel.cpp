@@ -1,13 +1,14 @@
 #include "Modules/Home/HomeViewModel.h"
 
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/Request/HomeModel.h"
 #include "Modules/Home/HomeTopViewModel.h"
-#include "Common/ProjectList/ProjectCellModel.h"
 
 void HomeViewModel::refreshModel(const HomeModel& model) {
     topViewModels.clear();
     projects.clear();
-    for (const auto& project : model.recommendedCharityProjects) topViewModels.push_back(HomeTopViewModel::create(project));
+    for (const auto& project : model.recommendedCharityProjects)
+        topViewModels.push_back(HomeTopViewModel::create(project));
     appendModel(model);
 }
 

@@ -2,13 +2,13 @@
 
 #include "Common/PageJumpManager.h"
 #include "Common/PagedList.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/ProjectListModel.h"
 #include "Common/Request/ProjectListRequest.h"
 #include "Common/Views/EmptyView.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
@@ -42,11 +42,11 @@ void ProjectListViewController::buildTable() {
 void ProjectListViewController::buildPagedList() {
     PagedList::Options options;
     options.emptyView = PagedList::whileAlive(this, &ProjectListViewController::emptyView);
-    pagedList_ = PagedList::create(
-        tableView_, options, PagedList::whileAlive(this, &ProjectListViewController::makePageRequest),
-        PagedList::readerOf<ProjectListModel>(viewModel_,
-                                              [](const ProjectListModel& page) { return !page.isEnd.boolValue(); }),
-        weakBind(this, [](ProjectListViewController& self) { self.adaptor_->refreshTable(); }));
+    pagedList_ =
+        PagedList::create(tableView_, options, PagedList::whileAlive(this, &ProjectListViewController::makePageRequest),
+                          PagedList::readerOf<ProjectListModel>(
+                              viewModel_, [](const ProjectListModel& page) { return !page.isEnd.boolValue(); }),
+                          weakBind(this, [](ProjectListViewController& self) { self.adaptor_->refreshTable(); }));
 }
 
 void ProjectListViewController::refreshData(const std::string& categoryName, const std::string& sortName,

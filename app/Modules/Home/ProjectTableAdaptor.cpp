@@ -3,8 +3,8 @@
 #include "Common/ProjectList/ProjectCell.h"
 #include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/ProjectList/ProjectCellNib.h"
-#include "Modules/Home/ProjectTableAdaptorDelegate.h"
 #include "Common/ProjectList/ProjectViewModel.h"
+#include "Modules/Home/ProjectTableAdaptorDelegate.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 
@@ -43,7 +43,8 @@ int64_t ProjectTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
 std::shared_ptr<UITableViewCell> ProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                             const NSIndexPath& indexPath) {
     if (isProjectRow(indexPath)) {
-        auto cell = std::dynamic_pointer_cast<ProjectCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+        auto cell = std::dynamic_pointer_cast<ProjectCell>(
+            tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
         if (cell) {
             cell->configureCell(viewModel()->projects()[static_cast<size_t>(indexPath.row)]);
             return cell;

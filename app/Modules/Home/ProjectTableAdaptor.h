@@ -18,7 +18,8 @@ public:
     // Registers the "ProjectCell" nib for the table and becomes its data source and delegate.
     static std::shared_ptr<ProjectTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                        const std::shared_ptr<ProjectViewModel>& viewModel);
-    ProjectTableAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel);
+    ProjectTableAdaptor(const std::shared_ptr<UITableView>& tableView,
+                        const std::shared_ptr<ProjectViewModel>& viewModel);
 
     std::shared_ptr<ProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<ProjectTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
@@ -32,7 +33,8 @@ public:
 
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
     // A configured ProjectCell for a row of the view model; a plain empty cell otherwise.
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     // projectCellHeight for a row of the view model, 0 otherwise.
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

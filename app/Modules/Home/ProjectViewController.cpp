@@ -74,7 +74,9 @@ void ProjectViewController::loadChoices() {
     currentSort_ = sorts_.empty() ? nullptr : sorts_.front();
 }
 
-std::string ProjectViewController::currentCategoryName() const { return currentCategory_ ? currentCategory_->name : ""; }
+std::string ProjectViewController::currentCategoryName() const {
+    return currentCategory_ ? currentCategory_->name : "";
+}
 
 std::string ProjectViewController::currentSortName() const { return currentSort_ ? currentSort_->name : ""; }
 
@@ -142,8 +144,8 @@ void ProjectViewController::openComboBox(const std::vector<std::string>& titles,
 void ProjectViewController::comboBox(ComboBox& box, int64_t didClickAtIndex) {
     const bool isCategoryChoice = box.tag() == kCategoryBoxTag && didClickAtIndex >= 0 &&
                                   static_cast<uint64_t>(didClickAtIndex) < categorys_.size();
-    const bool isSortChoice = box.tag() == kSortBoxTag && didClickAtIndex >= 0 &&
-                              static_cast<uint64_t>(didClickAtIndex) < sorts_.size();
+    const bool isSortChoice =
+        box.tag() == kSortBoxTag && didClickAtIndex >= 0 && static_cast<uint64_t>(didClickAtIndex) < sorts_.size();
     if (isCategoryChoice) currentCategory_ = categorys_[static_cast<size_t>(didClickAtIndex)];
     if (isSortChoice) currentSort_ = sorts_[static_cast<size_t>(didClickAtIndex)];
     if (!isCategoryChoice && !isSortChoice) return;

@@ -31,7 +31,8 @@ void SearchViewController::buildResultList() {
     list->setSortName("");
     list->setSearchText("");
     list->setIsSearchVC(true);
-    list->setListScrollBack(weakBind(this, [](SearchViewController& self) { self.searchBar_->resignFirstResponder(); }));
+    list->setListScrollBack(
+        weakBind(this, [](SearchViewController& self) { self.searchBar_->resignFirstResponder(); }));
     view()->addSubview(list->view());
     // The results start below the navigation bar, which the screen's view lies under.
     Layout::pinTopToLayoutGuide(list->view(), sharedAs<SearchViewController>());

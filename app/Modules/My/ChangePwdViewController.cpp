@@ -18,7 +18,8 @@ void ChangePwdViewController::viewDidLoad() {
     viewsManager_->buildViews();
     AccountFormFlow::submitOnTap(
         *viewsManager_->okBtn(), *this,
-        {.fields = {viewsManager_->originPasswordTf(), viewsManager_->newPasswordTf(), viewsManager_->renewPasswordTf()},
+        {.fields = {viewsManager_->originPasswordTf(), viewsManager_->newPasswordTf(),
+                    viewsManager_->renewPasswordTf()},
          .checks = {AccountFormFlow::filled(0, "请输入原始密码"), AccountFormFlow::filled(1, "请输入新密码"),
                     AccountFormFlow::filled(2, "请再次输入新密码"),
                     AccountFormFlow::same(1, 2, "两次输入的新密码不一致")},

@@ -46,7 +46,8 @@ void DateView::setupSubviews() {
     addSubview(dateBgView_);
 
     doneBtn_ = UIButton::create();
-    doneBtn_->addTarget(weakBind(this, [](DateView& self, UIControl&) { self.doneClick(); }), UIControlEventTouchUpInside);
+    doneBtn_->addTarget(weakBind(this, [](DateView& self, UIControl&) { self.doneClick(); }),
+                        UIControlEventTouchUpInside);
     doneBtn_->setTitle(std::string("完成"), UIControlStateNormal);
     doneBtn_->setTitleColor(UIColor::redColor(), UIControlStateNormal);
     dateBgView_->addSubview(doneBtn_);

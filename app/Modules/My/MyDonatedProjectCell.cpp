@@ -2,10 +2,10 @@
 
 #include "Common/AppTheme.h"
 #include "Common/CellEdge.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
-#include "Common/ProjectList/ProjectCellModel.h"
 #include "UIKit/UILabel.h"
 
 void MyDonatedProjectCell::awakeFromNib() {

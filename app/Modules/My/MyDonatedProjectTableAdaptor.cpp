@@ -31,7 +31,8 @@ std::shared_ptr<UITableViewCell> MyDonatedProjectTableAdaptor::cellForRowAtIndex
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
 
-std::optional<double> MyDonatedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+std::optional<double> MyDonatedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&,
+                                                                            const NSIndexPath& indexPath) {
     return projectAt(indexPath) ? myDonatedProjectCellHeight : 0.0;
 }
 
@@ -39,5 +40,6 @@ void MyDonatedProjectTableAdaptor::didSelectRowAtIndexPath(UITableView& tableVie
     tableView.deselectRowAtIndexPath(indexPath, true);
     auto project = projectAt(indexPath);
     auto listener = delegate();
-    if (project && listener && listener->respondsToDidSelectProject()) listener->adaptorDidSelectProject(*this, project);
+    if (project && listener && listener->respondsToDidSelectProject())
+        listener->adaptorDidSelectProject(*this, project);
 }

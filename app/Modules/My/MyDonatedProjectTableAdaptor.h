@@ -20,7 +20,8 @@ public:
     std::shared_ptr<MyDonatedProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MyDonatedProjectTableAdaptorDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 

@@ -3,10 +3,10 @@
 #include "Common/CommonParamManager.h"
 #include "Common/PageJumpManager.h"
 #include "Common/PagedList.h"
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/Request/MyDonatedProjectRequest.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/UserManager.h"
-#include "Common/ProjectList/ProjectCellModel.h"
 #include "Modules/My/MyDonatedProjectTableAdaptor.h"
 
 void MyDonatedProjectViewController::viewDidLoad() {

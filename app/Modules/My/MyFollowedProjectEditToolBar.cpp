@@ -29,10 +29,9 @@ void MyFollowedProjectEditToolBar::buildSelectAllButton() {
     Layout::pinEdgeToSuperview(selectAllButton_, LayoutEdge::Top);
     Layout::pinEdgeToSuperview(selectAllButton_, LayoutEdge::Bottom);
     Layout::setDimension(selectAllButton_, LayoutDimension::Width, 80);
-    selectAllButton_->addTarget(weakBind(this, [](MyFollowedProjectEditToolBar& self, UIControl&) {
-                                    self.selectAllButtonClick();
-                                }),
-                                UIControlEventTouchUpInside);
+    selectAllButton_->addTarget(
+        weakBind(this, [](MyFollowedProjectEditToolBar& self, UIControl&) { self.selectAllButtonClick(); }),
+        UIControlEventTouchUpInside);
 }
 
 void MyFollowedProjectEditToolBar::buildDeleteButton() {
@@ -47,10 +46,9 @@ void MyFollowedProjectEditToolBar::buildDeleteButton() {
     Layout::setDimensions(deleteButton_, CGSizeMake(85, 40));
     Layout::pinEdgeToSuperview(deleteButton_, LayoutEdge::Trailing, 10);
     Layout::alignAxisToSuperview(deleteButton_, LayoutAxis::CenterY);
-    deleteButton_->addTarget(weakBind(this, [](MyFollowedProjectEditToolBar& self, UIControl&) {
-                                 self.deleteButtonClick();
-                             }),
-                             UIControlEventTouchUpInside);
+    deleteButton_->addTarget(
+        weakBind(this, [](MyFollowedProjectEditToolBar& self, UIControl&) { self.deleteButtonClick(); }),
+        UIControlEventTouchUpInside);
 }
 
 void MyFollowedProjectEditToolBar::selectAllButtonClick() {

@@ -29,7 +29,8 @@ std::shared_ptr<UITableViewCell> MyFollowedProjectTableAdaptor::cellForRowAtInde
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
 
-std::optional<double> MyFollowedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+std::optional<double> MyFollowedProjectTableAdaptor::heightForRowAtIndexPath(UITableView&,
+                                                                             const NSIndexPath& indexPath) {
     return projectAt(indexPath) ? projectCellHeight : 0.0;
 }
 

@@ -21,7 +21,8 @@ public:
     std::shared_ptr<MyFollowedProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MyFollowedProjectTableAdaptorDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

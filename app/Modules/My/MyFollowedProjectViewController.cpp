@@ -7,6 +7,8 @@
 #include "Common/CommonParamManager.h"
 #include "Common/PageJumpManager.h"
 #include "Common/PagedList.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/MyFollowedProjectRequest.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/RemoveMyFollowedProjectRequest.h"
@@ -15,8 +17,6 @@
 #include "Common/UserManager.h"
 #include "Common/Views/CustomLoadingView.h"
 #include "Foundation/WeakBind.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/My/MyFollowedProjectEditToolBar.h"
 #include "Modules/My/MyFollowedProjectTableAdaptor.h"
 #include "Modules/My/SelectAllButton.h"
@@ -124,7 +124,8 @@ void MyFollowedProjectViewController::toolBarDidClickDeleteButton(MyFollowedProj
     if (selectedProject_.empty()) return ScreenOverlays::showMessage("请选择要删除的项目");
     std::vector<std::string> idList;
     for (const auto& project : selectedProject_)
-        if (project && project->model && !project->model->followingId.empty()) idList.push_back(project->model->followingId);
+        if (project && project->model && !project->model->followingId.empty())
+            idList.push_back(project->model->followingId);
 
     if (auto cover = appRootView()) CustomLoadingView::showLoadingViewAddToView(cover, true);
     auto request = std::make_shared<RemoveMyFollowedProjectRequest>(
@@ -138,7 +139,8 @@ void MyFollowedProjectViewController::toolBarDidClickDeleteButton(MyFollowedProj
 void MyFollowedProjectViewController::removalAnswered(const JSON& answer) {
     if (auto cover = appRootView()) CustomLoadingView::hideLoadingViewForView(cover);
     RemoveMyFollowedProjectResponse response;
-    if (!response.parseWithJsonObject(answer)) return ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
+    if (!response.parseWithJsonObject(answer))
+        return ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
     if (!response.success.boolValue()) return ScreenOverlays::showMessage(AppConst::serverDataFailureString());
     if (!response.data.boolValue()) return ScreenOverlays::showMessage("删除关注失败，请重试");
     ScreenOverlays::showMessage("删除关注成功");

@@ -2,8 +2,8 @@
 #include "Modules/My/ChangePwdViewController.h"
 #include "Modules/My/MyDonatedProjectViewController.h"
 #include "Modules/My/MyFollowedProjectViewController.h"
-#include "Modules/My/SettingViewController.h"
 #include "Modules/My/MyNibs.h"
+#include "Modules/My/SettingViewController.h"
 
 void PageJumpManager::goToMyFollowedProject(UIViewController* vc) {
     registerMyNibs();

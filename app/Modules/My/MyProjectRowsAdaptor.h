@@ -11,7 +11,8 @@ class ProjectViewModel;
 // model. The screen owns the table and the view model; the adaptor refers to both without owning them.
 class MyProjectRowsAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    MyProjectRowsAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel)
+    MyProjectRowsAdaptor(const std::shared_ptr<UITableView>& tableView,
+                         const std::shared_ptr<ProjectViewModel>& viewModel)
         : tableView_(tableView), viewModel_(viewModel) {}
 
     // Reloads the table.

@@ -33,7 +33,9 @@ std::shared_ptr<Cell> makeCell(double height) {
     return cell;
 }
 
-CGRect faceFrame(double rowHeight) { return CGRectMake(kMySide, (rowHeight - kMyFaceSide) / 2, kMyFaceSide, kMyFaceSide); }
+CGRect faceFrame(double rowHeight) {
+    return CGRectMake(kMySide, (rowHeight - kMyFaceSide) / 2, kMyFaceSide, kMyFaceSide);
+}
 
 std::shared_ptr<UITableViewCell> makeLoginCell() {
     const double height = MyLoginCell::cellHeight();

@@ -9,9 +9,7 @@
 class MyUserInfoCellModel : public NSObject {
 public:
     MyUserInfoCellModel(std::string faceurl, std::string nickname, std::string cellphone, std::function<void()> action)
-        : faceurl(std::move(faceurl)),
-          nickname(std::move(nickname)),
-          cellphone(std::move(cellphone)),
+        : faceurl(std::move(faceurl)), nickname(std::move(nickname)), cellphone(std::move(cellphone)),
           action(std::move(action)) {}
 
     std::string faceurl;

@@ -35,7 +35,8 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
     void setTableView(const std::shared_ptr<UITableView>& tableView) { tableView_ = tableView; }
 
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:

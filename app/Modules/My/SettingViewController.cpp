@@ -63,7 +63,9 @@ const std::string* SettingViewController::titleAt(const NSIndexPath& indexPath) 
     return &rows[static_cast<size_t>(indexPath.row)];
 }
 
-int64_t SettingViewController::numberOfSectionsInTableView(UITableView&) { return static_cast<int64_t>(sections_.size()); }
+int64_t SettingViewController::numberOfSectionsInTableView(UITableView&) {
+    return static_cast<int64_t>(sections_.size());
+}
 
 int64_t SettingViewController::numberOfRowsInSection(UITableView&, int64_t section) {
     if (section < 0 || static_cast<uint64_t>(section) >= sections_.size()) return 0;
@@ -120,7 +122,8 @@ void SettingViewController::clearCaches() {
 }
 
 void SettingViewController::askToLogOut() {
-    auto sheet = UIActionSheet::create("确定退出登录？", weakAs<SettingViewController>(), "取消", std::nullopt, {"确定"});
+    auto sheet =
+        UIActionSheet::create("确定退出登录？", weakAs<SettingViewController>(), "取消", std::nullopt, {"确定"});
     sheet->showInView(view());
 }
 

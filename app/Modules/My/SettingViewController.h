@@ -23,7 +23,8 @@ public:
 
     int64_t numberOfSectionsInTableView(UITableView& tableView) override;
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(UITableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(UITableView& tableView, int64_t section) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

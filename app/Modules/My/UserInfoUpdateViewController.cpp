@@ -71,10 +71,16 @@ void UserInfoUpdateViewController::viewDidLoad() {
     tableView_ = std::make_shared<UITableView>(CGRectZero, UITableViewStyle::Plain);
     view()->addSubview(tableView_);
     Layout::pinEdgesToSuperview(tableView_);
-    tableView_->registerClass([](const std::string& identifier) { return std::make_shared<ChangeUserFaceCell>(UITableViewCellStyle::Default, identifier); },
-                              ChangeUserFaceCell::identifier());
-    tableView_->registerClass([](const std::string& identifier) { return std::make_shared<ChangeUserNickNameCell>(UITableViewCellStyle::Value1, identifier); },
-                              ChangeUserNickNameCell::identifier());
+    tableView_->registerClass(
+        [](const std::string& identifier) {
+            return std::make_shared<ChangeUserFaceCell>(UITableViewCellStyle::Default, identifier);
+        },
+        ChangeUserFaceCell::identifier());
+    tableView_->registerClass(
+        [](const std::string& identifier) {
+            return std::make_shared<ChangeUserNickNameCell>(UITableViewCellStyle::Value1, identifier);
+        },
+        ChangeUserNickNameCell::identifier());
     auto self = sharedAs<UserInfoUpdateViewController>();
     tableView_->setDataSource(self);
     tableView_->setDelegate(self);
@@ -86,7 +92,7 @@ void UserInfoUpdateViewController::viewDidLoad() {
 int64_t UserInfoUpdateViewController::numberOfRowsInSection(UITableView&, int64_t) { return RowCount; }
 
 std::shared_ptr<UITableViewCell> UserInfoUpdateViewController::cellForRowAtIndexPath(UITableView& table,
-                                                                                    const NSIndexPath& indexPath) {
+                                                                                     const NSIndexPath& indexPath) {
     if (indexPath.row == FaceRow) {
         auto cell = std::dynamic_pointer_cast<ChangeUserFaceCell>(
             table.dequeueReusableCellWithIdentifier(ChangeUserFaceCell::identifier(), indexPath));
@@ -106,7 +112,8 @@ std::shared_ptr<UITableViewCell> UserInfoUpdateViewController::cellForRowAtIndex
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
 
-std::optional<double> UserInfoUpdateViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+std::optional<double> UserInfoUpdateViewController::heightForRowAtIndexPath(UITableView&,
+                                                                            const NSIndexPath& indexPath) {
     if (indexPath.row == FaceRow) return ChangeUserFaceCell::cellHeight();
     if (indexPath.row > FaceRow && indexPath.row < RowCount) return ChangeUserNickNameCell::cellHeight();
     return 0.0;
@@ -141,8 +148,10 @@ void UserInfoUpdateViewController::handleNotif(const NSNotification& notificatio
 
 void UserInfoUpdateViewController::actionSheet_clickedButtonAtIndex(UIActionSheet& actionSheet, int64_t buttonIndex) {
     if (&actionSheet == faceImgActionSheet_.get()) {
-        if (buttonIndex == 0) pickPictureFrom(UIImagePickerControllerSourceType::Camera);
-        else if (buttonIndex == 1) pickPictureFrom(UIImagePickerControllerSourceType::PhotoLibrary);
+        if (buttonIndex == 0)
+            pickPictureFrom(UIImagePickerControllerSourceType::Camera);
+        else if (buttonIndex == 1)
+            pickPictureFrom(UIImagePickerControllerSourceType::PhotoLibrary);
     } else if (&actionSheet == genderActionSheet_.get()) {
         chooseGender(buttonIndex);
     }
@@ -159,7 +168,7 @@ void UserInfoUpdateViewController::selectPicture() {
 void UserInfoUpdateViewController::pickPictureFrom(UIImagePickerControllerSourceType sourceType) {
     if (!UIImagePickerController::isSourceTypeAvailable(sourceType)) {
         ScreenOverlays::showMessage(sourceType == UIImagePickerControllerSourceType::Camera ? "您的设备不支持拍照"
-                                                                                           : "找不到相册");
+                                                                                            : "找不到相册");
         return;
     }
     auto picker = std::make_shared<UIImagePickerController>();
@@ -224,14 +233,14 @@ void UserInfoUpdateViewController::showGenderSheet() {
 void UserInfoUpdateViewController::chooseGender(int64_t buttonIndex) {
     if (buttonIndex != 0 && buttonIndex != 1) return;
     const std::string gender = buttonIndex == 0 ? "男" : "女";
-    auto request = UpdateMyInfoRequest::withGender(UserManager::defaultManager()->accessToken(),
-                                                   CommonParamManager::defaultManager()->deviceId(),
-                                                   buttonIndex == 0 ? "1" : "0");
+    auto request =
+        UpdateMyInfoRequest::withGender(UserManager::defaultManager()->accessToken(),
+                                        CommonParamManager::defaultManager()->deviceId(), buttonIndex == 0 ? "1" : "0");
     request->setSuccessCallBack(weakBind(this, [gender](UserInfoUpdateViewController& self, const JSON& answer) {
         self.handleGenderAnswer(answer, gender);
     }));
-    request->setFailureCallBack(
-        weakBind(this, [](UserInfoUpdateViewController&, const NSError&) { ScreenOverlays::showMessage(kChangeFailed); }));
+    request->setFailureCallBack(weakBind(
+        this, [](UserInfoUpdateViewController&, const NSError&) { ScreenOverlays::showMessage(kChangeFailed); }));
     request->sendRequest();
 }
 

@@ -29,9 +29,8 @@ void UserNickNameModifyViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("修改昵称");
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::itemWithTitle(
-        "完成", UIBarButtonItemStyle::Plain, weakBind(this, [](UserNickNameModifyViewController& self, UIBarButtonItem&) {
-            self.done();
-        })));
+        "完成", UIBarButtonItemStyle::Plain,
+        weakBind(this, [](UserNickNameModifyViewController& self, UIBarButtonItem&) { self.done(); })));
 
     scrollView_ = std::make_shared<UIScrollView>(CGRectZero);
     scrollView_->setAlwaysBounceVertical(true);

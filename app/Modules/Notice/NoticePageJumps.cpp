@@ -4,7 +4,8 @@
 
 void PageJumpManager::goToNoticeList(UIViewController* vc, const std::string& projectId) {
     pushMainStoryboardScene<NoticeListViewController>(
-        vc, "NoticeListViewController", [&](NoticeListViewController& destination) { destination.setProjectId(projectId); });
+        vc, "NoticeListViewController",
+        [&](NoticeListViewController& destination) { destination.setProjectId(projectId); });
 }
 
 void PageJumpManager::goToNoticeDetail(UIViewController* vc, const std::string& noticeDetailId) {

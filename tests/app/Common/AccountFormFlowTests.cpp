@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,13 +37,15 @@ protected:
         return {.fields = {first, second},
                 .checks = {AccountFormFlow::filled(0, "first missing"), AccountFormFlow::filled(1, "second missing"),
                            AccountFormFlow::same(0, 1, "not the same")},
-                .request = [](const AccountFormFlow::Entries& entries) {
-                    return std::make_shared<CheckUserExistingRequet>(entries[0]);
-                },
-                .answered = [this](const JSON& answer, const AccountFormFlow::Entries& entries) {
-                    answers.push_back(answer);
-                    answeredEntries = entries;
-                }};
+                .request =
+                    [](const AccountFormFlow::Entries& entries) {
+                        return std::make_shared<CheckUserExistingRequet>(entries[0]);
+                    },
+                .answered =
+                    [this](const JSON& answer, const AccountFormFlow::Entries& entries) {
+                        answers.push_back(answer);
+                        answeredEntries = entries;
+                    }};
     }
     void fill(const std::string& firstText, const std::string& secondText) {
         first->setText(firstText);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,8 +259,8 @@ TEST_F(BaseScreenTest, WebScreenThatFailsRemovesTheSpinnerAndKeepsAnEmptyTitle) 
 }
 
 TEST_F(BaseScreenTest, WebScreenWithoutAUsableAddressLoadsNothing) {
-    for (const std::string& address : {std::string(""), std::string("not an address"),
-                                       std::string("http://bad host/help.html")}) {
+    for (const std::string& address :
+         {std::string(""), std::string("not an address"), std::string("http://bad host/help.html")}) {
         SCOPED_TRACE(address);
         auto screen = std::make_shared<WebViewController>();
         screen->setUrlString(address);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,8 +128,8 @@ TEST_F(CategoryTest, MissingOrForeignArchiveGivesOneToastAndNoCategoriesForTheRu
     EXPECT_TRUE(manager->categorys().empty());
     EXPECT_EQ(toasts.size(), 1u);
 
-    for (const std::string& foreign : {std::string("not an archive"), *NSKeyedArchiver::archivedDataWithRootObject(
-                                                                          ArchiveValue("a string root"))}) {
+    for (const std::string& foreign :
+         {std::string("not an archive"), *NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue("a string root"))}) {
         toasts.clear();
         ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(archivePath(), foreign));
         EXPECT_TRUE(categoriesAtNextStart().empty());
@@ -172,7 +171,8 @@ TEST_F(CategoryTest, SortTypeElementsThatAreNoDictionariesAreDropped) {
     first.set("title", "最新上线");
     third.set("name", "MOST_RAISED");
     third.set("title", "筹款最多");
-    ASSERT_TRUE(PlistValue(PlistValue::Array{first, "MOST_DONATIONS", third}).writeToFile(bundle + "/ProjectListSortType.plist"));
+    ASSERT_TRUE(PlistValue(PlistValue::Array{first, "MOST_DONATIONS", third})
+                    .writeToFile(bundle + "/ProjectListSortType.plist"));
     ProjectSortTypeManager::resetForTesting();
     EXPECT_EQ(namesAndTitles(ProjectSortTypeManager::defaultManager()->sorts()),
               (NamesAndTitles{{"NEW_ARRIVAL", "最新上线"}, {"MOST_RAISED", "筹款最多"}}));

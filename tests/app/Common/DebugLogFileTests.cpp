@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -84,7 +83,8 @@ TEST_F(DebugLogFileTest, TheAppsLogFollowsTheHomeAndIsCappedWhenOpened) {
     debugLog("in the second home");
     flushDebugLog();
     EXPECT_EQ(contentOf(debugLogPath()), "in the second home\n");
-    EXPECT_EQ(std::filesystem::file_size(DebugLogFile::previousPath(debugLogPath())), DebugLogFile::kDefaultMaximumBytes + 1);
+    EXPECT_EQ(std::filesystem::file_size(DebugLogFile::previousPath(debugLogPath())),
+              DebugLogFile::kDefaultMaximumBytes + 1);
 }
 
 }  // namespace

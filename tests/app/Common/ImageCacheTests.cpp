@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -72,8 +71,8 @@ TEST_F(ImageCacheTest, MaxImageLimitsOnlyTheSideThatDecides) {
         auto image = solidImage(c.image.width, c.image.height, UIColor::redColor());
         auto limited = ImageCache::maxImage(image, c.bound);
         ASSERT_TRUE(limited);
-        EXPECT_EQ(limited->size(), c.expected) << c.image.width << "x" << c.image.height << " in " << c.bound.width
-                                               << "x" << c.bound.height;
+        EXPECT_EQ(limited->size(), c.expected)
+            << c.image.width << "x" << c.image.height << " in " << c.bound.width << "x" << c.bound.height;
         EXPECT_EQ(limited == image, c.unchanged);
     }
 }

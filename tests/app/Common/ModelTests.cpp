@@ -109,8 +109,8 @@ TEST(PasswordLoginResponse, ReadsDataAndClassifiesErrors) {
     const Case cases[] = {
         {R"({"success":false,"error":"ERROR_USER_LOCKED"})", true, PasswordLoginErrorType::UserLocked, "用户被锁定"},
         {R"({"success":false,"error":"error_user_locked"})", true, PasswordLoginErrorType::Unknown, "未知错误"},
-        {R"({"error":"ERROR_USER_INCORRECT_VERIFICATION_CODE"})", true,
-         PasswordLoginErrorType::VerificationCodeError, "验证码错误"},
+        {R"({"error":"ERROR_USER_INCORRECT_VERIFICATION_CODE"})", true, PasswordLoginErrorType::VerificationCodeError,
+         "验证码错误"},
         {R"({"success":true,"data":"text"})", false, PasswordLoginErrorType::Unknown, "未知错误"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIScrollView.h"
@@ -183,9 +182,8 @@ class EmptyViewTest : public OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        token = ScreenOverlays::addEmptyViewObserver([this](UIScrollView&, bool willChange) {
-            announcements.push_back(willChange ? "will" : "did");
-        });
+        token = ScreenOverlays::addEmptyViewObserver(
+            [this](UIScrollView&, bool willChange) { announcements.push_back(willChange ? "will" : "did"); });
     }
     void TearDown() override {
         ScreenOverlays::removeEmptyViewObserver(token);
@@ -213,16 +211,16 @@ TEST_F(EmptyViewTest, EmptyViewHeightLeavesOutTheBarsItCannotUse) {
         double listHeight;
         double expected;
     } cases[] = {
-        {"list in a tab", false, 568, 568 - 64 - 49},
-        {"pushed screen", true, 568, 568 - 64},
-        {"no tab bar controller", std::nullopt, 568, 568 - 64},
-        {"short list clamps at zero", false, 80, 0},
+        {"list in a tab", false, 568, 568 - 64 - 49},           {"pushed screen", true, 568, 568 - 64},
+        {"no tab bar controller", std::nullopt, 568, 568 - 64}, {"short list clamps at zero", false, 80, 0},
         {"shorter than the bars", std::nullopt, 40, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tabBarHidden) makeTabBarRoot(*c.tabBarHidden);
-        else host.makeKeyWindow(std::make_shared<UIViewController>());
+        if (c.tabBarHidden)
+            makeTabBarRoot(*c.tabBarHidden);
+        else
+            host.makeKeyWindow(std::make_shared<UIViewController>());
         auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, c.listHeight));
         auto empty = EmptyView::initWithMessage("没有数据");
         ScreenOverlays::setEmptyView(*scroll, empty);

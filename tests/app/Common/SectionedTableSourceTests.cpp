@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -11,9 +10,7 @@ namespace {
 
 class TwoSectionSource : public SectionedTableSource {
 public:
-    TwoSectionSource() : SectionedTableSource(10, 0.1) {
-        sections_ = {{first, second}, {}, {third}};
-    }
+    TwoSectionSource() : SectionedTableSource(10, 0.1) { sections_ = {{first, second}, {}, {third}}; }
 
     using SectionedTableSource::rowAt;
 
@@ -53,10 +50,10 @@ TEST(SectionedTableSourceTest, FindsRowModelsOnlyInsideTheSections) {
         NSIndexPath indexPath;
         std::shared_ptr<NSObject> row;
     } cases[] = {
-        {NSIndexPath::indexPathForRow(0, 0), source.first},  {NSIndexPath::indexPathForRow(1, 0), source.second},
-        {NSIndexPath::indexPathForRow(0, 2), source.third},  {NSIndexPath::indexPathForRow(2, 0), nullptr},
-        {NSIndexPath::indexPathForRow(-1, 0), nullptr},      {NSIndexPath::indexPathForRow(0, 1), nullptr},
-        {NSIndexPath::indexPathForRow(0, -1), nullptr},      {NSIndexPath::indexPathForRow(0, 3), nullptr},
+        {NSIndexPath::indexPathForRow(0, 0), source.first}, {NSIndexPath::indexPathForRow(1, 0), source.second},
+        {NSIndexPath::indexPathForRow(0, 2), source.third}, {NSIndexPath::indexPathForRow(2, 0), nullptr},
+        {NSIndexPath::indexPathForRow(-1, 0), nullptr},     {NSIndexPath::indexPathForRow(0, 1), nullptr},
+        {NSIndexPath::indexPathForRow(0, -1), nullptr},     {NSIndexPath::indexPathForRow(0, 3), nullptr},
     };
     for (const auto& c : cases)
         EXPECT_EQ(source.rowAt(c.indexPath), c.row) << c.indexPath.section << "/" << c.indexPath.row;

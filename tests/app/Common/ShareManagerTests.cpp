@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,8 +97,10 @@ TEST_F(ShareManagerTest, EachPlatformGetsItsOwnShareData) {
         EXPECT_EQ(shared.shareImage, image);
         EXPECT_EQ(shared.title, c.title);
         EXPECT_EQ(shared.urlResource, c.urlResource);
-        if (c.platformContent) EXPECT_EQ(shared.platformContent, c.platformContent);
-        else EXPECT_TRUE(!shared.platformContent || shared.platformContent->url.empty());
+        if (c.platformContent)
+            EXPECT_EQ(shared.platformContent, c.platformContent);
+        else
+            EXPECT_TRUE(!shared.platformContent || shared.platformContent->url.empty());
     }
 }
 

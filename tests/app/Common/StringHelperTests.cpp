@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -40,11 +39,11 @@ TEST(AppStringHelpers, CellPhoneIsElevenDigitsStartingWithOne) {
     const std::pair<std::string, bool> cases[] = {
         {"13800138000", true},
         {"19999999999", true},
-        {"1３８００１３８０００", true},           // full-width digits after the leading 1
+        {"1３８００１３８０００", true},  // full-width digits after the leading 1
         {"1\u0663\u0668\u0660\u0660\u0661\u0663\u0668\u0660\u0660\u0660", true},  // Arabic-Indic digits
-        {"１３８００１３８０００", false},          // the leading 1 must be ASCII
-        {"1380013800", false},                  // ten digits
-        {"138001380001", false},                // twelve
+        {"１３８００１３８０００", false},                                        // the leading 1 must be ASCII
+        {"1380013800", false},                                                    // ten digits
+        {"138001380001", false},                                                  // twelve
         {"23800138000", false},
         {"+8613800138000", false},
         {"013800138000", false},
@@ -60,20 +59,13 @@ TEST(AppStringHelpers, CellPhoneIsElevenDigitsStartingWithOne) {
 
 TEST(AppStringHelpers, EmailNeedsADotAndATopLevelPartOfTwoToFourLetters) {
     const std::pair<std::string, bool> cases[] = {
-        {"donor@carivo.org", true},
-        {"First.Last+tag@Mail.Example.COM", true},
-        {"a_b%c-d@x-y.cn", true},
-        {"user@host.info", true},
-        {"user@host.c", false},
-        {"user@host.museum", false},
-        {"user@hostcom", false},
-        {"user@host.c0m", false},
-        {"@host.com", false},
-        {"user host@host.com", false},
-        {"user@@host.com", false},
-        {"用户@host.com", false},
-        {"user@host.com ", false},
-        {"", false},
+        {"donor@carivo.org", true}, {"First.Last+tag@Mail.Example.COM", true},
+        {"a_b%c-d@x-y.cn", true},   {"user@host.info", true},
+        {"user@host.c", false},     {"user@host.museum", false},
+        {"user@hostcom", false},    {"user@host.c0m", false},
+        {"@host.com", false},       {"user host@host.com", false},
+        {"user@@host.com", false},  {"用户@host.com", false},
+        {"user@host.com ", false},  {"", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(H::isEmail(text), expected) << text;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -60,11 +59,8 @@ TEST_F(ThemeTest, HexValueUsesTheLow24BitsOnly) {
         long value;
         long rgb;
     } cases[] = {
-        {0, 0x000000},
-        {0xFF8C2D, 0xFF8C2D},
-        {0x7F00FF8C2D, 0xFF8C2D},  // bits above 24 ignored
-        {0x1000000, 0x000000},
-        {-1, 0xFFFFFF},
+        {0, 0x000000},         {0xFF8C2D, 0xFF8C2D}, {0x7F00FF8C2D, 0xFF8C2D},  // bits above 24 ignored
+        {0x1000000, 0x000000}, {-1, 0xFFFFFF},
     };
     for (const auto& c : cases) expectColor(colorWithHexValue(c.value), c.rgb);
     expectColor(colorWithHexValue(0x000000, 0.8), 0x000000, 0.8);
@@ -75,10 +71,18 @@ TEST_F(ThemeTest, HexStringFollowsStrtolBase16) {
         const char* text;
         long rgb;
     } cases[] = {
-        {"FF8C2D", 0xFF8C2D},  {"0xff8c2d", 0xFF8C2D}, {"0XFF8C2D", 0xFF8C2D},
-        {"0xff0000", 0xFF0000}, {"#FF0000", 0x000000}, {"#FF8C2D", 0x000000},
-        {"", 0x000000},         {"12xyz", 0x000012},   {"  12ab", 0x0012AB},
-        {"+ff", 0x0000FF},      {"-1", 0xFFFFFF},      {"zz", 0x000000},
+        {"FF8C2D", 0xFF8C2D},
+        {"0xff8c2d", 0xFF8C2D},
+        {"0XFF8C2D", 0xFF8C2D},
+        {"0xff0000", 0xFF0000},
+        {"#FF0000", 0x000000},
+        {"#FF8C2D", 0x000000},
+        {"", 0x000000},
+        {"12xyz", 0x000012},
+        {"  12ab", 0x0012AB},
+        {"+ff", 0x0000FF},
+        {"-1", 0xFFFFFF},
+        {"zz", 0x000000},
         // Overflow saturates at LONG_MAX, whose low 24 bits are all set.
         {"FFFFFFFFFFFFFFFFFFFF", 0xFFFFFF},
     };

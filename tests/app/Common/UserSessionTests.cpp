@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Common/CommonParamManager.h"
 #include "Common/Request/PasswordLoginResponse.h"
@@ -32,8 +31,8 @@ class UserSessionTest : public CarivoTestCase {};
 TEST_F(UserSessionTest, FirstStartIsLoggedOutWithEmptyProfile) {
     auto user = UserManager::defaultManager();
     EXPECT_FALSE(user->isLogin());
-    for (const auto& value : {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(),
-                              user->picture()})
+    for (const auto& value :
+         {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(), user->picture()})
         EXPECT_EQ(value, "");
 }
 
@@ -77,8 +76,8 @@ TEST_F(UserSessionTest, LogoutAndRegistrationLeaveNothingOfThePreviousUser) {
         R"({"success":true,"data":{"accessToken":"t","name":"n","phone":"1","gender":1,"birthday":"2000-01-01","picture":"p"}})"));
     user->logout();
     EXPECT_FALSE(user->isLogin());
-    for (const auto& value : {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(),
-                              user->picture()})
+    for (const auto& value :
+         {user->accessToken(), user->name(), user->gender(), user->brithday(), user->phone(), user->picture()})
         EXPECT_EQ(value, "");
 
     user->setGender("男");
@@ -102,7 +101,8 @@ TEST_F(UserSessionTest, ValuesOfAnotherTypeReadAsEmpty) {
 
 TEST_F(UserSessionTest, StoredSecretsAreReadableByTheOwnerOnly) {
     UserManager::defaultManager()->setAccessToken("secret-token");
-    struct stat home {}, prefs {};
+    struct stat home {
+    }, prefs{};
     ASSERT_EQ(stat(NSHomeDirectory().c_str(), &home), 0);
     EXPECT_EQ(home.st_mode & 0777, 0700u);
     bool sawFile = false;

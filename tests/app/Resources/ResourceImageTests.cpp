@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,26 +19,50 @@ struct ExpectedImage {
 
 const std::vector<ExpectedImage>& expectedImages() {
     static const std::vector<ExpectedImage> images = {
-        {"home@2x.png", 50, 50}, {"home_h@2x.png", 50, 50}, {"project@2x.png", 50, 50}, {"project_h@2x.png", 50, 50},
-        {"carivo@2x.png", 50, 50}, {"carivo_h@2x.png", 50, 50}, {"my@2x.png", 50, 50}, {"my_h@2x.png", 50, 50},
-        {"home_logo@2x.png", 160, 44}, {"share_logo.png", 120, 120}, {"share_icon@2x.png", 44, 44},
-        {"like@2x.png", 44, 44}, {"like_h@2x.png", 44, 44}, {"face.png", 120, 120}, {"footer.png", 750, 40},
-        {"content_border.png", 40, 40}, {"class_bar_bg.png", 20, 80},
-        {"sort_down_arrow_gray.png", 20, 12}, {"sort_down_arrow_red.png", 20, 12},
-        {"check_box@2x.png", 40, 40}, {"check_box_selected@2x.png", 40, 40},
-        {"qq_login@2x.png", 100, 100}, {"wx_login@2x.png", 100, 100}, {"wb_login@2x.png", 100, 100},
-        {"login_sep.png", 500, 2}, {"alipay_icon.png", 60, 60}, {"wx_pay_icon.png", 60, 60},
-        {"carivo1.png", 60, 60}, {"carivo2.png", 60, 60}, {"carivo3.png", 60, 60}, {"carivo4.png", 60, 60},
-        {"carivo5.png", 60, 60}, {"my1.png", 44, 44}, {"my2.png", 44, 44}, {"my4.png", 44, 44},
-        {"my5.png", 44, 44}, {"placeholder.png", 300, 200},
-        {"img48.png", 48, 48}, {"acces48.png", 48, 48},
+        {"home@2x.png", 50, 50},
+        {"home_h@2x.png", 50, 50},
+        {"project@2x.png", 50, 50},
+        {"project_h@2x.png", 50, 50},
+        {"carivo@2x.png", 50, 50},
+        {"carivo_h@2x.png", 50, 50},
+        {"my@2x.png", 50, 50},
+        {"my_h@2x.png", 50, 50},
+        {"home_logo@2x.png", 160, 44},
+        {"share_logo.png", 120, 120},
+        {"share_icon@2x.png", 44, 44},
+        {"like@2x.png", 44, 44},
+        {"like_h@2x.png", 44, 44},
+        {"face.png", 120, 120},
+        {"footer.png", 750, 40},
+        {"content_border.png", 40, 40},
+        {"class_bar_bg.png", 20, 80},
+        {"sort_down_arrow_gray.png", 20, 12},
+        {"sort_down_arrow_red.png", 20, 12},
+        {"check_box@2x.png", 40, 40},
+        {"check_box_selected@2x.png", 40, 40},
+        {"qq_login@2x.png", 100, 100},
+        {"wx_login@2x.png", 100, 100},
+        {"wb_login@2x.png", 100, 100},
+        {"login_sep.png", 500, 2},
+        {"alipay_icon.png", 60, 60},
+        {"wx_pay_icon.png", 60, 60},
+        {"carivo1.png", 60, 60},
+        {"carivo2.png", 60, 60},
+        {"carivo3.png", 60, 60},
+        {"carivo4.png", 60, 60},
+        {"carivo5.png", 60, 60},
+        {"my1.png", 44, 44},
+        {"my2.png", 44, 44},
+        {"my4.png", 44, 44},
+        {"my5.png", 44, 44},
+        {"placeholder.png", 300, 200},
+        {"img48.png", 48, 48},
+        {"acces48.png", 48, 48},
     };
     return images;
 }
 
-std::filesystem::path imagesDirectory() {
-    return std::filesystem::path(appResourcesFolder()) / "Images";
-}
+std::filesystem::path imagesDirectory() { return std::filesystem::path(appResourcesFolder()) / "Images"; }
 
 std::shared_ptr<UIImage> loadImage(const std::string& name) {
     return UIImage::imageWithContentsOfFile((imagesDirectory() / name).string());

@@ -28,7 +28,8 @@ TEST(UUID, RandomVersionFourInUpperCase) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         std::string uuid = NSUUID::UUIDString();
-        EXPECT_TRUE(regexFullMatch("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}", uuid)) << uuid;
+        EXPECT_TRUE(regexFullMatch("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}", uuid))
+            << uuid;
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 200u);

@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +26,16 @@ class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) previous_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnvironment() {
-        if (previous_) setenv(name_, previous_->c_str(), 1);
-        else unsetenv(name_);
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -99,9 +102,8 @@ TEST(PathComponents, AppendAndSplit) {
         const char *base, *component, *joined;
     };
     const Case cases[] = {
-        {"/a", "b", "/a/b"},     {"/a/", "b", "/a/b"},   {"/a", "/b/", "/a/b"},
-        {"/", "b", "/b"},        {"", "b", "b"},         {"/a", "", "/a"},
-        {"a//", "b/c.txt", "a/b/c.txt"},
+        {"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"/a", "/b/", "/a/b"},           {"/", "b", "/b"},
+        {"", "b", "b"},      {"/a", "", "/a"},     {"a//", "b/c.txt", "a/b/c.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(stringByAppendingPathComponent(c.base, c.component), c.joined) << c.base;
     EXPECT_EQ(lastPathComponent("/a/b/c.pdf"), "c.pdf");

@@ -1,10 +1,9 @@
+#include <chrono>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <memory>
 #include <optional>
 #include <string>
-#include <chrono>
 #include <thread>
 
 #include "Foundation/HTTPSessionManager.h"
@@ -99,7 +98,8 @@ TEST_F(HTTPSessionManagerTest, SuccessfulDownloadReplacesTheDestinationAndReport
     EXPECT_EQ(result.thread, std::this_thread::get_id());
     EXPECT_EQ(contents(target), "fresh bytes");
     // The staging file was renamed into place: nothing else is left in the folder.
-    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder),
+              std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(HTTPSessionManagerTest, FailuresReportAnErrorAndLeaveTheDestinationAsItWas) {

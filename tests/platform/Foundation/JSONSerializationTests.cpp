@@ -1,6 +1,5 @@
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "Foundation/NSJSONSerialization.h"
 
@@ -58,9 +57,9 @@ TEST(JSONSerialization, ReadsOnlyObjectsAndArraysOfSoundText) {
     // Besides malformed text: what the JSON writer would refuse never gets in either (ill-formed or
     // overlong UTF-8, surrogates, control characters, numbers beyond a double), so what is read is
     // valid for the writer as it stands.
-    for (const char* text : {"", "1", "\"s\"", "{", "{\"a\":1,}", "[1] x", "{\"a\":\"\xff\"}", "{\"\xff\":1}",
-                             "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\\ud800\"]", "[\"a\x01\"]", "[1e400]",
-                             "[-1e400]"})
+    for (const char* text :
+         {"", "1", "\"s\"", "{", "{\"a\":1,}", "[1] x", "{\"a\":\"\xff\"}", "{\"\xff\":1}", "[\"\xc0\xaf\"]",
+          "[\"\xed\xa0\x80\"]", "[\"\\ud800\"]", "[\"a\x01\"]", "[1e400]", "[-1e400]"})
         EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(text), std::nullopt) << text;
     EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(std::string(600, '[') + std::string(600, ']')), std::nullopt);
     for (const char* text : {R"(["\u0000",1e308,{"\u00e9":"\ud83d\ude00"}])", "[\"\xf0\x9f\x98\x80\"]"}) {

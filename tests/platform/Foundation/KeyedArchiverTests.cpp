@@ -4,7 +4,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-
 #include <sys/stat.h>
 
 #include "Foundation/NSFileManager.h"
@@ -156,9 +155,8 @@ TEST_F(KeyedArchiverTest, ArchiveNamingAClassNoLongerRegisteredReadsAsNothing) {
 
 TEST_F(KeyedArchiverTest, FailingFactoryMakesTheArchiveUnreadable) {
     NSKeyedArchiver::registerClass("ReturnsNull", [](NSCoder&) -> std::shared_ptr<NSObject> { return nullptr; });
-    NSKeyedArchiver::registerClass("Throws", [](NSCoder&) -> std::shared_ptr<NSObject> {
-        throw std::runtime_error("bad field");
-    });
+    NSKeyedArchiver::registerClass(
+        "Throws", [](NSCoder&) -> std::shared_ptr<NSObject> { throw std::runtime_error("bad field"); });
     for (const char* name : {"ReturnsNull", "Throws"}) {
         auto data = NSKeyedArchiver::archivedDataWithRootObject(ArchiveValue::Array{std::make_shared<Failing>(name)});
         ASSERT_TRUE(data) << name;
@@ -198,16 +196,16 @@ TEST_F(KeyedArchiverTest, DamagedArchivesReadAsNothing) {
 TEST_F(KeyedArchiverTest, WellSealedButMalformedArchivesReadAsNothing) {
     const std::string noClasses("CRVARCH1\x00", 9);
     const std::string cases[] = {
-        noClasses,                                                 // no root value
-        noClasses + "\x05\xff\xff\xff\xff\x0f",                    // string longer than the archive
-        noClasses + "\x08\xff\xff\xff\xff\xff\xff\xff\xff\x7f",    // array count beyond all bounds
-        noClasses + "\x03\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f",  // varint overflowing 64 bits
-        noClasses + "\x0b",                                        // unknown tag
-        noClasses + "\x0a\x00\x00",                                // object of a class not in the table
-        noClasses + "\x09\x02\x01k\x00\x01k\x00",                  // duplicate key
+        noClasses,                                                       // no root value
+        noClasses + "\x05\xff\xff\xff\xff\x0f",                          // string longer than the archive
+        noClasses + "\x08\xff\xff\xff\xff\xff\xff\xff\xff\x7f",          // array count beyond all bounds
+        noClasses + "\x03\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f",      // varint overflowing 64 bits
+        noClasses + "\x0b",                                              // unknown tag
+        noClasses + "\x0a\x00\x00",                                      // object of a class not in the table
+        noClasses + "\x09\x02\x01k\x00\x01k\x00",                        // duplicate key
         noClasses + std::string(5000, '\x08') + std::string(1, '\x00'),  // nesting beyond the limit
-        noClasses + "\x00\x00",                                    // bytes after the root
-        std::string("CRVARCH1\x01\x07Unknown\x0a\x00\x00", 20),     // class never registered
+        noClasses + "\x00\x00",                                          // bytes after the root
+        std::string("CRVARCH1\x01\x07Unknown\x0a\x00\x00", 20),          // class never registered
     };
     for (const auto& body : cases)
         EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithData(withChecksum(body)), std::nullopt) << body.size();

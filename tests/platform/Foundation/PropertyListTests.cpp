@@ -132,7 +132,9 @@ TEST(PropertyList, ReadsAHandWrittenFile) {
 }
 
 TEST(PropertyList, MalformedOrForeignTextReadsAsNothing) {
-    auto wrap = [](const std::string& body) { return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>"; };
+    auto wrap = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
+    };
     const std::string cases[] = {
         "",
         "not xml at all",

@@ -9,9 +9,9 @@ TEST(StringHelpers, TrimmingUsesFoundationsCharacterSets) {
     };
     const Case cases[] = {
         {"  abc  ", "abc", "abc"},
-        {"\t中文\u3000", "中文", "中文"},                // ideographic space is a space separator
-        {"\u00a0x y\u00a0", "x y", "x y"},               // no-break space too
-        {"\n 张三 \r\n", "\n 张三 \r\n", "张三"},        // newlines only go with the second set
+        {"\t中文\u3000", "中文", "中文"},          // ideographic space is a space separator
+        {"\u00a0x y\u00a0", "x y", "x y"},         // no-break space too
+        {"\n 张三 \r\n", "\n 张三 \r\n", "张三"},  // newlines only go with the second set
         {"\u2028a\u0085", "\u2028a\u0085", "a"},
         {"\u200bzero width\u200b", "\u200bzero width\u200b", "\u200bzero width\u200b"},  // not white space
         {"\v\f", "\v\f", ""},
@@ -35,11 +35,11 @@ TEST(StringHelpers, LengthsCountUTF16UnitsAndGraphemeClusters) {
         {"abc", 3, 3},
         {"爱心捐赠", 4, 4},
         {"😀", 2, 1},
-        {"e\u0301", 2, 1},                        // e + combining acute
-        {"😀\u0301\u0302", 4, 1},                 // emoji with two combining marks
-        {"👍🏽", 4, 1},                            // skin tone modifier
-        {"👨\u200d👩\u200d👧", 8, 1},               // family joined with ZWJ
-        {"🇨🇳", 4, 1},                            // flag
+        {"e\u0301", 2, 1},          // e + combining acute
+        {"😀\u0301\u0302", 4, 1},    // emoji with two combining marks
+        {"👍🏽", 4, 1},         // skin tone modifier
+        {"👨\u200d👩\u200d👧", 8, 1},  // family joined with ZWJ
+        {"🇨🇳", 4, 1},               // flag
         {"爱心😀\u0301捐赠e\u0301", 9, 6},
     };
     for (const auto& c : cases) {
@@ -103,9 +103,12 @@ TEST(StringHelpers, ValidatesUTF8AndReplacesText) {
         bool valid;
     };
     const Case cases[] = {
-        {"", true},          {"中文😀", true},       {"\xff", false},      {"\xc0\xaf", false},  // overlong
-        {"\xed\xa0\x80", false},  // surrogate
-        {"\xe4\xb8", false},      // truncated
+        {"", true},
+        {"中文😀", true},
+        {"\xff", false},
+        {"\xc0\xaf", false},          // overlong
+        {"\xed\xa0\x80", false},      // surrogate
+        {"\xe4\xb8", false},          // truncated
         {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
     };
     for (const auto& c : cases) EXPECT_EQ(isValidUTF8(c.bytes), c.valid) << c.bytes;

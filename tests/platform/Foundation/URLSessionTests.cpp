@@ -1,20 +1,18 @@
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -31,7 +29,7 @@ class CompletionRecorder : public std::enable_shared_from_this<CompletionRecorde
 public:
     DataTaskCompletion dataCompletion() {
         return [self = shared_from_this()](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
-                                            std::optional<NSError> error) {
+                                           std::optional<NSError> error) {
             self->record(std::move(data), std::move(response), std::move(error));
         };
     }
@@ -39,7 +37,7 @@ public:
     // Records the path and the file's content while the completion runs.
     DownloadTaskCompletion downloadCompletion() {
         return [self = shared_from_this()](std::optional<std::string> path, std::shared_ptr<NSURLResponse> response,
-                                            std::optional<NSError> error) {
+                                           std::optional<NSError> error) {
             if (path) {
                 std::ifstream file(*path, std::ios::binary);
                 std::stringstream content;
@@ -108,9 +106,7 @@ private:
     std::thread::id calledOnThread_;
 };
 
-std::shared_ptr<CompletionRecorder> makeRecorder() {
-    return std::make_shared<CompletionRecorder>();
-}
+std::shared_ptr<CompletionRecorder> makeRecorder() { return std::make_shared<CompletionRecorder>(); }
 
 // A listening socket on 127.0.0.1 that never accepts: connections complete in the kernel and
 // then nothing is ever answered.
@@ -140,17 +136,19 @@ private:
     int port_ = 0;
 };
 
-std::string streamedBody(size_t size) {
-    return std::string(size, 'x');
-}
+std::string streamedBody(size_t size) { return std::string(size, 'x'); }
 
 class URLSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
-        server_.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
-        server_.Put("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
-        server_.Delete("/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Get("/echo",
+                    [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Post("/echo",
+                     [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Put("/echo",
+                    [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
+        server_.Delete(
+            "/echo", [this](const httplib::Request& request, httplib::Response& response) { echo(request, response); });
         server_.Get("/redirect-localhost", [this](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://localhost:" + std::to_string(port_) + "/echo", 307);
         });
@@ -167,13 +165,12 @@ protected:
         server_.Get("/redirect-in", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/echo?from=redirect", 302);
         });
-        server_.Post("/see-other", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("/echo", 303);
-        });
-        server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("/loop", 302);
-        });
-        server_.Get("/sized", [](const httplib::Request& request, httplib::Response& response) { sized(request, response); });
+        server_.Post("/see-other",
+                     [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo", 303); });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop", 302); });
+        server_.Get("/sized",
+                    [](const httplib::Request& request, httplib::Response& response) { sized(request, response); });
         server_.Get("/file.bin", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string("file\0bytes", 10), "application/octet-stream");
         });
@@ -196,8 +193,9 @@ protected:
     int requestCount() const { return requests_.load(); }
 
     // Runs a data task on the session and waits for its completion.
-    static std::shared_ptr<CompletionRecorder> load(const std::shared_ptr<NSURLRequest>& request,
-                                                    const std::shared_ptr<NSURLSession>& session = NSURLSession::sharedSession()) {
+    static std::shared_ptr<CompletionRecorder> load(
+        const std::shared_ptr<NSURLRequest>& request,
+        const std::shared_ptr<NSURLSession>& session = NSURLSession::sharedSession()) {
         auto recorder = makeRecorder();
         session->dataTaskWithRequest(request, recorder->dataCompletion())->resume();
         EXPECT_TRUE(recorder->waitForCall());
@@ -231,17 +229,19 @@ private:
         const size_t total = std::stoull(request.get_param_value("bytes"));
         auto chunk = std::make_shared<std::string>(streamedBody(64 * 1024));
         if (request.has_param("chunked")) {
-            response.set_chunked_content_provider("application/octet-stream", [total, chunk](size_t offset, httplib::DataSink& sink) {
-                if (offset >= total) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk->data(), std::min(chunk->size(), total - offset));
-            });
+            response.set_chunked_content_provider(
+                "application/octet-stream", [total, chunk](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(chunk->data(), std::min(chunk->size(), total - offset));
+                });
         } else {
-            response.set_content_provider(total, "application/octet-stream", [chunk](size_t, size_t length, httplib::DataSink& sink) {
-                return sink.write(chunk->data(), std::min(chunk->size(), length));
-            });
+            response.set_content_provider(total, "application/octet-stream",
+                                          [chunk](size_t, size_t length, httplib::DataSink& sink) {
+                                              return sink.write(chunk->data(), std::min(chunk->size(), length));
+                                          });
         }
     }
 
@@ -319,7 +319,8 @@ TEST_F(URLSessionTest, PlainHTTPToAnotherHostIsRefusedWithoutConnecting) {
         load(NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://example.invalid/?accessToken=x")));
     EXPECT_EQ(recorder->value(), std::nullopt);
     EXPECT_EQ(recorder->response(), nullptr);
-    EXPECT_EQ(recorder->error(), (NSError{NSURLErrorDomain, NSURLErrorAppTransportSecurityRequiresSecureConnection, ""}));
+    EXPECT_EQ(recorder->error(),
+              (NSError{NSURLErrorDomain, NSURLErrorAppTransportSecurityRequiresSecureConnection, ""}));
 }
 
 TEST_F(URLSessionTest, RedirectToPlainHTTPElsewhereIsRefused) {
@@ -365,8 +366,8 @@ TEST_F(URLSessionTest, ClosedPortCannotConnect) {
         SilentServer closed;
         port = std::stoi(closed.url().substr(std::string("http://127.0.0.1:").size()));
     }
-    const auto recorder =
-        load(NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://127.0.0.1:" + std::to_string(port) + "/")));
+    const auto recorder = load(
+        NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://127.0.0.1:" + std::to_string(port) + "/")));
     EXPECT_EQ(recorder->errorCode(), NSURLErrorCannotConnectToHost);
 }
 
@@ -449,7 +450,9 @@ TEST_F(URLSessionTest, TaskKeepsItsSessionAndCompletionAliveUntilDone) {
 
 TEST_F(URLSessionTest, DownloadWritesATemporaryFileAndRemovesItAfterwards) {
     const auto recorder = makeRecorder();
-    NSURLSession::sharedSession()->downloadTaskWithRequest(request("/file.bin"), recorder->downloadCompletion())->resume();
+    NSURLSession::sharedSession()
+        ->downloadTaskWithRequest(request("/file.bin"), recorder->downloadCompletion())
+        ->resume();
     ASSERT_TRUE(recorder->waitForCall());
 
     EXPECT_FALSE(recorder->error());
@@ -487,10 +490,12 @@ TEST(URLSessionExit, WorkersAreStoppedAndJoinedWhenTheProcessExits) {
                 if (threadCount() != 1) std::_Exit(3);
             });
             SilentServer silent;
-            const auto own = NSURLSession::sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration());
+            const auto own =
+                NSURLSession::sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration());
             for (const auto& session : {NSURLSession::sharedSession(), own}) {
-                session->dataTaskWithRequest(NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url())),
-                                             [](auto, auto, auto) { std::_Exit(4); })
+                session
+                    ->dataTaskWithRequest(NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url())),
+                                          [](auto, auto, auto) { std::_Exit(4); })
                     ->resume();
                 silent.waitForConnection(kWait);
             }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,8 +17,10 @@ void printEscaped(const std::string& text, std::ostream* os) {
     if (text.empty()) *os << "(empty)";
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte > 0x20 && byte < 0x7F) *os << ch;
-        else *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+        if (byte > 0x20 && byte < 0x7F)
+            *os << ch;
+        else
+            *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
     }
 }
 
@@ -33,9 +34,7 @@ struct ValidURLCase {
     std::optional<std::string> fragment;
 };
 
-void PrintTo(const ValidURLCase& c, std::ostream* os) {
-    *os << c.text;
-}
+void PrintTo(const ValidURLCase& c, std::ostream* os) { *os << c.text; }
 
 class ValidURLTest : public ::testing::TestWithParam<ValidURLCase> {};
 
@@ -56,13 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
     URL, ValidURLTest,
     ::testing::Values(
         ValidURLCase{"https://example.com", "https", "example.com", std::nullopt, "", std::nullopt, std::nullopt},
-        ValidURLCase{"https://example.com:8443/a/b/?x=1&y=%E4%B8%AD#top", "https", "example.com", 8443, "/a/b", "x=1&y=%E4%B8%AD", "top"},
+        ValidURLCase{"https://example.com:8443/a/b/?x=1&y=%E4%B8%AD#top", "https", "example.com", 8443, "/a/b",
+                     "x=1&y=%E4%B8%AD", "top"},
         ValidURLCase{"http://127.0.0.1:0/api/", "http", "127.0.0.1", 0, "/api", std::nullopt, std::nullopt},
         ValidURLCase{"http://[::1]:65535/p", "http", "::1", 65535, "/p", std::nullopt, std::nullopt},
-        ValidURLCase{"https://user:pw@example.com/", "https", "example.com", std::nullopt, "/", std::nullopt, std::nullopt},
-        ValidURLCase{"https://example.com/%E4%B8%AD%20x", "https", "example.com", std::nullopt, "/\xE4\xB8\xAD x", std::nullopt, std::nullopt},
+        ValidURLCase{"https://user:pw@example.com/", "https", "example.com", std::nullopt, "/", std::nullopt,
+                     std::nullopt},
+        ValidURLCase{"https://example.com/%E4%B8%AD%20x", "https", "example.com", std::nullopt, "/\xE4\xB8\xAD x",
+                     std::nullopt, std::nullopt},
         ValidURLCase{"https://example.com:/?", "https", "example.com", std::nullopt, "/", "", std::nullopt},
-        ValidURLCase{"mailto:someone@example.com", "mailto", "", std::nullopt, "someone@example.com", std::nullopt, std::nullopt},
+        ValidURLCase{"mailto:someone@example.com", "mailto", "", std::nullopt, "someone@example.com", std::nullopt,
+                     std::nullopt},
         ValidURLCase{"weixin://app/pay/?a=b/c?d", "weixin", "app", std::nullopt, "/pay", "a=b/c?d", std::nullopt}));
 
 struct InvalidURLText {
@@ -70,26 +73,23 @@ struct InvalidURLText {
     std::string text;
 };
 
-void PrintTo(const InvalidURLText& c, std::ostream* os) {
-    printEscaped(c.text, os);
-}
+void PrintTo(const InvalidURLText& c, std::ostream* os) { printEscaped(c.text, os); }
 
 class InvalidURLTest : public ::testing::TestWithParam<InvalidURLText> {};
 
-TEST_P(InvalidURLTest, GivesNil) {
-    EXPECT_EQ(NSURL::URLWithString(GetParam().text), nullptr) << GetParam().text;
-}
+TEST_P(InvalidURLTest, GivesNil) { EXPECT_EQ(NSURL::URLWithString(GetParam().text), nullptr) << GetParam().text; }
 
-INSTANTIATE_TEST_SUITE_P(
-    URL, InvalidURLTest,
-    ::testing::Values("", "example.com/path", "/relative/path", "//example.com/x", "1http://example.com",
-                      "https://exa mple.com/", "https://example.com/a b", " https://example.com",
-                      "https://example.com/\xE4\xB8\xAD\xE6\x96\x87", "https://\xE4\xB8\xAD.com/",
-                      "https://example.com/%G1", "https://example.com/%4", "https://example.com/?q=%",
-                      "https://example.com:65536/", "https://example.com:99999999999999999999/",
-                      "https://example.com:-1/", "https://example.com:80a/", "https://[::1/", "https://[zz::1]/",
-                      "https://example.com/#a#b", "http://a@b@c/", "https://example.com/a\\b",
-                      "https://exa<mple.com/", "https://example.com/\"q\""));
+INSTANTIATE_TEST_SUITE_P(URL, InvalidURLTest,
+                         ::testing::Values("", "example.com/path", "/relative/path", "//example.com/x",
+                                           "1http://example.com", "https://exa mple.com/", "https://example.com/a b",
+                                           " https://example.com", "https://example.com/\xE4\xB8\xAD\xE6\x96\x87",
+                                           "https://\xE4\xB8\xAD.com/", "https://example.com/%G1",
+                                           "https://example.com/%4", "https://example.com/?q=%",
+                                           "https://example.com:65536/", "https://example.com:99999999999999999999/",
+                                           "https://example.com:-1/", "https://example.com:80a/", "https://[::1/",
+                                           "https://[zz::1]/", "https://example.com/#a#b", "http://a@b@c/",
+                                           "https://example.com/a\\b", "https://exa<mple.com/",
+                                           "https://example.com/\"q\""));
 
 TEST(URL, FileURLEncodesThePathAndGivesItBack) {
     const auto url = NSURL::fileURLWithPath("/tmp/a b/\xE4\xB8\xAD#1.txt");
@@ -118,9 +118,7 @@ struct EncodingCase {
     std::optional<std::string> encoded;
 };
 
-void PrintTo(const EncodingCase& c, std::ostream* os) {
-    printEscaped(c.text, os);
-}
+void PrintTo(const EncodingCase& c, std::ostream* os) { printEscaped(c.text, os); }
 
 class PercentEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -132,16 +130,15 @@ TEST_P(PercentEncodingTest, EncodesAllButUnreservedCharacters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    URL, PercentEncodingTest,
-    ::testing::Values(EncodingCase{"a b", "a%20b"}, EncodingCase{"\xE4\xB8\xAD", "%E4%B8%AD"},
-                      EncodingCase{"&=+?/#", "%26%3D%2B%3F%2F%23"}, EncodingCase{"100%", "100%25"},
-                      EncodingCase{"AZaz09-._~", "AZaz09-._~"}, EncodingCase{"", ""},
-                      EncodingCase{"\xF0\x9F\x98\x80", "%F0%9F%98%80"},
-                      EncodingCase{"\xFF", std::nullopt},           // not UTF-8
-                      EncodingCase{"\xC0\xAF", std::nullopt},       // overlong '/'
-                      EncodingCase{"\xED\xA0\x80", std::nullopt},   // surrogate
-                      EncodingCase{"\xE4\xB8", std::nullopt}));     // truncated
+INSTANTIATE_TEST_SUITE_P(URL, PercentEncodingTest,
+                         ::testing::Values(EncodingCase{"a b", "a%20b"}, EncodingCase{"\xE4\xB8\xAD", "%E4%B8%AD"},
+                                           EncodingCase{"&=+?/#", "%26%3D%2B%3F%2F%23"}, EncodingCase{"100%", "100%25"},
+                                           EncodingCase{"AZaz09-._~", "AZaz09-._~"}, EncodingCase{"", ""},
+                                           EncodingCase{"\xF0\x9F\x98\x80", "%F0%9F%98%80"},
+                                           EncodingCase{"\xFF", std::nullopt},          // not UTF-8
+                                           EncodingCase{"\xC0\xAF", std::nullopt},      // overlong '/'
+                                           EncodingCase{"\xED\xA0\x80", std::nullopt},  // surrogate
+                                           EncodingCase{"\xE4\xB8", std::nullopt}));    // truncated
 
 TEST(URL, RemovingPercentEncodingRejectsBadEscapesAndBytes) {
     EXPECT_EQ(stringByRemovingPercentEncoding("%e4%b8%ad+"), "\xE4\xB8\xAD+");
@@ -156,9 +153,7 @@ struct PolicyCase {
     std::optional<int64_t> refusal;
 };
 
-void PrintTo(const PolicyCase& c, std::ostream* os) {
-    *os << c.url;
-}
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.url; }
 
 class TransportPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
@@ -177,23 +172,19 @@ TEST_P(TransportPolicyTest, AllowsHTTPSAndLoopbackHTTPOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     URL, TransportPolicyTest,
-    ::testing::Values(PolicyCase{"https://example.com/", std::nullopt},
-                      PolicyCase{"HTTPS://example.com/", std::nullopt},
-                      PolicyCase{"http://127.0.0.1:8080/", std::nullopt},
-                      PolicyCase{"http://127.255.10.9/", std::nullopt},
-                      PolicyCase{"http://localhost/", std::nullopt},
-                      PolicyCase{"http://LocalHost:3000/", std::nullopt},
-                      PolicyCase{"http://[::1]:80/", std::nullopt},
-                      PolicyCase{"http://[::ffff:127.0.0.1]/", std::nullopt},
-                      PolicyCase{"http://example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"http://127.0.0.1.example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"http://localhost.example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"http://128.0.0.1/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"http://10.0.0.1/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"http://[::2]/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
-                      PolicyCase{"ftp://127.0.0.1/", NSURLErrorUnsupportedURL},
-                      PolicyCase{"file:///etc/passwd", NSURLErrorUnsupportedURL},
-                      PolicyCase{"https:///nohost", NSURLErrorBadURL}));
+    ::testing::Values(
+        PolicyCase{"https://example.com/", std::nullopt}, PolicyCase{"HTTPS://example.com/", std::nullopt},
+        PolicyCase{"http://127.0.0.1:8080/", std::nullopt}, PolicyCase{"http://127.255.10.9/", std::nullopt},
+        PolicyCase{"http://localhost/", std::nullopt}, PolicyCase{"http://LocalHost:3000/", std::nullopt},
+        PolicyCase{"http://[::1]:80/", std::nullopt}, PolicyCase{"http://[::ffff:127.0.0.1]/", std::nullopt},
+        PolicyCase{"http://example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"http://127.0.0.1.example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"http://localhost.example.invalid/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"http://128.0.0.1/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"http://10.0.0.1/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"http://[::2]/", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        PolicyCase{"ftp://127.0.0.1/", NSURLErrorUnsupportedURL},
+        PolicyCase{"file:///etc/passwd", NSURLErrorUnsupportedURL}, PolicyCase{"https:///nohost", NSURLErrorBadURL}));
 
 TEST(URLRequest, DefaultsAndCaseInsensitiveHeaders) {
     const auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString("https://example.com/"));
@@ -253,7 +244,8 @@ TEST(URLResponse, SuggestedFilenameIsOneComponent) {
     const auto disposition = NSHTTPURLResponse::responseWithURL(
         url, 200, {{"Content-Disposition", "attachment; filename=\"../../etc/passwd\""}});
     EXPECT_EQ(disposition->suggestedFilename(), "passwd");
-    const auto dots = NSHTTPURLResponse::responseWithURL(url, 200, {{"Content-Disposition", "attachment; filename=\"..\""}});
+    const auto dots =
+        NSHTTPURLResponse::responseWithURL(url, 200, {{"Content-Disposition", "attachment; filename=\"..\""}});
     EXPECT_EQ(dots->suggestedFilename(), "download");
     const auto root = NSHTTPURLResponse::responseWithURL(NSURL::URLWithString("https://example.com/"), 200, {});
     EXPECT_EQ(root->suggestedFilename(), "Unknown");

@@ -1,8 +1,7 @@
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
@@ -96,8 +95,10 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyIsMovedAsideWithOneLogLineAndIsR
         SCOPED_TRACE(content.value_or("a folder"));
         NSHomeDirectory();  // creates the folders
         files.removeItemAtPath(defaultsFile());
-        if (content) ASSERT_TRUE(files.createFileAtPath(defaultsFile(), *content));
-        else ASSERT_TRUE(files.createDirectoryAtPath(defaultsFile() + "/inside", true));
+        if (content)
+            ASSERT_TRUE(files.createFileAtPath(defaultsFile(), *content));
+        else
+            ASSERT_TRUE(files.createDirectoryAtPath(defaultsFile() + "/inside", true));
         restart();
         CapturedLog log;
         EXPECT_EQ(defaults().stringForKey("userAccessToken"), std::nullopt);
@@ -108,8 +109,10 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyIsMovedAsideWithOneLogLineAndIsR
         EXPECT_EQ(log.text().find("abc-secret"), std::string::npos);
         bool isFolder = false;
         ASSERT_TRUE(files.fileExistsAtPath(defaultsFile() + ".damaged", &isFolder));
-        if (content) EXPECT_EQ(files.contentsAtPath(defaultsFile() + ".damaged"), *content);
-        else EXPECT_TRUE(isFolder);
+        if (content)
+            EXPECT_EQ(files.contentsAtPath(defaultsFile() + ".damaged"), *content);
+        else
+            EXPECT_TRUE(isFolder);
 
         defaults().setString("fresh", "userAccessToken");
         restart();
@@ -149,8 +152,9 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenWithoutLeftovers) {
     EXPECT_EQ(file, testHome() + "/nested/home/Library/Preferences/com.carivo.app.plist");
     EXPECT_EQ(defaultsFilePermissions(file), 0600u);
     EXPECT_EQ(defaultsFilePermissions(testHome() + "/nested/home"), 0700u);
-    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(testHome() + "/nested/home/Library/Preferences"),
-              std::vector<std::string>{"com.carivo.app.plist"});
+    EXPECT_EQ(
+        NSFileManager::defaultManager().contentsOfDirectoryAtPath(testHome() + "/nested/home/Library/Preferences"),
+        std::vector<std::string>{"com.carivo.app.plist"});
 }
 
 TEST_F(UserDefaultsTest, RestartPicksUpAChangedHome) {

@@ -26,7 +26,8 @@ protected:
 };
 
 bool isDark(uint32_t rgba) {
-    int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xFF), b = static_cast<int>((rgba >> 8) & 0xFF);
+    int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xFF),
+        b = static_cast<int>((rgba >> 8) & 0xFF);
     return r + g + b < 3 * 128;
 }
 
@@ -183,10 +184,10 @@ TEST_F(RenderTest, BackgroundsCornersClippingAndOrder) {
 
     auto pixels = renderView(*root, 1);
     ASSERT_TRUE(pixels.has_value());
-    EXPECT_EQ(pixels->at(50, 50), 0xFF0000FFu);   // red inside
-    EXPECT_EQ(pixels->at(11, 11), 0xFFFFFFFFu);   // the rounded corner shows the white root
-    EXPECT_EQ(pixels->at(80, 80), 0x0000FFFFu);   // the subview on top
-    EXPECT_EQ(pixels->at(95, 95), 0xFFFFFFFFu);    // outside the clip
+    EXPECT_EQ(pixels->at(50, 50), 0xFF0000FFu);  // red inside
+    EXPECT_EQ(pixels->at(11, 11), 0xFFFFFFFFu);  // the rounded corner shows the white root
+    EXPECT_EQ(pixels->at(80, 80), 0x0000FFFFu);  // the subview on top
+    EXPECT_EQ(pixels->at(95, 95), 0xFFFFFFFFu);  // outside the clip
     uint32_t grey = pixels->at(170, 30);
     EXPECT_NEAR(static_cast<int>(grey >> 24), 128, 2);
 }

@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cairo.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "Render/ViewContentSignature.h"
@@ -66,9 +64,9 @@ protected:
         pixels.width = static_cast<int>(screen->bounds().size.width * scale);
         pixels.height = static_cast<int>(screen->bounds().size.height * scale);
         pixels.argb.assign(static_cast<size_t>(pixels.width) * pixels.height, 0);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,
-            pixels.width * 4);
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()),
+                                                CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
         cache->beginFrame();
@@ -110,10 +108,12 @@ TEST_F(ViewLayerCacheTest, EveryChangeThatShowsChangesTheSignatureAndMovingTheCe
         {"subview hidden", [](ViewLayerCacheTest& t) { t.labels[0]->setHidden(true); }},
         {"background", [](ViewLayerCacheTest& t) { t.cells[0]->setBackgroundColor(UIColor::whiteColor()); }},
         {"corner radius", [](ViewLayerCacheTest& t) { t.cells[0]->setCornerRadius(4); }},
-        {"image", [](ViewLayerCacheTest& t) {
+        {"image",
+         [](ViewLayerCacheTest& t) {
              t.firstPicture->setImage(UIImage::imageWithColor(UIColor::redColor(), {12, 12}));
          }},
-        {"added subview", [](ViewLayerCacheTest& t) { t.cells[0]->addSubview(UIView::create(CGRectMake(0, 0, 4, 4))); }},
+        {"added subview",
+         [](ViewLayerCacheTest& t) { t.cells[0]->addSubview(UIView::create(CGRectMake(0, 0, 4, 4))); }},
         {"selection mark", [](ViewLayerCacheTest& t) { t.cells[0]->setSelected(true); }},
         {"text field text", [](ViewLayerCacheTest& t) { t.field->setText("助学"); }},
         {"text field placeholder", [](ViewLayerCacheTest& t) { t.field->setPlaceholder("搜索项目"); }},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -25,7 +24,8 @@ protected:
     // The single result the SDK called back with.
     static JSON resultFor(const std::shared_ptr<NSURL>& url) {
         std::vector<JSON> results;
-        AlipaySDK::defaultService()->processOrderWithPaymentResult(url, [&](const JSON& dic) { results.push_back(dic); });
+        AlipaySDK::defaultService()->processOrderWithPaymentResult(url,
+                                                                   [&](const JSON& dic) { results.push_back(dic); });
         EXPECT_EQ(results.size(), 1u) << "the call-back runs once, before the call returns";
         return results.empty() ? JSON() : results.front();
     }
@@ -47,7 +47,8 @@ TEST_F(AlipaySDKTest, SafepayResultURLsBecomeResultDictionaries) {
         {"carivo://safepay/?resultStatus=9000&memo=&result=success%3Dtrue", "9000", "", "success=true"},
         {"carivo://safepay/?resultStatus=6001", "6001", "", ""},
         {"carivo://safepay/?" +
-             encodedJSON(R"({"memo":{"result":"partner=1","memo":"用户中途取消","ResultStatus":"6001"},"requestType":"safepay"})"),
+             encodedJSON(
+                 R"({"memo":{"result":"partner=1","memo":"用户中途取消","ResultStatus":"6001"},"requestType":"safepay"})"),
          "6001", "用户中途取消", "partner=1"},
         {"carivo://safepay/?" + encodedJSON(R"({"resultStatus":"8000","memo":"正在处理中","result":""})"), "8000",
          "正在处理中", ""},
@@ -65,14 +66,14 @@ TEST_F(AlipaySDKTest, SafepayResultURLsBecomeResultDictionaries) {
 TEST_F(AlipaySDKTest, MalformedResultURLsCallBackWithAFailure) {
     const JSON failure = {{"resultStatus", "4000"}, {"memo", AlipaySDK::kUnreadableResultMemo}, {"result", ""}};
     const std::vector<std::string> malformed = {
-        "carivo://safepay/",                                      // no result at all
-        "carivo://safepay/?%7B%22resultStatus%22%3A",             // cut-off JSON
-        "carivo://safepay/?" + encodedJSON(R"(["9000"])"),        // not an object
-        "carivo://safepay/?" + encodedJSON(R"({"memo":"x"})"),    // no status
-        "carivo://safepay/?resultStatus=ok",                      // status not a code
-        "carivo://safepay/?resultStatus=",                        //
-        "carivo://safepay/?%FF%FE",                               // not UTF-8
-        "carivo://pay/?resultStatus=9000",                        // not a safepay result
+        "carivo://safepay/",                                    // no result at all
+        "carivo://safepay/?%7B%22resultStatus%22%3A",           // cut-off JSON
+        "carivo://safepay/?" + encodedJSON(R"(["9000"])"),      // not an object
+        "carivo://safepay/?" + encodedJSON(R"({"memo":"x"})"),  // no status
+        "carivo://safepay/?resultStatus=ok",                    // status not a code
+        "carivo://safepay/?resultStatus=",                      //
+        "carivo://safepay/?%FF%FE",                             // not UTF-8
+        "carivo://pay/?resultStatus=9000",                      // not a safepay result
     };
     for (const auto& text : malformed) {
         SCOPED_TRACE(text);

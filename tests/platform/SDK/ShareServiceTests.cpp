@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +22,8 @@ const std::vector<std::string> kPlatforms = {"sina", "wxsession", "wxtimeline", 
 class FillingDelegate : public ShareSheetDelegate {
 public:
     bool isDirectShareInIconActionSheet() override { return false; }
-    void didSelectSocialPlatform(const std::string& platformName, const std::shared_ptr<ShareData>& socialData) override {
+    void didSelectSocialPlatform(const std::string& platformName,
+                                 const std::shared_ptr<ShareData>& socialData) override {
         chosen.push_back(platformName);
         if (platformName == "wxsession") {
             auto ext = std::make_shared<ShareExtConfig>();
@@ -69,8 +69,9 @@ TEST_F(ShareServiceTest, AnswersURLsOfTheConfiguredPlatformsOnly) {
     ShareService::setQQWithAppId("100424468", "qqkey", "https://www.example.com");
     ShareService::setSinaSSO("https://share.example.com/sina2/callback");
 
-    for (const std::string text : {"wxd1://oauth?code=1", "WXD1://platformId=wechat", "tencent100424468://qzapp/mqzone/0",
-                                   "QQ05FC5B14://response_from_qq?source=qq", "sina.KEY1://response"}) {
+    for (const std::string text :
+         {"wxd1://oauth?code=1", "WXD1://platformId=wechat", "tencent100424468://qzapp/mqzone/0",
+          "QQ05FC5B14://response_from_qq?source=qq", "sina.KEY1://response"}) {
         EXPECT_TRUE(handles(text)) << text;
     }
     for (const std::string text : {"wxother://oauth", "tencent1://qzapp", "https://share.example.com/social",
@@ -165,7 +166,8 @@ TEST_F(ShareServiceTest, LoginCompletesOnTheMainQueueAndStoresTheAccount) {
     std::vector<ShareService::LoginResponse> responses;
     auto collect = [&](const ShareService::LoginResponse& response) { responses.push_back(response); };
 
-    ShareService::setLoginResult("qq", {ShareService::kResponseSuccess, ShareAccount{"open-1", std::nullopt, "https://q/1.png", "tok"}});
+    ShareService::setLoginResult(
+        "qq", {ShareService::kResponseSuccess, ShareAccount{"open-1", std::nullopt, "https://q/1.png", "tok"}});
     ShareService::setLoginResult("sina", {ShareService::kResponseCancelled, {}});
     ShareService::loginWithPlatform("qq", nullptr, collect);
     ShareService::loginWithPlatform("sina", nullptr, collect);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,13 +6,13 @@
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "PlatformServer.h"
 #include "SDK/PayReq.h"
 #include "SDK/PayResp.h"
 #include "SDK/SDKStandIns.h"
 #include "SDK/SendAuthResp.h"
 #include "SDK/WXApi.h"
 #include "SDK/WXApiDelegate.h"
-#include "PlatformServer.h"
 #include "UIKit/UIApplication.h"
 #include "support/TestHome.h"
 
@@ -102,7 +101,7 @@ TEST_F(WXApiTest, PayCallbackURLsBecomePayResponses) {
 TEST_F(WXApiTest, URLsThatAreNoPayCallbackOfThisAppAreDeclined) {
     WXApi::registerApp(kAppId, "Carivo");
     const std::vector<std::string> declined = {
-        "wxotherapp://pay/?returnKey=&ret=0",        // another app's scheme
+        "wxotherapp://pay/?returnKey=&ret=0",          // another app's scheme
         std::string(kAppId) + "://platformId=wechat",  // a share call-back
         "https://pay/?ret=0",
         "carivo://safepay/?resultStatus=9000",
@@ -121,8 +120,8 @@ TEST_F(WXApiTest, URLsThatAreNoPayCallbackOfThisAppAreDeclined) {
 TEST_F(WXApiTest, AuthorisationCallbackBecomesAuthResponse) {
     WXApi::registerApp(kAppId, "Carivo");
     CollectingDelegate delegate;
-    ASSERT_TRUE(WXApi::handleOpenURL(NSURL::URLWithString(std::string(kAppId) + "://oauth?code=C0DE&state=s1"),
-                                     &delegate));
+    ASSERT_TRUE(
+        WXApi::handleOpenURL(NSURL::URLWithString(std::string(kAppId) + "://oauth?code=C0DE&state=s1"), &delegate));
     ASSERT_TRUE(WXApi::handleOpenURL(NSURL::URLWithString(std::string(kAppId) + "://oauth?state=s2"), &delegate));
     ASSERT_EQ(delegate.responses.size(), 2u);
     auto granted = std::dynamic_pointer_cast<SendAuthResp>(delegate.responses[0]);

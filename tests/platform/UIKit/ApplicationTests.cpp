@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -130,7 +129,8 @@ protected:
     // Opens the address and waits for the completion's answer.
     std::optional<bool> openAndWait(const std::string& address) {
         std::optional<bool> answer;
-        UIApplication::sharedApplication()->openURL(NSURL::URLWithString(address), [&](bool opened) { answer = opened; });
+        UIApplication::sharedApplication()->openURL(NSURL::URLWithString(address),
+                                                    [&](bool opened) { answer = opened; });
         EXPECT_FALSE(answer) << "the answer comes through the main queue";
         NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10);
         return answer;

@@ -174,7 +174,8 @@ TEST_F(BarLayoutTest, ASizedTitleViewBesideABackArrowStaysCentred) {
 
 TEST_F(BarLayoutTest, NavigationTitlesAndItemsTakeTheAppearanceAndBackShowsAnArrow) {
     auto red = UIColor::create(0xDD / 255.0, 0x27 / 255.0, 0x27 / 255.0);
-    UIAppearance::appearance("UINavigationBar")->setTitleTextAttributes({UIFont::boldSystemFontOfSize(18), UIColor::blackColor(), {}});
+    UIAppearance::appearance("UINavigationBar")
+        ->setTitleTextAttributes({UIFont::boldSystemFontOfSize(18), UIColor::blackColor(), {}});
     UIAppearance::appearance("UINavigationBar")->setTintColor(UIColor::blackColor());
     UIAppearance::appearanceWhenContainedIn("UIBarButtonItem", "UINavigationBar")
         ->setTitleTextAttributes({UIFont::systemFontOfSize(15), red, {}});

@@ -10,8 +10,8 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
 #include "UIKit/UIKeyboardInput.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIToolbar.h"
 #include "UIKit/UIWindow.h"
@@ -168,11 +168,11 @@ TEST_F(ControlTest, TypingGoesThroughTheDelegateAndNotifies) {
     auto delegate = std::make_shared<RecordingDelegate>();
     field->setDelegate(delegate);
     int notifications = 0, editingChanged = 0;
-    auto token = NSNotificationCenter::defaultCenter().addObserverForName(
-        UITextFieldTextDidChangeNotification, field, [&](const NSNotification& n) {
-            EXPECT_EQ(n.object, field);
-            ++notifications;
-        });
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName(UITextFieldTextDidChangeNotification, field,
+                                                                          [&](const NSNotification& n) {
+                                                                              EXPECT_EQ(n.object, field);
+                                                                              ++notifications;
+                                                                          });
     field->addTarget([&](UIControl&) { ++editingChanged; }, UIControlEventEditingChanged);
 
     EXPECT_TRUE(field->insertTextFromUser("ab"));

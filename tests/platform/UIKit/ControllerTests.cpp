@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "Testing/TestHost.h"
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/LayoutBuilder.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UITableView.h"
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -16,7 +15,7 @@
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
-#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -32,9 +31,13 @@ public:
 
     void viewDidLoad() override { note("viewDidLoad"); }
     void awakeFromNib() override { note("awakeFromNib"); }
-    void viewWillAppear(bool animated) override { note(std::string("viewWillAppear ") + (animated ? "animated" : "still")); }
+    void viewWillAppear(bool animated) override {
+        note(std::string("viewWillAppear ") + (animated ? "animated" : "still"));
+    }
     void viewDidAppear(bool) override { note("viewDidAppear"); }
-    void viewWillDisappear(bool animated) override { note(std::string("viewWillDisappear ") + (animated ? "animated" : "still")); }
+    void viewWillDisappear(bool animated) override {
+        note(std::string("viewWillDisappear ") + (animated ? "animated" : "still"));
+    }
     void viewDidDisappear(bool) override { note("viewDidDisappear"); }
 
     std::shared_ptr<UILabel> outlet;
@@ -152,7 +155,8 @@ TEST_F(ControllerTest, TabBarHidesWhileTheStackAboveTheRootAsksForIt) {
 TEST_F(ControllerTest, SwitchingTabsCallsAppearanceAndTheDelegate) {
     struct Delegate : NSObject, UITabBarControllerDelegate {
         std::vector<std::string> selected;
-        std::optional<bool> shouldSelectViewController(UITabBarController& tabs, const std::shared_ptr<UIViewController>& c) override {
+        std::optional<bool> shouldSelectViewController(UITabBarController& tabs,
+                                                       const std::shared_ptr<UIViewController>& c) override {
             return c != tabs.viewControllers().back();
         }
         void didSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>& c) override {
@@ -245,7 +249,8 @@ TEST_F(ControllerTest, StoryboardScenesConnectOutletsAndAwakeBeforeViewDidLoad) 
     EXPECT_EQ(storyboard->instantiateInitialViewController(), nullptr);
     EXPECT_EQ(UIStoryboard::storyboardWithName("NoSuchBoard"), nullptr);
 
-    auto detail = std::dynamic_pointer_cast<LoggingController>(storyboard->instantiateViewControllerWithIdentifier("Detail"));
+    auto detail =
+        std::dynamic_pointer_cast<LoggingController>(storyboard->instantiateViewControllerWithIdentifier("Detail"));
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->storyboard(), storyboard);
     EXPECT_FALSE(detail->isViewLoaded());

@@ -67,9 +67,9 @@ TEST_F(DatePickerTest, WheelShowsNeighboursAndATapOnOneTurnsToIt) {
     window->addSubview(picker);
     picker->setDate(day("2001-05-20"));
     host.settle();
-    EXPECT_EQ(TestHost::visibleTexts(picker), (std::vector<std::string>{"1999年", "2000年", "2001年", "2002年", "2003年",
-                                                                        "3月", "4月", "5月", "6月", "7月",
-                                                                        "18日", "19日", "20日", "21日", "22日"}));
+    EXPECT_EQ(TestHost::visibleTexts(picker),
+              (std::vector<std::string>{"1999年", "2000年", "2001年", "2002年", "2003年", "3月", "4月", "5月", "6月",
+                                        "7月", "18日", "19日", "20日", "21日", "22日"}));
     // The top row of the day column: two days back.
     ASSERT_TRUE(host.tapAt(*window, CGPointMake(250, (200 - 5 * UIDatePicker::kRowHeight) / 2 + 5)));
     EXPECT_EQ(dayText(picker->date()), "2001-05-18");

@@ -1,6 +1,5 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,14 +7,14 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "UIKit/DocumentPreviewController.h"
+#include "UIKit/PDFPagesView.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
-#include "UIKit/PDFPagesView.h"
-#include "UIKit/UIImageView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "support/TestHome.h"
@@ -76,7 +75,8 @@ protected:
 };
 
 TEST_F(DocumentInteractionTest, OnlyFileURLsMakeAController) {
-    EXPECT_FALSE(UIDocumentInteractionController::interactionControllerWithURL(NSURL::URLWithString("https://example.com/a.pdf")));
+    EXPECT_FALSE(UIDocumentInteractionController::interactionControllerWithURL(
+        NSURL::URLWithString("https://example.com/a.pdf")));
     EXPECT_FALSE(UIDocumentInteractionController::interactionControllerWithURL(nullptr));
 }
 
@@ -225,7 +225,9 @@ TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScr
     ASSERT_TRUE(first) << "the page on screen is drawn";
     EXPECT_EQ(first->pixelWidth(), static_cast<int>(width * 2));
     EXPECT_EQ(first->pixelHeight(), static_cast<int>(width * 3));
-    const auto dark = [](const std::array<uint8_t, 4>& pixel) { return pixel[0] < 60 && pixel[1] < 60 && pixel[2] < 60; };
+    const auto dark = [](const std::array<uint8_t, 4>& pixel) {
+        return pixel[0] < 60 && pixel[1] < 60 && pixel[2] < 60;
+    };
     EXPECT_TRUE(dark(first->rgbaAt(first->pixelWidth() / 4, first->pixelHeight() / 4)));
     EXPECT_FALSE(dark(first->rgbaAt(first->pixelWidth() * 3 / 4, first->pixelHeight() * 3 / 4)));
     EXPECT_EQ(first->rgbaAt(first->pixelWidth() - 2, first->pixelHeight() - 2)[3], 255) << "pages are opaque";

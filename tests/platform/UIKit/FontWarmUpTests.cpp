@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-
 #include <pango/pangocairo.h>
-
 #include <thread>
 
 #include "UIKit/FontWarmUp.h"

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -284,7 +283,8 @@ TEST(LayoutFailureTest, AConstraintGivingNoFiniteFrameFailsLoudly) {
         double multiplier;
         double constant;
     };
-    for (const Case& c : {Case{"infinite ratio", std::numeric_limits<double>::infinity(), 0}, Case{"NaN constant", 1, std::nan("")}}) {
+    for (const Case& c :
+         {Case{"infinite ratio", std::numeric_limits<double>::infinity(), 0}, Case{"NaN constant", 1, std::nan("")}}) {
         SCOPED_TRACE(c.label);
         EXPECT_DEATH(
             {
@@ -292,8 +292,8 @@ TEST(LayoutFailureTest, AConstraintGivingNoFiniteFrameFailsLoudly) {
                 auto picture = UIView::create();
                 container->addSubview(picture);
                 Layout::pinEdgesToSuperview(picture, UIEdgeInsetsZero, LayoutEdge::Bottom);
-                NSLayoutConstraint::constraintWithItem(picture, NSLayoutAttribute::Height, NSLayoutRelation::Equal, picture,
-                                                       NSLayoutAttribute::Width, c.multiplier, c.constant)
+                NSLayoutConstraint::constraintWithItem(picture, NSLayoutAttribute::Height, NSLayoutRelation::Equal,
+                                                       picture, NSLayoutAttribute::Width, c.multiplier, c.constant)
                     ->setActive(true);
                 container->layoutIfNeeded();
             },

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
@@ -60,9 +59,11 @@ public:
 class TableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        table->registerClass([](const std::string& identifier) {
-            return std::make_shared<CountingCell>(UITableViewCellStyle::Default, identifier);
-        }, "row");
+        table->registerClass(
+            [](const std::string& identifier) {
+                return std::make_shared<CountingCell>(UITableViewCellStyle::Default, identifier);
+            },
+            "row");
         table->setDataSource(source);
         table->setDelegate(source);
     }
@@ -73,7 +74,9 @@ protected:
 
 TEST_F(TableViewTest, AsksEveryRowsHeightAndStacksHeadersRowsAndFooters) {
     source->rows = {3, 2};
-    source->height = [](const NSIndexPath& p) { return 20.0 + 10.0 * static_cast<double>(p.row) + 100.0 * static_cast<double>(p.section); };
+    source->height = [](const NSIndexPath& p) {
+        return 20.0 + 10.0 * static_cast<double>(p.row) + 100.0 * static_cast<double>(p.section);
+    };
     source->headerHeight = [](int64_t section) { return section == 0 ? 30.0 : 0.0; };
     table->setSectionFooterHeight(5);  // plain style: no footer without title or delegate height
     table->setTableHeaderView(UIView::create(CGRectMake(0, 0, 1, 50)));
@@ -190,11 +193,18 @@ TEST_F(TableViewTest, ChangesToRowsOrSectionsTheTableDoesNotHaveFailLoudly) {
         const char* message;
     };
     const Case cases[] = {
-        {"reload a row past the end", [](UITableView& t, ListSource&) { t.reloadRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::None); },
+        {"reload a row past the end",
+         [](UITableView& t, ListSource&) {
+             t.reloadRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::None);
+         },
          "reloading a row"},
-        {"reload a negative row", [](UITableView& t, ListSource&) { t.reloadRowsAtIndexPaths({{0, -1}}, UITableViewRowAnimation::None); },
+        {"reload a negative row",
+         [](UITableView& t, ListSource&) {
+             t.reloadRowsAtIndexPaths({{0, -1}}, UITableViewRowAnimation::None);
+         },
          "reloading a row"},
-        {"reload a missing section", [](UITableView& t, ListSource&) { t.reloadSections({1}, UITableViewRowAnimation::Fade); },
+        {"reload a missing section",
+         [](UITableView& t, ListSource&) { t.reloadSections({1}, UITableViewRowAnimation::Fade); },
          "reloading a section"},
         {"delete a row past the end",
          [](UITableView& t, ListSource& s) {
@@ -203,7 +213,9 @@ TEST_F(TableViewTest, ChangesToRowsOrSectionsTheTableDoesNotHaveFailLoudly) {
          },
          "deleting a row"},
         {"insert a row the data source lacks",
-         [](UITableView& t, ListSource&) { t.insertRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::Automatic); },
+         [](UITableView& t, ListSource&) {
+             t.insertRowsAtIndexPaths({{0, 10}}, UITableViewRowAnimation::Automatic);
+         },
          "inserting a row"},
         {"insert in an update a row the data source lacks",
          [](UITableView& t, ListSource&) {
@@ -266,9 +278,13 @@ namespace {
 class ScrollRecorder : public NSObject, public UIScrollViewDelegate {
 public:
     std::vector<std::string> events;
-    void scrollViewDidScroll(UIScrollView& s) override { events.push_back("scroll " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewDidScroll(UIScrollView& s) override {
+        events.push_back("scroll " + std::to_string(int(s.contentOffset().y)));
+    }
     void scrollViewWillBeginDragging(UIScrollView&) override { events.push_back("drag"); }
-    void scrollViewDidEndDragging(UIScrollView& s, bool) override { events.push_back("release " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewDidEndDragging(UIScrollView& s, bool) override {
+        events.push_back("release " + std::to_string(int(s.contentOffset().y)));
+    }
     void scrollViewDidEndDecelerating(UIScrollView&) override { events.push_back("rest"); }
     void scrollViewDidEndScrollingAnimation(UIScrollView&) override { events.push_back("animation end"); }
 };

@@ -69,8 +69,8 @@ TEST_F(TestHostTest, TypesThroughTheUserEntryWithNotifications) {
     auto field = UITextField::create(CGRectMake(0, 200, 200, 30));
     screen->view()->addSubview(field);
     int changes = 0;
-    auto token = NSNotificationCenter::defaultCenter().addObserverForName(
-        "UITextFieldTextDidChangeNotification", field, [&](const NSNotification&) { ++changes; });
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName("UITextFieldTextDidChangeNotification", field,
+                                                                          [&](const NSNotification&) { ++changes; });
     EXPECT_TRUE(host.typeText(field, "ab中"));
     EXPECT_EQ(field->text(), "ab中");
     EXPECT_EQ(changes, 3);
@@ -102,11 +102,11 @@ TEST_F(TestHostTest, VisibleTextsLeaveOutWhatAScrollViewOrTheWindowClipsAway) {
         view->setText(text);
         parent->addSubview(view);
     };
-    label("下拉刷新", CGRectMake(0, -60, 320, 60), list);      // the pull-to-refresh header above the content
+    label("下拉刷新", CGRectMake(0, -60, 320, 60), list);  // the pull-to-refresh header above the content
     label("第一行", CGRectMake(0, 0, 320, 80), list);
-    label("半行", CGRectMake(0, 190, 320, 80), list);          // partly inside: seen
-    label("上拉加载更多", CGRectMake(0, 400, 320, 40), list);  // below the visible part
-    label("窗外", CGRectMake(330, 0, 100, 20), screen->view()); // right of the window
+    label("半行", CGRectMake(0, 190, 320, 80), list);            // partly inside: seen
+    label("上拉加载更多", CGRectMake(0, 400, 320, 40), list);    // below the visible part
+    label("窗外", CGRectMake(330, 0, 100, 20), screen->view());  // right of the window
     EXPECT_EQ(TestHost::visibleTexts(window), (std::vector<std::string>{"确定", "第一行", "半行"}));
 
     list->setContentOffset(CGPointMake(0, 300), false);
@@ -132,9 +132,13 @@ TEST_F(TestHostTest, SelectsRowsAndScrollsWithTheDelegatesCallbacks) {
         std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
             return std::make_shared<UITableViewCell>();
         }
-        void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) override { events.push_back("select " + p.description()); }
+        void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
+            events.push_back("select " + p.description());
+        }
         void scrollViewWillBeginDragging(UIScrollView&) override { events.push_back("begin"); }
-        void scrollViewDidScroll(UIScrollView& s) override { events.push_back("scroll " + std::to_string(int(s.contentOffset().y))); }
+        void scrollViewDidScroll(UIScrollView& s) override {
+            events.push_back("scroll " + std::to_string(int(s.contentOffset().y)));
+        }
         void scrollViewDidEndDragging(UIScrollView&, bool) override { events.push_back("end"); }
         void scrollViewDidEndDecelerating(UIScrollView&) override { events.push_back("stop"); }
     };

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "UIKit/FixedTextMeasurer.h"
@@ -55,7 +54,7 @@ TEST_F(FixedMetricsTest, LabelSizeThatFitsWrapsAtWordsAndCJKCharacters) {
         {"一二三四五六七八", 2, 30, {30, 24}, "一二三\n四五\u2026"},
         {"一二。三四", 0, 20, {20, 36}, "一\n二。\n三四"},  // a stop never starts a line
         {"一二（三）", 0, 30, {30, 24}, "一二\n（三）"},    // nor a closing mark; an opening one never ends it
-        {"ab cd，", 0, 25, {20, 24}, "ab\ncd，"},      // a word keeps the mark after it
+        {"ab cd，", 0, 25, {20, 24}, "ab\ncd，"},           // a word keeps the mark after it
         {"a\n\nb", 0, 100, {5, 36}, "a\n\nb"},
         {"", 0, 100, {0, 0}, ""},
     };
@@ -85,7 +84,7 @@ TEST_F(FixedMetricsTest, TailTruncationKeepsWhatFitsBeforeTheEllipsis) {
 
 TEST_F(FixedMetricsTest, MultiLineLabelsShowOnlyTheLinesThatFitTheirHeight) {
     auto l = label("aaaa bbbb cccc", 0);
-    l->setFrame(CGRectMake(0, 0, 20, 30));  // room for two 12-point lines
+    l->setFrame(CGRectMake(0, 0, 20, 30));            // room for two 12-point lines
     EXPECT_EQ(l->displayedText(), "aaaa\nbb\u2026");  // "bbb…" would be 25 wide
     EXPECT_EQ(l->sizeThatFits({20, 0}), CGSizeMake(20, 36));
 }

@@ -189,7 +189,9 @@ public:
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         return cell ? cell : std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "row");
     }
-    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override { selected.push_back(indexPath.row); }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override {
+        selected.push_back(indexPath.row);
+    }
 };
 
 TEST_F(TouchTest, ATapOnARowSelectsItAndADragOverRowsSelectsNone) {

@@ -193,9 +193,11 @@ TEST(ViewLayoutTest, AutoresizingDistributesSizeChanges) {
         {UIViewAutoresizingFlexibleHeight, CGRectMake(10, 20, 30, 90)},
         {UIViewAutoresizingFlexibleLeftMargin, CGRectMake(110, 20, 30, 40)},
         // Flexible parts share the change in proportion to their lengths (top 20, bottom 40).
-        {UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin, CGRectMake(10, 20 + 50.0 / 3, 30, 40)},
+        {UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin,
+         CGRectMake(10, 20 + 50.0 / 3, 30, 40)},
         {UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight, CGRectMake(10, 20, 130, 90)},
-        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin, CGRectMake(10 + 100.0 / 7, 20, 30, 40)},
+        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin,
+         CGRectMake(10 + 100.0 / 7, 20, 30, 40)},
         {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin,
          CGRectMake(10 + 10, 20, 30 + 30, 40)},
     };
@@ -371,7 +373,8 @@ TEST_F(ViewWindowTest, AnimationsApplyAtOnceAndCompleteAfterTheDuration) {
     parent->addSubview(view);
     std::optional<bool> finished;
     UIView::animateWithDuration(
-        0.3, [&] {
+        0.3,
+        [&] {
             view->setAlpha(0);
             view->setFrame(CGRectMake(50, 50, 20, 20));
         },
@@ -389,12 +392,17 @@ TEST_F(ViewWindowTest, AnimationOfARemovedViewCompletesUnfinished) {
     auto view = UIView::create(CGRectMake(0, 0, 10, 10));
     parent->addSubview(view);
     std::optional<bool> removedFinished, destroyedFinished;
-    UIView::animateWithDuration(0.5, [&] { view->setAlpha(0.5); }, [&](bool done) { removedFinished = done; });
+    UIView::animateWithDuration(
+        0.5, [&] { view->setAlpha(0.5); }, [&](bool done) { removedFinished = done; });
     {
         auto temporary = UIView::create();
         parent->addSubview(temporary);
-        UIView::animateWithDuration(0.5, [&] { temporary->setCenter({1, 1}); },
-                                    [&](bool done) { destroyedFinished = done; });
+        UIView::animateWithDuration(
+            0.5,
+            [&] {
+                temporary->setCenter({1, 1});
+            },
+            [&](bool done) { destroyedFinished = done; });
         temporary->removeFromSuperview();
     }
     view->removeFromSuperview();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,8 +81,9 @@ TEST(WebPageView, APictureTakesItsSizeOnceItArrives) {
     auto page = WebPageView::create();
     std::vector<std::string> asked;
     page->setImageLoader([&](const std::string& address) { asked.push_back(address); });
-    page->showHTML("<p><img id=\"picture\" src=\"pics/a.png\"><img src=\"/pics/../pics/a.png?x\"></p><p id=\"after\">后</p>",
-                   "http://127.0.0.1:8080/help.html", 320);
+    page->showHTML(
+        "<p><img id=\"picture\" src=\"pics/a.png\"><img src=\"/pics/../pics/a.png?x\"></p><p id=\"after\">后</p>",
+        "http://127.0.0.1:8080/help.html", 320);
     EXPECT_EQ(asked, (std::vector<std::string>{"http://127.0.0.1:8080/pics/a.png",
                                                "http://127.0.0.1:8080/pics/../pics/a.png?x"}));
     const double before = frameOf(*page, "#after").origin.y;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +11,10 @@
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UIScrollView.h"
 #include "PictureFactory.h"
 #include "Testing/TestHost.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
@@ -71,7 +70,9 @@ protected:
     // Waits on the wall clock (main loop not running) until the server has received `count` requests
     // for the path and every transfer has ended, so that the answers are queued for the main thread.
     void waitForServedWithoutRunningLoop(const std::string& path, size_t count) {
-        const auto served = [&] { return server->requestsTo(path).size() >= count && NSURLSessionTask::unfinishedCount() == 0; };
+        const auto served = [&] {
+            return server->requestsTo(path).size() >= count && NSURLSessionTask::unfinishedCount() == 0;
+        };
         for (int i = 0; i < 1000 && !served(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(served());
     }
@@ -105,7 +106,7 @@ TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
     };
     const std::vector<Case> cases = {
         {"http://127.0.0.1:1/help.html", true, NSURLErrorCannotConnectToHost},  // nothing listens: refused
-        {page("/about.html"), true, std::nullopt},                               // connection dropped
+        {page("/about.html"), true, std::nullopt},                              // connection dropped
         {"http://example.invalid/help.html", false, NSURLErrorAppTransportSecurityRequiresSecureConnection},
         {"ftp://127.0.0.1/help.html", false, NSURLErrorUnsupportedURL},
         {"file:///etc/hostname", false, NSURLErrorUnsupportedURL},
@@ -116,8 +117,8 @@ TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
         recorder->failure.reset();
         load(testCase.address);
         ASSERT_TRUE(waitForEnd());
-        std::vector<std::string> expected = testCase.startsLoading ? std::vector<std::string>{"start", "fail"}
-                                                                   : std::vector<std::string>{"fail"};
+        std::vector<std::string> expected =
+            testCase.startsLoading ? std::vector<std::string>{"start", "fail"} : std::vector<std::string>{"fail"};
         EXPECT_EQ(recorder->events, expected);
         ASSERT_TRUE(recorder->failure);
         EXPECT_EQ(recorder->failure->domain, NSURLErrorDomain);
@@ -211,8 +212,7 @@ TEST_F(WebViewTest, AnswersOnlyTheDocumentTitleAndShowsTextWithoutMarkup) {
         {"", ""},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(testCase.script), testCase.answer)
-            << testCase.script;
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(testCase.script), testCase.answer) << testCase.script;
     }
 }
 
@@ -268,7 +268,8 @@ protected:
         auto frame = webView->pageView()->frameOfElement(selector);
         EXPECT_TRUE(frame.has_value()) << selector;
         CGRect onPage = frame.value_or(CGRectZero);
-        return webView->pageView()->convertPointToView(CGPointMake(CGRectGetMidX(onPage), CGRectGetMidY(onPage)), window.get());
+        return webView->pageView()->convertPointToView(CGPointMake(CGRectGetMidX(onPage), CGRectGetMidY(onPage)),
+                                                       window.get());
     }
 
     std::unique_ptr<TestHost> host;
@@ -304,7 +305,8 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
 
 TEST_F(WebViewInWindowTest, ALongPageScrollsUnderTheFingerWithinItsHeight) {
     std::string html = "<h1 id=\"top\">标题</h1>";
-    for (int i = 0; i < 60; ++i) html += "<p>第" + std::to_string(i) + "段：善款去了哪里？每个项目都会定期发布项目进展。</p>";
+    for (int i = 0; i < 60; ++i)
+        html += "<p>第" + std::to_string(i) + "段：善款去了哪里？每个项目都会定期发布项目进展。</p>";
     webView->loadHTMLString(html);
     ASSERT_TRUE(waitForLoad());
     auto scrollView = webView->scrollView();
@@ -329,9 +331,10 @@ TEST_F(WebViewInWindowTest, ALongPageScrollsUnderTheFingerWithinItsHeight) {
 TEST_F(WebViewInWindowTest, PicturesOfThePageComeOverTheSessionAndTakeTheirSize) {
     const auto size = PictureFactory::sizeFor("avatar-1");
     ASSERT_TRUE(size);
-    webView->loadHTMLString("<p><img id=\"picture\" src=\"images/avatar-1.png\"></p><p id=\"after\">后文</p>"
-                            "<p><img id=\"missing\" src=\"/images/none.png\"></p>",
-                            NSURL::URLWithString(page("/start.html")));
+    webView->loadHTMLString(
+        "<p><img id=\"picture\" src=\"images/avatar-1.png\"></p><p id=\"after\">后文</p>"
+        "<p><img id=\"missing\" src=\"/images/none.png\"></p>",
+        NSURL::URLWithString(page("/start.html")));
     ASSERT_TRUE(waitForLoad());
     ASSERT_TRUE(host->runUntil([&] {
         auto frame = webView->pageView()->frameOfElement("#picture");

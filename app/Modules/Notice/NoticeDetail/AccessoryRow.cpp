@@ -17,8 +17,10 @@ std::optional<std::string> nonEmptyText(const JSON& attachment, const char* key)
 
 }  // namespace
 
-std::shared_ptr<AccessoryCell> AccessoryRow::cell(UITableView& tableView, const JSON& attachment, bool widePictureTypes) {
-    auto cell = std::dynamic_pointer_cast<AccessoryCell>(tableView.dequeueReusableCellWithIdentifier(AccessoryCell::kReuseIdentifier));
+std::shared_ptr<AccessoryCell> AccessoryRow::cell(UITableView& tableView, const JSON& attachment,
+                                                  bool widePictureTypes) {
+    auto cell = std::dynamic_pointer_cast<AccessoryCell>(
+        tableView.dequeueReusableCellWithIdentifier(AccessoryCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<AccessoryCell>();
     cell->configureCell(attachment, widePictureTypes);
     return cell;

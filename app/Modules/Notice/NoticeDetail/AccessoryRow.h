@@ -34,5 +34,6 @@ public:
     // Shows the stored file: its preview, else its open-in menu from the view's bounds. The controller
     // when either is shown, else nullptr.
     static std::shared_ptr<UIDocumentInteractionController> present(
-        const std::string& path, const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate, UIView* inView);
+        const std::string& path, const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate,
+        UIView* inView);
 };

@@ -14,7 +14,8 @@ class AccessoryTableDataSource : public UITableViewDataSource, public UITableVie
 public:
     int64_t numberOfSectionsInTableView(UITableView&) override { return 1; }
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
     std::optional<std::string> titleForHeaderInSection(UITableView&, int64_t) override;
     std::optional<double> heightForHeaderInSection(UITableView&, int64_t) override;

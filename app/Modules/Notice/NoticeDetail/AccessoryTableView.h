@@ -30,7 +30,6 @@ public:
     using AccessoryTableDataSource::cellForRowAtIndexPath;
     using AccessoryTableDataSource::numberOfRowsInSection;
 
-
 private:
     const std::vector<JSON>& attachmentRows() const override { return accesDataArr_; }
     void attachmentTapped(const JSON& attachment) override;

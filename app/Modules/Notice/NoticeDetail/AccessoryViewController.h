@@ -26,7 +26,6 @@ public:
     const std::string& documentName() const { return documentName_; }
     std::shared_ptr<UIDocumentInteractionController> documentController() const { return documentController_; }
 
-
     std::shared_ptr<UIViewController> documentInteractionControllerViewControllerForPreview(
         UIDocumentInteractionController&) override;
 

@@ -51,7 +51,8 @@ std::string NetworkTools::escapedAddress(const std::string& address) {
     std::string escaped;
     for (size_t i = 0; i < address.size(); ++i) {
         const char c = address[i];
-        const bool keptEscape = c == '%' && i + 2 < address.size() && isHexDigit(address[i + 1]) && isHexDigit(address[i + 2]);
+        const bool keptEscape =
+            c == '%' && i + 2 < address.size() && isHexDigit(address[i + 1]) && isHexDigit(address[i + 2]);
         if (standsInURL(c) || keptEscape) {
             escaped.push_back(c);
             continue;
@@ -73,7 +74,7 @@ bool NetworkTools::documentDownload(const std::string& address, const std::strin
     auto task = downloadTaskWithRequest(
         request, [targetPath](const NSURLResponse&) { return std::optional<std::string>(targetPath); },
         [finished = std::move(finished)](std::shared_ptr<NSURLResponse>, std::optional<std::string> path,
-                                          std::optional<NSError> error) {
+                                         std::optional<NSError> error) {
             if (finished) finished(std::move(path), std::move(error));
         });
     task->resume();

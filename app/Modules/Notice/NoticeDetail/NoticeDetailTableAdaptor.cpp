@@ -34,8 +34,8 @@ void NoticeDetailTableAdaptor::refreshTable() {
     if (!table) return;
     table->reloadData();
     const double width = table->bounds().size.width;
-    sectionHeight_ = titleFittingHeight(width) + contentFittingHeight(width) + 2 + kSectionHeaderHeight +
-                     kSectionFooterHeight;
+    sectionHeight_ =
+        titleFittingHeight(width) + contentFittingHeight(width) + 2 + kSectionHeaderHeight + kSectionFooterHeight;
 }
 
 int64_t NoticeDetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) { return RowCount; }

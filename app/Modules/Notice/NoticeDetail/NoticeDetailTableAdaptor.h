@@ -27,7 +27,8 @@ public:
     void setSectionHeight(double height) { sectionHeight_ = height; }
 
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(UITableView&, int64_t) override { return kSectionHeaderHeight; }
     std::optional<double> heightForFooterInSection(UITableView&, int64_t) override { return kSectionFooterHeight; }

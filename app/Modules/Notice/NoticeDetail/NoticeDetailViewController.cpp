@@ -16,10 +16,8 @@
 #include "UIKit/UIScreen.h"
 
 NoticeDetailViewController::NoticeDetailViewController()
-    : viewModel_(std::make_shared<NoticeDetailViewModel>()),
-      currentAccessoryTabView_(std::make_shared<UITableView>()),
-      accessoryView_(AccessoryTableView::create()),
-      accesViewController_(std::make_shared<AccessoryViewController>()) {}
+    : viewModel_(std::make_shared<NoticeDetailViewModel>()), currentAccessoryTabView_(std::make_shared<UITableView>()),
+      accessoryView_(AccessoryTableView::create()), accesViewController_(std::make_shared<AccessoryViewController>()) {}
 
 NoticeDetailViewController::~NoticeDetailViewController() = default;
 
@@ -39,7 +37,8 @@ void NoticeDetailViewController::loadNotice() {
     startLoading();
     auto request = std::make_shared<NoticeDetailRequest>(noticeId_);
     request->setSuccessCallBack(weakBind(this, &NoticeDetailViewController::refreshSuccess));
-    request->setFailureCallBack(weakBind(this, [](NoticeDetailViewController& self, const NSError&) { self.refreshFailure(); }));
+    request->setFailureCallBack(
+        weakBind(this, [](NoticeDetailViewController& self, const NSError&) { self.refreshFailure(); }));
     request->sendRequest();
 }
 
@@ -68,8 +67,8 @@ void NoticeDetailViewController::refreshFailure() {
 
 std::shared_ptr<UITableView> NoticeDetailViewController::accessoryVView() {
     if (accessoryVView_) return accessoryVView_;
-    const double height = static_cast<double>(accessoryDataArr_.size()) * AccessoryRow::kRowHeight +
-                          kAttachmentTableExtraHeight;
+    const double height =
+        static_cast<double>(accessoryDataArr_.size()) * AccessoryRow::kRowHeight + kAttachmentTableExtraHeight;
     const double width = UIScreen::mainScreen()->bounds().size.width;
     accessoryVView_ = std::make_shared<UITableView>(CGRectMake(0, 0, width, height), UITableViewStyle::Plain);
     accessoryVView_->setDataSource(sharedAs<NoticeDetailViewController>());
@@ -89,10 +88,9 @@ void NoticeDetailViewController::accessoryData(const std::vector<JSON>&) {
 void NoticeDetailViewController::attachmentTapped(const JSON& attachment) {
     // The download holds the screen until it ends, so its result is always shown.
     auto self = sharedAs<NoticeDetailViewController>();
-    AccessoryRow::download(attachment,
-                           [self](std::optional<std::string> path, std::optional<NSError> error) {
-                               self->documentDidDownload(path, error);
-                           });
+    AccessoryRow::download(attachment, [self](std::optional<std::string> path, std::optional<NSError> error) {
+        self->documentDidDownload(path, error);
+    });
 }
 
 void NoticeDetailViewController::documentDidDownload(const std::optional<std::string>& path,

@@ -34,7 +34,9 @@ bool NoticeListTableAdaptor::isListRow(const NSIndexPath& indexPath) const {
     return indexPath.row >= 0 && static_cast<uint64_t>(indexPath.row) < rowCount();
 }
 
-int64_t NoticeListTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) { return static_cast<int64_t>(rowCount()); }
+int64_t NoticeListTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
+    return static_cast<int64_t>(rowCount());
+}
 
 std::shared_ptr<UITableViewCell> NoticeListTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                                const NSIndexPath& indexPath) {

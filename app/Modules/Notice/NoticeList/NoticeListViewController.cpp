@@ -7,20 +7,18 @@
 #include "Common/PagedList.h"
 #include "Common/Request/NoticeListModel.h"
 #include "Common/Request/NoticeListRequest.h"
+#include "Common/Request/NoticeModel.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Notice/NoticeList/NoticeListCell.h"
 #include "Modules/Notice/NoticeList/NoticeListCellModel.h"
 #include "Modules/Notice/NoticeList/NoticeListTableAdaptor.h"
 #include "Modules/Notice/NoticeList/NoticeListViewModel.h"
-#include "Common/Request/NoticeModel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 
 NoticeListViewController::NoticeListViewController() : viewModel_(std::make_shared<NoticeListViewModel>()) {}
 
-NoticeListViewController::~NoticeListViewController() {
-    NSNotificationCenter::defaultCenter().removeObserver(this);
-}
+NoticeListViewController::~NoticeListViewController() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 void NoticeListViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
@@ -38,10 +36,11 @@ void NoticeListViewController::viewDidLoad() {
 void NoticeListViewController::buildPagedList(const std::shared_ptr<UITableView>& table) {
     PagedList::Options options;
     options.rules.loadsMore = false;
-    pagedList_ = PagedList::create(
-        table, options, PagedList::whileAlive(this, &NoticeListViewController::makePageRequest),
-        PagedList::readerOf<NoticeListModel>(viewModel_, [](const NoticeListModel& page) { return !page.isEnd.boolValue(); }),
-        weakBind(this, [](NoticeListViewController& self) { self.adaptor_->refreshTable(); }));
+    pagedList_ =
+        PagedList::create(table, options, PagedList::whileAlive(this, &NoticeListViewController::makePageRequest),
+                          PagedList::readerOf<NoticeListModel>(
+                              viewModel_, [](const NoticeListModel& page) { return !page.isEnd.boolValue(); }),
+                          weakBind(this, [](NoticeListViewController& self) { self.adaptor_->refreshTable(); }));
 }
 
 std::shared_ptr<BaseRequest> NoticeListViewController::makePageRequest(int64_t page) const {

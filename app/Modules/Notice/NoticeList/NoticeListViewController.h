@@ -14,9 +14,9 @@ class NoticeListViewModel;
 class UITableView;
 
 // "信息公示": the published notices of a project ("0": of every project), page 1 of 20, reloaded by
-// pulling; only the answer to the latest pull is shown. A row opens the notice's detail; a project name in a row ("toProjectDetail") opens that
-// project's detail, answered only by the list screen on top of its navigation stack. Made from the
-// "Main" storyboard scene "NoticeListViewController", whose view builder connects `tableView`.
+// pulling; only the answer to the latest pull is shown. A row opens the notice's detail; a project name in a row
+// ("toProjectDetail") opens that project's detail, answered only by the list screen on top of its navigation stack.
+// Made from the "Main" storyboard scene "NoticeListViewController", whose view builder connects `tableView`.
 class NoticeListViewController : public BaseViewController, public NoticeListTableAdaptorDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "NoticeListViewController";

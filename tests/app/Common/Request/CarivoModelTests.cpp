@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "Common/Request/CarivoModel.h"
@@ -28,7 +27,8 @@ TEST_F(CarivoModelTest, TheSummaryReadsItsFiguresAndTheCategoryObjects) {
     EXPECT_EQ(model.catgories[1]->name, "");
     EXPECT_EQ(model.catgories[2]->title, "医疗");
 
-    for (const char* unreadable : {"[]", "\"text\"", "null", "3"}) EXPECT_FALSE(CarivoModel().parseWithJsonObject(JSON::parse(unreadable)));
+    for (const char* unreadable : {"[]", "\"text\"", "null", "3"})
+        EXPECT_FALSE(CarivoModel().parseWithJsonObject(JSON::parse(unreadable)));
     CarivoModel noCategories;
     EXPECT_TRUE(noCategories.parseWithJsonObject(JSON::parse(R"({"catgories": {"name": "x"}})")));
     EXPECT_TRUE(noCategories.catgories.empty());
@@ -48,7 +48,8 @@ TEST_F(CarivoModelTest, TheOrganizationListKeepsOnlyObjectsAndOnlyStrings) {
 
 TEST_F(CarivoModelTest, AnOrganizationReadsItsDataAndFunds) {
     OrganizationModel model;
-    ASSERT_TRUE(model.parseWithJsonObject(JSON::parse(R"({"success": true, "data": {"name": "甲", "Description": "<p>x</p>",
+    ASSERT_TRUE(
+        model.parseWithJsonObject(JSON::parse(R"({"success": true, "data": {"name": "甲", "Description": "<p>x</p>",
         "description": "ignored", "funds": [{"id": "F1", "name": "一"}, "F2", {"id": "F3", "name": "三"}]}})")));
     EXPECT_EQ(model.data->name, "甲");
     EXPECT_EQ(model.data->Description, "<p>x</p>");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -43,9 +42,12 @@ TEST(DetailModelTest, AFullAnswerFillsProjectCountsNoticeAndPicturesInOrder) {
 
 TEST(DetailModelTest, OnlyTheExactStatusPublishedCountsAsRunning) {
     const std::vector<std::pair<std::string, DetailStatus>> cases = {
-        {R"({"status": "PUBLISHED"})", DetailStatus::Published}, {R"({"status": "published"})", DetailStatus::Stopped},
-        {R"({"status": "PUBLISHED "})", DetailStatus::Stopped},  {R"({"status": ""})", DetailStatus::Stopped},
-        {R"({})", DetailStatus::Stopped},                        {R"({"status": 1})", DetailStatus::Stopped},
+        {R"({"status": "PUBLISHED"})", DetailStatus::Published},
+        {R"({"status": "published"})", DetailStatus::Stopped},
+        {R"({"status": "PUBLISHED "})", DetailStatus::Stopped},
+        {R"({"status": ""})", DetailStatus::Stopped},
+        {R"({})", DetailStatus::Stopped},
+        {R"({"status": 1})", DetailStatus::Stopped},
     };
     for (const auto& [project, expected] : cases) {
         DetailModel model;
@@ -56,7 +58,7 @@ TEST(DetailModelTest, OnlyTheExactStatusPublishedCountsAsRunning) {
 
 TEST(DetailModelTest, MissingOrMalformedPartsKeepTheDefaults) {
     for (const char* answer : {R"({"success": true})", R"({"success": true, "project": "x", "latestNotice": null})",
-                                      R"({"success": true, "project": {"id": 7, "donations": "5"}})"}) {
+                               R"({"success": true, "project": {"id": 7, "donations": "5"}})"}) {
         DetailModel model;
         ASSERT_TRUE(model.parseWithJsonObject(parsed(answer))) << answer;
         EXPECT_EQ(model.project->id, "") << answer;
@@ -95,8 +97,10 @@ TEST(DetailRequestsTest, DetailIsAReadOfOneIdAndTheFollowCallsShareTheirBody) {
 
 TEST(DetailRequestsTest, FollowAnswersReadDataAsABooleanNumber) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {R"({"success": true, "data": true})", true}, {R"({"success": true, "data": 1})", true},
-        {R"({"success": true, "data": 0})", false},   {R"({"success": true, "data": "true"})", false},
+        {R"({"success": true, "data": true})", true},
+        {R"({"success": true, "data": 1})", true},
+        {R"({"success": true, "data": 0})", false},
+        {R"({"success": true, "data": "true"})", false},
         {R"({"success": true})", false},
     };
     for (const auto& [answer, expected] : cases) {

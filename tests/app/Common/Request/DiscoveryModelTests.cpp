@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -107,9 +106,13 @@ TEST(HomeModel, BannerAndRowsMergeTheirTwoArraysInOrder) {
     const Case cases[] = {
         {R"({"recommendedCharityProjects":[{"id":"A"},{"id":"B"}],"stickCharityProjects":[{"id":"C"}],
             "charityProjects":[{"id":"D"}],"hotCharityProjects":[{"id":"E"},{"id":"F"}],"hasMore":true})",
-         {"A", "B", "C"}, {"D", "E", "F"}, true},
+         {"A", "B", "C"},
+         {"D", "E", "F"},
+         true},
         {R"({"stickCharityProjects":[{"id":"S"}],"hotCharityProjects":[{"id":"H1"},"bad",{"id":"H2"}]})",
-         {"S"}, {"H1", "H2"}, false},
+         {"S"},
+         {"H1", "H2"},
+         false},
         {R"({"recommendedCharityProjects":{"id":"A"},"charityProjects":null,"hasMore":"yes"})", {}, {}, false},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,11 +75,17 @@ TEST_F(DiscoveryRequestTest, EachRequestIsAGetWithItsPathAndEveryQueryKey) {
          {{"categoryName", "HOTSPOT-CARE"}, {"pageStart", "1"}, {"pageSize", "20"}}},
         {std::make_shared<ProjectListRequest>(allCategoriesName, "NEW_ARRIVAL", 1, 20, ""),
          "app/getCharityProjectsByCategory",
-         {{"categoryName", "ALL"}, {"orderType", "NEW_ARRIVAL"}, {"pageStart", "1"}, {"pageSize", "20"},
+         {{"categoryName", "ALL"},
+          {"orderType", "NEW_ARRIVAL"},
+          {"pageStart", "1"},
+          {"pageSize", "20"},
           {"searchText", ""}}},
         {std::make_shared<ProjectListRequest>("", "MOST_RAISED", -3, 1000000, "山区 & 助学=1"),
          "app/getCharityProjectsByCategory",
-         {{"categoryName", ""}, {"orderType", "MOST_RAISED"}, {"pageStart", "-3"}, {"pageSize", "1000000"},
+         {{"categoryName", ""},
+          {"orderType", "MOST_RAISED"},
+          {"pageStart", "-3"},
+          {"pageSize", "1000000"},
           {"searchText", "山区 & 助学=1"}}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "Common/AppConst.h"
 #include "Common/Request/LoginRequest.h"

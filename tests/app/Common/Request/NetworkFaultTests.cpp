@@ -1,9 +1,8 @@
 // The request layer against a server that misbehaves in every way a network can: each fault ends in
 // exactly one call of a closure with a sensible code, nothing hangs, nothing stored changes and the
 // server sees the request at most once.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "Common/Request/AccessoryModel.h"
@@ -41,7 +40,8 @@ TEST(NoticeListModelTest, KeepsOnlyNoticeObjectsAndTheirStringFields) {
     EXPECT_EQ(model.data[1]->id, "");
     EXPECT_EQ(model.data[1]->title, "第二条");
 
-    for (const char* answer : {R"({"success": true})", R"({"success": true, "data": null})", R"({"success": true, "data": []})"}) {
+    for (const char* answer :
+         {R"({"success": true})", R"({"success": true, "data": null})", R"({"success": true, "data": []})"}) {
         NoticeListModel empty;
         EXPECT_TRUE(empty.parseWithJsonObject(JSON::parse(answer))) << answer;
         EXPECT_TRUE(empty.data.empty()) << answer;

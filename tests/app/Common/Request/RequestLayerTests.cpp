@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -113,8 +112,8 @@ TEST_F(RequestLayerTest, UnbuildableAddressFailsAtOnceWithoutTouchingTheIndicato
 }
 
 TEST_F(RequestLayerTest, BodyThatIsNotJsonFailsAndSendsNothing) {
-    for (JSON body : {JSON{{"amount", std::numeric_limits<double>::quiet_NaN()}},
-                      JSON{{"name", std::string("\xff\xfe")}}}) {
+    for (JSON body :
+         {JSON{{"amount", std::numeric_limits<double>::quiet_NaN()}}, JSON{{"name", std::string("\xff\xfe")}}}) {
         auto outcome = std::make_shared<Outcome>();
         auto request = makeRequest(followCharityProjectPath, outcome);
         request->setPostParams(body);
@@ -127,8 +126,8 @@ TEST_F(RequestLayerTest, BodyThatIsNotJsonFailsAndSendsNothing) {
 }
 
 TEST_F(RequestLayerTest, AnswersThatAreNotJsonObjectsOrArraysReachTheFailureClosure) {
-    const std::string bodies[] = {"", "<html><body>502</body></html>", "5", "\"text\"", "{\"success\": tru",
-                                  std::string(2000, '[')};
+    const std::string bodies[] = {
+        "", "<html><body>502</body></html>", "5", "\"text\"", "{\"success\": tru", std::string(2000, '[')};
     for (const auto& body : bodies) {
         Outcome outcome = sendScripted(body);
         ASSERT_TRUE(outcome.error) << body.substr(0, 40);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -84,7 +83,8 @@ public:
 };
 
 std::shared_ptr<UIImage> imageOfSize(int width, int height) {
-    return std::make_shared<UIImage>(width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0xFF000000u));
+    return std::make_shared<UIImage>(width, height,
+                                     std::vector<uint32_t>(static_cast<size_t>(width * height), 0xFF000000u));
 }
 
 class ImageTitleButtonTest : public CarivoTestCase {
@@ -98,9 +98,13 @@ protected:
         CarivoTestCase::TearDown();
     }
     template <class Button>
-    static CGRect imageRect(const Button& button) { return button.imageRectForContentRect(button.bounds()); }
+    static CGRect imageRect(const Button& button) {
+        return button.imageRectForContentRect(button.bounds());
+    }
     template <class Button>
-    static CGRect titleRect(const Button& button) { return button.titleRectForContentRect(button.bounds()); }
+    static CGRect titleRect(const Button& button) {
+        return button.titleRectForContentRect(button.bounds());
+    }
 };
 
 TEST_F(ImageTitleButtonTest, VerticalButtonCentresImageAboveTitle) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +92,8 @@ TEST_F(CategoryBarTest, SelectScaleIsClampedAndDrivesTheTwoLabels) {
     EXPECT_EQ(button->selectScale(), 1.0f);
     EXPECT_EQ(button->textLabel1()->alpha(), 0);
     EXPECT_EQ(button->textLabel2()->alpha(), 1);
-    EXPECT_EQ(button->textLabel2()->transform(), CGAffineTransformMakeScale(1.0f + (1.2f - 1.0f), 1.0f + (1.2f - 1.0f)));
+    EXPECT_EQ(button->textLabel2()->transform(),
+              CGAffineTransformMakeScale(1.0f + (1.2f - 1.0f), 1.0f + (1.2f - 1.0f)));
     button->setSelectScale(-0.3f);
     EXPECT_EQ(button->selectScale(), 0.0f);
     EXPECT_EQ(button->textLabel1()->alpha(), 1);

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 #include "Common/AppTheme.h"
+#include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTableFooterView.h"
 #include "Common/Views/CommonTextField.h"
 #include "Common/Views/EmptyView.h"
 #include "Common/Views/LightRedButton.h"
-#include "Common/UIKitHelpers.h"
 #include "Testing/TestHost.h"
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/UIColor.h"

@@ -1,17 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
 
 #include "Common/Views/HtmlNode.h"
 #include "Common/Views/SimpleHtmlParser.h"
@@ -83,7 +81,8 @@ const Fixture kParagraphs[] = {
     {"PictureSplitsText",
      R"(<p>a<img src="x.jpg" width="640" height="480">b</p>)",
      {"text:a", "img:x.jpg 640x480", "text:b"}},
-    {"PicturesWithoutTextAround", R"(<p><img src="1.png"><img src="2.png"></p>)",
+    {"PicturesWithoutTextAround",
+     R"(<p><img src="1.png"><img src="2.png"></p>)",
      {"img:1.png 300x300", "img:2.png 300x300"}},
     {"ParagraphsAreNeverJoined", "<p>x</p><p>y</p>", {"text:x", "text:y"}},
     {"WhitespaceBetweenBlocksGivesNothing", "<p>x</p>\n \n<p>y</p>\n", {"text:x", "text:y"}},
@@ -203,10 +202,28 @@ TEST(HtmlParser, DeepNestingNeitherCrashesNorRecursesWithoutBound) {
 
 TEST(HtmlParser, ArbitraryBytesNeverCrash) {
     std::mt19937 random(20240601);
-    const std::vector<std::string> tokens = {"<p>", "</p>", "<strong>", "</strong>", "<img src=\"a\" width=\"",
-                                             "\">", "&amp;", "&", "<", ">", "<!--", "-->", "<body>", "<div>",
-                                             "\xE4\xB8\xAD", "\xFF", std::string(1, '\0'), " ", "x", "<![CDATA[",
-                                             "<!DOCTYPE html SYSTEM \"http://127.0.0.1/x.dtd\">", "<?xml?>"};
+    const std::vector<std::string> tokens = {"<p>",
+                                             "</p>",
+                                             "<strong>",
+                                             "</strong>",
+                                             "<img src=\"a\" width=\"",
+                                             "\">",
+                                             "&amp;",
+                                             "&",
+                                             "<",
+                                             ">",
+                                             "<!--",
+                                             "-->",
+                                             "<body>",
+                                             "<div>",
+                                             "\xE4\xB8\xAD",
+                                             "\xFF",
+                                             std::string(1, '\0'),
+                                             " ",
+                                             "x",
+                                             "<![CDATA[",
+                                             "<!DOCTYPE html SYSTEM \"http://127.0.0.1/x.dtd\">",
+                                             "<?xml?>"};
     for (int round = 0; round < 300; ++round) {
         std::string input;
         const size_t length = random() % 2048;
@@ -329,9 +346,9 @@ TEST(HtmlParser, EscapedTextMatchesTheSerializer) {
         "<p><strong></strong><span>s&lt;</span><a href=\"h\">l</a><br><img src=\"i\"><strong>\x01\n</strong></p>",
     };
     for (const char* html : documents) {
-        xmlDoc* document = htmlReadMemory(html, static_cast<int>(std::strlen(html)), nullptr, "UTF-8",
-                                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                              HTML_PARSE_NONET);
+        xmlDoc* document =
+            htmlReadMemory(html, static_cast<int>(std::strlen(html)), nullptr, "UTF-8",
+                           HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
         ASSERT_NE(document, nullptr) << html;
         int textNodes = 0;
         std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -24,7 +23,9 @@ protected:
     std::string colours() const {
         std::string out;
         for (const auto& dot : control->dots())
-            out += UIColor::equal(dot->backgroundColor(), current) ? 'c' : UIColor::equal(dot->backgroundColor(), other) ? 'o' : '?';
+            out += UIColor::equal(dot->backgroundColor(), current) ? 'c'
+                   : UIColor::equal(dot->backgroundColor(), other) ? 'o'
+                                                                   : '?';
         return out;
     }
 

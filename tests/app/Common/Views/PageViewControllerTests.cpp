@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -91,7 +90,8 @@ TEST_F(PageViewControllerTest, ReloadKeepsOnlyTheCurrentPageAndItsNeighboursAliv
         int64_t expectedPage;
         std::vector<int64_t> live;
     };
-    for (const auto& c : std::vector<Case>{{0, 0, {0, 1}}, {2, 2, {1, 2, 3}}, {4, 4, {3, 4}}, {9, 4, {3, 4}}, {-3, 0, {0, 1}}}) {
+    for (const auto& c :
+         std::vector<Case>{{0, 0, {0, 1}}, {2, 2, {1, 2, 3}}, {4, 4, {3, 4}}, {9, 4, {3, 4}}, {-3, 0, {0, 1}}}) {
         SCOPED_TRACE(c.currentPage);
         reloadAt(c.currentPage);
         EXPECT_EQ(container->currentPage(), c.expectedPage);
@@ -99,7 +99,8 @@ TEST_F(PageViewControllerTest, ReloadKeepsOnlyTheCurrentPageAndItsNeighboursAliv
         EXPECT_EQ(livePages(), c.live);
         EXPECT_EQ(PageChild::alive, static_cast<int>(c.live.size()));  // earlier children were released
         EXPECT_EQ(container->scrollView()->contentSize(), CGSizeMake(1600, 0));
-        EXPECT_EQ(container->scrollView()->contentOffset(), CGPointMake(320.0 * static_cast<double>(c.expectedPage), 0));
+        EXPECT_EQ(container->scrollView()->contentOffset(),
+                  CGPointMake(320.0 * static_cast<double>(c.expectedPage), 0));
         EXPECT_EQ(container->currentChildVC(), container->viewControllers()[static_cast<size_t>(c.expectedPage)]);
     }
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -11,15 +10,16 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
+#include "PictureFactory.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
-#include "PictureFactory.h"
 #include "support/AppTestCase.h"
 
 namespace {
 
 std::string pngOfSize(int width, int height) {
-    auto image = UIImage::imageWithColor(UIColor::redColor(), {static_cast<double>(width), static_cast<double>(height)});
+    auto image =
+        UIImage::imageWithColor(UIColor::redColor(), {static_cast<double>(width), static_cast<double>(height)});
     return image->pngData().value();
 }
 
@@ -258,7 +258,8 @@ TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {
     // Too many pixels (refused before decoding), and a valid picture in a body over the byte cap.
     std::string padded = pngOfSize(20, 20);
     padded.resize(XPImageView::kMaximumImageBytes + 1, '\0');
-    const Case cases[] = {{"wide.png", PictureFactory::renderPNG(7, {UIImage::kMaxPixelDimension + 1, 2})}, {"padded.png", padded}};
+    const Case cases[] = {{"wide.png", PictureFactory::renderPNG(7, {UIImage::kMaxPixelDimension + 1, 2})},
+                          {"padded.png", padded}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         server->script(std::string("/images/") + c.file, picture(c.body));
@@ -274,8 +275,9 @@ TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {
 TEST_F(RemoteImageViewTest, AddressesOtherThanWebAddressesAreNotFetched) {
     const std::string localFile = testHome() + "/local.png";
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(localFile, pngOfSize(10, 10), 0600));
-    const std::string addresses[] = {"file://" + localFile, "ftp://127.0.0.1/images/a.png", "data:image/png;base64,AAAA",
-                                     "http://example.com/images/a.png", "not an address at all"};
+    const std::string addresses[] = {"file://" + localFile, "ftp://127.0.0.1/images/a.png",
+                                     "data:image/png;base64,AAAA", "http://example.com/images/a.png",
+                                     "not an address at all"};
     for (const auto& text : addresses) {
         SCOPED_TRACE(text);
         auto requestor = XPImageViewRequestor::create(text);

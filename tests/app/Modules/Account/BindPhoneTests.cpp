@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,7 +118,7 @@ TEST_F(BindPhoneTest, EmptyFieldsAreNamedAndNothingIsSent) {
     form()->captchaNumberTf()->setText("123456");
     form()->pwdTf()->setText(" \n");
     host->tap(form()->okBtn());
-    EXPECT_EQ(toasts(), (std::vector<std::string> {"请输入手机号", "请输入手机号", "请输入验证码", "请输入密码"}));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"请输入手机号", "请输入手机号", "请输入验证码", "请输入密码"}));
     EXPECT_TRUE(server->requestsTo(bindCodeEndpoint).empty());
     EXPECT_TRUE(server->requestsTo(bindEndpoint).empty());
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +69,9 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !XPMessageManager::requestedMessages().empty() || !events.empty(); }));
         host->settle();
     }
-    bool showsLoadingOverlay() const { return login->view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr; }
+    bool showsLoadingOverlay() const {
+        return login->view()->viewWithTag(CustomLoadingView::kHostedViewTag) != nullptr;
+    }
 
     std::shared_ptr<LoginViewController> login;
     std::vector<std::string> events;
@@ -217,7 +218,8 @@ TEST_F(LoginTest, PhoneFieldTakesElevenCharactersJudgingTheWholeTextWithThePaste
 }
 
 TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
-    server->script(loginEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":true,"error":"","data":{"accessToken":"t"}})"));
+    server->script(loginEndpoint,
+                   ScriptedAnswer::delayed(0.3, R"({"success":true,"error":"","data":{"accessToken":"t"}})"));
     openLogin();
     enter(UserStore::demoPhone, UserStore::demoPassword);
     ASSERT_TRUE(host->tap(form()->loginBtn()));
@@ -244,8 +246,9 @@ TEST_F(LoginTest, TheLoadingCoverBlocksASecondTapWhileTheRequestRuns) {
 }
 
 TEST_F(LoginTest, NothingPrintedContainsThePasswordOrTheToken) {
-    server->script(loginEndpoint,
-                   ScriptedAnswer::withBody(R"({"success":true,"error":"","data":{"accessToken":"tok-SECRET-9","name":"n"}})"));
+    server->script(
+        loginEndpoint,
+        ScriptedAnswer::withBody(R"({"success":true,"error":"","data":{"accessToken":"tok-SECRET-9","name":"n"}})"));
     openLogin();
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();

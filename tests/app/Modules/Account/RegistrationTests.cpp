@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +69,8 @@ protected:
         const size_t toastsBefore = toasts().size();
         auto topBefore = navigation->topViewController();
         ASSERT_TRUE(host->tap(button));
-        ASSERT_TRUE(waitFor([&] { return toasts().size() > toastsBefore || navigation->topViewController() != topBefore; }));
+        ASSERT_TRUE(
+            waitFor([&] { return toasts().size() > toastsBefore || navigation->topViewController() != topBefore; }));
         host->settle();
     }
     void submitNumber(const std::string& number) {
@@ -273,7 +273,7 @@ TEST_F(RegistrationTest, RegistrationStoresTheSentNameAndReturnsBelowLogin) {
     host->settle();
     EXPECT_EQ(lastToast(), "注册登录成功!");
     EXPECT_EQ(UserManager::defaultManager()->name(), "小明");
-    EXPECT_EQ(events, (std::vector<std::string> {"notification", "call-back, stack 1"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"notification", "call-back, stack 1"}));
     EXPECT_EQ(navigation->topViewController(), root);
     JSON sent = JSON::parse(server->requestsTo(updateEndpoint).at(0).body);
     EXPECT_EQ(sent["name"], "小明");
@@ -299,7 +299,7 @@ TEST_F(RegistrationTest, ChainStartedAtTheBottomOfTheStackIsNotPopped) {
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     host->settle();
     EXPECT_EQ(lastToast(), "注册登录成功!");
-    EXPECT_EQ(events, std::vector<std::string> {"notification"});
+    EXPECT_EQ(events, std::vector<std::string>{"notification"});
     EXPECT_FALSE(called);
     EXPECT_EQ(ownNavigation->topViewController(), nameStep);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,10 +110,8 @@ TEST_F(ResetPasswordTest, ConfirmChecksTheFieldsInOrder) {
         std::string phone, code, pwd, repeated, toast;
     };
     const Case cases[] = {
-        {" ", "1", "a", "a", "请输入手机号"},
-        {"138", "\n", "a", "a", "请输入验证码"},
-        {"138", "1", "  ", "a", "请输入新密码"},
-        {"138", "1", "a", "", "请再次输入新密码"},
+        {" ", "1", "a", "a", "请输入手机号"},           {"138", "\n", "a", "a", "请输入验证码"},
+        {"138", "1", "  ", "a", "请输入新密码"},        {"138", "1", "a", "", "请再次输入新密码"},
         {"138", "1", "a", "b", "两次输入的密码不一致"},
     };
     for (const auto& c : cases) {

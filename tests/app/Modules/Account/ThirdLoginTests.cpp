@@ -61,7 +61,8 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !XPMessageManager::requestedMessages().empty() || callBacks > 0; }));
         host->settle();
     }
-    static void authorise(const std::string& platform, ShareAccount account, int code = ShareService::kResponseSuccess) {
+    static void authorise(const std::string& platform, ShareAccount account,
+                          int code = ShareService::kResponseSuccess) {
         ShareService::setLoginResult(platform, {code, std::move(account)});
     }
 
@@ -154,13 +155,13 @@ TEST_F(ThirdLoginTest, UtilityHandsOnTheAccountWithEveryKeyPresent) {
     std::make_shared<ThirdLoginUtility>()->wbLoginWithViewController(root, "1234567890", record);
     host->advance(0.1);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].second, (ThirdLoginUtility::Result{{"open_id", "open-1"},
-                                                           {"nick_name", ""},
-                                                           {"user_face", ""},
-                                                           {"token", "qq-token"},
-                                                           {"user_from", "qq"}}));
-    EXPECT_EQ(results[1].second, (ThirdLoginUtility::Result{
-                                     {"user_id", ""}, {"source", "1234567890"}, {"token", ""}, {"user_from", "weibo"}}));
+    EXPECT_EQ(
+        results[0].second,
+        (ThirdLoginUtility::Result{
+            {"open_id", "open-1"}, {"nick_name", ""}, {"user_face", ""}, {"token", "qq-token"}, {"user_from", "qq"}}));
+    EXPECT_EQ(
+        results[1].second,
+        (ThirdLoginUtility::Result{{"user_id", ""}, {"source", "1234567890"}, {"token", ""}, {"user_from", "weibo"}}));
 
     results.clear();
     authorise("wxsession", ShareAccount{"x"}, ShareService::kResponseCancelled);
@@ -180,8 +181,16 @@ TEST_F(ThirdLoginTest, EachPlatformLogsInSendingItsOwnTokenAsThirdPartyToken) {
     };
     const Case cases[] = {
         // The tokens the service issues: the platform checks them.
-        {"qq", "QQ登录", "QQ", {"qq-open", "小Q", "https://img.example/q.png", ShareService::issueToken("qq-open")}, "小Q"},
-        {"wxsession", "微信登录", "WECHAT", {"wx-open", "小微", std::nullopt, ShareService::issueToken("wx-open")}, "小微"},
+        {"qq",
+         "QQ登录",
+         "QQ",
+         {"qq-open", "小Q", "https://img.example/q.png", ShareService::issueToken("qq-open")},
+         "小Q"},
+        {"wxsession",
+         "微信登录",
+         "WECHAT",
+         {"wx-open", "小微", std::nullopt, ShareService::issueToken("wx-open")},
+         "小微"},
         {"sina", "微博登录", "WEIBO", {"wb-user", "ignored", "ignored", ShareService::issueToken("wb-user")}, ""},
     };
     for (const auto& c : cases) {
@@ -215,8 +224,8 @@ TEST_F(ThirdLoginTest, UnusableAuthorisationsEndWithAuthorisationFailedAndSendNo
         int code;
     };
     const Case cases[] = {
-        {"qq", "QQ登录", {"qq-open", "", "face", "t"}, ShareService::kResponseSuccess},  // no nickname
-        {"qq", "QQ登录", {std::nullopt, "n", "face", "t"}, ShareService::kResponseSuccess},  // no identifier
+        {"qq", "QQ登录", {"qq-open", "", "face", "t"}, ShareService::kResponseSuccess},             // no nickname
+        {"qq", "QQ登录", {std::nullopt, "n", "face", "t"}, ShareService::kResponseSuccess},         // no identifier
         {"sina", "微博登录", {"wb-user", "n", "p", std::nullopt}, ShareService::kResponseSuccess},  // no token
         {"wxsession", "微信登录", {"wx-open", "n", "p", "t"}, ShareService::kResponseFailed},
     };

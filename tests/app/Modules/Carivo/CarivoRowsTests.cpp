@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,8 @@ namespace {
 std::shared_ptr<CarivoCategoryCellModel> rowOf(int count) {
     auto model = std::make_shared<CarivoCategoryCellModel>();
     for (int index = 1; index <= count; ++index)
-        model->categorys.push_back(ProjectCategoryItem::create("C" + std::to_string(index), "类" + std::to_string(index)));
+        model->categorys.push_back(
+            ProjectCategoryItem::create("C" + std::to_string(index), "类" + std::to_string(index)));
     return model;
 }
 
@@ -35,7 +35,9 @@ protected:
         cell->configure(*rowOf(categories), width);
         return cell;
     }
-    std::vector<std::shared_ptr<UIButton>> buttons() const { return TestHost::findViews<UIButton>(cell->contentView()); }
+    std::vector<std::shared_ptr<UIButton>> buttons() const {
+        return TestHost::findViews<UIButton>(cell->contentView());
+    }
     // The content view's subviews that are not buttons: the separator lines.
     std::vector<std::shared_ptr<UIView>> lines() const {
         std::vector<std::shared_ptr<UIView>> found;
@@ -123,13 +125,15 @@ TEST_F(CarivoRowsTest, TheHeaderShowsItsModelsTexts) {
          {"128", "3456笔", "￥98765.40", "截止：2016-10-01"}},
     };
     auto header = std::make_shared<CarivoHeaderView>();
-    auto projects = UILabel::create(), payments = UILabel::create(), price = UILabel::create(), date = UILabel::create();
+    auto projects = UILabel::create(), payments = UILabel::create(), price = UILabel::create(),
+         date = UILabel::create();
     header->projectCountL = projects.get();
     header->totalPaymentCountL = payments.get();
     header->totalPriceL = price.get();
     header->lastUpdateDateLL = date.get();
     for (const Case& entry : cases) {
         header->configure(*entry.model);
-        EXPECT_EQ((std::vector<std::string>{projects->text(), payments->text(), price->text(), date->text()}), entry.texts);
+        EXPECT_EQ((std::vector<std::string>{projects->text(), payments->text(), price->text(), date->text()}),
+                  entry.texts);
     }
 }

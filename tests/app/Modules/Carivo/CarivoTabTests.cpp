@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "Common/UserManager.h"
 #include "Common/WebViewController.h"
 #include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Carivo/CarivoCategoryCell.h"
 #include "Modules/Carivo/CarivoCategoryCellModel.h"
@@ -20,7 +20,6 @@
 #include "Modules/Carivo/CooperateOrgViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
-#include "MainStoryboard.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "UIKit/UIButton.h"
@@ -44,7 +43,7 @@ std::string summaryWithCategories(int count, bool success = true) {
     JSON categories = JSON::array();
     for (int index = 1; index <= count; ++index)
         categories.push_back({{"name", "C" + std::to_string(index)}, {"title", "类" + std::to_string(index)}});
-    JSON answer = {{"success", success},     {"error", ""},          {"currentDate", "2016-10-01"},
+    JSON answer = {{"success", success},     {"error", ""},           {"currentDate", "2016-10-01"},
                    {"projectCount", 128},    {"donationCount", 3456}, {"donationAmount", 98765.4},
                    {"catgories", categories}};
     return answer.dump();
@@ -81,7 +80,8 @@ protected:
                     rows.push_back(menu->title);
                 } else if (auto categories = std::dynamic_pointer_cast<CarivoCategoryCellModel>(row)) {
                     std::string titles;
-                    for (const auto& category : categories->categorys) titles += (titles.empty() ? "" : "|") + category->title;
+                    for (const auto& category : categories->categorys)
+                        titles += (titles.empty() ? "" : "|") + category->title;
                     rows.push_back(titles);
                 }
             }
@@ -118,8 +118,9 @@ TEST_F(CarivoTabTest, AGuestSeesTheMenusAndJoinUsBeforeTheSummaryAndTheCategorie
 
     server->script(kSummaryEndpoint, ScriptedAnswer::withBody(summaryWithCategories(9)));
     pullAndWaitForTheNewAnswer(*tab);
-    EXPECT_EQ(shownSections(*tab), (Sections{{"类1|类2|类3|类4", "类5|类6|类7|类8", "类9"},
-                                            kNoticesAndHandbook, kAboutAndPartners, kJoinUs}));
+    EXPECT_EQ(
+        shownSections(*tab),
+        (Sections{{"类1|类2|类3|类4", "类5|类6|类7|类8", "类9"}, kNoticesAndHandbook, kAboutAndPartners, kJoinUs}));
     EXPECT_EQ(headerTexts(*tab), (std::vector<std::string>{"128", "3456笔", "￥98765.40", "截止：2016-10-01"}));
     ASSERT_EQ(table->numberOfSections(), 4);
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
@@ -212,20 +213,24 @@ TEST_F(CarivoTabTest, EachMenuRowOpensItsScreenAndIsDeselected) {
         std::function<bool(const std::shared_ptr<UIViewController>&)> opened;
     };
     const std::vector<Row> rows = {
-        {1, 0, [](const auto& top) {
+        {1, 0,
+         [](const auto& top) {
              auto notices = std::dynamic_pointer_cast<NoticeListViewController>(top);
              return notices && notices->projectId() == "0";
          }},
-        {1, 1, [](const auto& top) {
+        {1, 1,
+         [](const auto& top) {
              auto web = std::dynamic_pointer_cast<WebViewController>(top);
              return web && web->urlString() == AppConst::CarivoManualURLString();
          }},
-        {2, 0, [](const auto& top) {
+        {2, 0,
+         [](const auto& top) {
              auto web = std::dynamic_pointer_cast<WebViewController>(top);
              return web && web->urlString() == AppConst::aboutMeURLString();
          }},
         {2, 1, [](const auto& top) { return std::dynamic_pointer_cast<CooperateOrgViewController>(top) != nullptr; }},
-        {3, 0, [](const auto& top) {
+        {3, 0,
+         [](const auto& top) {
              auto login = std::dynamic_pointer_cast<LoginViewController>(top);
              return login && login->backAnimated();
          }},
@@ -247,7 +252,8 @@ TEST_F(CarivoTabTest, ACategoryButtonOpensItsProjectListAndTheRowItselfDoesNothi
     auto tab = openTab();
     ASSERT_TRUE(tab);
     auto table = tab->tableView.lock();
-    auto row = std::dynamic_pointer_cast<CarivoCategoryCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+    auto row =
+        std::dynamic_pointer_cast<CarivoCategoryCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
     ASSERT_TRUE(row);
     auto buttons = TestHost::findViews<UIButton>(row);
     ASSERT_EQ(buttons.size(), 2u);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,8 +6,8 @@
 #include "Common/PageJumpManager.h"
 #include "Common/Request/CooperateModel.h"
 #include "Common/UIKitHelpers.h"
-#include "Common/XPMessageManager.h"
 #include "Common/Views/XPImageView.h"
+#include "Common/XPMessageManager.h"
 #include "Modules/Carivo/CooperateCell.h"
 #include "Modules/Carivo/CooperateCellModel.h"
 #include "Modules/Carivo/CooperateOrgViewController.h"
@@ -51,7 +50,8 @@ protected:
         for (const auto& row : grid.viewModel()->list) sizes.push_back(row->coopetates.size());
         return sizes;
     }
-    static std::vector<std::shared_ptr<OrganizationView>> tilesOfRow(const CooperateOrgViewController& grid, int64_t row) {
+    static std::vector<std::shared_ptr<OrganizationView>> tilesOfRow(const CooperateOrgViewController& grid,
+                                                                     int64_t row) {
         auto cell = grid.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
         return cell ? TestHost::findViews<OrganizationView>(cell) : std::vector<std::shared_ptr<OrganizationView>>{};
     }

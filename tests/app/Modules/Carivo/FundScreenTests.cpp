@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/DetailContent/DetailContentImageCellModel.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/XPMessageManager.h"
@@ -11,8 +12,6 @@
 #include "Modules/Carivo/FundOrganizationCellModel.h"
 #include "Modules/Carivo/FundViewController.h"
 #include "Modules/Carivo/FundViewModel.h"
-#include "Common/DetailContent/DetailContentImageCellModel.h"
-#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UILabel.h"
@@ -24,13 +23,14 @@ namespace {
 const char* const kFundEndpoint = "app/getCharityFund";
 
 std::string fundAnswer(bool success = true) {
-    JSON answer = {{"success", success},
-                   {"error", ""},
-                   {"data",
-                    {{"organizationId", "ORG-1"},
-                     {"organizationName", "甲"},
-                     {"fundName", "乙"},
-                     {"fundDescription", R"(<p>一</p><p><img src="http://127.0.0.1:1/b.png" width="300" height="150"/></p>)"}}}};
+    JSON answer = {
+        {"success", success},
+        {"error", ""},
+        {"data",
+         {{"organizationId", "ORG-1"},
+          {"organizationName", "甲"},
+          {"fundName", "乙"},
+          {"fundDescription", R"(<p>一</p><p><img src="http://127.0.0.1:1/b.png" width="300" height="150"/></p>)"}}}};
     return answer.dump();
 }
 
@@ -40,7 +40,8 @@ std::vector<std::string> rowsOf(const FundViewModel& model) {
     for (const auto& row : model.contents) {
         if (auto organization = std::dynamic_pointer_cast<FundOrganizationCellModel>(row))
             rows.push_back("organization:" + organization->organizationName);
-        if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(row)) rows.push_back("text:" + text->text);
+        if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(row))
+            rows.push_back("text:" + text->text);
         if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(row))
             rows.push_back("image:" + picture->imageurl);
     }
@@ -79,7 +80,8 @@ TEST_F(FundScreenTest, TheFundShowsItsOrganizationRowThenItsDescriptionInOrder) 
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0)).size.height,
                      (375.0 - 30) * 150 / 300 + 16);
 
-    auto organization = std::dynamic_pointer_cast<FundOrganizationCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    auto organization = std::dynamic_pointer_cast<FundOrganizationCell>(
+        table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
     ASSERT_TRUE(organization);
     EXPECT_EQ(organization->organizationNameL->text(), "甲");
     EXPECT_FALSE(organization->titleL->text().empty());

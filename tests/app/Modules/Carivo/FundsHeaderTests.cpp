@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +49,8 @@ protected:
     }
     static std::vector<CGRect> buttonFrames(const std::shared_ptr<UIView>& header) {
         std::vector<CGRect> frames;
-        for (const auto& button : TestHost::findViews<OrganizationFundsButton>(header)) frames.push_back(button->frame());
+        for (const auto& button : TestHost::findViews<OrganizationFundsButton>(header))
+            frames.push_back(button->frame());
         return frames;
     }
     double firstRowTop() const { return 15 + captionHeight + 10; }
@@ -89,9 +89,9 @@ TEST_F(FundsHeaderTest, ButtonsWrapAtTheTableWidthAndTheHeaderGrowsByARowPitch) 
     ASSERT_TRUE(header);
     captionHeight = TestHost::findViews<UILabel>(header).front()->frame().size.height;
     const double top = firstRowTop();
-    EXPECT_EQ(buttonFrames(header),
-              (std::vector<CGRect>{CGRectMake(15, top, 80, 25), CGRectMake(105, top, 80, 25), CGRectMake(195, top, 80, 25),
-                                   CGRectMake(15, top + 35, 80, 25), CGRectMake(105, top + 35, 80, 25)}));
+    EXPECT_EQ(buttonFrames(header), (std::vector<CGRect>{CGRectMake(15, top, 80, 25), CGRectMake(105, top, 80, 25),
+                                                         CGRectMake(195, top, 80, 25), CGRectMake(15, top + 35, 80, 25),
+                                                         CGRectMake(105, top + 35, 80, 25)}));
     EXPECT_DOUBLE_EQ(header->frame().size.height, top + 35 + 25 + 15);
 }
 
@@ -102,9 +102,8 @@ TEST_F(FundsHeaderTest, ATitleTooWideForARowGetsARowOfItsOwn) {
     ASSERT_TRUE(header);
     captionHeight = TestHost::findViews<UILabel>(header).front()->frame().size.height;
     const double top = firstRowTop();
-    EXPECT_EQ(buttonFrames(header),
-              (std::vector<CGRect>{CGRectMake(15, top, 35, 25), CGRectMake(15, top + 35, 290, 25),
-                                   CGRectMake(15, top + 70, 35, 25)}));
+    EXPECT_EQ(buttonFrames(header), (std::vector<CGRect>{CGRectMake(15, top, 35, 25), CGRectMake(15, top + 35, 290, 25),
+                                                         CGRectMake(15, top + 70, 35, 25)}));
 }
 
 TEST_F(FundsHeaderTest, NoModelOrNoFundsLeavesTheTablesHeaderAsItIs) {
@@ -130,8 +129,9 @@ TEST_F(FundsHeaderTest, ATapReportsTheFundsIdentifierAndWithoutCallbackNothing) 
     EXPECT_EQ(tapped, (std::vector<std::string>{"F2", "F1"}));
 
     OrganizationFundsHeaderView::configureToTableView(*table, fundsNamed({"丙基金"}), nullptr);
-    TestHost::findViews<OrganizationFundsButton>(table->tableHeaderView()).front()->sendActionsForControlEvents(
-        UIControlEventTouchUpInside);
+    TestHost::findViews<OrganizationFundsButton>(table->tableHeaderView())
+        .front()
+        ->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(tapped.size(), 2u);
     EXPECT_DOUBLE_EQ(OrganizationFundsButton::buttonWidth("一二三四"), 80);
 }

@@ -1,21 +1,20 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/DetailContent/DetailContentImageCellModel.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
 #include "Modules/Carivo/FundViewController.h"
 #include "Modules/Carivo/OrganizationFundsButton.h"
 #include "Modules/Carivo/OrganizationFundsHeaderView.h"
 #include "Modules/Carivo/OrganizationViewController.h"
 #include "Modules/Carivo/OrganizationViewModel.h"
-#include "Common/DetailContent/DetailContentImageCellModel.h"
-#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Modules/Detail/DetailViewController.h"
-#include "MainStoryboard.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UILabel.h"
@@ -39,15 +38,16 @@ std::string organizationAnswer(const std::string& funds, bool success = true) {
 std::vector<std::string> rowsOf(const std::vector<std::shared_ptr<NSObject>>& contents) {
     std::vector<std::string> rows;
     for (const auto& row : contents) {
-        if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(row)) rows.push_back("text:" + text->text);
+        if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(row))
+            rows.push_back("text:" + text->text);
         if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(row))
             rows.push_back("image:" + picture->imageurl);
     }
     return rows;
 }
 
-const std::vector<std::string> kOrganizationScriptedRows = {"text:第一段<strong>重点</strong>说明", "image:http://127.0.0.1:1/a.png",
-                                                "text:第二段"};
+const std::vector<std::string> kOrganizationScriptedRows = {"text:第一段<strong>重点</strong>说明",
+                                                            "image:http://127.0.0.1:1/a.png", "text:第二段"};
 
 class OrganizationScreenTest : public CarivoScreenTestCase {
 protected:
@@ -103,8 +103,9 @@ TEST_F(OrganizationScreenTest, WithoutFundsThereIsNoHeaderAndOddFundsAreHandled)
     EXPECT_EQ(rowsOf(screen->viewModel()->contents), kOrganizationScriptedRows);
 
     // A fund that is not an object gives no button; one whose id is a number has an empty identifier.
-    server->script(kOrganizationEndpoint, ScriptedAnswer::withBody(organizationAnswer(
-                                              R"([{"id": "F1", "name": "甲"}, 7, {"id": 42, "name": "乙"}])")));
+    server->script(
+        kOrganizationEndpoint,
+        ScriptedAnswer::withBody(organizationAnswer(R"([{"id": "F1", "name": "甲"}, 7, {"id": 42, "name": "乙"}])")));
     auto second = open("ORG-9");
     ASSERT_TRUE(second);
     const auto buttons = fundButtons(*second);

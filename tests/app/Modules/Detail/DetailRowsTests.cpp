@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -78,8 +77,8 @@ TEST_F(DetailRowsTest, PictureRowsFollowTheStatedRatioAndStayFiniteForUnusableSi
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::tuple<float, float, float>> cases = {
         {600, 300, 161},  // 290 × 300 / 600 + 16
-        {300, 300, 306},  {0, 300, 306},   {-5, 300, 306}, {nan, 300, 306},
-        {inf, 300, 306},  {300, 0, 306},   {300, nan, 306}, {300, inf, 306},
+        {300, 300, 306}, {0, 300, 306}, {-5, 300, 306},  {nan, 300, 306},
+        {inf, 300, 306}, {300, 0, 306}, {300, nan, 306}, {300, inf, 306},
     };
     for (const auto& [width, height, expected] : cases) {
         const float rowHeight = DetailContentImageCell::cellHeight(DetailContentImageCellModel("p", width, height));
@@ -95,7 +94,10 @@ TEST_F(DetailRowsTest, TitleRowsGrowOnlyPastFortyFivePoints) {
     // Bold 18 in 320 - 79 = 241 points: 13 wide characters a line, 21.6 points a line.
     const std::string line = "一二三四五六七八九十一二三";
     const std::vector<std::pair<std::string, float>> cases = {
-        {"", 45}, {"助学", 45}, {line + line, 45}, {line + line + "一", 69.8f},
+        {"", 45},
+        {"助学", 45},
+        {line + line, 45},
+        {line + line + "一", 69.8f},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_FLOAT_EQ(DetailTitleCell::cellHeightForModel(DetailTitleCellModel(title)), expected) << title;

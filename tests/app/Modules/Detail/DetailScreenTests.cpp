@@ -1,33 +1,32 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/BaseViewController.h"
+#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/ShareManager.h"
 #include "Common/UserManager.h"
-#include "Common/XPMessageManager.h"
 #include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/CustomPageControl.h"
+#include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
-#include "Common/DetailContent/DetailContentTextCellModel.h"
 #include "Modules/Detail/DetailTableAdaptor.h"
+#include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Detail/DetailViewModel.h"
-#include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HomeViewModel.h"
-#include "Common/ProjectList/ProjectCellModel.h"
 #include "Modules/Home/ProjectListViewController.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
-#include "MainStoryboard.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "SDK/ShareService.h"
@@ -47,8 +46,8 @@ const char* const followStateEndpoint = "app/isFollowingCharityProject";
 const char* const followEndpoint = "app/followCharityProject";
 
 std::string answerWithStatus(const std::string& title, const std::string& status) {
-    return R"({"success": true, "error": "", "project": {"id": "X", "title": ")" + title + R"(", "status": ")" + status +
-           R"(", "content": "<p>段落</p>", "attachments": [{"filePath": "pic/1.png"}]}, "latestNotice": {}})";
+    return R"({"success": true, "error": "", "project": {"id": "X", "title": ")" + title + R"(", "status": ")" +
+           status + R"(", "content": "<p>段落</p>", "attachments": [{"filePath": "pic/1.png"}]}, "latestNotice": {}})";
 }
 
 class DetailScreenTest : public ScreenTestCase {
@@ -300,8 +299,8 @@ TEST_F(DetailScreenTest, TheNoticeRowOpensTheProjectsNoticesAndOtherRowsOnlyDese
     const CharityProject& project = projectWithStatus("RAISING");
     auto detail = open(project.id);
     ASSERT_TRUE(detail);
-    for (const auto& row : {NSIndexPath::indexPathForRow(0, 0), NSIndexPath::indexPathForRow(3, 0),
-                            NSIndexPath::indexPathForRow(0, 1)}) {
+    for (const auto& row :
+         {NSIndexPath::indexPathForRow(0, 0), NSIndexPath::indexPathForRow(3, 0), NSIndexPath::indexPathForRow(0, 1)}) {
         host->selectRow(table(*detail), row);
         host->settle();
         EXPECT_EQ(topDetail(), detail);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Common/Request/DetailModel.h"
 #include "Common/DetailContent/DetailContentImageCellModel.h"
 #include "Common/DetailContent/DetailContentTextCellModel.h"
+#include "Common/Request/DetailModel.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailTitleCellModel.h"
 #include "Modules/Detail/DetailTitleTextCellModel.h"
@@ -91,7 +90,8 @@ TEST_F(DetailViewModelTest, CountsAreWrittenAsTheNumbersStand) {
 
 TEST_F(DetailViewModelTest, ARefreshReplacesEverythingButKeepsTheSharePictureWhenTheNewAnswerHasNone) {
     DetailViewModel viewModel;
-    viewModel.refreshModel(answer(R"("title": "一", "attachments": [{"filePath": "pic/1.png"}], "content": "<p>x</p>")"));
+    viewModel.refreshModel(
+        answer(R"("title": "一", "attachments": [{"filePath": "pic/1.png"}], "content": "<p>x</p>")"));
     auto second = answer(R"("title": "二", "attachments": [{"filePath": ""}], "content": "<p>y</p><p>z</p>")");
     viewModel.refreshModel(second);
     viewModel.refreshModel(second);

@@ -1,23 +1,22 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/Request/PaymentConfigureModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Modules/Donate/DonateCountCell.h"
 #include "Modules/Donate/DonateCountCellDelegate.h"
 #include "Modules/Donate/DonateCountCellModel.h"
+#include "Modules/Donate/DonateCountCellNib.h"
+#include "Modules/Donate/DonateScene.h"
 #include "Modules/Donate/DonateTotalAmountCellModel.h"
 #include "Modules/Donate/DonateViewModel.h"
 #include "Modules/Donate/PayTypeCell.h"
 #include "Modules/Donate/PayTypeCellModel.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Modules/Donate/DonateCountCellNib.h"
-#include "Modules/Donate/DonateScene.h"
 #include "SDK/SDKStandIns.h"
 #include "SDK/WXApi.h"
 #include "UIKit/UIButton.h"
@@ -160,7 +159,7 @@ TEST_F(DonateRowsTest, ThePlusAndMinusButtonsSaturateAtTheEndsOfTheRange) {
 
 TEST_F(DonateRowsTest, TypingRewritesTheFieldFromTheAmountAndEndingFixesAnythingBelowOne) {
     struct Case {
-        std::string typed;          // after clearing the field
+        std::string typed;  // after clearing the field
         int64_t whileEditing;
         std::string fieldShows;
         int64_t afterEditing;
@@ -208,7 +207,8 @@ TEST_F(DonateRowsTest, APaymentTypeRowTicksItsBoxOnlyWhenChosen) {
     for (const auto& subview : root->subviews())
         if (auto found = std::dynamic_pointer_cast<UITableView>(subview)) prototypes = found;
     ASSERT_TRUE(prototypes);
-    auto cell = std::dynamic_pointer_cast<PayTypeCell>(prototypes->dequeueReusableCellWithIdentifier(PayTypeCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<PayTypeCell>(
+        prototypes->dequeueReusableCellWithIdentifier(PayTypeCell::kReuseIdentifier));
     ASSERT_TRUE(cell);
     PayTypeCellModel model(UIImage::imageNamed("alipay_icon.png"), "支付宝");
     cell->configureCell(model);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <any>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +12,10 @@
 #include "Common/ScreenOverlays.h"
 #include "Common/TextViewController.h"
 #include "Common/UserManager.h"
-#include "Common/XPMessageManager.h"
 #include "Common/Views/CustomLoadingView.h"
+#include "Common/XPMessageManager.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Detail/DetailCountCellModel.h"
 #include "Modules/Detail/DetailToolBar.h"
@@ -28,7 +28,6 @@
 #include "Modules/Donate/DonateViewModel.h"
 #include "Modules/Donate/PayTypeCell.h"
 #include "Modules/Donate/PayTypeCellModel.h"
-#include "MainStoryboard.h"
 #include "SDK/PayReq.h"
 #include "SDK/PayResp.h"
 #include "SDK/RefreshHeader.h"
@@ -163,12 +162,13 @@ TEST_F(DonateScreenTest, OpensWithTheProjectTheAmountTheOfferedTypesAndTheTotalO
               std::vector<int64_t>({1, 1, 3, 1}));
     EXPECT_EQ(tableView->contentInset().bottom, 50);
     const auto texts = TestHost::visibleTexts(tableView);
-    for (const std::string& text : {item->title, std::string("支付方式"), std::string("支付宝"), std::string("微信支付"),
-                                    std::string("支付总额")})
+    for (const std::string& text : {item->title, std::string("支付方式"), std::string("支付宝"),
+                                    std::string("微信支付"), std::string("支付总额")})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     EXPECT_EQ(amountField(*screen)->text(), "5");
     EXPECT_EQ(totalShown(*screen), "5元") << "the total follows the amount row once it is shown";
-    EXPECT_EQ(cellAt<PayTypeCell>(*screen, alipayRow)->checkBoxV->image(), UIImage::imageNamed("check_box_selected.png"));
+    EXPECT_EQ(cellAt<PayTypeCell>(*screen, alipayRow)->checkBoxV->image(),
+              UIImage::imageNamed("check_box_selected.png"));
     EXPECT_EQ(cellAt<PayTypeCell>(*screen, weixinRow)->checkBoxV->image(), UIImage::imageNamed("check_box.png"));
     ASSERT_TRUE(payButton(*screen));
     EXPECT_EQ(payButton(*screen)->currentTitle(), "去支付");
@@ -194,7 +194,8 @@ TEST_F(DonateScreenTest, ChoosingTheOtherTypeMovesTheMarkAndReloadsOnlyItsSectio
     EXPECT_EQ(payTypeReloads(), 1u);
     EXPECT_EQ(screen->viewModel()->currentPayType->title, "微信支付");
     EXPECT_FALSE(screen->viewModel()->payTypes[0]->selected);
-    EXPECT_EQ(cellAt<PayTypeCell>(*screen, weixinRow)->checkBoxV->image(), UIImage::imageNamed("check_box_selected.png"));
+    EXPECT_EQ(cellAt<PayTypeCell>(*screen, weixinRow)->checkBoxV->image(),
+              UIImage::imageNamed("check_box_selected.png"));
     EXPECT_EQ(cellAt<PayTypeCell>(*screen, alipayRow)->checkBoxV->image(), UIImage::imageNamed("check_box.png"));
     EXPECT_FALSE(tableView->indexPathForSelectedRow());
 }
@@ -366,11 +367,17 @@ TEST_F(DonateScreenTest, UnusablePaymentAnswersEndInTheirMessages) {
         {alipayRow, alipayEndpoint, ScriptedAnswer::withBody("[1]"), {"解析服务器数据结构失败"}},
         {alipayRow, alipayEndpoint, ScriptedAnswer::withBody(R"({"success": false, "error": "E"})"), {"接口状态失败"}},
         {alipayRow, alipayEndpoint, ScriptedAnswer::dropped(), {}},
-        {alipayRow, alipayEndpoint, ScriptedAnswer::withBody(R"({"success": true, "url": "https://pay example/o"})"),
+        {alipayRow,
+         alipayEndpoint,
+         ScriptedAnswer::withBody(R"({"success": true, "url": "https://pay example/o"})"),
          {"捐款url不正确"}},
-        {alipayRow, alipayEndpoint, ScriptedAnswer::withBody(R"({"success": true, "url": "http://pay.example/o"})"),
+        {alipayRow,
+         alipayEndpoint,
+         ScriptedAnswer::withBody(R"({"success": true, "url": "http://pay.example/o"})"),
          {"捐款url不正确"}},
-        {alipayRow, alipayEndpoint, ScriptedAnswer::withBody(R"js({"success": true, "url": "javascript:alert(1)"})js"),
+        {alipayRow,
+         alipayEndpoint,
+         ScriptedAnswer::withBody(R"js({"success": true, "url": "javascript:alert(1)"})js"),
          {"捐款url不正确"}},
         {alipayRow, alipayEndpoint, ScriptedAnswer::withBody(R"({"success": true})"), {"捐款url不正确"}},
     };

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <any>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,10 +96,24 @@ protected:
 
 TEST_F(PayManagerTest, TimeStampTextsBecomeUnsigned32BitNumbers) {
     const std::vector<std::pair<std::string, uint32_t>> cases = {
-        {"123", 123},          {"+15", 15},    {"0", 0},   {"-0", 0},         {"-000", 0},
-        {"007", 7},            {"", 0},        {"12a", 0}, {" 15", 0},        {"15 ", 0},
-        {"-5", 0},             {"+", 0},       {"-", 0},   {"+-1", 0},        {"1.5", 0},
-        {"4294967295", 4294967295u},           {"4294967296", 0},             {"99999999999999999999999", 0},
+        {"123", 123},
+        {"+15", 15},
+        {"0", 0},
+        {"-0", 0},
+        {"-000", 0},
+        {"007", 7},
+        {"", 0},
+        {"12a", 0},
+        {" 15", 0},
+        {"15 ", 0},
+        {"-5", 0},
+        {"+", 0},
+        {"-", 0},
+        {"+-1", 0},
+        {"1.5", 0},
+        {"4294967295", 4294967295u},
+        {"4294967296", 0},
+        {"99999999999999999999999", 0},
         {"00000000000000000000004294967295", 4294967295u},
     };
     for (const auto& [text, expected] : cases) {
@@ -109,8 +122,12 @@ TEST_F(PayManagerTest, TimeStampTextsBecomeUnsigned32BitNumbers) {
 }
 
 TEST_F(PayManagerTest, WeChatOrderIsSentAsAPayRequestWithoutItsAppId) {
-    auto order = orderFrom({{"appid", "wxSOMEOTHERAPP"}, {"partnerid", "1900000109"}, {"prepayid", "wx2014prepay"},
-                            {"noncestr", "5K8264ILTKCH"}, {"timestamp", "1412000000"}, {"package", "Sign=WXPay"},
+    auto order = orderFrom({{"appid", "wxSOMEOTHERAPP"},
+                            {"partnerid", "1900000109"},
+                            {"prepayid", "wx2014prepay"},
+                            {"noncestr", "5K8264ILTKCH"},
+                            {"timestamp", "1412000000"},
+                            {"package", "Sign=WXPay"},
                             {"sign", "C380BEC2"}});
     EXPECT_TRUE(PayManager::defaultManager()->weixinPay(order));
 
@@ -185,7 +202,8 @@ TEST_F(PayManagerTest, WeChatPaymentOutcomeTravelsBackAsTheNotification) {
     EXPECT_NE(failed->errCode, WXSuccess);
 
     // A login response is not a payment: nothing is posted.
-    UIApplication::sharedApplication()->deliverIncomingURL(NSURL::URLWithString(std::string(kAppId) + "://oauth?code=1"));
+    UIApplication::sharedApplication()->deliverIncomingURL(
+        NSURL::URLWithString(std::string(kAppId) + "://oauth?code=1"));
     EXPECT_EQ(collector.received.size(), 3u);
 }
 
@@ -211,8 +229,7 @@ TEST_F(PayManagerTest, AlipayResultURLIsPostedAsTheResultDictionary) {
         EXPECT_EQ(note.userInfo.size(), 1u);
         EXPECT_EQ(resultDicOf(note)["resultStatus"], cases[i].second);
     }
-    EXPECT_EQ(resultDicOf(collector.received[0]),
-              (JSON{{"resultStatus", "9000"}, {"memo", ""}, {"result", "ok"}}));
+    EXPECT_EQ(resultDicOf(collector.received[0]), (JSON{{"resultStatus", "9000"}, {"memo", ""}, {"result", "ok"}}));
     EXPECT_EQ(resultDicOf(collector.received.back())["resultStatus"], AlipaySDK::kFailedStatus);
 }
 
@@ -270,9 +287,14 @@ TEST_F(PayManagerTest, OrderStringListsTheSetFieldsInOrder) {
 
 TEST_F(PayManagerTest, AlipayModelFillsAnOrderAndCallsNothing) {
     auto model = std::make_shared<AlipayModel>();
-    ASSERT_TRUE(model->parseWithJsonObject({{"partner", "P"}, {"seller_id", "S"}, {"out_trade_no", "O"},
-                                           {"notify_url", "N"}, {"total_fee", "5"}, {"it_b_pay", "30m"},
-                                           {"product_name", "PN"}, {"product_desc", "PD"}}));
+    ASSERT_TRUE(model->parseWithJsonObject({{"partner", "P"},
+                                            {"seller_id", "S"},
+                                            {"out_trade_no", "O"},
+                                            {"notify_url", "N"},
+                                            {"total_fee", "5"},
+                                            {"it_b_pay", "30m"},
+                                            {"product_name", "PN"},
+                                            {"product_desc", "PD"}}));
     auto order = PayManager::orderFromAlipayModel(*model);
     EXPECT_EQ(order->description(),
               "partner=\"P\"&seller_id=\"S\"&out_trade_no=\"O\"&subject=\"PN\"&body=\"PD\"&total_fee=\"5\""
@@ -285,8 +307,6 @@ TEST_F(PayManagerTest, AlipayModelFillsAnOrderAndCallsNothing) {
     EXPECT_TRUE(AlipaySDK::recordedCalls().empty());
 }
 
-TEST_F(PayManagerTest, OneSharedManager) {
-    EXPECT_EQ(PayManager::defaultManager(), PayManager::defaultManager());
-}
+TEST_F(PayManagerTest, OneSharedManager) { EXPECT_EQ(PayManager::defaultManager(), PayManager::defaultManager()); }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,16 +84,17 @@ TEST_F(PaymentModelTest, AWeChatAnswerKeepsAnEmptyOrderUnlessItCarriesAnOrderObj
         "sign": "s"}})")));
     EXPECT_EQ(full.orderId, "order-1");
     const WeiXinPayModel& order = *full.weixinPay;
-    EXPECT_EQ(order.appid + order.partnerid + order.prepayid + order.noncestr + order.timestamp + order.package +
-                  order.sign,
-              "wxappren12pks");
+    EXPECT_EQ(
+        order.appid + order.partnerid + order.prepayid + order.noncestr + order.timestamp + order.package + order.sign,
+        "wxappren12pks");
 
     for (const char* answer : {R"({"success": true})", R"({"success": true, "weixinPay": "text"})",
                                R"({"success": true, "weixinPay": [1]})"}) {
         WeixinResponse response;
         EXPECT_TRUE(response.parseWithJsonObject(JSON::parse(answer))) << answer;
         ASSERT_TRUE(response.weixinPay);
-        EXPECT_EQ(response.weixinPay->partnerid + response.weixinPay->prepayid + response.weixinPay->sign, "") << answer;
+        EXPECT_EQ(response.weixinPay->partnerid + response.weixinPay->prepayid + response.weixinPay->sign, "")
+            << answer;
     }
     WeixinResponse notAnObject;
     EXPECT_FALSE(notAnObject.parseWithJsonObject(JSON::parse("[1]")));
@@ -109,8 +109,15 @@ TEST_F(PaymentModelTest, AWeChatAnswerKeepsAnEmptyOrderUnlessItCarriesAnOrderObj
 
 TEST_F(PaymentModelTest, AmountsAreSentAsWholeNumbersFollowedByPointZero) {
     const std::vector<std::pair<int64_t, std::string>> cases = {
-        {1, "1.0"}, {10, "10.0"}, {50, "50.0"}, {999999, "999999.0"}, {1000000, "1000000.0"}, {1234567, "1234567.0"},
-        {123456789, "123456789.0"}, {0, "0.0"}, {INT64_MAX, "9223372036854775807.0"},
+        {1, "1.0"},
+        {10, "10.0"},
+        {50, "50.0"},
+        {999999, "999999.0"},
+        {1000000, "1000000.0"},
+        {1234567, "1234567.0"},
+        {123456789, "123456789.0"},
+        {0, "0.0"},
+        {INT64_MAX, "9223372036854775807.0"},
     };
     for (const auto& [amount, text] : cases) EXPECT_EQ(PaymentOrderBody::amountText(amount), text) << amount;
 }
@@ -120,12 +127,18 @@ TEST_F(PaymentModelTest, TheTwoOrdersSendTheSessionTheProjectAndTheAmount) {
     const std::string deviceId = CommonParamManager::defaultManager()->deviceId();
 
     const JSON weixin = sentBody(std::make_shared<WeixinPayRequest>("P-1", "助学计划", 10), "app/weixinPay");
-    EXPECT_EQ(weixin, (JSON{{"accessToken", "token-1"}, {"deviceId", deviceId}, {"projectId", "P-1"},
-                            {"projectSummary", "助学计划"}, {"amount", "10.0"}}));
+    EXPECT_EQ(weixin, (JSON{{"accessToken", "token-1"},
+                            {"deviceId", deviceId},
+                            {"projectId", "P-1"},
+                            {"projectSummary", "助学计划"},
+                            {"amount", "10.0"}}));
     server->clearRequests();
     UserManager::defaultManager()->logout();
     const JSON alipay = sentBody(std::make_shared<AlipayRequest>("", "", 1000000), "app/aliPay");
-    EXPECT_EQ(alipay, (JSON{{"accessToken", ""}, {"deviceId", deviceId}, {"projectId", ""}, {"projectTitle", ""},
+    EXPECT_EQ(alipay, (JSON{{"accessToken", ""},
+                            {"deviceId", deviceId},
+                            {"projectId", ""},
+                            {"projectTitle", ""},
                             {"amount", "1000000.0"}}));
 
     bool answered = false;

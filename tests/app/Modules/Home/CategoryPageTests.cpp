@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,14 +8,14 @@
 #include "Common/AppConst.h"
 #include "Common/CacheManager.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/XPMessageManager.h"
 #include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HomeViewModel.h"
 #include "Modules/Home/HotspotViewController.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -95,7 +94,6 @@ protected:
         EXPECT_EQ(shownRows(*page), 20);
         return page;
     }
-
 };
 
 // --- First page ---------------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/Request/HomeModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Views/CustomPageControl.h"
@@ -12,8 +13,6 @@
 #include "Modules/Home/HomeTopView.h"
 #include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewModel.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "SDK/PagingCarousel.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UILabel.h"
@@ -29,7 +28,9 @@ JSON projectJSON(const std::string& name) {
 
 // A page with the banner and row projects named.
 std::shared_ptr<HomeModel> pageModel(const std::vector<std::string>& banner, const std::vector<std::string>& rows) {
-    JSON answer = {{"success", true}, {"hasMore", true}, {"recommendedCharityProjects", JSON::array()},
+    JSON answer = {{"success", true},
+                   {"hasMore", true},
+                   {"recommendedCharityProjects", JSON::array()},
                    {"charityProjects", JSON::array()}};
     for (const auto& name : banner) answer["recommendedCharityProjects"].push_back(projectJSON(name));
     for (const auto& name : rows) answer["charityProjects"].push_back(projectJSON(name));
@@ -126,7 +127,8 @@ TEST_F(HomeAdaptorTest, TheBannerSpansTheWidthWithTitleAndDotsInItsBottomBar) {
     EXPECT_EQ(bannerTitle(), "甲");
 
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
-    auto cell = std::dynamic_pointer_cast<ProjectCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<ProjectCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->titleL->text(), "二");
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).size.height, projectCellHeight);

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Common/ProjectCategoryItem.h"
-#include "Common/XPMessageManager.h"
 #include "Common/ProjectList/ProjectCellNib.h"
+#include "Common/XPMessageManager.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"

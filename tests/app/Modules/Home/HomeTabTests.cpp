@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "Common/AppConst.h"
 #include "Common/CacheManager.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellNib.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/IFClassBar.h"
 #include "Common/Views/IFClassSelectButton.h"
@@ -16,15 +16,14 @@
 #include "Common/Views/XPTouchEdgeScrollView.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MainStoryboard.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomeTopView.h"
 #include "Modules/Home/HomeTopViewModel.h"
 #include "Modules/Home/HomeViewController.h"
 #include "Modules/Home/HotspotViewController.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/SearchViewController.h"
-#include "MainStoryboard.h"
 #include "SDK/PagingCarousel.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -44,7 +43,8 @@ const std::string kHomeEndpoint = "app/getHome";
 JSON homeAnswer(const std::string& randomProjectTitle, bool success = true) {
     return {{"success", success},
             {"randomProjectTitle", randomProjectTitle},
-            {"categories", JSON::array({{{"name", "EDUCATION"}, {"title", "助学"}}, {{"name", "MEDICAL"}, {"title", "医疗救助"}}})}};
+            {"categories",
+             JSON::array({{{"name", "EDUCATION"}, {"title", "助学"}}, {{"name", "MEDICAL"}, {"title", "医疗救助"}}})}};
 }
 
 class HomeTabTest : public HomeScreenTestCase {
@@ -70,13 +70,13 @@ protected:
         auto stored = CacheManager::defaultCacheManager()->dataFromFileId(homeCategoryCacheKey);
         if (const ArchiveValue::Array* entries = stored ? stored->asArray() : nullptr)
             for (const auto& entry : *entries)
-                names.push_back(entry.objectAs<ProjectCategoryItem>() ? entry.objectAs<ProjectCategoryItem>()->name : "?");
+                names.push_back(entry.objectAs<ProjectCategoryItem>() ? entry.objectAs<ProjectCategoryItem>()->name
+                                                                      : "?");
         return names;
     }
     static std::vector<std::string> tabTitles(const CategoryHomeViewController& home) {
         return home.classBar() ? home.classBar()->titles() : std::vector<std::string>{};
     }
-
 };
 
 // --- Categories and pages -----------------------------------------------------------------------------
@@ -322,11 +322,22 @@ struct HintCase {
 
 TEST_F(HomeTabTest, TheRandomProjectTitleBecomesTheSearchHintCutAfterTenCharacters) {
     const HintCase cases[] = {
-        {"twelve characters", homeAnswer("山区小学营养午餐计划第二期"), "山区小学营养午餐计划...", "山区小学营养午餐计划第二期", {}},
+        {"twelve characters",
+         homeAnswer("山区小学营养午餐计划第二期"),
+         "山区小学营养午餐计划...",
+         "山区小学营养午餐计划第二期",
+         {}},
         {"exactly ten", homeAnswer("留守儿童图书角建设中"), "留守儿童图书角建设中", "留守儿童图书角建设中", {}},
         // A family emoji and an accented letter are one character each.
-        {"grapheme clusters", homeAnswer("👨‍👩‍👧e\u0301123456789"), "👨‍👩‍👧e\u030112345678...", "👨‍👩‍👧e\u0301123456789", {}},
-        {"unsuccessful answer", homeAnswer("乡村教师培训", false), "乡村教师培训", "乡村教师培训",
+        {"grapheme clusters",
+         homeAnswer("👨‍👩‍👧e\u0301123456789"),
+         "👨‍👩‍👧e\u030112345678...",
+         "👨‍👩‍👧e\u0301123456789",
+         {}},
+        {"unsuccessful answer",
+         homeAnswer("乡村教师培训", false),
+         "乡村教师培训",
+         "乡村教师培训",
          {AppConst::serverDataParseErrorString()}},
         {"empty title", homeAnswer(""), "", "旧的提示", {}},
     };

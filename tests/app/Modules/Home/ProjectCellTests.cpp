@@ -1,31 +1,30 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/AppTheme.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/ProjectListModel.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/XPImageView.h"
 #include "Foundation/NSRunLoop.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/ProjectTableAdaptor.h"
 #include "Modules/Home/ProjectTableAdaptorDelegate.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
-#include "UIKit/UIImage.h"
 #include "support/AppTestCase.h"
 
 namespace {
@@ -54,7 +53,9 @@ std::vector<std::string> titlesOf(const ProjectViewModel& model) {
     return titles;
 }
 
-bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b) { return a && b && a->isEqual(*b); }
+bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b) {
+    return a && b && a->isEqual(*b);
+}
 
 // The text of each run, with whether it is in the theme colour (else the dark text colour).
 struct StyledPart {
@@ -152,11 +153,11 @@ TEST_F(ProjectCellTest, DonatedAmountShowsWholeYuanDroppingTheFractionTowardZero
 }
 
 TEST_F(ProjectCellTest, DonationCountsShowTheUsersAndAllDonationsWithMissingCountsAsZero) {
-    auto counted = ProjectCellModel::create(
-        projectFrom({{"myTotalDonationCount", 3}, {"totalDonationCount", 120}}));
+    auto counted = ProjectCellModel::create(projectFrom({{"myTotalDonationCount", 3}, {"totalDonationCount", 120}}));
     EXPECT_EQ(counted->donateCountString->string(), "已奉献3份爱心，共120份爱心");
     EXPECT_EQ(runsOf(*counted->donateCountString),
-              (std::vector<StyledPart>{{"已奉献", false}, {"3", true}, {"份爱心，共", false}, {"120", true}, {"份爱心", false}}));
+              (std::vector<StyledPart>{
+                  {"已奉献", false}, {"3", true}, {"份爱心，共", false}, {"120", true}, {"份爱心", false}}));
 
     auto missing = ProjectCellModel::create(projectFrom({{"id", "1"}, {"totalDonationCount", "many"}}));
     EXPECT_EQ(missing->donateCountString->string(), "已奉献0份爱心，共0份爱心");
@@ -175,8 +176,8 @@ TEST_F(ProjectCellTest, NibMakesAStyledCellWithItsOutlets) {
     EXPECT_TRUE(sameColor(cell->tintColor(), AppTheme::themeColor()));
 
     cell->layoutIfNeeded();
-    for (UIView* view : {static_cast<UIView*>(cell->imageV), static_cast<UIView*>(cell->titleL),
-                         static_cast<UIView*>(cell->textL)}) {
+    for (UIView* view :
+         {static_cast<UIView*>(cell->imageV), static_cast<UIView*>(cell->titleL), static_cast<UIView*>(cell->textL)}) {
         CGRect frame = view->convertRectToView(view->bounds(), cell.get());
         EXPECT_GE(frame.origin.y, 0);
         EXPECT_LE(frame.origin.y + frame.size.height, projectCellHeight);
@@ -239,7 +240,9 @@ class RecordingDelegate : public ProjectTableAdaptorDelegate {
 public:
     explicit RecordingDelegate(bool responds) : responds_(responds) {}
     bool respondsToDidClickProject() const override { return responds_; }
-    void adaptor(ProjectTableAdaptor&, const std::shared_ptr<ProjectItem>& project) override { clicked.push_back(project); }
+    void adaptor(ProjectTableAdaptor&, const std::shared_ptr<ProjectItem>& project) override {
+        clicked.push_back(project);
+    }
     std::vector<std::shared_ptr<ProjectItem>> clicked;
 
 private:

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,13 +6,13 @@
 #include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ProjectCategoryItem.h"
-#include "Common/ScreenOverlays.h"
-#include "Common/Request/ProjectItem.h"
-#include "Common/XPMessageManager.h"
 #include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/ProjectList/ProjectCellNib.h"
-#include "Modules/Home/ProjectListViewController.h"
 #include "Common/ProjectList/ProjectViewModel.h"
+#include "Common/Request/ProjectItem.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/XPMessageManager.h"
+#include "Modules/Home/ProjectListViewController.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <set>
 #include <string>
@@ -8,21 +7,21 @@
 #include "Common/AppTheme.h"
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectCategoryManager.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/ProjectSortTypeManager.h"
+#include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/XPNetworkManager.h"
-#include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Views/ComboBox.h"
 #include "Common/Views/ComboBoxCell.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSUserDefaults.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/ProjectViewController.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/Home/SearchViewController.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -339,7 +338,8 @@ TEST_F(ProjectTabTest, TheListEndsAboveTheRootTabBarOrAtTheBottomWithoutOne) {
     appWindow = UIWindow::create(UIScreen::mainScreen()->bounds());
     UIApplication::sharedApplication()->setDelegate(std::make_shared<AppDelegateWithWindow>(appWindow));
     tab = std::make_shared<ProjectViewController>();
-    tabs->setViewControllers({std::make_shared<UIViewController>(), UINavigationController::initWithRootViewController(tab)});
+    tabs->setViewControllers(
+        {std::make_shared<UIViewController>(), UINavigationController::initWithRootViewController(tab)});
     appWindow->setRootViewController(tabs);
     appWindow->makeKeyAndVisible();
     tabs->setSelectedIndex(1);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,15 +7,15 @@
 #include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
 #include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectCellNib.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSUserDefaults.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/Home/ProjectListViewController.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/Home/SearchViewController.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -209,7 +208,8 @@ TEST_F(SearchTest, TheFirstResultLiesWhollyBelowTheNavigationBar) {
     openSearch();
     searchFor("学");
     ASSERT_FALSE(resultTitles().empty());
-    const double barBottom = navigation->navigationBar()->frame().origin.y + navigation->navigationBar()->frame().size.height;
+    const double barBottom =
+        navigation->navigationBar()->frame().origin.y + navigation->navigationBar()->frame().size.height;
     auto firstRow = results()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
     CGRect inWindow = results()->convertRectToView(firstRow, host->window());
     EXPECT_EQ(inWindow.origin.y, barBottom);

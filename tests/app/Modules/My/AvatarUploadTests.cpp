@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,15 +28,21 @@ const std::string kCRLF = "\r\n";
 std::string expectedBody(const std::string& token, const std::string& deviceId, const std::string& jpeg) {
     return "--AaB03x\r\n"
            "Content-Disposition: form-data; name=\"accessToken\"\r\n"
-           "\r\n" + token + "\r\n"
+           "\r\n" +
+           token +
+           "\r\n"
            "--AaB03x\r\n"
            "Content-Disposition: form-data; name=\"deviceId\"\r\n"
-           "\r\n" + deviceId + "\r\n"
+           "\r\n" +
+           deviceId +
+           "\r\n"
            "--AaB03x\r\n"
            "Content-Disposition: form-data; name=\"file\"; filename=\"1.jpg\"\r\n"
            "Content-Type: image/jpeg\r\n"
            "Content-Transfer-Encoding: binary\r\n"
-           "\r\n" + jpeg + "\r\n"
+           "\r\n" +
+           jpeg +
+           "\r\n"
            "\r\n--AaB03x--\r\n";
 }
 
@@ -124,7 +129,8 @@ TEST_F(AvatarRequestTest, ValuesThatWouldBreakTheFormAreRefused) {
         {"delimiter in device id", "T", "--AaB03x--", jpeg},
         {"delimiter in picture", "T", "D", jpeg + "\r\n--AaB03x\r\nContent-Disposition: form-data; name=\"x\""},
     };
-    for (const auto& c : cases) EXPECT_FALSE(UpdateUserFaceRequest::multipartBody(c.token, c.deviceId, c.jpeg)) << c.label;
+    for (const auto& c : cases)
+        EXPECT_FALSE(UpdateUserFaceRequest::multipartBody(c.token, c.deviceId, c.jpeg)) << c.label;
     // Lookalikes of the delimiter are fine.
     EXPECT_TRUE(UpdateUserFaceRequest::multipartBody("--AaB03", "AaB03x", jpeg + "-AaB03x"));
 }
@@ -178,7 +184,8 @@ TEST_F(AvatarRequestTest, PlatformReadsTheFormAndServesThePictureBack) {
 std::shared_ptr<UIImage> bandedPicture() {
     std::vector<uint32_t> pixels(300 * 200);
     for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 300; ++x) pixels[static_cast<size_t>(y) * 300 + x] = (x < 50 || x >= 250) ? 0xFFFF0000 : 0xFF0000FF;
+        for (int x = 0; x < 300; ++x)
+            pixels[static_cast<size_t>(y) * 300 + x] = (x < 50 || x >= 250) ? 0xFFFF0000 : 0xFF0000FF;
     }
     return std::make_shared<UIImage>(300, 200, std::move(pixels));
 }

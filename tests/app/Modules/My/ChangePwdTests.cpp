@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,8 +110,10 @@ TEST_F(ChangePwdTest, EachRefusalSaysWhyAndTheScreenStays) {
         std::string toast;
     };
     const Case cases[] = {
-        {ScriptedAnswer::withBody(R"({"success":true,"error":"ERROR_USER_INCORRECT_PASSWORD","data":false})"), "旧密码错误"},
-        {ScriptedAnswer::withBody(R"({"success":true,"error":"error_user_incorrect_password","data":false})"), "未知错误"},
+        {ScriptedAnswer::withBody(R"({"success":true,"error":"ERROR_USER_INCORRECT_PASSWORD","data":false})"),
+         "旧密码错误"},
+        {ScriptedAnswer::withBody(R"({"success":true,"error":"error_user_incorrect_password","data":false})"),
+         "未知错误"},
         {ScriptedAnswer::withBody(R"({"success":true,"error":""})"), "未知错误"},
         {ScriptedAnswer::withBody(R"({"success":false,"error":"ERROR_USER_INCORRECT_PASSWORD"})"), "接口状态失败"},
         {ScriptedAnswer::withBody("[true]"), "解析服务器数据结构失败"},

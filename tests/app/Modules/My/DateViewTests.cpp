@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +53,10 @@ TEST_F(DateViewTest, StartsAtTheStoredDayOrToday) {
     };
     for (const Case& c : {Case{"1990-05-20", "1990-05-20"}, Case{"请选择", "2024-03-10"}, Case{"", "2024-03-10"},
                           Case{std::nullopt, "2024-03-10"}, Case{"20.05.1990", "2024-03-10"}}) {
-        if (c.stored) NSUserDefaults::standardUserDefaults().setString(*c.stored, DateView::kSetDateKey);
-        else NSUserDefaults::standardUserDefaults().removeObjectForKey(DateView::kSetDateKey);
+        if (c.stored)
+            NSUserDefaults::standardUserDefaults().setString(*c.stored, DateView::kSetDateKey);
+        else
+            NSUserDefaults::standardUserDefaults().removeObjectForKey(DateView::kSetDateKey);
         auto view = DateView::create(CGRectMake(0, 0, 375, 667));
         EXPECT_EQ(pickerDayText(view->datePicker()->date()), c.start) << c.stored.value_or("<none>");
     }
@@ -94,7 +95,8 @@ TEST_F(DateViewTest, TurningTheWheelCallsNothingAndATapOutsideCallsTapBackOnce) 
     auto picker = dateView->datePicker();
     // A tap on the row below the chosen month turns the month on.
     const CGRect frame = picker->frame();
-    ASSERT_TRUE(host->tapAt(*host->window(), CGPointMake(frame.size.width / 2, CGRectGetMidY(frame) + UIDatePicker::kRowHeight)));
+    ASSERT_TRUE(host->tapAt(*host->window(),
+                            CGPointMake(frame.size.width / 2, CGRectGetMidY(frame) + UIDatePicker::kRowHeight)));
     EXPECT_EQ(pickerDayText(picker->date()), "1990-06-20");
     EXPECT_TRUE(events.empty());
 
@@ -107,7 +109,7 @@ TEST_F(DateViewTest, TurningTheWheelCallsNothingAndATapOutsideCallsTapBackOnce) 
 TEST_F(DateViewTest, LaysTheWheelAndBarAlongTheBottom) {
     show();
     EXPECT_EQ(dateView->subviews(), (std::vector<std::shared_ptr<UIView>>{dateView->bgView(), dateView->dateBgView(),
-                                                                        dateView->datePicker()}));
+                                                                          dateView->datePicker()}));
     EXPECT_EQ(dateView->bgView()->frame(), CGRectMake(0, 0, 375, 667));
     EXPECT_EQ(dateView->datePicker()->frame(), CGRectMake(0, 467, 375, 200));
     EXPECT_EQ(dateView->dateBgView()->frame(), CGRectMake(0, 437, 375, 30));

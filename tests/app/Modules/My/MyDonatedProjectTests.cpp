@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/PageJumpManager.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/UserManager.h"
 #include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
 #include "Modules/Detail/DetailViewController.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/My/MyDonatedProjectCell.h"
 #include "Modules/My/MyDonatedProjectViewController.h"
-#include "MainStoryboard.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -75,7 +74,8 @@ TEST_F(MyDonatedProjectTest, ShowsTheUsersDonationsFromTheLedger) {
     EXPECT_EQ(body["accessToken"], UserManager::defaultManager()->accessToken());
 
     ASSERT_EQ(table()->numberOfRowsInSection(0), 2);
-    EXPECT_DOUBLE_EQ(*table()->delegate()->heightForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(0, 0)), 140.0);
+    EXPECT_DOUBLE_EQ(*table()->delegate()->heightForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(0, 0)),
+                     140.0);
     EXPECT_FALSE(refreshFooter(*table()));
     auto second = row(1);
     ASSERT_TRUE(second);

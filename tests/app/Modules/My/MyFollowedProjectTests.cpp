@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,20 +7,20 @@
 #include "Common/ApplicationPaths.h"
 #include "Common/BaseViewController.h"
 #include "Common/PageJumpManager.h"
+#include "Common/ProjectList/ProjectCell.h"
+#include "Common/ProjectList/ProjectCellModel.h"
+#include "Common/ProjectList/ProjectViewModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/UserManager.h"
 #include "Common/Views/CustomLoadingView.h"
 #include "Common/Views/XPTouchEdgeButton.h"
 #include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
 #include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewController.h"
-#include "Common/ProjectList/ProjectCell.h"
-#include "Common/ProjectList/ProjectCellModel.h"
-#include "Common/ProjectList/ProjectViewModel.h"
 #include "Modules/My/MyFollowedProjectEditToolBar.h"
 #include "Modules/My/MyFollowedProjectViewController.h"
 #include "Modules/My/SelectAllButton.h"
-#include "MainStoryboard.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
@@ -119,7 +118,8 @@ TEST_F(MyFollowedProjectTest, OpeningAsksForPageOneAndShowsTheFollowsWithoutAFoo
                                {"pageSize", "20"}}));
     EXPECT_TRUE(bodies[0]["deviceId"].is_string());
     ASSERT_EQ(table()->numberOfRowsInSection(0), 3);
-    EXPECT_TRUE(std::dynamic_pointer_cast<ProjectCell>(table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ProjectCell>(table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
     EXPECT_DOUBLE_EQ(*table()->delegate()->heightForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(2, 0)), 80.0);
     EXPECT_FALSE(screen->viewModel()->projects()[0]->model->followingId.empty());
     EXPECT_TRUE(refreshHeader(*table()));
@@ -354,8 +354,7 @@ TEST_F(MyFollowedProjectTest, RemovalSendsTheFollowIdsAndHandlesEachAnswer) {
         EXPECT_EQ(selectedIds(), (std::vector<std::string>{"P-3", "P-1"}));
         EXPECT_EQ(table()->numberOfRowsInSection(0), 3) << "rows stay until the platform confirms";
     }
-    for (const auto& body : sentBodies(removeEndpoint))
-        EXPECT_EQ(body["idList"], JSON::parse(R"(["F-P-3","F-P-1"])"));
+    for (const auto& body : sentBodies(removeEndpoint)) EXPECT_EQ(body["idList"], JSON::parse(R"(["F-P-3","F-P-1"])"));
 
     server->script(removeEndpoint, ScriptedAnswer::withBody(R"({"success":true,"error":"","data":true})"));
     server->script(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(1, true, "K")));

@@ -1,8 +1,7 @@
+#include <functional>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
-#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -11,8 +10,11 @@
 #include "Common/BaseNavigationController.h"
 #include "Common/ShareManager.h"
 #include "Common/UserManager.h"
+#include "Common/Views/CommonTextField.h"
+#include "Common/Views/LightRedButton.h"
 #include "Common/Views/XPImageView.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/My/MyCommonCell.h"
@@ -23,9 +25,6 @@
 #include "Modules/My/MyViewController.h"
 #include "Modules/My/SettingViewController.h"
 #include "Modules/My/UserInfoUpdateViewController.h"
-#include "Common/Views/CommonTextField.h"
-#include "Common/Views/LightRedButton.h"
-#include "MainStoryboard.h"
 #include "SDK/ShareService.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIImage.h"
@@ -110,7 +109,8 @@ TEST_F(MyTabTest, AGuestSeesTheLoginRowAndThreeMenuGroups) {
     // Outside the sections: no rows, height 0, a plain cell, and a tap does nothing.
     EXPECT_EQ(tab->numberOfRowsInSection(*table(), 4), 0);
     EXPECT_DOUBLE_EQ(*tab->heightForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(5, 0)), 0.0);
-    EXPECT_FALSE(std::dynamic_pointer_cast<MyCommonCell>(tab->cellForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(2, 3))));
+    EXPECT_FALSE(std::dynamic_pointer_cast<MyCommonCell>(
+        tab->cellForRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(2, 3))));
     tab->didSelectRowAtIndexPath(*table(), NSIndexPath::indexPathForRow(0, 9));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
@@ -165,7 +165,9 @@ TEST_F(MyTabTest, EachRowOpensItsScreen) {
     };
     auto is = [](auto* sample) {
         using Screen = std::remove_pointer_t<decltype(sample)>;
-        return [](const std::shared_ptr<UIViewController>& screen) { return bool(std::dynamic_pointer_cast<Screen>(screen)); };
+        return [](const std::shared_ptr<UIViewController>& screen) {
+            return bool(std::dynamic_pointer_cast<Screen>(screen));
+        };
     };
     const Case cases[] = {
         {false, 0, 0, is((LoginViewController*)nullptr), "guest: login row"},
@@ -180,7 +182,10 @@ TEST_F(MyTabTest, EachRowOpensItsScreen) {
     openTab();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.loggedIn) logIn(); else UserManager::defaultManager()->logout();
+        if (c.loggedIn)
+            logIn();
+        else
+            UserManager::defaultManager()->logout();
         backToTab();
         tapRow(c.section, c.row);
         ASSERT_EQ(navigation->viewControllers().size(), 2u);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +106,8 @@ TEST_F(NicknameTest, ConfirmedNameIsTrimmedStoredAnnouncedAndTheEditorCloses) {
     auto received = server->requestsTo("app/updateMyInfo");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(*NSJSONSerialization::JSONObjectWithData(received[0].body),
-              (JSON{{"accessToken", accessToken}, {"deviceId", CommonParamManager::defaultManager()->deviceId()},
+              (JSON{{"accessToken", accessToken},
+                    {"deviceId", CommonParamManager::defaultManager()->deviceId()},
                     {"name", "小明"}}));
     EXPECT_EQ(UserManager::defaultManager()->name(), "小明");
     EXPECT_EQ(demoUser().name, "小明");

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +59,8 @@ TEST_F(ProfileScreenTest, ShowsTheStoredProfileInFourRows) {
     EXPECT_EQ(rowValue(1), "爱心用户");
     EXPECT_EQ(rowValue(2), "女");
     EXPECT_EQ(rowValue(3), "1990-05-20");
-    auto face = std::dynamic_pointer_cast<ChangeUserFaceCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    auto face =
+        std::dynamic_pointer_cast<ChangeUserFaceCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
     ASSERT_TRUE(face);
     EXPECT_EQ(face->textL()->text(), "头像");
     // No picture address: the placeholder.
@@ -296,11 +296,11 @@ TEST(UpdateMyInfoResponseTest, DataIsTakenOnlyFromANumberOrBoolean) {
         bool success;
         bool data;
     };
-    for (const Case& c : {Case{R"({"success": true, "data": true})", true, true},
-                          Case{R"({"success": true, "data": "true"})", true, false},
-                          Case{R"({"success": true, "data": 1})", true, true},
-                          Case{R"({"success": true})", true, false},
-                          Case{R"({"success": false, "data": true})", false, true}}) {
+    for (const Case& c :
+         {Case{R"({"success": true, "data": true})", true, true},
+          Case{R"({"success": true, "data": "true"})", true, false},
+          Case{R"({"success": true, "data": 1})", true, true}, Case{R"({"success": true})", true, false},
+          Case{R"({"success": false, "data": true})", false, true}}) {
         UpdateMyInfoResponse response;
         ASSERT_TRUE(response.parseWithJsonObject(*NSJSONSerialization::JSONObjectWithData(c.answer)));
         EXPECT_EQ(response.success.boolValue(), c.success) << c.answer;

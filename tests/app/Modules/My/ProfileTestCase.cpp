@@ -4,8 +4,8 @@
 #include "Common/PageJumpManager.h"
 #include "Common/UserManager.h"
 #include "Common/XPMessageManager.h"
-#include "UIKit/UILabel.h"
 #include "UIKit/UIImagePickerController.h"
+#include "UIKit/UILabel.h"
 
 void ProfileTestCase::SetUp() {
     ScreenTestCase::SetUp();

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,9 +121,10 @@ TEST_F(SettingTest, ChangePasswordOpensLoginPasswordChangeOrPhoneBinding) {
         tapRow(0, 0);
         auto top = navigation->topViewController();
         const std::string expected = c.expected;
-        const bool opened = expected == "login"    ? bool(std::dynamic_pointer_cast<LoginViewController>(top))
-                            : expected == "change" ? bool(std::dynamic_pointer_cast<ChangePwdViewController>(top))
-                                                   : bool(std::dynamic_pointer_cast<ThirdLoginBindPhoneViewController>(top));
+        const bool opened = expected == "login" ? bool(std::dynamic_pointer_cast<LoginViewController>(top))
+                            : expected == "change"
+                                ? bool(std::dynamic_pointer_cast<ChangePwdViewController>(top))
+                                : bool(std::dynamic_pointer_cast<ThirdLoginBindPhoneViewController>(top));
         EXPECT_TRUE(opened);
         navigation->popToRootViewControllerAnimated(false);
         screen.reset();

@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
 #include "Common/PageJumpManager.h"
-#include "Common/UserManager.h"
-#include "Common/XPMessageManager.h"
-#include "Common/Request/ProjectItem.h"
-#include "Common/Views/XPTouchEdgeButton.h"
-#include "Modules/Detail/DetailToolBar.h"
-#include "Modules/Detail/DetailViewController.h"
 #include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/ProjectList/ProjectViewModel.h"
+#include "Common/Request/ProjectItem.h"
+#include "Common/UserManager.h"
+#include "Common/Views/XPTouchEdgeButton.h"
+#include "Common/XPMessageManager.h"
+#include "MainStoryboard.h"
+#include "Modules/Detail/DetailToolBar.h"
+#include "Modules/Detail/DetailViewController.h"
 #include "Modules/My/MyFollowedProjectEditToolBar.h"
 #include "Modules/My/MyFollowedProjectViewController.h"
-#include "MainStoryboard.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
-#include "UIKit/UIControl.h"
+#include "MainStoryboard.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 #include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
 #include "Modules/Notice/NoticeDetail/AccessoryViewController.h"
@@ -19,8 +18,8 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailContentCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailTitleCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
-#include "MainStoryboard.h"
 #include "UIKit/NSAttributedString.h"
+#include "UIKit/UIControl.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -38,8 +37,12 @@ JSON attachment(const std::string& name, const std::string& path, JSON size = 20
 JSON detailAnswer(JSON attachments, bool success = true) {
     return {{"success", success},
             {"data",
-             {{"id", "n1"}, {"title", "善款拨付进度公示"}, {"dateCreated", "2016-05-06 07:08:09"}, {"account", "基金会"},
-              {"content", "第一行\n<p>第二行</p> 😀"}, {"attachments", std::move(attachments)}}}};
+             {{"id", "n1"},
+              {"title", "善款拨付进度公示"},
+              {"dateCreated", "2016-05-06 07:08:09"},
+              {"account", "基金会"},
+              {"content", "第一行\n<p>第二行</p> 😀"},
+              {"attachments", std::move(attachments)}}}};
 }
 
 class NoticeDetailTest : public ScreenTestCase {
@@ -56,7 +59,8 @@ protected:
         detail.reset();
         ScreenTestCase::TearDown();
     }
-    std::shared_ptr<UINavigationController> makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) override {
+    std::shared_ptr<UINavigationController> makeNavigation(
+        const std::shared_ptr<UIViewController>& rootScreen) override {
         return UINavigationController::createWithRootViewController<BaseNavigationController>(rootScreen);
     }
 
@@ -79,7 +83,8 @@ protected:
     std::shared_ptr<AccessoryCell> attachmentRow(int64_t row) const {
         auto table = detail->currentAccessoryTabView();
         table->layoutIfNeeded();
-        return std::dynamic_pointer_cast<AccessoryCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        return std::dynamic_pointer_cast<AccessoryCell>(
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
     }
 
     // Taps the attachment row and waits for the download's end (a presentation or a toast).
@@ -132,7 +137,8 @@ TEST_F(NoticeDetailTest, ShowsTheNoticeRowsAndItsAttachmentTableAsFooter) {
         std::string title;
         std::string icon;
     };
-    const Row rows[] = {{"报告.pdf( 200 kb ) ", "acces48"}, {"照片.png( 0 kb ) ", "img48"}, {"清单.txt( 1024 kb ) ", "acces48"}};
+    const Row rows[] = {
+        {"报告.pdf( 200 kb ) ", "acces48"}, {"照片.png( 0 kb ) ", "img48"}, {"清单.txt( 1024 kb ) ", "acces48"}};
     for (int64_t i = 0; i < 3; ++i) {
         auto cell = attachmentRow(i);
         ASSERT_TRUE(cell);
@@ -237,8 +243,12 @@ TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
 }
 
 TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
-    open(detailAnswer({attachment("..", "/n/a.pdf"), attachment("dir/", "/n/a.pdf"), attachment("", "/n/a.pdf"),
-                       attachment("a.pdf", ""), {{"name", "a.pdf"}, {"file_path", 7}}, JSON::object()}));
+    open(detailAnswer({attachment("..", "/n/a.pdf"),
+                       attachment("dir/", "/n/a.pdf"),
+                       attachment("", "/n/a.pdf"),
+                       attachment("a.pdf", ""),
+                       {{"name", "a.pdf"}, {"file_path", 7}},
+                       JSON::object()}));
     server->clearRequests();
     for (int64_t row = 0; row < 6; ++row)
         detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(row, 0));

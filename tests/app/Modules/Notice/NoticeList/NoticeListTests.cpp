@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,17 +8,17 @@
 #include "Common/Request/NoticeModel.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "UIKit/UIGestureRecognizer.h"
+#include "MainStoryboard.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListCell.h"
 #include "Modules/Notice/NoticeList/NoticeListCellModel.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewModel.h"
-#include "MainStoryboard.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
+#include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
@@ -32,8 +31,12 @@ const std::string kNoticesEndpoint = "app/getCharityProjectNotices";
 JSON noticeAnswer(const std::vector<std::string>& titles, bool success = true) {
     JSON data = JSON::array();
     for (const auto& title : titles)
-        data.push_back({{"id", "id-" + title}, {"title", title}, {"dateCreated", "2016-05-06 07:08:09"},
-                        {"project", "项目" + title}, {"account", "基金会"}, {"projectId", "p-" + title}});
+        data.push_back({{"id", "id-" + title},
+                        {"title", title},
+                        {"dateCreated", "2016-05-06 07:08:09"},
+                        {"project", "项目" + title},
+                        {"account", "基金会"},
+                        {"projectId", "p-" + title}});
     return {{"success", success}, {"totalCount", titles.size()}, {"isEnd", true}, {"data", data}};
 }
 
@@ -47,7 +50,8 @@ protected:
         waitForAnswers();
         ScreenTestCase::TearDown();
     }
-    std::shared_ptr<UINavigationController> makeNavigation(const std::shared_ptr<UIViewController>& rootScreen) override {
+    std::shared_ptr<UINavigationController> makeNavigation(
+        const std::shared_ptr<UIViewController>& rootScreen) override {
         return UINavigationController::createWithRootViewController<BaseNavigationController>(rootScreen);
     }
 
@@ -113,7 +117,10 @@ TEST_F(NoticeListTest, EveryReloadAsksPageOneAndOnlySuccessfulAnswersReplaceTheR
         std::vector<std::string> toasts;
     };
     const std::vector<Case> cases = {
-        {"success false", ScriptedAnswer::withBody(noticeAnswer({"丙"}, false).dump()), {"甲", "乙"}, {"解析服务器数据结构失败"}},
+        {"success false",
+         ScriptedAnswer::withBody(noticeAnswer({"丙"}, false).dump()),
+         {"甲", "乙"},
+         {"解析服务器数据结构失败"}},
         {"not JSON", ScriptedAnswer::withBody("<html>"), {"甲", "乙"}, {}},
         {"dropped", ScriptedAnswer::dropped(), {"甲", "乙"}, {}},
         {"empty page", ScriptedAnswer::withBody(noticeAnswer({}).dump()), {}, {}},
