@@ -11,6 +11,7 @@
 #include "Common/Request/BaseRequest.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/UserManager.h"
+#include "Foundation/TransportPolicy.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
 #include "support/AppTestCase.h"
@@ -55,9 +56,12 @@ protected:
         request->setGetParams(std::move(query));
         request->setPostParams(std::move(body));
         request->sendRequest();
-        EXPECT_TRUE(waitFor([&] { return outcome->done(); }));
+        EXPECT_TRUE(waitFor([&] { return outcome->done(); }, answerWait));
         return *outcome;
     }
+
+    // How long a request may take to end (a large answer takes long under the sanitizers on a busy machine).
+    double answerWait = 10;
 
     Outcome sendScripted(const std::string& body, int status = 200) {
         server->script("app/getHome", ScriptedAnswer::withBody(body, status));
@@ -223,7 +227,10 @@ TEST_F(RequestLayerTest, TransportFailuresReachTheFailureClosureWithTheTransport
     ASSERT_TRUE(dropped.error);
     EXPECT_EQ(dropped.error->domain, NSURLErrorDomain);
 
-    server->script("app/getHome", ScriptedAnswer::withBody(std::string(50u << 20, ' ') + "{}"));
+    // Just over the largest answer the session takes.
+    server->script("app/getHome",
+                   ScriptedAnswer::withBody(std::string(TransportPolicy::kDefaultMaximumBodySize + 1024, ' ') + "{}"));
+    answerWait = 60;
     Outcome huge = send(getHomePath);
     ASSERT_TRUE(huge.error);
     EXPECT_EQ(huge.error->domain, NSURLErrorDomain);
