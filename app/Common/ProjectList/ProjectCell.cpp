@@ -19,8 +19,11 @@ void ProjectCell::awakeFromNib() {
 }
 
 void ProjectCell::configureCell(const std::shared_ptr<ProjectCellModel>& model) {
-    if (!model) return;
-    if (imageV) imageV->setRequestor(XPImageViewRequestor::create(model->imageurl));
-    if (titleL) titleL->setText(model->title);
-    if (textL) textL->setText(model->text);
+    if (model) configureCell(*model);
+}
+
+void ProjectCell::configureCell(const ProjectCellModel& model) {
+    if (imageV) imageV->setRequestor(XPImageViewRequestor::create(model.imageurl));
+    if (titleL) titleL->setText(model.title);
+    if (textL) textL->setText(model.text);
 }

@@ -12,7 +12,7 @@ class XPImageView;
 inline constexpr double projectCellHeight = 80.0;
 
 // The row of a project: its picture, title and summary. Made by the "ProjectCell" nib, which fills
-// the three outlets before awakeFromNib.
+// the three outlets before awakeFromNib. Rows that show more of a project build on it.
 class ProjectCell : public UITableViewCell {
 public:
     static constexpr const char* kNibName = "ProjectCell";
@@ -24,8 +24,10 @@ public:
 
     // Separator inset and layout margins of the app's tables, text colours and the tint.
     void awakeFromNib() override;
-    // Shows the model; the picture load of the previous row on this cell is dropped.
+    // Shows the model; the picture load of the previous row on this cell is dropped. Without a model the
+    // cell stays as it is.
     void configureCell(const std::shared_ptr<ProjectCellModel>& model);
+    void configureCell(const ProjectCellModel& model);
 
     // Outlets (owned by the cell's view tree).
     XPImageView* imageV = nullptr;

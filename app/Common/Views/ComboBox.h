@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/WeakDelegate.h"
 #include "UIKit/UITableView.h"
 
 class ComboBoxDelegate;
@@ -12,7 +13,10 @@ class UIControl;
 // A drop-down list of text choices that slides down from under an anchor view over a dimmed backdrop.
 // Choosing a row tells the delegate and closes the list at once; a tap on the backdrop closes it with the
 // slide-up animation. A box is shown once: create a new one for every opening.
-class ComboBox : public UIView, public UITableViewDataSource, public UITableViewDelegate {
+class ComboBox : public UIView,
+                 public UITableViewDataSource,
+                 public UITableViewDelegate,
+                 public WeakDelegate<ComboBoxDelegate> {
 public:
     static constexpr double kRowHeight = 40;
     static constexpr double kSmallScreenRowHeight = 30;
@@ -22,8 +26,6 @@ public:
     static std::shared_ptr<ComboBox> create(const std::vector<std::string>& titles);
     ComboBox();
 
-    std::shared_ptr<ComboBoxDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<ComboBoxDelegate>& delegate) { delegate_ = delegate; }
     const std::vector<std::string>& titles() const { return titles_; }
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
     std::shared_ptr<UIControl> mask() const { return mask_; }
@@ -48,7 +50,6 @@ public:
 private:
     void setUp(const std::vector<std::string>& titles);
 
-    std::weak_ptr<ComboBoxDelegate> delegate_;
     std::vector<std::string> titles_;
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<UIControl> mask_;

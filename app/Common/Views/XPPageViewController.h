@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/WeakDelegate.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
 
@@ -14,7 +15,9 @@ class XPPageViewControllerDelegate;
 //
 // The owner sets dataSource and delegate, adds the container as a child, places its view and calls
 // reloadViewControllers.
-class XPPageViewController : public UIViewController, public UIScrollViewDelegate {
+class XPPageViewController : public UIViewController,
+                             public UIScrollViewDelegate,
+                             public WeakDelegate<XPPageViewControllerDelegate> {
 public:
     // Orientations accepted by willRotateToInterfaceOrientation.
     static constexpr int64_t kOrientationPortrait = 1;
@@ -26,8 +29,6 @@ public:
 
     std::shared_ptr<XPPageViewControllerDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::shared_ptr<XPPageViewControllerDataSource>& dataSource) { dataSource_ = dataSource; }
-    std::shared_ptr<XPPageViewControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<XPPageViewControllerDelegate>& delegate) { delegate_ = delegate; }
 
     int64_t currentPage() const { return currentPage_; }
     void setCurrentPage(int64_t page) { currentPage_ = page; }
@@ -70,7 +71,6 @@ private:
     void reportPageIndex();
 
     std::weak_ptr<XPPageViewControllerDataSource> dataSource_;
-    std::weak_ptr<XPPageViewControllerDelegate> delegate_;
     int64_t currentPage_ = 0;
     std::shared_ptr<UIScrollView> scrollView_;
     std::vector<std::shared_ptr<UIViewController>> viewControllers_;

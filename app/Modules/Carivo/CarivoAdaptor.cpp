@@ -69,7 +69,7 @@ std::shared_ptr<UITableViewCell> CarivoAdaptor::cellForRowAtIndexPath(UITableVie
 }
 
 void CarivoAdaptor::reportCategory(const std::shared_ptr<ProjectCategoryItem>& category) {
-    auto delegate = delegate_.lock();
+    auto delegate = this->delegate();
     if (!delegate || !delegate->respondsToDidClickCategory()) return;
     delegate->adaptorDidClickCategory(*this, category);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Common/SectionedTableSource.h"
+#include "Common/WeakDelegate.h"
 #include "Foundation/NSObject.h"
 
 class CarivoAdaptorDelegate;
@@ -13,7 +14,7 @@ class ProjectCategoryItem;
 // Data source and delegate of the Carivo tab's table: one table section per section of the view model,
 // read at every call. Category rows report taps on their buttons to the delegate; menu rows run their own
 // action when selected. The screen owns the table, the view model and the adaptor.
-class CarivoAdaptor : public NSObject, public SectionedTableSource {
+class CarivoAdaptor : public NSObject, public SectionedTableSource, public WeakDelegate<CarivoAdaptorDelegate> {
 public:
     static constexpr double kSectionHeaderHeight = 10;
     static constexpr double kSectionFooterHeight = 0.1;
@@ -22,9 +23,6 @@ public:
     static std::shared_ptr<CarivoAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                  const std::shared_ptr<CarivoViewModel>& viewModel);
     CarivoAdaptor(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CarivoViewModel>& viewModel);
-
-    std::shared_ptr<CarivoAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<CarivoAdaptorDelegate>& delegate) { delegate_ = delegate; }
 
     void refreshTable();
 
@@ -39,7 +37,6 @@ private:
     void rowWasSelected(const std::shared_ptr<NSObject>& row) override;
     void reportCategory(const std::shared_ptr<ProjectCategoryItem>& category);
 
-    std::weak_ptr<CarivoAdaptorDelegate> delegate_;
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<CarivoViewModel> viewModel_;  // also the owning screen's
 };

@@ -31,7 +31,7 @@ void OrganizationTableAdaptor::reloadData() {
 }
 
 void OrganizationTableAdaptor::reportFund(const std::string& fundId) {
-    auto delegate = delegate_.lock();
+    auto delegate = this->delegate();
     if (!delegate || !delegate->respondsToFundClick()) return;
     delegate->adaptorFundClick(*this, fundId);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/WeakDelegate.h"
 #include "Modules/Carivo/DescriptionTableAdaptor.h"
 
 class OrganizationTableAdaptorDelegate;
@@ -10,16 +11,13 @@ class OrganizationViewModel;
 
 // Data source and delegate of the organization screen's table: the funds header as the table's header
 // view, then one display-only row per paragraph or picture of the description.
-class OrganizationTableAdaptor : public DescriptionTableAdaptor {
+class OrganizationTableAdaptor : public DescriptionTableAdaptor, public WeakDelegate<OrganizationTableAdaptorDelegate> {
 public:
     // Registers the content cells and becomes the table's data source and delegate.
     static std::shared_ptr<OrganizationTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                             const std::shared_ptr<OrganizationViewModel>& viewModel);
     OrganizationTableAdaptor(const std::shared_ptr<UITableView>& tableView,
                              const std::shared_ptr<OrganizationViewModel>& viewModel);
-
-    std::shared_ptr<OrganizationTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<OrganizationTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
 
     // Reloads the rows and installs a new funds header when the organization has funds.
     void reloadData();
@@ -30,6 +28,5 @@ protected:
 private:
     void reportFund(const std::string& fundId);
 
-    std::weak_ptr<OrganizationTableAdaptorDelegate> delegate_;
     std::shared_ptr<OrganizationViewModel> viewModel_;  // also the owning screen\'s
 };

@@ -197,7 +197,7 @@ void DetailTableAdaptor::reportOrganizationTap() {
     const auto& model = viewModel_;
     if (!model || !model->model) return;
     const std::string organizationId = model->model->project->organizationId;
-    auto delegate = delegate_.lock();
+    auto delegate = this->delegate();
     if (organizationId.empty() || !delegate || !delegate->respondsToDidClickOrganization()) return;
     delegate->adaptorDidClickOrganization(*this, organizationId);
 }
@@ -206,7 +206,7 @@ void DetailTableAdaptor::reportNoticeTap() {
     const auto& model = viewModel_;
     if (!model || !model->model || model->model->latestNotice->id.empty()) return;
     const std::string projectId = model->model->project->id;
-    auto delegate = delegate_.lock();
+    auto delegate = this->delegate();
     if (!delegate || !delegate->respondsToDidClickNotice()) return;
     delegate->adaptorDidClickNotice(*this, projectId);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Common/Views/BannerCarouselSource.h"
+#include "Common/WeakDelegate.h"
 #include "Foundation/NSObject.h"
 #include "UIKit/UITableView.h"
 
@@ -19,7 +20,8 @@ class DetailViewModel;
 class DetailTableAdaptor : public NSObject,
                            public UITableViewDataSource,
                            public UITableViewDelegate,
-                           public BannerCarouselSource {
+                           public BannerCarouselSource,
+                           public WeakDelegate<DetailTableAdaptorDelegate> {
 public:
     static constexpr double kBottomInset = 50;
     static constexpr double kPageDotsHeight = 20;
@@ -31,9 +33,6 @@ public:
     DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
                        const std::shared_ptr<DetailViewModel>& viewModel);
     ~DetailTableAdaptor() override;
-
-    std::shared_ptr<DetailTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<DetailTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
 
     // Builds a new header (carousel and page dots, width × 380 / 640 high) and footer and reloads the rows.
     void refreshTable(float width);
@@ -68,7 +67,6 @@ private:
     void reportOrganizationTap();
     void reportNoticeTap();
 
-    std::weak_ptr<DetailTableAdaptorDelegate> delegate_;
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<DetailViewModel> viewModel_;  // also the owning screen\'s
     std::shared_ptr<CustomPageControl> pageControl_;

@@ -5,6 +5,7 @@
 #include "Common/Views/PrototypeCell.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Donate/DonateCountCell.h"
+#include "Modules/Donate/DonateRowMetrics.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr double kDonateCountCellWidth = PrototypeCell::kWidth;
-constexpr double kDonateCountRowHeight = 44;
-constexpr double kDonateCountMargin = 15;
 constexpr double kStepperSide = 30;
 constexpr double kFieldWidth = 72;
 constexpr double kGap = 4;
@@ -36,15 +34,15 @@ std::shared_ptr<UIButton> makeStepButton(const std::string& title, CGRect frame)
 }
 
 UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
-    auto cell = PrototypeCell::make<DonateCountCell>(DonateCountCell::kReuseIdentifier, kDonateCountRowHeight);
+    auto cell = PrototypeCell::make<DonateCountCell>(DonateCountCell::kReuseIdentifier, kDonateRowHeight);
     auto content = cell->contentView();
-    const double stepperTop = (kDonateCountRowHeight - kStepperSide) / 2;
+    const double stepperTop = (kDonateRowHeight - kStepperSide) / 2;
 
     auto title = makeLabel(AppTheme::darkTextColor(), defaultFont(15));
-    title->setFrame(CGRectMake(kDonateCountMargin, 0, 70, kDonateCountRowHeight));
+    title->setFrame(CGRectMake(kDonateMargin, 0, 70, kDonateRowHeight));
     title->setText("支持金额");
 
-    double x = kDonateCountMargin + 70 + kGap;
+    double x = kDonateMargin + 70 + kGap;
     auto minus = makeStepButton("-", CGRectMake(x, stepperTop, kStepperSide, kStepperSide));
     x += kStepperSide + kGap;
     auto field = UITextField::create(CGRectMake(x, stepperTop, kFieldWidth, kStepperSide));
@@ -57,7 +55,7 @@ UINib::Objects buildDonateCountCell(const std::shared_ptr<NSObject>&) {
     x += kStepperSide + kGap;
 
     auto price = makeLabel(AppTheme::darkTextColor(), defaultFont(15), NSTextAlignment::Right);
-    price->setFrame(CGRectMake(x, 0, kDonateCountCellWidth - kDonateCountMargin - x, kDonateCountRowHeight));
+    price->setFrame(CGRectMake(x, 0, kDonateCellWidth - kDonateMargin - x, kDonateRowHeight));
     price->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
 
     for (const std::shared_ptr<UIView>& view :

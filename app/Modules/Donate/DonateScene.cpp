@@ -5,6 +5,7 @@
 #include "Common/Views/PrototypeCell.h"
 #include "Foundation/WeakBind.h"
 #include "Modules/Donate/DonateCountCellNib.h"
+#include "Modules/Donate/DonateRowMetrics.h"
 #include "Modules/Donate/DonateTotalAmountCell.h"
 #include "Modules/Donate/DonateViewController.h"
 #include "Modules/Donate/PayTitleCell.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr double kDonateCellWidth = PrototypeCell::kWidth;
-constexpr double kDonateRowHeight = 44;
-constexpr double kDonateMargin = 15;
 constexpr double kIconSide = 24;
 constexpr double kCheckBoxSide = 20;
 constexpr double kFooterHeight = 44;

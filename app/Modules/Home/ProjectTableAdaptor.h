@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "Common/WeakDelegate.h"
 #include "Foundation/NSObject.h"
 #include "UIKit/UITableView.h"
 
@@ -11,7 +12,10 @@ class ProjectViewModel;
 // Data source and delegate of a one-section table of project rows (the "ProjectCell" nib), reporting
 // taps on rows to its delegate and the start of a drag to scrollBack. The screen owns the table, the
 // view model and the adaptor; the adaptor refers to the first two without owning them.
-class ProjectTableAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+class ProjectTableAdaptor : public NSObject,
+                            public UITableViewDataSource,
+                            public UITableViewDelegate,
+                            public WeakDelegate<ProjectTableAdaptorDelegate> {
 public:
     static constexpr const char* kCellIdentifier = "ProjectCell";
 
@@ -21,8 +25,6 @@ public:
     ProjectTableAdaptor(const std::shared_ptr<UITableView>& tableView,
                         const std::shared_ptr<ProjectViewModel>& viewModel);
 
-    std::shared_ptr<ProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<ProjectTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
     const std::function<void()>& scrollBack() const { return scrollBack_; }
     void setScrollBack(std::function<void()> scrollBack) { scrollBack_ = std::move(scrollBack); }
     std::shared_ptr<UITableView> tableView() const { return tableView_.lock(); }
@@ -44,7 +46,6 @@ private:
     size_t projectCount() const;
     bool isProjectRow(const NSIndexPath& indexPath) const;
 
-    std::weak_ptr<ProjectTableAdaptorDelegate> delegate_;
     std::function<void()> scrollBack_;
     std::weak_ptr<UITableView> tableView_;
     std::weak_ptr<ProjectViewModel> viewModel_;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "Common/WeakDelegate.h"
 #include "Foundation/NSObject.h"
 #include "UIKit/UITableView.h"
 
@@ -11,16 +12,16 @@ class NoticeListViewModel;
 
 // Data source and delegate of the notice list's one-section table. Row heights are measured on one
 // sizing cell. The screen owns the table and the view model; the adaptor refers to them weakly.
-class NoticeListTableAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+class NoticeListTableAdaptor : public NSObject,
+                               public UITableViewDataSource,
+                               public UITableViewDelegate,
+                               public WeakDelegate<NoticeListTableAdaptorDelegate> {
 public:
     // Takes the sizing cell from the table and becomes its data source and delegate.
     static std::shared_ptr<NoticeListTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
                                                           const std::shared_ptr<NoticeListViewModel>& viewModel);
     NoticeListTableAdaptor(const std::shared_ptr<UITableView>& tableView,
                            const std::shared_ptr<NoticeListViewModel>& viewModel);
-
-    std::shared_ptr<NoticeListTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<NoticeListTableAdaptorDelegate>& delegate) { delegate_ = delegate; }
 
     void refreshTable();
 
@@ -34,7 +35,6 @@ private:
     size_t rowCount() const;
     bool isListRow(const NSIndexPath& indexPath) const;
 
-    std::weak_ptr<NoticeListTableAdaptorDelegate> delegate_;
     std::weak_ptr<UITableView> tableView_;
     std::weak_ptr<NoticeListViewModel> viewModel_;
     std::shared_ptr<NoticeListCell> tmpCell_;
