@@ -109,6 +109,23 @@ size_t graphemeCount(const std::string& s) {
     return count;
 }
 
+std::vector<std::string> splitGraphemes(const std::string& s) {
+    std::vector<std::string> result;
+    if (s.empty()) return result;
+    icu::BreakIterator* iterator = graphemeIterator();
+    if (!iterator) {
+        for (char c : s) result.emplace_back(1, c);
+        return result;
+    }
+    icu::UnicodeString text = unicode(s);
+    iterator->setText(text);
+    int32_t start = iterator->first();
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+        result.push_back(utf8(text.tempSubStringBetween(start, end)));
+    }
+    return result;
+}
+
 std::string substringToGraphemes(const std::string& s, size_t n) {
     icu::UnicodeString text = unicode(s);
     size_t passed = 0;

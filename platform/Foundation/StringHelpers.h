@@ -19,6 +19,8 @@ std::string trimWhitespaceAndNewlines(const std::string& s);
 
 size_t utf16Length(const std::string& s);
 size_t graphemeCount(const std::string& s);
+// The user-perceived characters (grapheme clusters), each as UTF-8.
+std::vector<std::string> splitGraphemes(const std::string& s);
 // The first n user-perceived characters (grapheme clusters).
 std::string substringToGraphemes(const std::string& s, size_t n);
 // The UTF-16 range, clamped to the string. A cut through a surrogate pair becomes U+FFFD.

@@ -27,13 +27,7 @@ WarmedFonts& warmed() {
 // The measurer's and the renderer's metrics: text laid out here picks the fonts they will ask for.
 PangoFontMap* loadFonts() {
     PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    pango_cairo_context_set_resolution(context, 72);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    PangoContext* context = createMeasuringContext(fontMap);
     PangoLayout* layout = pango_layout_new(context);
     for (bool bold : {false, true}) {
         PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));

@@ -29,13 +29,7 @@ struct PangoTextMeasurer::Impl {
         // The thread's default map: fonts loaded once are shared with the renderer.
         FontWarmUp::takeWarmedFonts();
         fontMap = pango_cairo_font_map_get_default();
-        context = pango_font_map_create_context(fontMap);
-        pango_cairo_context_set_resolution(context, 72);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        context = createMeasuringContext(fontMap);
         layout = pango_layout_new(context);
     }
     ~Impl() {
@@ -66,6 +60,17 @@ PangoFontDescription* pangoFontDescription(const UIFont& font) {
     pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
     return description;
+}
+
+PangoContext* createMeasuringContext(PangoFontMap* fontMap) {
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    pango_cairo_context_set_resolution(context, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    return context;
 }
 
 PangoTextMeasurer::PangoTextMeasurer() : impl_(std::make_unique<Impl>()) {}

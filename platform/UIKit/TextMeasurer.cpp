@@ -3,37 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
 
 #include "PangoTextMeasurer.h"
 #include "UIFont.h"
-
-std::vector<std::string> splitGraphemes(const std::string& text) {
-    std::vector<std::string> result;
-    if (text.empty()) return result;
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    // Creating an iterator is costly: one per thread.
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> created(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) created.reset();
-        return created;
-    }();
-    if (!iterator) {
-        for (char c : text) result.emplace_back(1, c);
-        return result;
-    }
-    iterator->setText(unicode);
-    int32_t start = iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
-        std::string piece;
-        unicode.tempSubStringBetween(start, end).toUTF8String(piece);
-        result.push_back(std::move(piece));
-    }
-    return result;
-}
 
 std::string TextLine::text() const {
     std::string result;

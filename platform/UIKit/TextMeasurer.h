@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CGGeometry.h"
+#include "Foundation/StringHelpers.h"  // splitGraphemes, which measurers and text inputs use
 
 class UIFont;
 class UIColor;
@@ -71,6 +72,3 @@ public:
     static std::shared_ptr<TextMeasurer> shared();
     static void setShared(std::shared_ptr<TextMeasurer> measurer);
 };
-
-// The user-perceived characters (grapheme clusters) of UTF-8 text.
-std::vector<std::string> splitGraphemes(const std::string& text);

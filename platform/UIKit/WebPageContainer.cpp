@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include "Foundation/NSURL.h"
+#include "PangoTextMeasurer.h"
 #include "UIFont.h"
 #include "UIImage.h"
 
@@ -51,15 +52,7 @@ void rectanglePath(cairo_t* cr, const litehtml::position& box) {
 
 }  // namespace
 
-WebPageContainer::WebPageContainer() {
-    context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_cairo_context_set_resolution(context_, 72);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context_, options);
-    cairo_font_options_destroy(options);
-}
+WebPageContainer::WebPageContainer() { context_ = createMeasuringContext(pango_cairo_font_map_get_default()); }
 
 WebPageContainer::~WebPageContainer() {
     fonts_.clear();
