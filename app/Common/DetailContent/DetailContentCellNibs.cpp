@@ -15,7 +15,7 @@ constexpr double kNibWidth = PrototypeCell::kWidth;
 constexpr double kNibHeight = 44;
 
 UINib::Objects buildTextCell(const std::shared_ptr<NSObject>&) {
-    auto cell = PrototypeCell::make<DetailContentTextCell>(DetailContentTextCell::identifier, kNibHeight);
+    auto cell = PrototypeCell::make<DetailContentTextCell>(DetailContentTextCell::kReuseIdentifier, kNibHeight);
     auto label = makeLabel(AppTheme::darkTextColor(), defaultFont(14), NSTextAlignment::Left, false, true);
     cell->contentView()->addSubview(label);
     cell->textL = label.get();
@@ -23,7 +23,7 @@ UINib::Objects buildTextCell(const std::shared_ptr<NSObject>&) {
 }
 
 UINib::Objects buildImageCell(const std::shared_ptr<NSObject>&) {
-    auto cell = PrototypeCell::make<DetailContentImageCell>(DetailContentImageCell::identifier, kNibHeight);
+    auto cell = PrototypeCell::make<DetailContentImageCell>(DetailContentImageCell::kReuseIdentifier, kNibHeight);
     const UIEdgeInsets edge = AppTheme::commonTableEdge();
     const double margin = DetailContentImageCell::kVerticalMargin / 2;
     auto picture =
@@ -37,6 +37,6 @@ UINib::Objects buildImageCell(const std::shared_ptr<NSObject>&) {
 }  // namespace
 
 void registerDetailContentCellNibs() {
-    UINib::registerNib(DetailContentTextCell::identifier, buildTextCell);
-    UINib::registerNib(DetailContentImageCell::identifier, buildImageCell);
+    UINib::registerNib(DetailContentTextCell::kReuseIdentifier, buildTextCell);
+    UINib::registerNib(DetailContentImageCell::kReuseIdentifier, buildImageCell);
 }

@@ -24,34 +24,25 @@ std::vector<std::shared_ptr<NSObject>> DetailContentRows::models(const std::stri
 }
 
 DetailContentRows::DetailContentRows(UITableView& tableView) {
-    if (!UINib::hasNibNamed(DetailContentTextCell::identifier) ||
-        !UINib::hasNibNamed(DetailContentImageCell::identifier))
+    if (!UINib::hasNibNamed(DetailContentTextCell::kReuseIdentifier) ||
+        !UINib::hasNibNamed(DetailContentImageCell::kReuseIdentifier))
         registerDetailContentCellNibs();
-    tableView.registerNib(UINib::nibWithName(DetailContentTextCell::identifier, NSBundle::mainBundle()),
-                          DetailContentTextCell::identifier);
-    tableView.registerNib(UINib::nibWithName(DetailContentImageCell::identifier, NSBundle::mainBundle()),
-                          DetailContentImageCell::identifier);
+    tableView.registerNib(UINib::nibWithName(DetailContentTextCell::kReuseIdentifier, NSBundle::mainBundle()),
+                          DetailContentTextCell::kReuseIdentifier);
+    tableView.registerNib(UINib::nibWithName(DetailContentImageCell::kReuseIdentifier, NSBundle::mainBundle()),
+                          DetailContentImageCell::kReuseIdentifier);
     tmpCell_ = std::dynamic_pointer_cast<DetailContentTextCell>(
-        tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier));
+        tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::kReuseIdentifier));
 }
 
 DetailContentRows::~DetailContentRows() = default;
 
 std::shared_ptr<UITableViewCell> DetailContentRows::cell(UITableView& tableView, const std::shared_ptr<NSObject>& model,
                                                          const NSIndexPath& indexPath) const {
-    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(model)) {
-        if (auto cell = std::dynamic_pointer_cast<DetailContentTextCell>(
-                tableView.dequeueReusableCellWithIdentifier(DetailContentTextCell::identifier, indexPath))) {
-            cell->configureCell(*text);
-            return cell;
-        }
-    } else if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(model)) {
-        if (auto cell = std::dynamic_pointer_cast<DetailContentImageCell>(
-                tableView.dequeueReusableCellWithIdentifier(DetailContentImageCell::identifier, indexPath))) {
-            cell->configureCell(*picture);
-            return cell;
-        }
-    }
+    if (auto text = std::dynamic_pointer_cast<DetailContentTextCellModel>(model))
+        return DetailContentTextCell::dequeueConfigured(tableView, indexPath, *text);
+    if (auto picture = std::dynamic_pointer_cast<DetailContentImageCellModel>(model))
+        return DetailContentImageCell::dequeueConfigured(tableView, indexPath, *picture);
     return nullptr;
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class DetailContentTextCellModel;
 class NSAttributedString;
@@ -10,17 +10,17 @@ class UILabel;
 
 // One paragraph of a description: system font 14 with line spacing 5, its "<strong>" runs in bold,
 // in a label as high as the text needs. Made by the nib "DetailContentTextCell".
-class DetailContentTextCell : public UITableViewCell {
+class DetailContentTextCell : public ModelCell<DetailContentTextCell, DetailContentTextCellModel> {
 public:
-    static constexpr const char* identifier = "DetailContentTextCell";
+    static constexpr const char* kReuseIdentifier = "DetailContentTextCell";
     // Space above and below the label.
     static constexpr double kTextMargin = 5.0;
 
-    using UITableViewCell::UITableViewCell;
+    using ModelCell::ModelCell;
 
     void awakeFromNib() override;
     void layoutSubviews() override;
-    void configureCell(const DetailContentTextCellModel& model);
+    void configureCell(const DetailContentTextCellModel& model) override;
 
     // The row height for the model this cell was configured with last (used on a sizing cell).
     float cellHeight();

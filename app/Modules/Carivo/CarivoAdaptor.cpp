@@ -59,11 +59,7 @@ std::shared_ptr<UITableViewCell> CarivoAdaptor::cellForRowAtIndexPath(UITableVie
             return cell;
         }
     } else if (auto menu = std::dynamic_pointer_cast<CarivoCommonCellModel>(row)) {
-        if (auto cell = std::dynamic_pointer_cast<CarivoCommonCell>(
-                tableView.dequeueReusableCellWithIdentifier(CarivoCommonCell::kReuseIdentifier, indexPath))) {
-            cell->configureCell(*menu);
-            return cell;
-        }
+        if (auto cell = CarivoCommonCell::dequeueConfigured(tableView, indexPath, *menu)) return cell;
     }
     return plainCell();
 }

@@ -6,41 +6,23 @@
 #include "Modules/Carivo/CooperateOrgViewModel.h"
 #include "Modules/Carivo/ListIndex.h"
 
-CooperateOrgAdaptor::CooperateOrgAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                         const std::shared_ptr<CooperateOrgViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-std::shared_ptr<CooperateOrgAdaptor> CooperateOrgAdaptor::create(
-    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<CooperateOrgViewModel>& viewModel) {
-    auto adaptor = std::make_shared<CooperateOrgAdaptor>(tableView, viewModel);
-    if (tableView) adaptor->prepareTable(*tableView);
-    return adaptor;
-}
-
 void CooperateOrgAdaptor::prepareTable(UITableView& tableView) {
     tableView.registerClass(
         [](const std::string& identifier) {
             return std::make_shared<CooperateCell>(UITableViewCellStyle::Default, identifier);
         },
         CooperateCell::identifier);
-    auto self = sharedAs<CooperateOrgAdaptor>();
-    tableView.setDelegate(self);
-    tableView.setDataSource(self);
     tableView.setSeparatorStyle(UITableViewCellSeparatorStyle::None);
 }
 
-void CooperateOrgAdaptor::refreshTable() {
-    if (auto table = tableView_.lock()) table->reloadData();
-}
-
 int64_t CooperateOrgAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     return model ? static_cast<int64_t>(model->list.size()) : 0;
 }
 
 std::shared_ptr<UITableViewCell> CooperateOrgAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                             const NSIndexPath& indexPath) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     auto row = model ? elementAtIndex(model->list, indexPath.row) : nullptr;
     auto cell = std::dynamic_pointer_cast<CooperateCell>(
         tableView.dequeueReusableCellWithIdentifier(CooperateCell::identifier, indexPath));

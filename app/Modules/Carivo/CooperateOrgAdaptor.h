@@ -4,22 +4,15 @@
 #include <memory>
 #include <optional>
 
-#include "Foundation/NSObject.h"
-#include "UIKit/UITableView.h"
+#include "Common/TableAdaptor.h"
 
 class CooperateOrgViewModel;
 
 // Data source and delegate of the cooperating-organization grid: one row per row model, without
 // separators and without row selection; a tap on a tile reports the organization's list index.
-class CooperateOrgAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+class CooperateOrgAdaptor : public TableAdaptor<CooperateOrgAdaptor, CooperateOrgViewModel> {
 public:
-    // Registers the row cell, becomes the table's delegate and data source and hides the separators.
-    static std::shared_ptr<CooperateOrgAdaptor> create(const std::shared_ptr<UITableView>& tableView,
-                                                       const std::shared_ptr<CooperateOrgViewModel>& viewModel);
-    CooperateOrgAdaptor(const std::shared_ptr<UITableView>& tableView,
-                        const std::shared_ptr<CooperateOrgViewModel>& viewModel);
-
-    void refreshTable();
+    using TableAdaptor::TableAdaptor;
 
     int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
@@ -30,9 +23,7 @@ public:
     std::function<void(int64_t index)> itemClickBack;
 
 private:
-    void prepareTable(UITableView& tableView);
+    // Registers the row cell and hides the separators.
+    void prepareTable(UITableView& tableView) override;
     void reportTap(int64_t index);
-
-    std::weak_ptr<UITableView> tableView_;
-    std::shared_ptr<CooperateOrgViewModel> viewModel_;  // also the owning screen\'s
 };

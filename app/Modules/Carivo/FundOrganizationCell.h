@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class FundOrganizationCellModel;
 class NSLayoutConstraint;
@@ -10,15 +10,15 @@ class UIView;
 
 // The fund screen's organization row: the nib's caption, the organization's name and a one-pixel line
 // along the bottom; it cannot be highlighted. Made by the nib "FundOrganizationCell".
-class FundOrganizationCell : public UITableViewCell {
+class FundOrganizationCell : public ModelCell<FundOrganizationCell, FundOrganizationCellModel> {
 public:
-    static constexpr const char* identifier = "FundOrganizationCell";
+    static constexpr const char* kReuseIdentifier = "FundOrganizationCell";
     static constexpr double cellHeight = 50;
 
-    using UITableViewCell::UITableViewCell;
+    using ModelCell::ModelCell;
 
     void awakeFromNib() override;
-    void configureCell(const FundOrganizationCellModel& model);
+    void configureCell(const FundOrganizationCellModel& model) override;
 
     // Outlets, connected by the nib (the views are owned by the view tree).
     UILabel* titleL = nullptr;

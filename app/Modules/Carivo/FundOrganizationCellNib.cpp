@@ -13,8 +13,8 @@ namespace {
 constexpr double kFundOrganizationMargin = 15;
 
 UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
-    auto cell =
-        PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::identifier, FundOrganizationCell::cellHeight);
+    auto cell = PrototypeCell::make<FundOrganizationCell>(FundOrganizationCell::kReuseIdentifier,
+                                                          FundOrganizationCell::cellHeight);
     auto content = cell->contentView();
 
     auto title = makeLabel(AppTheme::lightTextColor(), defaultFont(14), NSTextAlignment::Left, true);
@@ -43,5 +43,5 @@ UINib::Objects buildFundOrganizationCell(const std::shared_ptr<NSObject>&) {
 }  // namespace
 
 void registerFundOrganizationCellNib() {
-    UINib::registerNib(FundOrganizationCell::identifier, buildFundOrganizationCell);
+    UINib::registerNib(FundOrganizationCell::kReuseIdentifier, buildFundOrganizationCell);
 }

@@ -15,9 +15,9 @@ std::shared_ptr<FundTableAdaptor> FundTableAdaptor::create(const std::shared_ptr
                                                            const std::shared_ptr<FundViewModel>& viewModel) {
     auto adaptor = std::make_shared<FundTableAdaptor>(tableView, viewModel);
     if (!tableView) return adaptor;
-    if (!UINib::hasNibNamed(FundOrganizationCell::identifier)) registerFundOrganizationCellNib();
-    tableView->registerNib(UINib::nibWithName(FundOrganizationCell::identifier, NSBundle::mainBundle()),
-                           FundOrganizationCell::identifier);
+    if (!UINib::hasNibNamed(FundOrganizationCell::kReuseIdentifier)) registerFundOrganizationCellNib();
+    tableView->registerNib(UINib::nibWithName(FundOrganizationCell::kReuseIdentifier, NSBundle::mainBundle()),
+                           FundOrganizationCell::kReuseIdentifier);
     adaptor->prepareTable(*tableView);
     return adaptor;
 }
@@ -35,10 +35,7 @@ std::shared_ptr<UITableViewCell> FundTableAdaptor::ownCell(UITableView& tableVie
                                                            const NSIndexPath& indexPath) {
     auto organization = std::dynamic_pointer_cast<FundOrganizationCellModel>(row);
     if (!organization) return nullptr;
-    auto cell = std::dynamic_pointer_cast<FundOrganizationCell>(
-        tableView.dequeueReusableCellWithIdentifier(FundOrganizationCell::identifier, indexPath));
-    if (cell) cell->configureCell(*organization);
-    return cell;
+    return FundOrganizationCell::dequeueConfigured(tableView, indexPath, *organization);
 }
 
 std::optional<double> FundTableAdaptor::ownHeight(const std::shared_ptr<NSObject>& row) {

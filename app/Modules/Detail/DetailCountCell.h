@@ -1,21 +1,21 @@
 #pragma once
 #include <memory>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class DetailCountCellModel;
 class UILabel;
 
 // The amount collected and the number of supporters side by side, split by a one-pixel line.
-class DetailCountCell : public UITableViewCell {
+class DetailCountCell : public ModelCell<DetailCountCell, DetailCountCellModel> {
 public:
     static constexpr const char* kReuseIdentifier = "DetailCountCell";
     static constexpr float cellHeight = 60;
 
-    using UITableViewCell::UITableViewCell;
+    using ModelCell::ModelCell;
 
     void awakeFromNib() override;
-    void configureCell(const DetailCountCellModel& model);
+    void configureCell(const DetailCountCellModel& model) override;
 
     UILabel* collectionCountTitleL = nullptr;
     UILabel* collectionCountL = nullptr;

@@ -1,14 +1,10 @@
 #include "Modules/Detail/DetailTableAdaptor.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "Common/AppTheme.h"
 #include "Common/DetailContent/DetailContentRows.h"
 #include "Common/Request/DetailModel.h"
 #include "Common/UIKitHelpers.h"
 #include "Common/Views/CommonTableFooterView.h"
-#include "Common/Views/CustomPageControl.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Modules/Detail/DetailContentTitleCell.h"
@@ -28,62 +24,35 @@ constexpr double kSectionHeaderHeight = 0.01;
 constexpr double kFirstSectionFooterHeight = 10;
 constexpr double kLastSectionFooterHeight = 0.1;
 
-int clampedToInt(int64_t value) {
-    return static_cast<int>(
-        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 std::shared_ptr<UITableViewCell> emptyCell() {
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
 
 }  // namespace
 
-DetailTableAdaptor::DetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                       const std::shared_ptr<DetailViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
 DetailTableAdaptor::~DetailTableAdaptor() = default;
 
-std::shared_ptr<DetailTableAdaptor> DetailTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
-                                                               const std::shared_ptr<DetailViewModel>& viewModel) {
-    auto adaptor = std::make_shared<DetailTableAdaptor>(tableView, viewModel);
-    if (tableView) adaptor->prepareTable(tableView);
-    return adaptor;
-}
-
-void DetailTableAdaptor::prepareTable(const std::shared_ptr<UITableView>& tableView) {
-    contentRows_ = std::make_unique<DetailContentRows>(*tableView);
-    setBottomContentInset(*tableView, kBottomInset);
-    auto self = sharedAs<DetailTableAdaptor>();
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    tableView->setSeparatorColor(colorWithHexValue(kSeparatorColor));
+void DetailTableAdaptor::prepareTable(UITableView& tableView) {
+    contentRows_ = std::make_unique<DetailContentRows>(tableView);
+    setBottomContentInset(tableView, kBottomInset);
+    tableView.setSeparatorColor(colorWithHexValue(kSeparatorColor));
 }
 
 double DetailTableAdaptor::headerHeight(float width) { return width * 380.0f / 640.0f; }
 
 void DetailTableAdaptor::refreshTable(float width) {
-    auto table = tableView_.lock();
+    auto table = tableView();
     if (!table) return;
     const double height = headerHeight(width);
     auto header = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
 
     auto carousel = addBanner(*header, sharedAs<DetailTableAdaptor>());
-    carousel_ = carousel;
     table->setTableHeaderView(header);
 
-    auto dots = std::make_shared<CustomPageControl>(CGRectMake(0, height - kPageDotsHeight, width, kPageDotsHeight));
-    dots->setBackgroundColor(UIColor::clearColor());
-    dots->setDotSize(CGSizeMake(5, 5));
-    dots->setDotSpace(5);
-    dots->setPageIndicatorTintColor(colorWithHexValue(0xFFFFFF, 0.9));
-    dots->setCurrentPageIndicatorTintColor(AppTheme::themeColor());
-    header->addSubview(dots);
-    const auto& model = viewModel_;
-    dots->setNumberOfPages(clampedToInt(model ? static_cast<int64_t>(model->images.size()) : 0));
-    dots->setCurrentPage(0);
-    pageControl_ = dots;
+    const auto& model = viewModel();
+    addPageDots(*header, CGRectMake(0, height - kPageDotsHeight, width, kPageDotsHeight), 5,
+                colorWithHexValue(0xFFFFFF, 0.9), AppTheme::themeColor(),
+                model ? static_cast<int64_t>(model->images.size()) : 0);
     carousel->reloadData();
 
     table->reloadData();
@@ -97,12 +66,12 @@ int64_t DetailTableAdaptor::numberOfSectionsInTableView(UITableView&) { return k
 int64_t DetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t section) {
     if (section == 0) return FixedRowCount;
     if (section != 1) return 0;
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     return (model ? static_cast<int64_t>(model->contents.size()) : 0) + 1;
 }
 
 std::shared_ptr<NSObject> DetailTableAdaptor::contentAt(int64_t row) const {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     const int64_t index = row - 1;
     if (!model || index < 0 || static_cast<uint64_t>(index) >= model->contents.size()) return nullptr;
     return model->contents[static_cast<size_t>(index)];
@@ -116,34 +85,19 @@ std::shared_ptr<UITableViewCell> DetailTableAdaptor::cellForRowAtIndexPath(UITab
 }
 
 std::shared_ptr<UITableViewCell> DetailTableAdaptor::fixedCell(UITableView& tableView, const NSIndexPath& indexPath) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (!model) return emptyCell();
+    std::shared_ptr<UITableViewCell> cell;
     switch (indexPath.row) {
-        case TitleRow:
-            if (auto cell = std::dynamic_pointer_cast<DetailTitleCell>(
-                    tableView.dequeueReusableCellWithIdentifier(DetailTitleCell::kReuseIdentifier, indexPath))) {
-                cell->configureCell(*model->titleModel);
-                return cell;
-            }
-            break;
+        case TitleRow: cell = DetailTitleCell::dequeueConfigured(tableView, indexPath, *model->titleModel); break;
         case OrganizationRow:
-        case NoticeRow:
-            if (auto cell = std::dynamic_pointer_cast<DetailTitleTextCell>(
-                    tableView.dequeueReusableCellWithIdentifier(DetailTitleTextCell::kReuseIdentifier, indexPath))) {
-                cell->configureCell(indexPath.row == OrganizationRow ? *model->organizationModel : *model->noticeModel);
-                return cell;
-            }
+            cell = DetailTitleTextCell::dequeueConfigured(tableView, indexPath, *model->organizationModel);
             break;
-        case CountRow:
-            if (auto cell = std::dynamic_pointer_cast<DetailCountCell>(
-                    tableView.dequeueReusableCellWithIdentifier(DetailCountCell::kReuseIdentifier, indexPath))) {
-                cell->configureCell(*model->countModol);
-                return cell;
-            }
-            break;
+        case NoticeRow: cell = DetailTitleTextCell::dequeueConfigured(tableView, indexPath, *model->noticeModel); break;
+        case CountRow: cell = DetailCountCell::dequeueConfigured(tableView, indexPath, *model->countModol); break;
         default: break;
     }
-    return emptyCell();
+    return cell ? cell : emptyCell();
 }
 
 std::shared_ptr<UITableViewCell> DetailTableAdaptor::contentCell(UITableView& tableView, const NSIndexPath& indexPath) {
@@ -157,7 +111,7 @@ std::shared_ptr<UITableViewCell> DetailTableAdaptor::contentCell(UITableView& ta
 
 std::optional<double> DetailTableAdaptor::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     if (indexPath.section == 0) {
-        const auto& model = viewModel_;
+        const auto& model = viewModel();
         switch (indexPath.row) {
             case TitleRow: return model ? DetailTitleCell::cellHeightForModel(*model->titleModel) : 0.0;
             case OrganizationRow:
@@ -194,7 +148,7 @@ void DetailTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const N
 }
 
 void DetailTableAdaptor::reportOrganizationTap() {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (!model || !model->model) return;
     const std::string organizationId = model->model->project->organizationId;
     auto delegate = this->delegate();
@@ -203,7 +157,7 @@ void DetailTableAdaptor::reportOrganizationTap() {
 }
 
 void DetailTableAdaptor::reportNoticeTap() {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (!model || !model->model || model->model->latestNotice->id.empty()) return;
     const std::string projectId = model->model->project->id;
     auto delegate = this->delegate();
@@ -214,21 +168,15 @@ void DetailTableAdaptor::reportNoticeTap() {
 // --- Carousel ---------------------------------------------------------------------------------------
 
 int64_t DetailTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     return model ? static_cast<int64_t>(model->images.size()) : 0;
 }
 
 std::shared_ptr<UIView> DetailTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                                        std::shared_ptr<UIView>) {
     auto picture = XPImageView::create(carousel.bounds());
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (model && index >= 0 && static_cast<uint64_t>(index) < model->images.size())
         picture->setRequestor(XPImageViewRequestor::create(model->images[static_cast<size_t>(index)]));
     return picture;
-}
-
-void DetailTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t) {}
-
-void DetailTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
-    if (pageControl_) pageControl_->setCurrentPage(clampedToInt(carousel.currentItemIndex()));
 }

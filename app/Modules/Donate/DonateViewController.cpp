@@ -194,17 +194,13 @@ std::shared_ptr<UITableViewCell> DonateViewController::cellForRowAtIndexPath(UIT
                     return cell;
                 }
             } else if (indexPath.row - 1 < static_cast<int64_t>(viewModel_->payTypes.size())) {
-                if (auto cell = dequeue<PayTypeCell>(table, PayTypeCell::kReuseIdentifier, indexPath)) {
-                    cell->configureCell(*viewModel_->payTypes[static_cast<size_t>(indexPath.row - 1)]);
-                    return cell;
-                }
+                const auto& payType = *viewModel_->payTypes[static_cast<size_t>(indexPath.row - 1)];
+                if (auto cell = PayTypeCell::dequeueConfigured(table, indexPath, payType)) return cell;
             }
             break;
         case DonateSections::TotalAmount:
-            if (auto cell = dequeue<DonateTotalAmountCell>(table, DonateTotalAmountCell::kReuseIdentifier, indexPath)) {
-                cell->configureCell(*viewModel_->amountModel);
+            if (auto cell = DonateTotalAmountCell::dequeueConfigured(table, indexPath, *viewModel_->amountModel))
                 return cell;
-            }
             break;
     }
     return std::make_shared<UITableViewCell>();

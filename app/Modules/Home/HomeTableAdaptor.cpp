@@ -1,8 +1,5 @@
 #include "Modules/Home/HomeTableAdaptor.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "Common/ProjectList/ProjectCell.h"
 #include "Common/ProjectList/ProjectCellModel.h"
 #include "Common/ProjectList/ProjectCellNib.h"
@@ -22,35 +19,19 @@ constexpr double kTitleLeftMargin = 15;
 constexpr double kTitleToDotsSpace = 10;
 constexpr double kDotsRightMargin = 20;
 
-int clampedPageNumber(int64_t value) {
-    return static_cast<int>(
-        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
-HomeTableAdaptor::HomeTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                   const std::shared_ptr<HomeViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-std::shared_ptr<HomeTableAdaptor> HomeTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
-                                                           const std::shared_ptr<HomeViewModel>& viewModel) {
-    auto adaptor = std::make_shared<HomeTableAdaptor>(tableView, viewModel);
-    if (tableView) {
-        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
-        tableView->setDataSource(adaptor);
-        tableView->setDelegate(adaptor);
-    }
-    return adaptor;
+void HomeTableAdaptor::prepareTable(UITableView& tableView) {
+    registerProjectCellNibOnTable(tableView, kCellIdentifier);
 }
 
 size_t HomeTableAdaptor::projectCount() const {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     return model ? model->projects.size() : 0;
 }
 
 size_t HomeTableAdaptor::topItemCount() const {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     return model ? model->topViewModels.size() : 0;
 }
 
@@ -63,7 +44,7 @@ bool HomeTableAdaptor::isTopItem(int64_t index) const {
 }
 
 void HomeTableAdaptor::refreshTable(double width) {
-    auto table = tableView_.lock();
+    auto table = tableView();
     if (!table) return;
     if (topItemCount() > 0) table->setTableHeaderView(makeBannerHeader(width));
     table->reloadData();
@@ -75,11 +56,10 @@ std::shared_ptr<UIView> HomeTableAdaptor::makeBannerHeader(double width) {
 
     auto banner = addBanner(*header, sharedAs<HomeTableAdaptor>());
     banner->reloadData();
-    carousel_ = banner;
 
     const auto itemCount = static_cast<int64_t>(topItemCount());
     header->addSubview(makeBottomBar(width, height, itemCount));
-    if (const auto& model = viewModel_; model && !model->topViewModels.empty())
+    if (const auto& model = viewModel(); model && !model->topViewModels.empty())
         titleL_->setText(model->topViewModels.front()->title);
     return header;
 }
@@ -88,19 +68,9 @@ std::shared_ptr<UIView> HomeTableAdaptor::makeBottomBar(double width, double ban
     auto bar = std::make_shared<UIView>(CGRectMake(0, bannerHeight - kBottomBarHeight, width, kBottomBarHeight));
     bar->setBackgroundColor(colorWithHexValue(0x000000, 0.5));
 
-    auto dots = std::make_shared<CustomPageControl>(CGRectZero);
-    dots->setBackgroundColor(UIColor::clearColor());
-    dots->setDotSize(CGSizeMake(5, 5));
-    dots->setDotSpace(7);
-    dots->setPageIndicatorTintColor(colorWithHexValue(0x000000, 0.8));
-    dots->setCurrentPageIndicatorTintColor(UIColor::whiteColor());
-    bar->addSubview(dots);
-    const int pageCount = clampedPageNumber(itemCount);
-    dots->setNumberOfPages(pageCount);
-    dots->setCurrentPage(0);
-    const CGSize dotsSize = dots->sizeForNumberOfPages(pageCount);
+    auto dots = addPageDots(*bar, CGRectZero, 7, colorWithHexValue(0x000000, 0.8), UIColor::whiteColor(), itemCount);
+    const CGSize dotsSize = dots->sizeForNumberOfPages(dots->numberOfPages());
     dots->setFrame(CGRectMake(width - dotsSize.width - kDotsRightMargin, 0, dotsSize.width, kBottomBarHeight));
-    pageControl_ = dots;
 
     auto title = makeLabel(UIColor::whiteColor(), defaultFont(12), NSTextAlignment::Left, false, false);
     bar->addSubview(title);
@@ -125,7 +95,7 @@ std::shared_ptr<UITableViewCell> HomeTableAdaptor::cellForRowAtIndexPath(UITable
         auto cell = std::dynamic_pointer_cast<ProjectCell>(
             tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
         if (cell) {
-            cell->configureCell(viewModel_->projects[static_cast<size_t>(indexPath.row)]);
+            cell->configureCell(viewModel()->projects[static_cast<size_t>(indexPath.row)]);
             return cell;
         }
     }
@@ -139,7 +109,7 @@ std::optional<double> HomeTableAdaptor::heightForRowAtIndexPath(UITableView&, co
 void HomeTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (!isProjectRow(indexPath.row)) return;
-    reportTap(viewModel_->projects[static_cast<size_t>(indexPath.row)]->model);
+    reportTap(viewModel()->projects[static_cast<size_t>(indexPath.row)]->model);
 }
 
 // --- Carousel ---------------------------------------------------------------------------------------
@@ -149,17 +119,18 @@ int64_t HomeTableAdaptor::numberOfItemsInCarousel(PagingCarousel&) { return stat
 std::shared_ptr<UIView> HomeTableAdaptor::carouselViewForItemAtIndex(PagingCarousel& carousel, int64_t index,
                                                                      std::shared_ptr<UIView>) {
     auto itemView = HomeTopView::create(carousel.bounds());
-    if (isTopItem(index)) itemView->configureView(viewModel_->topViewModels[static_cast<size_t>(index)]);
+    if (isTopItem(index)) itemView->configureView(viewModel()->topViewModels[static_cast<size_t>(index)]);
     return itemView;
 }
 
 void HomeTableAdaptor::carouselDidSelectItemAtIndex(PagingCarousel&, int64_t index) {
     if (!isTopItem(index)) return;
-    reportTap(viewModel_->topViewModels[static_cast<size_t>(index)]->topModel);
+    reportTap(viewModel()->topViewModels[static_cast<size_t>(index)]->topModel);
 }
 
 void HomeTableAdaptor::carouselCurrentItemIndexDidChange(PagingCarousel& carousel) {
+    BannerCarouselSource::carouselCurrentItemIndexDidChange(carousel);
     const int64_t current = carousel.currentItemIndex();
-    if (pageControl_) pageControl_->setCurrentPage(clampedPageNumber(current));
-    if (isTopItem(current) && titleL_) titleL_->setText(viewModel_->topViewModels[static_cast<size_t>(current)]->title);
+    if (isTopItem(current) && titleL_)
+        titleL_->setText(viewModel()->topViewModels[static_cast<size_t>(current)]->title);
 }

@@ -8,23 +8,8 @@
 #include "UIKit/NSBundle.h"
 #include "UIKit/UINib.h"
 
-ProjectTableAdaptor::ProjectTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                         const std::shared_ptr<ProjectViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-std::shared_ptr<ProjectTableAdaptor> ProjectTableAdaptor::create(const std::shared_ptr<UITableView>& tableView,
-                                                                 const std::shared_ptr<ProjectViewModel>& viewModel) {
-    auto adaptor = std::make_shared<ProjectTableAdaptor>(tableView, viewModel);
-    if (tableView) {
-        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
-        tableView->setDataSource(adaptor);
-        tableView->setDelegate(adaptor);
-    }
-    return adaptor;
-}
-
-void ProjectTableAdaptor::refreshTable() {
-    if (auto table = tableView()) table->reloadData();
+void ProjectTableAdaptor::prepareTable(UITableView& tableView) {
+    registerProjectCellNibOnTable(tableView, kCellIdentifier);
 }
 
 size_t ProjectTableAdaptor::projectCount() const {

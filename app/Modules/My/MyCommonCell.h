@@ -1,23 +1,23 @@
 #pragma once
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class MyCommonCellModel;
 class UIImageView;
 class UILabel;
 
 // A menu row of the user centre: icon and title.
-class MyCommonCell : public UITableViewCell {
+class MyCommonCell : public ModelCell<MyCommonCell, MyCommonCellModel> {
 public:
     static constexpr const char* kReuseIdentifier = "MyCommonCell";
 
     explicit MyCommonCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
                           std::string reuseIdentifier = kReuseIdentifier)
-        : UITableViewCell(style, std::move(reuseIdentifier)) {}
+        : ModelCell(style, std::move(reuseIdentifier)) {}
 
     static double cellHeight();
 
     void awakeFromNib() override;
-    void configureCell(const MyCommonCellModel& model);
+    void configureCell(const MyCommonCellModel& model) override;
 
     // Outlets (owned by the cell's view tree).
     UIImageView* imageV = nullptr;

@@ -131,17 +131,9 @@ std::shared_ptr<UITableViewCell> MyViewController::cellForRowAtIndexPath(UITable
                 tableView.dequeueReusableCellWithIdentifier(MyLoginCell::kReuseIdentifier, indexPath)))
             return cell;
     } else if (auto user = std::dynamic_pointer_cast<MyUserInfoCellModel>(row)) {
-        if (auto cell = std::dynamic_pointer_cast<MyUserInfoCell>(
-                tableView.dequeueReusableCellWithIdentifier(MyUserInfoCell::kReuseIdentifier, indexPath))) {
-            cell->configureCell(*user);
-            return cell;
-        }
+        if (auto cell = MyUserInfoCell::dequeueConfigured(tableView, indexPath, *user)) return cell;
     } else if (auto menu = std::dynamic_pointer_cast<MyCommonCellModel>(row)) {
-        if (auto cell = std::dynamic_pointer_cast<MyCommonCell>(
-                tableView.dequeueReusableCellWithIdentifier(MyCommonCell::kReuseIdentifier, indexPath))) {
-            cell->configureCell(*menu);
-            return cell;
-        }
+        if (auto cell = MyCommonCell::dequeueConfigured(tableView, indexPath, *menu)) return cell;
     }
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class NSAttributedString;
 class NoticeDetailContentCellModel;
@@ -9,17 +9,18 @@ class UILabel;
 
 // The notice's text in font 14 with 5 points between lines, wrapping by words. Made by the notice
 // detail scene's "NoticeDetailContentCell" prototype, which fills the outlet.
-class NoticeDetailContentCell : public UITableViewCell {
+class NoticeDetailContentCell
+    : public ModelCell<NoticeDetailContentCell, std::shared_ptr<NoticeDetailContentCellModel>> {
 public:
     static constexpr const char* kReuseIdentifier = "NoticeDetailContentCell";
     static constexpr double kLineSpacing = 5.0;
     static constexpr double kFontSize = 14;
 
     explicit NoticeDetailContentCell(std::string reuseIdentifier = kReuseIdentifier)
-        : UITableViewCell(UITableViewCellStyle::Default, std::move(reuseIdentifier)) {}
+        : ModelCell(UITableViewCellStyle::Default, std::move(reuseIdentifier)) {}
 
-    void awakeFromNib();
-    void configureCell(const std::shared_ptr<NoticeDetailContentCellModel>& model);
+    void awakeFromNib() override;
+    void configureCell(const std::shared_ptr<NoticeDetailContentCellModel>& model) override;
     void layoutSubviews() override;
 
     // The whole text styled with the font and the paragraph's line spacing; no colour of its own.

@@ -11,26 +11,16 @@ enum Row : int64_t { TitleRow = 0, ContentRow = 1, RowCount = 2 };
 
 }  // namespace
 
-NoticeDetailTableAdaptor::NoticeDetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                                   const std::shared_ptr<NoticeDetailViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-std::shared_ptr<NoticeDetailTableAdaptor> NoticeDetailTableAdaptor::create(
-    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<NoticeDetailViewModel>& viewModel) {
-    auto adaptor = std::make_shared<NoticeDetailTableAdaptor>(tableView, viewModel);
-    if (!tableView) return adaptor;
-    adaptor->titleTmpCell_ = std::dynamic_pointer_cast<NoticeDetailTitleCell>(
-        tableView->dequeueReusableCellWithIdentifier(NoticeDetailTitleCell::kReuseIdentifier));
-    adaptor->contentTmpCell_ = std::dynamic_pointer_cast<NoticeDetailContentCell>(
-        tableView->dequeueReusableCellWithIdentifier(NoticeDetailContentCell::kReuseIdentifier));
-    tableView->setDataSource(adaptor);
-    tableView->setDelegate(adaptor);
-    tableView->setScrollEnabled(true);
-    return adaptor;
+void NoticeDetailTableAdaptor::prepareTable(UITableView& tableView) {
+    titleTmpCell_ = std::dynamic_pointer_cast<NoticeDetailTitleCell>(
+        tableView.dequeueReusableCellWithIdentifier(NoticeDetailTitleCell::kReuseIdentifier));
+    contentTmpCell_ = std::dynamic_pointer_cast<NoticeDetailContentCell>(
+        tableView.dequeueReusableCellWithIdentifier(NoticeDetailContentCell::kReuseIdentifier));
+    tableView.setScrollEnabled(true);
 }
 
 void NoticeDetailTableAdaptor::refreshTable() {
-    auto table = tableView_.lock();
+    auto table = tableView();
     if (!table) return;
     table->reloadData();
     const double width = table->bounds().size.width;
@@ -42,22 +32,13 @@ int64_t NoticeDetailTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
 
 std::shared_ptr<UITableViewCell> NoticeDetailTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                                  const NSIndexPath& indexPath) {
-    const auto& model = viewModel_;
-    if (model && indexPath.row == TitleRow) {
-        if (auto cell = std::dynamic_pointer_cast<NoticeDetailTitleCell>(
-                tableView.dequeueReusableCellWithIdentifier(NoticeDetailTitleCell::kReuseIdentifier, indexPath))) {
-            cell->configureCell(model->titleModel);
-            return cell;
-        }
-    }
-    if (model && indexPath.row == ContentRow) {
-        if (auto cell = std::dynamic_pointer_cast<NoticeDetailContentCell>(
-                tableView.dequeueReusableCellWithIdentifier(NoticeDetailContentCell::kReuseIdentifier, indexPath))) {
-            cell->configureCell(model->contentModel);
-            return cell;
-        }
-    }
-    return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
+    const auto& model = viewModel();
+    std::shared_ptr<UITableViewCell> cell;
+    if (model && indexPath.row == TitleRow)
+        cell = NoticeDetailTitleCell::dequeueConfigured(tableView, indexPath, model->titleModel);
+    if (model && indexPath.row == ContentRow)
+        cell = NoticeDetailContentCell::dequeueConfigured(tableView, indexPath, model->contentModel);
+    return cell ? cell : std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
 
 std::optional<double> NoticeDetailTableAdaptor::heightForRowAtIndexPath(UITableView& tableView,
@@ -69,14 +50,14 @@ std::optional<double> NoticeDetailTableAdaptor::heightForRowAtIndexPath(UITableV
 }
 
 double NoticeDetailTableAdaptor::titleFittingHeight(double width) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (!model || !titleTmpCell_) return 0;
     titleTmpCell_->configureCell(model->titleModel);
     return fittingHeight(*titleTmpCell_, width);
 }
 
 double NoticeDetailTableAdaptor::contentFittingHeight(double width) {
-    const auto& model = viewModel_;
+    const auto& model = viewModel();
     if (!model || !contentTmpCell_) return 0;
     contentTmpCell_->configureCell(model->contentModel);
     return fittingHeight(*contentTmpCell_, width);

@@ -1,8 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "Foundation/NSObject.h"
-#include "UIKit/UITableView.h"
+#include "Common/TableAdaptor.h"
 
 class NoticeDetailContentCell;
 class NoticeDetailTitleCell;
@@ -10,16 +9,12 @@ class NoticeDetailViewModel;
 
 // Data source and delegate of the notice detail's main table: one section of the title row and the text
 // row, each as high as its laid-out sizing cell + 1, with a header and a footer of 10.
-class NoticeDetailTableAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+class NoticeDetailTableAdaptor : public TableAdaptor<NoticeDetailTableAdaptor, NoticeDetailViewModel> {
 public:
     static constexpr double kSectionHeaderHeight = 10;
     static constexpr double kSectionFooterHeight = 10;
 
-    // Takes the two sizing cells from the table and becomes its data source and delegate.
-    static std::shared_ptr<NoticeDetailTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
-                                                            const std::shared_ptr<NoticeDetailViewModel>& viewModel);
-    NoticeDetailTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                             const std::shared_ptr<NoticeDetailViewModel>& viewModel);
+    using TableAdaptor::TableAdaptor;
 
     // Reloads the table and sets sectionHeight: both rows' fitted heights + 22.
     void refreshTable();
@@ -34,12 +29,12 @@ public:
     std::optional<double> heightForFooterInSection(UITableView&, int64_t) override { return kSectionFooterHeight; }
 
 private:
+    // Takes the two sizing cells from the table and lets it scroll.
+    void prepareTable(UITableView& tableView) override;
     double titleFittingHeight(double width);
     double contentFittingHeight(double width);
     static double fittingHeight(UITableViewCell& cell, double width);
 
-    std::weak_ptr<UITableView> tableView_;
-    std::shared_ptr<NoticeDetailViewModel> viewModel_;  // also the owning screen\'s
     std::shared_ptr<NoticeDetailTitleCell> titleTmpCell_;
     std::shared_ptr<NoticeDetailContentCell> contentTmpCell_;
     double sectionHeight_ = 0;

@@ -11,7 +11,7 @@
 #include "UIKit/UILabel.h"
 
 NoticeListCell::NoticeListCell(UITableViewCellStyle style, std::string reuseIdentifier)
-    : UITableViewCell(style, std::move(reuseIdentifier)) {}
+    : ModelCell(style, std::move(reuseIdentifier)) {}
 
 void NoticeListCell::awakeFromNib() {
     if (titleL) titleL->setTextColor(AppTheme::darkTextColor());

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class NoticeListCellModel;
 class TapLabel;
@@ -12,7 +12,7 @@ class UILabel;
 // A notice row: title, date, publishing account and, on a tinted area, the project's name. A tap on
 // the project name posts "toProjectDetail" with {"projectId": the row's project identifier}.
 // Made by the notice list scene's "NoticeListCell" prototype, which fills the outlets.
-class NoticeListCell : public UITableViewCell {
+class NoticeListCell : public ModelCell<NoticeListCell, std::shared_ptr<NoticeListCellModel>> {
 public:
     static constexpr const char* kReuseIdentifier = "NoticeListCell";
     static constexpr const char* kToProjectDetailNotification = "toProjectDetail";
@@ -20,8 +20,8 @@ public:
     explicit NoticeListCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
                             std::string reuseIdentifier = kReuseIdentifier);
 
-    void awakeFromNib();
-    void configureCell(const std::shared_ptr<NoticeListCellModel>& model);
+    void awakeFromNib() override;
+    void configureCell(const std::shared_ptr<NoticeListCellModel>& model) override;
     // Moves the project tap to the identifier of the row shown now.
     void layoutSubviews() override;
     void projectLabelClick(TapLabel& recognizer);

@@ -5,28 +5,13 @@
 #include "Modules/Notice/NoticeList/NoticeListViewModel.h"
 #include "UIKit/LayoutResolver.h"
 
-NoticeListTableAdaptor::NoticeListTableAdaptor(const std::shared_ptr<UITableView>& tableView,
-                                               const std::shared_ptr<NoticeListViewModel>& viewModel)
-    : tableView_(tableView), viewModel_(viewModel) {}
-
-std::shared_ptr<NoticeListTableAdaptor> NoticeListTableAdaptor::create(
-    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<NoticeListViewModel>& viewModel) {
-    auto adaptor = std::make_shared<NoticeListTableAdaptor>(tableView, viewModel);
-    if (tableView) {
-        adaptor->tmpCell_ = std::dynamic_pointer_cast<NoticeListCell>(
-            tableView->dequeueReusableCellWithIdentifier(NoticeListCell::kReuseIdentifier));
-        tableView->setDataSource(adaptor);
-        tableView->setDelegate(adaptor);
-    }
-    return adaptor;
-}
-
-void NoticeListTableAdaptor::refreshTable() {
-    if (auto table = tableView_.lock()) table->reloadData();
+void NoticeListTableAdaptor::prepareTable(UITableView& tableView) {
+    tmpCell_ = std::dynamic_pointer_cast<NoticeListCell>(
+        tableView.dequeueReusableCellWithIdentifier(NoticeListCell::kReuseIdentifier));
 }
 
 size_t NoticeListTableAdaptor::rowCount() const {
-    auto model = viewModel_.lock();
+    const auto& model = viewModel();
     return model ? model->list.size() : 0;
 }
 
@@ -41,12 +26,8 @@ int64_t NoticeListTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
 std::shared_ptr<UITableViewCell> NoticeListTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                                const NSIndexPath& indexPath) {
     if (isListRow(indexPath)) {
-        auto cell = std::dynamic_pointer_cast<NoticeListCell>(
-            tableView.dequeueReusableCellWithIdentifier(NoticeListCell::kReuseIdentifier, indexPath));
-        if (cell) {
-            cell->configureCell(viewModel_.lock()->list[static_cast<size_t>(indexPath.row)]);
-            return cell;
-        }
+        const auto& notice = viewModel()->list[static_cast<size_t>(indexPath.row)];
+        if (auto cell = NoticeListCell::dequeueConfigured(tableView, indexPath, notice)) return cell;
     }
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }
@@ -54,7 +35,7 @@ std::shared_ptr<UITableViewCell> NoticeListTableAdaptor::cellForRowAtIndexPath(U
 std::optional<double> NoticeListTableAdaptor::heightForRowAtIndexPath(UITableView& tableView,
                                                                       const NSIndexPath& indexPath) {
     if (!isListRow(indexPath) || !tmpCell_) return 0.0;
-    tmpCell_->configureCell(viewModel_.lock()->list[static_cast<size_t>(indexPath.row)]);
+    tmpCell_->configureCell(viewModel()->list[static_cast<size_t>(indexPath.row)]);
     tmpCell_->setBounds(CGRectMake(0, 0, tableView.bounds().size.width, tmpCell_->bounds().size.height));
     tmpCell_->setNeedsLayout();
     tmpCell_->layoutIfNeeded();
@@ -66,5 +47,5 @@ void NoticeListTableAdaptor::didSelectRowAtIndexPath(UITableView& tableView, con
     if (!isListRow(indexPath)) return;
     auto listener = delegate();
     if (!listener || !listener->respondsToDidSelectModel()) return;
-    listener->adaptor(*this, viewModel_.lock()->list[static_cast<size_t>(indexPath.row)]);
+    listener->adaptor(*this, viewModel()->list[static_cast<size_t>(indexPath.row)]);
 }
