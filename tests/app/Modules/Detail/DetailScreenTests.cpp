@@ -27,6 +27,7 @@
 #include "Modules/Home/HomeViewModel.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
+#include "SDK/PagingCarousel.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
 #include "SDK/ShareService.h"
@@ -122,6 +123,39 @@ TEST_F(DetailScreenTest, TheFirstLoadCoversTheScreenThenShowsTheProjectWithItsPi
     EXPECT_TRUE(bar(*detail)->supportButton()->isEnabled());
     EXPECT_TRUE(bar(*detail)->subscribeButton()->isEnabled());
     EXPECT_EQ(bar(*detail)->subscribeButton()->currentTitle(), "关  注");
+}
+
+// The page dots follow the picture carousel, which wraps around; a tap on a picture opens nothing.
+TEST_F(DetailScreenTest, ThePageDotsFollowThePicturesAroundTheCarousel) {
+    const CharityProject* project = nullptr;
+    for (const auto& candidate : server->catalog().projects())
+        if (candidate.pictureCount >= 2) project = &candidate;
+    ASSERT_TRUE(project) << "the seed has a project with several pictures";
+    auto detail = open(project->id);
+    ASSERT_TRUE(detail);
+    auto carousel = detail->adaptor()->carousel();
+    auto dots = detail->adaptor()->pageControl();
+    ASSERT_TRUE(carousel && dots);
+    const int last = project->pictureCount - 1;
+
+    struct Step {
+        void (PagingCarousel::*swipe)();
+        int dot;
+    };
+    const Step steps[] = {{&PagingCarousel::swipeToNext, 1},
+                          {&PagingCarousel::swipeToPrevious, 0},
+                          {&PagingCarousel::swipeToPrevious, last},
+                          {&PagingCarousel::swipeToNext, 0}};
+    for (const auto& step : steps) {
+        (carousel.get()->*step.swipe)();
+        EXPECT_EQ(dots->currentPage(), step.dot);
+    }
+
+    const size_t screens = navigation->viewControllers().size();
+    carousel->tapItemAtIndex(0);
+    host->settle();
+    EXPECT_EQ(navigation->viewControllers().size(), screens);
+    EXPECT_EQ(topDetail(), detail);
 }
 
 // The follow and share items show their image left of their whole title; the bold lead-in of the

@@ -28,6 +28,7 @@
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UIWindow.h"
 #include "app/ScreenTestCase.h"
 
 namespace {
