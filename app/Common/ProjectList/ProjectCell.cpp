@@ -8,7 +8,7 @@
 #include "UIKit/UILabel.h"
 
 ProjectCell::ProjectCell(UITableViewCellStyle style, std::string reuseIdentifier)
-    : UITableViewCell(style, std::move(reuseIdentifier)) {}
+    : ModelCell(style, std::move(reuseIdentifier)) {}
 
 void ProjectCell::awakeFromNib() {
     UITableViewCell::awakeFromNib();

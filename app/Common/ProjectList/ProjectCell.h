@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "UIKit/UITableViewCell.h"
+#include "Common/Views/ModelCell.h"
 
 class ProjectCellModel;
 class UILabel;
@@ -13,7 +13,7 @@ inline constexpr double projectCellHeight = 80.0;
 
 // The row of a project: its picture, title and summary. Made by the "ProjectCell" nib, which fills
 // the three outlets before awakeFromNib. Rows that show more of a project build on it.
-class ProjectCell : public UITableViewCell {
+class ProjectCell : public ModelCell<ProjectCell, std::shared_ptr<ProjectCellModel>> {
 public:
     static constexpr const char* kNibName = "ProjectCell";
     static constexpr const char* kReuseIdentifier = "ProjectCell";
@@ -26,7 +26,7 @@ public:
     void awakeFromNib() override;
     // Shows the model; the picture load of the previous row on this cell is dropped. Without a model the
     // cell stays as it is.
-    void configureCell(const std::shared_ptr<ProjectCellModel>& model);
+    void configureCell(const std::shared_ptr<ProjectCellModel>& model) override;
     void configureCell(const ProjectCellModel& model);
 
     // Outlets (owned by the cell's view tree).

@@ -173,8 +173,7 @@ std::shared_ptr<UITableViewCell> DonateViewController::cellForRowAtIndexPath(UIT
     if (!kind || !viewModel_) return std::make_shared<UITableViewCell>();
     switch (*kind) {
         case DonateSections::Project:
-            if (auto cell = dequeue<ProjectCell>(table, ProjectCell::kReuseIdentifier, indexPath)) {
-                cell->configureCell(viewModel_->projectCellModel);
+            if (auto cell = ProjectCell::dequeueConfigured(table, indexPath, viewModel_->projectCellModel)) {
                 cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
                 return cell;
             }

@@ -22,7 +22,7 @@ constexpr double kDotsRightMargin = 20;
 }  // namespace
 
 void HomeTableAdaptor::prepareTable(UITableView& tableView) {
-    registerProjectCellNibOnTable(tableView, kCellIdentifier);
+    registerProjectCellNibOnTable(tableView, ProjectCell::kReuseIdentifier);
 }
 
 size_t HomeTableAdaptor::projectCount() const {
@@ -92,12 +92,8 @@ int64_t HomeTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) { return 
 std::shared_ptr<UITableViewCell> HomeTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                          const NSIndexPath& indexPath) {
     if (isProjectRow(indexPath.row)) {
-        auto cell = std::dynamic_pointer_cast<ProjectCell>(
-            tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
-        if (cell) {
-            cell->configureCell(viewModel()->projects[static_cast<size_t>(indexPath.row)]);
-            return cell;
-        }
+        const auto& project = viewModel()->projects[static_cast<size_t>(indexPath.row)];
+        if (auto cell = ProjectCell::dequeueConfigured(tableView, indexPath, project)) return cell;
     }
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }

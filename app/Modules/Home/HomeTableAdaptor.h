@@ -18,7 +18,6 @@ class HomeTableAdaptor : public TableAdaptor<HomeTableAdaptor, HomeViewModel>, p
 public:
     using ProjectClickCallBack = std::function<void(const std::shared_ptr<ProjectItem>& project)>;
 
-    static constexpr const char* kCellIdentifier = "ProjectCell";
     static constexpr double kBottomBarHeight = 25;
 
     using TableAdaptor::TableAdaptor;

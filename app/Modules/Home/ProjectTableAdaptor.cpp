@@ -9,7 +9,7 @@
 #include "UIKit/UINib.h"
 
 void ProjectTableAdaptor::prepareTable(UITableView& tableView) {
-    registerProjectCellNibOnTable(tableView, kCellIdentifier);
+    registerProjectCellNibOnTable(tableView, ProjectCell::kReuseIdentifier);
 }
 
 size_t ProjectTableAdaptor::projectCount() const {
@@ -28,12 +28,8 @@ int64_t ProjectTableAdaptor::numberOfRowsInSection(UITableView&, int64_t) {
 std::shared_ptr<UITableViewCell> ProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                             const NSIndexPath& indexPath) {
     if (isProjectRow(indexPath)) {
-        auto cell = std::dynamic_pointer_cast<ProjectCell>(
-            tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
-        if (cell) {
-            cell->configureCell(viewModel()->projects()[static_cast<size_t>(indexPath.row)]);
-            return cell;
-        }
+        const auto& project = viewModel()->projects()[static_cast<size_t>(indexPath.row)];
+        if (auto cell = ProjectCell::dequeueConfigured(tableView, indexPath, project)) return cell;
     }
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }

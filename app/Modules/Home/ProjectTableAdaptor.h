@@ -13,8 +13,6 @@ class ProjectViewModel;
 class ProjectTableAdaptor : public TableAdaptor<ProjectTableAdaptor, ProjectViewModel>,
                             public WeakDelegate<ProjectTableAdaptorDelegate> {
 public:
-    static constexpr const char* kCellIdentifier = "ProjectCell";
-
     using TableAdaptor::TableAdaptor;
 
     const std::function<void()>& scrollBack() const { return scrollBack_; }

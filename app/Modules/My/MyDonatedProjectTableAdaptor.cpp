@@ -6,17 +6,10 @@
 #include "Modules/My/MyNibs.h"
 #include "UIKit/UINib.h"
 
-std::shared_ptr<MyDonatedProjectTableAdaptor> MyDonatedProjectTableAdaptor::create(
-    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel) {
-    auto adaptor = std::make_shared<MyDonatedProjectTableAdaptor>(tableView, viewModel);
-    if (tableView) {
-        registerMyNibs();
-        if (auto nib = UINib::nibWithName(MyDonatedProjectCell::kNibName)) tableView->registerNib(nib, kCellIdentifier);
-        tableView->setDataSource(adaptor);
-        tableView->setDelegate(adaptor);
-        tableView->setAllowsMultipleSelectionDuringEditing(true);
-    }
-    return adaptor;
+void MyDonatedProjectTableAdaptor::prepareTable(UITableView& tableView) {
+    MyProjectRowsAdaptor::prepareTable(tableView);
+    registerMyNibs();
+    if (auto nib = UINib::nibWithName(MyDonatedProjectCell::kNibName)) tableView.registerNib(nib, kCellIdentifier);
 }
 
 std::shared_ptr<UITableViewCell> MyDonatedProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "Common/WeakDelegate.h"
 #include "Modules/My/MyProjectRowsAdaptor.h"
 
 class MyDonatedProjectTableAdaptorDelegate;
@@ -9,16 +10,12 @@ class ProjectViewModel;
 
 // Data source and delegate of the supported-projects table: one "MyDonatedProjectCell" row of 140
 // points per project; a tap is deselected and reported. The screen owns the table and the view model.
-class MyDonatedProjectTableAdaptor : public MyProjectRowsAdaptor {
+class MyDonatedProjectTableAdaptor : public MyProjectRowsAdaptor<MyDonatedProjectTableAdaptor>,
+                                     public WeakDelegate<MyDonatedProjectTableAdaptorDelegate> {
 public:
     static constexpr const char* kCellIdentifier = "MyDonatedProjectCell";
 
-    static std::shared_ptr<MyDonatedProjectTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
-                                                                const std::shared_ptr<ProjectViewModel>& viewModel);
     using MyProjectRowsAdaptor::MyProjectRowsAdaptor;
-
-    std::shared_ptr<MyDonatedProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<MyDonatedProjectTableAdaptorDelegate> delegate) { delegate_ = std::move(delegate); }
 
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
                                                            const NSIndexPath& indexPath) override;
@@ -26,5 +23,6 @@ public:
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:
-    std::weak_ptr<MyDonatedProjectTableAdaptorDelegate> delegate_;
+    // Also registers the supported-project cell nib.
+    void prepareTable(UITableView& tableView) override;
 };

@@ -13,7 +13,7 @@ void MyDonatedProjectViewController::viewDidLoad() {
     MyProjectListViewController::viewDidLoad();
     setTitle("我支持过的项目");
     adaptor_ = MyDonatedProjectTableAdaptor::create(tableView(), viewModel());
-    adaptor_->setDelegate(weakAs<MyDonatedProjectViewController>());
+    adaptor_->setDelegate(sharedAs<MyDonatedProjectViewController>());
     pagedList()->start();
 }
 

@@ -5,26 +5,15 @@
 #include "Common/ProjectList/ProjectCellNib.h"
 #include "Modules/My/MyFollowedProjectTableAdaptorDelegate.h"
 
-std::shared_ptr<MyFollowedProjectTableAdaptor> MyFollowedProjectTableAdaptor::create(
-    const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<ProjectViewModel>& viewModel) {
-    auto adaptor = std::make_shared<MyFollowedProjectTableAdaptor>(tableView, viewModel);
-    if (tableView) {
-        registerProjectCellNibOnTable(*tableView, kCellIdentifier);
-        tableView->setDataSource(adaptor);
-        tableView->setDelegate(adaptor);
-        tableView->setAllowsMultipleSelectionDuringEditing(true);
-    }
-    return adaptor;
+void MyFollowedProjectTableAdaptor::prepareTable(UITableView& tableView) {
+    MyProjectRowsAdaptor::prepareTable(tableView);
+    registerProjectCellNibOnTable(tableView, ProjectCell::kReuseIdentifier);
 }
 
 std::shared_ptr<UITableViewCell> MyFollowedProjectTableAdaptor::cellForRowAtIndexPath(UITableView& tableView,
                                                                                       const NSIndexPath& indexPath) {
     if (auto project = projectAt(indexPath)) {
-        if (auto cell = std::dynamic_pointer_cast<ProjectCell>(
-                tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath))) {
-            cell->configureCell(project);
-            return cell;
-        }
+        if (auto cell = ProjectCell::dequeueConfigured(tableView, indexPath, project)) return cell;
     }
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "Common/WeakDelegate.h"
 #include "Modules/My/MyProjectRowsAdaptor.h"
 
 class MyFollowedProjectTableAdaptorDelegate;
@@ -10,16 +11,10 @@ class ProjectViewModel;
 // Data source and delegate of the followed-projects table: one "ProjectCell" row per project. Outside
 // editing a tap is deselected at once; in editing mode several rows stay selected. Selections and
 // deselections of rows in range go to the delegate. The screen owns the table and the view model.
-class MyFollowedProjectTableAdaptor : public MyProjectRowsAdaptor {
+class MyFollowedProjectTableAdaptor : public MyProjectRowsAdaptor<MyFollowedProjectTableAdaptor>,
+                                      public WeakDelegate<MyFollowedProjectTableAdaptorDelegate> {
 public:
-    static constexpr const char* kCellIdentifier = "ProjectCell";
-
-    static std::shared_ptr<MyFollowedProjectTableAdaptor> create(const std::shared_ptr<UITableView>& tableView,
-                                                                 const std::shared_ptr<ProjectViewModel>& viewModel);
     using MyProjectRowsAdaptor::MyProjectRowsAdaptor;
-
-    std::shared_ptr<MyFollowedProjectTableAdaptorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<MyFollowedProjectTableAdaptorDelegate> delegate) { delegate_ = std::move(delegate); }
 
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
                                                            const NSIndexPath& indexPath) override;
@@ -28,5 +23,6 @@ public:
     void didDeselectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:
-    std::weak_ptr<MyFollowedProjectTableAdaptorDelegate> delegate_;
+    // Also registers the project cell nib.
+    void prepareTable(UITableView& tableView) override;
 };

@@ -40,7 +40,7 @@ void MyFollowedProjectViewController::viewDidLoad() {
     setTitle("我关注的项目");
     if (auto bar = toolBar.lock()) bar->setEditToolBarDelegate(weakAs<MyFollowedProjectViewController>());
     adaptor_ = MyFollowedProjectTableAdaptor::create(tableView(), viewModel());
-    adaptor_->setDelegate(weakAs<MyFollowedProjectViewController>());
+    adaptor_->setDelegate(sharedAs<MyFollowedProjectViewController>());
     refreshEditState();
     pagedList()->start();
 }

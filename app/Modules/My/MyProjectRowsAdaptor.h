@@ -1,30 +1,32 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
-#include "Foundation/NSObject.h"
-#include "UIKit/UITableView.h"
+#include "Common/ProjectList/ProjectViewModel.h"
+#include "Common/TableAdaptor.h"
 
 class ProjectCellModel;
-class ProjectViewModel;
 
 // What the user centre's two project tables share: one section with a row per project of the view
-// model. The screen owns the table and the view model; the adaptor refers to both without owning them.
-class MyProjectRowsAdaptor : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+// model, and several rows selectable at once in editing mode. `Adaptor` is the table's own adaptor.
+template <class Adaptor>
+class MyProjectRowsAdaptor : public TableAdaptor<Adaptor, ProjectViewModel> {
 public:
-    MyProjectRowsAdaptor(const std::shared_ptr<UITableView>& tableView,
-                         const std::shared_ptr<ProjectViewModel>& viewModel)
-        : tableView_(tableView), viewModel_(viewModel) {}
+    using TableAdaptor<Adaptor, ProjectViewModel>::TableAdaptor;
 
-    // Reloads the table.
-    void refreshTable();
-
-    int64_t numberOfRowsInSection(UITableView& tableView, int64_t section) override;
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override {
+        const auto& model = this->viewModel();
+        return model ? static_cast<int64_t>(model->projects().size()) : 0;
+    }
 
 protected:
-    // The row's model; nothing for a row outside the list.
-    std::shared_ptr<ProjectCellModel> projectAt(const NSIndexPath& indexPath) const;
+    void prepareTable(UITableView& tableView) override { tableView.setAllowsMultipleSelectionDuringEditing(true); }
 
-private:
-    std::weak_ptr<UITableView> tableView_;
-    std::weak_ptr<ProjectViewModel> viewModel_;
+    // The row's model; nothing for a row outside the list.
+    std::shared_ptr<ProjectCellModel> projectAt(const NSIndexPath& indexPath) const {
+        const auto& model = this->viewModel();
+        if (!model || indexPath.row < 0 || static_cast<uint64_t>(indexPath.row) >= model->projects().size())
+            return nullptr;
+        return model->projects()[static_cast<size_t>(indexPath.row)];
+    }
 };
