@@ -201,7 +201,9 @@ TEST_F(AlertWindowTest, TheAlertIsAsTallAsItsTextsAndButton) {
             if (textToButton < 0) textToButton = ok.origin.y - textBottom;
             EXPECT_EQ(ok.origin.y - textBottom, textToButton) << "the same room under the texts whichever show";
         }
-        if (texts.size() == 2) EXPECT_GT(texts[1].origin.y, CGRectGetMaxY(texts[0])) << "the message under the title";
+        if (texts.size() == 2) {
+            EXPECT_GT(texts[1].origin.y, CGRectGetMaxY(texts[0])) << "the message under the title";
+        }
         alert->dismissWithClickedButtonIndex(0);
         host.settle();
     }
