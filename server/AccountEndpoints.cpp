@@ -11,13 +11,14 @@ namespace AccountEndpoints {
 namespace {
 
 nlohmann::ordered_json signedIn(const UserStore::LoginOutcome& outcome, const std::string& baseURL) {
-    auto answer = ApiAnswer::success();
-    answer["data"] = {
-        {"accessToken", outcome.accessToken}, {"name", outcome.user.name},
-        {"phone", outcome.user.phone},        {"gender", outcome.user.gender},
-        {"birthday", outcome.user.birthday},  {"picture", outcome.user.pictureURL(baseURL)},
-    };
-    return answer;
+    return ApiAnswer::success({
+        {"accessToken", outcome.accessToken},
+        {"name", outcome.user.name},
+        {"phone", outcome.user.phone},
+        {"gender", outcome.user.gender},
+        {"birthday", outcome.user.birthday},
+        {"picture", outcome.user.pictureURL(baseURL)},
+    });
 }
 
 const char* const invalidThirdPartyToken = "ERROR_INVALID_THIRD_PARTY_TOKEN";
@@ -79,9 +80,7 @@ nlohmann::ordered_json thirdPartyLogin(const EndpointRequest& request) {
 nlohmann::ordered_json checkUserExisting(const EndpointRequest& request) {
     if (!hasTextParam(request, "phone") || request.param("phone").empty())
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    auto answer = ApiAnswer::success();
-    answer["data"] = request.users.userWithPhone(request.param("phone")).has_value();
-    return answer;
+    return ApiAnswer::success(request.users.userWithPhone(request.param("phone")).has_value());
 }
 
 // {"data": true} once a code is "sent" to a valid "phone" for the "type" "userRegistration" or
@@ -93,9 +92,7 @@ nlohmann::ordered_json sendVerificationCode(const EndpointRequest& request) {
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (type == "resetPassword" && !request.users.userWithPhone(phone))
         return ApiAnswer::failure("ERROR_USER_NOT_FOUND");
-    auto answer = ApiAnswer::success();
-    answer["data"] = true;
-    return answer;
+    return ApiAnswer::success(true);
 }
 
 // {"accessToken": a new session of the number's account, made when there is none} for the right

@@ -12,6 +12,12 @@ nlohmann::ordered_json ApiAnswer::success() {
     return answer;
 }
 
+nlohmann::ordered_json ApiAnswer::success(nlohmann::ordered_json data) {
+    auto answer = success();
+    answer["data"] = std::move(data);
+    return answer;
+}
+
 nlohmann::ordered_json ApiAnswer::failure(const std::string& error) {
     nlohmann::ordered_json answer = nlohmann::ordered_json::object();
     answer["success"] = false;
@@ -22,5 +28,11 @@ nlohmann::ordered_json ApiAnswer::failure(const std::string& error) {
 nlohmann::ordered_json ApiAnswer::refusal(const std::string& error) {
     auto answer = success();
     answer["error"] = error;
+    return answer;
+}
+
+nlohmann::ordered_json ApiAnswer::refusal(const std::string& error, nlohmann::ordered_json data) {
+    auto answer = refusal(error);
+    answer["data"] = std::move(data);
     return answer;
 }

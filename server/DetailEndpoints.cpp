@@ -25,9 +25,7 @@ nlohmann::ordered_json followAnswer(const EndpointRequest& request, Act act) {
     const CharityProject* project = request.catalog.project(request.param("projectId"));
     if (!project) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (!request.user) return ApiAnswer::failure(ApiAnswer::notAuthorized);
-    auto answer = ApiAnswer::success();
-    answer["data"] = act(request.user->id, project->id);
-    return answer;
+    return ApiAnswer::success(act(request.user->id, project->id));
 }
 
 nlohmann::ordered_json isFollowing(const EndpointRequest& request) {

@@ -42,9 +42,7 @@ nlohmann::ordered_json bannerPage(const EndpointRequest& request, const std::vec
 }  // namespace
 
 nlohmann::ordered_json getAllCategories(const EndpointRequest& request) {
-    auto answer = ApiAnswer::success();
-    answer["data"] = categoryList(request.catalog);
-    return answer;
+    return ApiAnswer::success(categoryList(request.catalog));
 }
 
 nlohmann::ordered_json getHome(const EndpointRequest& request) {

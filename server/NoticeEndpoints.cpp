@@ -120,9 +120,7 @@ nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request) {
     const std::string id = request.param("id");
     for (const auto& full : demoNotices(request.catalog)) {
         if (full["id"] == id) {
-            auto answer = ApiAnswer::success();
-            answer["data"] = withFileSizes(full);
-            return answer;
+            return ApiAnswer::success(withFileSizes(full));
         }
     }
     return ApiAnswer::failure(ApiAnswer::invalidParameters);

@@ -15,9 +15,7 @@ nlohmann::ordered_json listCharityOrganizations(const EndpointRequest& request) 
                         {"name", organization.name},
                         {"logo", ProjectJSON::pictureURL(request.baseURL, organization.logoPicture)}});
     }
-    auto answer = ApiAnswer::success();
-    answer["data"] = list;
-    return answer;
+    return ApiAnswer::success(list);
 }
 
 // The organization named by "id" with its HTML "Description" and its "funds" ({"id", "name"});
@@ -27,13 +25,11 @@ nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request) {
     if (!organization) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     nlohmann::ordered_json funds = nlohmann::ordered_json::array();
     for (const auto& fund : organization->funds) funds.push_back({{"id", fund.id}, {"name", fund.name}});
-    auto answer = ApiAnswer::success();
-    answer["data"] = {{"id", organization->id},
-                      {"name", organization->name},
-                      {"logo", ProjectJSON::pictureURL(request.baseURL, organization->logoPicture)},
-                      {"Description", fillBaseAddress(organization->descriptionTemplate, request.baseURL)},
-                      {"funds", funds}};
-    return answer;
+    return ApiAnswer::success({{"id", organization->id},
+                               {"name", organization->name},
+                               {"logo", ProjectJSON::pictureURL(request.baseURL, organization->logoPicture)},
+                               {"Description", fillBaseAddress(organization->descriptionTemplate, request.baseURL)},
+                               {"funds", funds}});
 }
 
 // The fund named by "id": its organization's id and name, its name and its HTML description;
@@ -41,13 +37,11 @@ nlohmann::ordered_json getCharityOrganization(const EndpointRequest& request) {
 nlohmann::ordered_json getCharityFund(const EndpointRequest& request) {
     const auto [organization, fund] = request.catalog.fund(request.param("id"));
     if (!organization || !fund) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    auto answer = ApiAnswer::success();
-    answer["data"] = {{"id", fund->id},
-                      {"organizationId", organization->id},
-                      {"organizationName", organization->name},
-                      {"fundName", fund->name},
-                      {"fundDescription", fillBaseAddress(fund->descriptionTemplate, request.baseURL)}};
-    return answer;
+    return ApiAnswer::success({{"id", fund->id},
+                               {"organizationId", organization->id},
+                               {"organizationName", organization->name},
+                               {"fundName", fund->name},
+                               {"fundDescription", fillBaseAddress(fund->descriptionTemplate, request.baseURL)}});
 }
 
 void registerAll(EndpointTable& table) {

@@ -10,12 +10,6 @@ namespace ProfileEndpoints {
 
 namespace {
 
-nlohmann::ordered_json answerWithUserData(const nlohmann::ordered_json& data) {
-    auto answer = ApiAnswer::success();
-    answer["data"] = data;
-    return answer;
-}
-
 std::optional<int> genderValue(const std::string& text) {
     if (text == "0") return 0;
     if (text == "1") return 1;
@@ -54,7 +48,7 @@ nlohmann::ordered_json updateMyInfo(const EndpointRequest& request) {
         if (!isCalendarDay(request.param("birthday"))) return ApiAnswer::failure(ApiAnswer::invalidParameters);
         user.birthday = request.param("birthday");
     }
-    return answerWithUserData(request.users.updateUser(user, request.accessToken));
+    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
 }
 
 // A multipart form with "accessToken", "deviceId" and a JPEG "file": keeps the picture as the user's avatar
@@ -70,7 +64,7 @@ nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUp
     DemoUser user = *request.user;
     user.picture = request.baseURL + uploadPrefix + *name + ".jpg";
     if (!request.users.updateUser(user)) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    return answerWithUserData(user.picture);
+    return ApiAnswer::success(user.picture);
 }
 
 void registerAll(EndpointTable& table, PictureUploads& uploads) {

@@ -10,13 +10,6 @@ namespace {
 
 const char* const incorrectCode = "ERROR_USER_INCORRECT_VERIFICATION_CODE";
 
-nlohmann::ordered_json answerWithData(bool data, const std::string& error = "") {
-    auto answer = ApiAnswer::success();
-    answer["error"] = error;
-    answer["data"] = data;
-    return answer;
-}
-
 bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone) {
     auto owner = request.users.userWithPhone(phone);
     return owner && (!request.user || owner->id != request.user->id);
@@ -29,7 +22,7 @@ bool takenByAnotherUser(const EndpointRequest& request, const std::string& phone
 nlohmann::ordered_json checkUserAndSendVerificationCode(const EndpointRequest& request) {
     const std::string phone = request.param("phone");
     if (!AccountEndpoints::isCellPhone(phone)) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    auto answer = answerWithData(!takenByAnotherUser(request, phone));
+    auto answer = ApiAnswer::success(!takenByAnotherUser(request, phone));
     answer["exists"] = takenByAnotherUser(request, phone);
     return answer;
 }
@@ -42,12 +35,12 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request) {
     if (!AccountEndpoints::isCellPhone(phone) || password.empty() || !request.user)
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
-        return answerWithData(false, incorrectCode);
-    if (takenByAnotherUser(request, phone)) return answerWithData(false, "ERROR_USER_PHONE_EXISTS");
+        return ApiAnswer::refusal(incorrectCode, false);
+    if (takenByAnotherUser(request, phone)) return ApiAnswer::refusal("ERROR_USER_PHONE_EXISTS", false);
     DemoUser user = *request.user;
     user.phone = phone;
     user.password = password;
-    return answerWithData(request.users.updateUser(user, request.accessToken));
+    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
 }
 
 // A new "password" for the account of "phone", with its "verificationCode"; refusals answer "data"
@@ -56,11 +49,11 @@ nlohmann::ordered_json resetPassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
     if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto user = request.users.userWithPhone(request.param("phone"));
-    if (!user) return answerWithData(false, "ERROR_USER_NOT_FOUND");
+    if (!user) return ApiAnswer::refusal("ERROR_USER_NOT_FOUND", false);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
-        return answerWithData(false, incorrectCode);
+        return ApiAnswer::refusal(incorrectCode, false);
     user->password = password;
-    return answerWithData(request.users.updateUser(*user));
+    return ApiAnswer::success(request.users.updateUser(*user));
 }
 
 void registerAll(EndpointTable& table) {

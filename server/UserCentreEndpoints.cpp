@@ -64,9 +64,7 @@ nlohmann::ordered_json removeMyFollowedCharityProjects(const EndpointRequest& re
         request.body.is_object() && request.body.contains("idList") ? textList(request.body["idList"]) : std::nullopt;
     if (!ids) return ApiAnswer::failure(ApiAnswer::invalidParameters);
     request.follows.remove(request.user->id, *ids);
-    auto answer = ApiAnswer::success();
-    answer["data"] = true;
-    return answer;
+    return ApiAnswer::success(true);
 }
 
 // A page of the projects the user has paid donations to, with the user's amount and count per project.
@@ -87,16 +85,11 @@ nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& reques
 nlohmann::ordered_json updatePassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
     if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    auto answer = ApiAnswer::success();
     DemoUser user = *request.user;
-    if (user.password.empty() || user.password != request.param("oldPassword")) {
-        answer["error"] = incorrectPassword;
-        answer["data"] = false;
-        return answer;
-    }
+    if (user.password.empty() || user.password != request.param("oldPassword"))
+        return ApiAnswer::refusal(incorrectPassword, false);
     user.password = password;
-    answer["data"] = request.users.updateUser(user, request.accessToken);
-    return answer;
+    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
 }
 
 void registerAll(EndpointTable& table) {

@@ -94,20 +94,21 @@ std::string ShareSheetView::displayName(const std::string& platformName) {
 
 size_t ShareSheetView::rowCount() const { return (tiles_.size() + kShareTilesPerRow - 1) / kShareTilesPerRow; }
 
+double ShareSheetView::gridHeight() const {
+    return static_cast<double>(rowCount()) * kShareTileHeight + 2 * kShareGridPadding;
+}
+
 CGSize ShareSheetView::sizeThatFits(CGSize screenSize) const {
-    double grid = static_cast<double>(rowCount()) * kShareTileHeight + 2 * kShareGridPadding;
-    double group = kShareHeaderHeight + UIAlertPanelParts::kHairline + grid;
-    double cancel = UIAlertPanelParts::kSheetCancelGap + UIAlertPanelParts::kSheetButtonHeight;
-    return {screenSize.width, group + cancel + UIAlertPanelParts::kSheetMargin};
+    double group = kShareHeaderHeight + UIAlertPanelParts::kHairline + gridHeight();
+    return {screenSize.width, UIAlertPanelParts::sheetHeight(group, true)};
 }
 
 void ShareSheetView::layoutSubviews() {
     UIView::layoutSubviews();
-    double width = bounds().size.width - 2 * UIAlertPanelParts::kSheetMargin;
-    double grid = static_cast<double>(rowCount()) * kShareTileHeight + 2 * kShareGridPadding;
+    double width = UIAlertPanelParts::sheetBoxWidth(bounds().size.width);
     header_->setFrame(CGRectMake(0, 0, width, kShareHeaderHeight));
     headerLabel_->setFrame(header_->bounds());
-    grid_->setFrame(CGRectMake(0, kShareHeaderHeight + UIAlertPanelParts::kHairline, width, grid));
+    grid_->setFrame(CGRectMake(0, kShareHeaderHeight + UIAlertPanelParts::kHairline, width, gridHeight()));
     double group = CGRectGetMaxY(grid_->frame());
     group_->setFrame(CGRectMake(UIAlertPanelParts::kSheetMargin, 0, width, group));
     double tileWidth = std::floor(width / kShareTilesPerRow);
@@ -118,6 +119,5 @@ void ShareSheetView::layoutSubviews() {
             CGRectMake(column * tileWidth, kShareGridPadding + row * kShareTileHeight, tileWidth, kShareTileHeight));
         icons_[i]->setFrame(CGRectMake((tileWidth - kShareIconSize) / 2, 8, kShareIconSize, kShareIconSize));
     }
-    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, group + UIAlertPanelParts::kSheetCancelGap,
-                                           width);
+    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, group, width);
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     size_t rowCount() const;
+    double gridHeight() const;
 
     std::shared_ptr<UIView> group_;
     std::shared_ptr<UIView> header_;

@@ -97,18 +97,14 @@ double UIActionSheet::groupHeight(double width) const {
 }
 
 CGSize UIActionSheet::sizeThatFits(CGSize screenSize) const {
-    double width = screenSize.width - 2 * UIAlertPanelParts::kSheetMargin;
-    double group = groupHeight(width);
-    double height = group + UIAlertPanelParts::kSheetMargin;
-    if (cancelButton_)
-        height += (group > 0 ? UIAlertPanelParts::kSheetCancelGap : 0) + UIAlertPanelParts::kSheetButtonHeight;
-    return {screenSize.width, height};
+    double group = groupHeight(UIAlertPanelParts::sheetBoxWidth(screenSize.width));
+    return {screenSize.width, UIAlertPanelParts::sheetHeight(group, cancelButton_ != nullptr)};
 }
 
 void UIActionSheet::layoutSubviews() {
     UIView::layoutSubviews();
     if (!group_) return;
-    double width = bounds().size.width - 2 * UIAlertPanelParts::kSheetMargin;
+    double width = UIAlertPanelParts::sheetBoxWidth(bounds().size.width);
     double title = titleHeight(width);
     header_->setHidden(title == 0);
     header_->setFrame(CGRectMake(0, 0, width, title));
@@ -119,6 +115,5 @@ void UIActionSheet::layoutSubviews() {
     group_->setHidden(group == 0);
     group_->setFrame(CGRectMake(UIAlertPanelParts::kSheetMargin, 0, width, group));
     if (!cancelBox_) return;
-    double cancelTop = group > 0 ? group + UIAlertPanelParts::kSheetCancelGap : 0;
-    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, cancelTop, width);
+    UIAlertPanelParts::placeSheetCancelBox(*cancelBox_, *cancelButton_, group, width);
 }

@@ -66,7 +66,16 @@ double UIAlertPanelParts::stackRows(const std::vector<std::shared_ptr<UIView>>& 
     return y;
 }
 
-void UIAlertPanelParts::placeSheetCancelBox(UIView& box, UIView& button, double top, double width) {
+double UIAlertPanelParts::sheetBoxWidth(double sheetWidth) { return sheetWidth - 2 * kSheetMargin; }
+
+double UIAlertPanelParts::sheetHeight(double groupHeight, bool hasCancelBox) {
+    double height = groupHeight + kSheetMargin;
+    if (hasCancelBox) height += (groupHeight > 0 ? kSheetCancelGap : 0) + kSheetButtonHeight;
+    return height;
+}
+
+void UIAlertPanelParts::placeSheetCancelBox(UIView& box, UIView& button, double groupHeight, double width) {
+    double top = groupHeight > 0 ? groupHeight + kSheetCancelGap : 0;
     box.setFrame(CGRectMake(kSheetMargin, top, width, kSheetButtonHeight));
     button.setFrame(box.bounds());
 }

@@ -43,6 +43,11 @@ public:
     // Places the rows one under the other from `top`, `height` each, the full width of the box, a hairline
     // apart (and a hairline below what is above when `top` > 0); returns the bottom of the last.
     static double stackRows(const std::vector<std::shared_ptr<UIView>>& rows, double top, double width, double height);
-    // Places a sheet's cancel box at `top`, `width` wide inside the sheet's margins, its button filling it.
-    static void placeSheetCancelBox(UIView& box, UIView& button, double top, double width);
+    // The width of a sheet's boxes on a sheet `sheetWidth` wide.
+    static double sheetBoxWidth(double sheetWidth);
+    // The height of a sheet whose upper box is `groupHeight` tall (0: none), with or without a cancel box.
+    static double sheetHeight(double groupHeight, bool hasCancelBox);
+    // Places a sheet's cancel box under an upper box `groupHeight` tall (at the top when that is 0), `width`
+    // wide inside the sheet's margins, its button filling it.
+    static void placeSheetCancelBox(UIView& box, UIView& button, double groupHeight, double width);
 };

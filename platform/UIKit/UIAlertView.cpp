@@ -12,9 +12,7 @@
 namespace {
 constexpr double kAlertWidth = 270;
 constexpr double kAlertScreenMargin = 20;
-constexpr double kAlertTextInset = 16;
-constexpr double kAlertTextTop = 20;
-constexpr double kAlertTextBottom = 20;
+constexpr UIEdgeInsets kAlertTextInsets{20, 16, 20, 16};
 constexpr double kAlertTitleToMessage = 4;
 constexpr double kAlertButtonHeight = 44;
 const UIAlertView::DelegateCalls kAlertDelegateCalls{
@@ -78,18 +76,22 @@ void UIAlertView::buildPanel() {
     setNeedsLayout();
 }
 
-double UIAlertView::headerHeight(double width) const {
-    if (!titleLabel_) return 0;
-    double textWidth = width - 2 * kAlertTextInset;
+UIAlertView::HeaderLayout UIAlertView::headerLayout(double width) const {
+    HeaderLayout layout;
+    if (!titleLabel_) return layout;
+    double textWidth = width - kAlertTextInsets.left - kAlertTextInsets.right;
     double title = UIAlertPanelParts::labelHeight(*titleLabel_, textWidth);
     double message = UIAlertPanelParts::labelHeight(*messageLabel_, textWidth);
-    if (title == 0 && message == 0) return 0;
-    return kAlertTextTop + title + (title > 0 && message > 0 ? kAlertTitleToMessage : 0) + message + kAlertTextBottom;
+    double messageTop = kAlertTextInsets.top + title + (title > 0 && message > 0 ? kAlertTitleToMessage : 0);
+    layout.title = CGRectMake(kAlertTextInsets.left, kAlertTextInsets.top, textWidth, title);
+    layout.message = CGRectMake(kAlertTextInsets.left, messageTop, textWidth, message);
+    if (title > 0 || message > 0) layout.height = messageTop + message + kAlertTextInsets.bottom;
+    return layout;
 }
 
 CGSize UIAlertView::sizeThatFits(CGSize screenSize) const {
     double width = std::min(kAlertWidth, screenSize.width - 2 * kAlertScreenMargin);
-    double height = headerHeight(width);
+    double height = headerLayout(width).height;
     size_t rows = buttonsSideBySide() ? 1 : buttonViews_.size();
     for (size_t i = 0; i < rows; ++i) height += (height > 0 ? UIAlertPanelParts::kHairline : 0) + kAlertButtonHeight;
     return {width, height};
@@ -100,15 +102,12 @@ void UIAlertView::layoutSubviews() {
     if (!box_) return;
     double width = bounds().size.width;
     box_->setFrame(bounds());
-    double header = headerHeight(width);
+    HeaderLayout layout = headerLayout(width);
+    double header = layout.height;
     header_->setHidden(header == 0);
     header_->setFrame(CGRectMake(0, 0, width, header));
-    double textWidth = width - 2 * kAlertTextInset;
-    double title = UIAlertPanelParts::labelHeight(*titleLabel_, textWidth);
-    titleLabel_->setFrame(CGRectMake(kAlertTextInset, kAlertTextTop, textWidth, title));
-    double messageTop = kAlertTextTop + title + (title > 0 ? kAlertTitleToMessage : 0);
-    messageLabel_->setFrame(
-        CGRectMake(kAlertTextInset, messageTop, textWidth, UIAlertPanelParts::labelHeight(*messageLabel_, textWidth)));
+    titleLabel_->setFrame(layout.title);
+    messageLabel_->setFrame(layout.message);
     if (buttonsSideBySide()) {
         double top = header > 0 ? header + UIAlertPanelParts::kHairline : 0;
         double half = (width - UIAlertPanelParts::kHairline) / 2;

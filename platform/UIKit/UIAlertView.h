@@ -57,7 +57,14 @@ private:
     // Button indexes in the order the buttons show.
     std::vector<int64_t> displayOrder() const;
     bool buttonsSideBySide() const { return buttonViews_.size() == 2; }
-    double headerHeight(double width) const;
+    // Where the title and the message go in a header `width` wide, and the header's height (0 when both
+    // texts are empty). Measuring and laying out both read it, so the panel is as tall as what it shows.
+    struct HeaderLayout {
+        CGRect title;
+        CGRect message;
+        double height = 0;
+    };
+    HeaderLayout headerLayout(double width) const;
 
     std::string title_;
     std::string message_;

@@ -6,6 +6,7 @@
 
 #include "Foundation/Numbers.h"
 #include "Foundation/WeakBind.h"
+#include "UIBarHeights.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -26,7 +27,6 @@ PickerSettings& settings() {
     return shared;
 }
 
-constexpr double kPickerBarHeight = 64;
 constexpr double kTileSpacing = 4;
 constexpr int kTilesPerRow = 3;
 constexpr double kShutterSide = 70;
@@ -143,8 +143,8 @@ void UIImagePickerController::loadView() {
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::blackColor());
     root->addSubview(makeTopBar(bounds.size.width));
-    const CGRect area =
-        CGRectMake(0, kPickerBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kPickerBarHeight));
+    const CGRect area = CGRectMake(0, UINavigationBarTotalHeight, bounds.size.width,
+                                   std::max(0.0, bounds.size.height - UINavigationBarTotalHeight));
     if (sourceType_ == UIImagePickerControllerSourceType::Camera)
         addViewfinder(root, area);
     else
@@ -153,13 +153,13 @@ void UIImagePickerController::loadView() {
 }
 
 std::shared_ptr<UIView> UIImagePickerController::makeTopBar(double width) {
-    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, width, kPickerBarHeight));
+    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, width, UINavigationBarTotalHeight));
     bar->setBackgroundColor(UIColor::colorWithWhite(0.12, 1));
     const bool camera = sourceType_ == UIImagePickerControllerSourceType::Camera;
     auto title = whiteLabel(camera ? "拍照" : "照片", 17);
-    title->setFrame(CGRectMake(80, 20, std::max(0.0, width - 160), 44));
+    title->setFrame(CGRectMake(80, UIStatusBarHeight, std::max(0.0, width - 160), UIBarHeight));
     bar->addSubview(title);
-    auto cancelButton = UIButton::create(CGRectMake(std::max(0.0, width - 70), 20, 60, 44));
+    auto cancelButton = UIButton::create(CGRectMake(std::max(0.0, width - 70), UIStatusBarHeight, 60, UIBarHeight));
     cancelButton->setTitle(std::string("取消"), UIControlStateNormal);
     cancelButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     cancelButton->addTarget(weakBind(this, [](UIImagePickerController& self, UIControl&) { self.cancel(); }),

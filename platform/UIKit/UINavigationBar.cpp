@@ -8,6 +8,7 @@
 
 #include "UIAppearance.h"
 #include "UIBarButtonItem.h"
+#include "UIBarHeights.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -16,8 +17,6 @@
 #include "UINavigationItem.h"
 
 namespace {
-constexpr double kBarTop = 20;  // below the status bar
-constexpr double kBarHeight = 44;
 constexpr double kSideMargin = 8;
 constexpr double kButtonWidth = 60;
 // The back button is as wide as its arrow and title, but never narrower than a finger.
@@ -109,7 +108,7 @@ std::shared_ptr<UIButton> UINavigationBar::makeItemButton(const UIBarButtonItem&
     button->setEnabled(item.isEnabled());
     double titleWidth = item.title() && !item.title()->empty() ? button->sizeThatFits({0, 0}).width : 0;
     double itemWidth = item.width() > 0 ? item.width() : std::max(kButtonWidth, titleWidth);
-    button->setFrame(CGRectMake(0, 0, itemWidth, kBarHeight));
+    button->setFrame(CGRectMake(0, 0, itemWidth, UIBarHeight));
     return button;
 }
 
@@ -132,7 +131,7 @@ double UINavigationBar::placeItems(const std::vector<std::shared_ptr<UIBarButton
         }
         CGSize size = view->frame().size;
         double x = leftSide ? cursor : width - cursor - size.width;
-        view->setFrame(CGRectMake(x, kBarTop + (kBarHeight - size.height) / 2, size.width, size.height));
+        view->setFrame(CGRectMake(x, UIStatusBarHeight + (UIBarHeight - size.height) / 2, size.width, size.height));
         addSubview(view);
         cursor += size.width + kSideMargin;
     }
@@ -141,7 +140,7 @@ double UINavigationBar::placeItems(const std::vector<std::shared_ptr<UIBarButton
 
 // The back button: the arrow in the bar's tint, then the previous item's title (often empty).
 void UINavigationBar::placeBackButton(const UINavigationItem& previous) {
-    backButton_ = UIButton::create(CGRectMake(kSideMargin, kBarTop, kButtonWidth + 20, kBarHeight));
+    backButton_ = UIButton::create(CGRectMake(kSideMargin, UIStatusBarHeight, kButtonWidth + 20, UIBarHeight));
     auto tint = barTintColorForItems();
     backButton_->setImage(backChevronImage(tint ? *tint : *UIColor::blackColor()), UIControlStateNormal);
     backButton_->setTitle(backTitleFor(previous), UIControlStateNormal);
@@ -192,7 +191,7 @@ void UINavigationBar::rebuild() {
         return;
     }
     double inset = std::max(left, right);
-    titleLabel_ = UILabel::create(CGRectMake(inset, kBarTop, std::max(0.0, width - 2 * inset), kBarHeight));
+    titleLabel_ = UILabel::create(CGRectMake(inset, UIStatusBarHeight, std::max(0.0, width - 2 * inset), UIBarHeight));
     titleLabel_->setText(top->title());
     titleLabel_->setTextAlignment(NSTextAlignment::Center);
     auto attributes = appearanceAttributes("UINavigationBar");
@@ -217,13 +216,13 @@ void UINavigationBar::placeTitleView(UIView& titleView, double left, double righ
     bool fills = size.width <= 0 || size.height <= 0 || filledBefore;
     double x = left;
     if (fills) {
-        double fitted = titleView.sizeThatFits({room, kBarHeight}).height;
-        size = {room, fitted > 0 && fitted < kBarHeight ? fitted : kBarHeight};
+        double fitted = titleView.sizeThatFits({room, UIBarHeight}).height;
+        size = {room, fitted > 0 && fitted < UIBarHeight ? fitted : UIBarHeight};
     } else {
         size.width = std::min(size.width, room);
         x = std::clamp((width - size.width) / 2, left, left + room - size.width);
     }
-    CGRect frame = CGRectMake(x, kBarTop + (kBarHeight - size.height) / 2, size.width, size.height);
+    CGRect frame = CGRectMake(x, UIStatusBarHeight + (UIBarHeight - size.height) / 2, size.width, size.height);
     titleView.setFrame(frame);
     filledTitleView_.reset();
     if (fills) {

@@ -1,5 +1,7 @@
 #include "UIScreen.h"
 
+#include "UIBarHeights.h"
+
 namespace {
 std::shared_ptr<UIScreen>& mainSlot() {
     static auto screen = std::make_shared<UIScreen>();
@@ -15,5 +17,7 @@ void UIScreen::resetForTesting() {
     screen->scale_ = 2;
 }
 
-// The whole screen less the 20-point status bar.
-CGRect UIScreen::applicationFrame() const { return CGRectMake(0, 20, bounds_.size.width, bounds_.size.height - 20); }
+// The whole screen less the status bar.
+CGRect UIScreen::applicationFrame() const {
+    return CGRectMake(0, UIStatusBarHeight, bounds_.size.width, bounds_.size.height - UIStatusBarHeight);
+}

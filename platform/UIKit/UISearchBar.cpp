@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TextMeasurer.h"
+#include "UIBarHeights.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kDefaultHeight = 44;
 constexpr double kFieldHorizontalInset = 8;
 constexpr double kFieldHeight = 28;
 constexpr double kTextInset = 8;
@@ -147,7 +147,7 @@ void UISearchBar::cancelButtonFromUser() {
 
 // MARK: Look
 
-CGSize UISearchBar::sizeThatFits(CGSize size) const { return {size.width, kDefaultHeight}; }
+CGSize UISearchBar::sizeThatFits(CGSize size) const { return {size.width, UIBarHeight}; }
 
 void UISearchBar::layoutSubviews() {
     UIView::layoutSubviews();

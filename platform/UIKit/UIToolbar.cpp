@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UIBarButtonItem.h"
+#include "UIBarHeights.h"
 #include "UIButton.h"
 #include "UIColor.h"
 #include "UIImage.h"
@@ -95,4 +96,4 @@ void UIToolbar::layoutSubviews() {
     }
 }
 
-CGSize UIToolbar::sizeThatFits(CGSize size) const { return {size.width, 44}; }
+CGSize UIToolbar::sizeThatFits(CGSize size) const { return {size.width, UIBarHeight}; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CGGeometry.h"
+#include "UIBarHeights.h"
 #include "UIResponder.h"
 
 class UIView;
@@ -21,11 +22,6 @@ inline constexpr UIRectEdge UIRectEdgeLeft = 1 << 1;
 inline constexpr UIRectEdge UIRectEdgeBottom = 1 << 2;
 inline constexpr UIRectEdge UIRectEdgeRight = 1 << 3;
 inline constexpr UIRectEdge UIRectEdgeAll = 15;
-
-// Height of the status bar, of a navigation bar together with the status bar, and of a tab bar.
-inline constexpr double UIStatusBarHeight = 20;
-inline constexpr double UINavigationBarTotalHeight = 64;
-inline constexpr double UITabBarHeight = 49;
 
 // A screen: owns a lazily loaded view, takes part in containment and presentation, and receives the
 // appearance and layout callbacks.

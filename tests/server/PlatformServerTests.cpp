@@ -155,6 +155,24 @@ TEST_F(PlatformServerTest, RecordsEveryRequestWithDecodedParameters) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// Every answer opens with the same envelope, in this key order, and the result comes after it.
+TEST(ApiAnswerTest, EnvelopesKeepTheirKeysInOrder) {
+    struct Case {
+        nlohmann::ordered_json answer;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ApiAnswer::success(), R"({"success":true,"error":""})"},
+        {ApiAnswer::success(true), R"({"success":true,"error":"","data":true})"},
+        {ApiAnswer::success({{"id", "7"}, {"name", "n"}}),
+         R"({"success":true,"error":"","data":{"id":"7","name":"n"}})"},
+        {ApiAnswer::failure("E"), R"({"success":false,"error":"E"})"},
+        {ApiAnswer::refusal("E"), R"({"success":true,"error":"E"})"},
+        {ApiAnswer::refusal("E", false), R"({"success":true,"error":"E","data":false})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.answer.dump(), c.text);
+}
+
 TEST(PlatformServerUserPolicyTest, EndpointsThatNeedAUserRejectUnknownTokens) {
     PlatformServer server;
     auto echoUser = [](const EndpointRequest& request) {

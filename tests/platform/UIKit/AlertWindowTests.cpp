@@ -12,6 +12,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIKeyboardInput.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
@@ -170,6 +171,42 @@ TEST_F(AlertWindowTest, AlertButtonsSitSideBySideForTwoAndOneUnderAnotherOtherwi
     EXPECT_LT(later.origin.y, cancel.origin.y) << "the cancel button last";
     ASSERT_TRUE(host.tapPresentedButton("稍后"));
     EXPECT_EQ(choices->clicked, std::vector<int64_t>{2});
+}
+
+TEST_F(AlertWindowTest, TheAlertIsAsTallAsItsTextsAndButton) {
+    struct Case {
+        std::string title, message;
+    };
+    const Case cases[] = {{"提示", "网络错误"}, {"提示", ""}, {"", "网络错误"}, {"", ""}};
+    double textToButton = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title + "|" + c.message);
+        auto alert = UIAlertView::create(c.title, c.message, choices, "确定");
+        alert->show();
+        host.settle();
+        CGRect panel = alert->convertRectToView(alert->bounds(), nullptr);
+        CGRect ok = frameOfPresentedButton("确定");
+        EXPECT_EQ(CGRectGetMaxY(ok), CGRectGetMaxY(panel)) << "the panel ends with its button";
+        std::vector<CGRect> texts;
+        for (const auto& label : TestHost::findViews<UILabel>(alert)) {
+            if (!label->text().empty() && label->text() != "确定" && TestHost::isVisibleOnScreen(*label))
+                texts.push_back(label->convertRectToView(label->bounds(), nullptr));
+        }
+        ASSERT_EQ(texts.size(), static_cast<size_t>(!c.title.empty()) + static_cast<size_t>(!c.message.empty()));
+        if (texts.empty()) {
+            EXPECT_EQ(ok.origin.y, panel.origin.y) << "without texts the button is the whole panel";
+        } else {
+            double textBottom = CGRectGetMaxY(texts.back());
+            EXPECT_GT(texts.front().origin.y, panel.origin.y);
+            if (textToButton < 0) textToButton = ok.origin.y - textBottom;
+            EXPECT_EQ(ok.origin.y - textBottom, textToButton) << "the same room under the texts whichever show";
+        }
+        if (texts.size() == 2) {
+            EXPECT_GT(texts[1].origin.y, CGRectGetMaxY(texts[0])) << "the message under the title";
+        }
+        alert->dismissWithClickedButtonIndex(0);
+        host.settle();
+    }
 }
 
 TEST_F(AlertWindowTest, TheScreenPictureShowsTheAlertOverTheDimmedScreen) {
