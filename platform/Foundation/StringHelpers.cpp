@@ -1,6 +1,8 @@
 #include "StringHelpers.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <locale.h>
 #include <memory>
@@ -23,10 +25,11 @@ bool inWhitespaceAndNewlineSet(UChar32 c) {
     return inWhitespaceSet(c) || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
+// The part of `s` left when the characters of the set are taken off both ends, as [first, second).
 template <class InSet>
-std::string trim(const std::string& s, InSet inSet) {
+std::pair<size_t, size_t> trimmedRange(std::string_view s, InSet inSet) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const int32_t length = static_cast<int32_t>(s.size());
+    const auto length = static_cast<int32_t>(std::min<size_t>(s.size(), INT32_MAX));
     int32_t begin = 0;
     while (begin < length) {
         int32_t next = begin;
@@ -43,7 +46,13 @@ std::string trim(const std::string& s, InSet inSet) {
         if (c < 0 || !inSet(c)) break;
         end = previous;
     }
-    return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    return {static_cast<size_t>(begin), static_cast<size_t>(end)};
+}
+
+template <class InSet>
+std::string trim(const std::string& s, InSet inSet) {
+    const auto [begin, end] = trimmedRange(s, inSet);
+    return s.substr(begin, end - begin);
 }
 
 icu::UnicodeString unicode(const std::string& s) { return icu::UnicodeString::fromUTF8(s); }
@@ -100,6 +109,10 @@ locale_t cLocale() {
 std::string trimWhitespace(const std::string& s) { return trim(s, inWhitespaceSet); }
 
 std::string trimWhitespaceAndNewlines(const std::string& s) { return trim(s, inWhitespaceAndNewlineSet); }
+
+std::pair<size_t, size_t> whitespaceAndNewlinesTrimmedRange(std::string_view s) {
+    return trimmedRange(s, inWhitespaceAndNewlineSet);
+}
 
 size_t utf16Length(const std::string& s) { return static_cast<size_t>(unicode(s).length()); }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "PercentEncoding.h"
@@ -16,6 +18,8 @@
 std::string trimWhitespace(const std::string& s);
 // whitespaceAndNewlineCharacterSet: Unicode Z*, U+000A–U+000D and U+0085.
 std::string trimWhitespaceAndNewlines(const std::string& s);
+// Where the part trimWhitespaceAndNewlines keeps of `s` begins and ends, as [first, second).
+std::pair<size_t, size_t> whitespaceAndNewlinesTrimmedRange(std::string_view s);
 
 size_t utf16Length(const std::string& s);
 size_t graphemeCount(const std::string& s);

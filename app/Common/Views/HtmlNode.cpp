@@ -1,6 +1,8 @@
 #include "HtmlNode.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -37,7 +39,7 @@ xmlBuffer* reusableBuffer() {
 
 // The escaping libxml2's HTML serializer gives text: &, < and > as entities, the control characters XML
 // cannot carry (all below 0x20 but tab, line feed and carriage return) left out, every other byte as is.
-// Bytes the escaping changes or drops; the end of the text (0) stops the scan as well.
+// Bytes the escaping changes or drops.
 constexpr std::array<bool, 256> kSpecialBytes = [] {
     std::array<bool, 256> special{};
     for (int c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n' && c != '\r';
@@ -45,14 +47,46 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
     return special;
 }();
 
+// Sixteen bytes of text, compared all at once.
+using ByteBlock = unsigned char __attribute__((vector_size(16)));
+
+// Whether any byte of the block may need escaping: below 0x20 (the control characters, and tab, line feed
+// and carriage return, which the byte loop lets through) or one of &, < and >.
+bool mayNeedEscaping(const ByteBlock& block) {
+    const ByteBlock hits = (block < 0x20) | (block == '&') | (block == '<') | (block == '>');
+    uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The length of the run at the start of [begin, end) that the escaping leaves as it is, read sixteen bytes
+// at a time and byte by byte only in a block that may hold a byte to escape.
+size_t plainRunLength(const xmlChar* begin, const xmlChar* end) {
+    const xmlChar* c = begin;
+    while (end - c >= static_cast<ptrdiff_t>(sizeof(ByteBlock))) {
+        ByteBlock block;
+        std::memcpy(&block, c, sizeof block);
+        if (!mayNeedEscaping(block)) {
+            c += sizeof block;
+            continue;
+        }
+        for (const xmlChar* blockEnd = c + sizeof block; c < blockEnd; ++c) {
+            if (kSpecialBytes[*c]) return static_cast<size_t>(c - begin);
+        }
+    }
+    while (c < end && !kSpecialBytes[*c]) ++c;
+    return static_cast<size_t>(c - begin);
+}
+
 void appendEscaped(const xmlChar* text, std::string& out) {
     const xmlChar* c = text;
-    while (true) {
-        const xmlChar* run = c;
-        while (!kSpecialBytes[*c]) ++c;
-        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(c - run));
+    const xmlChar* const end = text + std::strlen(reinterpret_cast<const char*>(text));
+    while (c < end) {
+        const size_t plain = plainRunLength(c, end);
+        out.append(reinterpret_cast<const char*>(c), plain);
+        c += plain;
+        if (c == end) return;
         switch (*c) {
-            case 0: return;
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
@@ -103,11 +137,17 @@ std::optional<std::string> HtmlNode::attributeValue(const std::string& attribute
     return std::nullopt;
 }
 
-std::optional<std::string> HtmlNode::firstChildText() const {
-    if (!hasChildren()) return std::nullopt;
+const char* HtmlNode::firstChildContent() const {
+    if (!hasChildren()) return nullptr;
     const xmlNode* first = node_->children;
-    if (first->type == XML_ELEMENT_NODE || first->content == nullptr) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(first->content));
+    if (first->type == XML_ELEMENT_NODE) return nullptr;
+    return reinterpret_cast<const char*>(first->content);
+}
+
+std::optional<std::string> HtmlNode::firstChildText() const {
+    const char* content = firstChildContent();
+    if (content == nullptr) return std::nullopt;
+    return std::string(content);
 }
 
 std::string HtmlNode::htmlText() const {

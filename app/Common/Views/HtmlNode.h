@@ -19,6 +19,8 @@ public:
     std::optional<std::string> attributeValue(const std::string& attributeName) const;
     // The text of the first child when that child carries text; none otherwise.
     std::optional<std::string> firstChildText() const;
+    // The same text as the node holds it (valid while the document lives), or null.
+    const char* firstChildContent() const;
     // The node serialized as HTML (UTF-8): an element's outer HTML, a text node's escaped text.
     std::string htmlText() const;
     // True for a text node (not an element that happens to be named "text").

@@ -54,8 +54,6 @@ bool isPlainNumberText(const std::string& text) {
 
 xmlNode* firstChildOf(const HtmlNode& node) { return node.hasChildren() ? node.rawNode()->children : nullptr; }
 
-bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Only white space and the control characters the serializer leaves out: nothing would remain after trimming.
 bool isAsciiBlank(const char* text) {
     for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
@@ -64,30 +62,16 @@ bool isAsciiBlank(const char* text) {
     return true;
 }
 
-bool isBlank(const std::string& text) {
-    for (unsigned char c : text) {
-        if (isAsciiSpace(c)) continue;
-        if (c >= 0x80) return trimWhitespaceAndNewlines(text).empty();
-        return false;  // trimming stops at any other ASCII character
-    }
-    return true;
+bool isBlank(const char* text) {
+    const auto [begin, end] = whitespaceAndNewlinesTrimmedRange(text);
+    return begin == end;
 }
 
 // Trims white space (as trimWhitespaceAndNewlines does) from the part of `text` that starts at `start`.
 void trimTail(std::string& text, size_t start) {
-    size_t begin = start;
-    size_t end = text.size();
-    while (begin < end && isAsciiSpace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && isAsciiSpace(static_cast<unsigned char>(text[end - 1]))) --end;
-    const bool asciiEnds = begin == end || (static_cast<unsigned char>(text[begin]) < 0x80 &&
-                                            static_cast<unsigned char>(text[end - 1]) < 0x80);
-    if (asciiEnds) {
-        text.erase(end);
-        text.erase(start, begin - start);
-        return;
-    }
-    const std::string trimmed = trimWhitespaceAndNewlines(text.substr(begin, end - begin));
-    text.replace(start, std::string::npos, trimmed);
+    const auto [begin, end] = whitespaceAndNewlinesTrimmedRange(std::string_view(text).substr(start));
+    text.erase(start + end);
+    text.erase(start, begin);
 }
 
 void appendTrimmed(const std::string& text, std::string& out) {
@@ -172,8 +156,8 @@ std::shared_ptr<HtmlElement> SimpleHtmlParser::parsePNode(const HtmlNode& node) 
 }
 
 void SimpleHtmlParser::appendBoldRun(const HtmlNode& node, std::string& out) {
-    std::optional<std::string> firstText = node.firstChildText();
-    if (!firstText || isBlank(*firstText)) return;
+    const char* firstText = node.firstChildContent();
+    if (firstText == nullptr || isBlank(firstText)) return;
     const size_t start = out.size();
     node.appendHtmlText(out);
     trimTail(out, start);

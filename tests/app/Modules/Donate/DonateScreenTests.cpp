@@ -277,6 +277,8 @@ TEST_F(DonateScreenTest, AWeChatDonationFromTheProjectShowsUpOnThePlatformAndBac
 
     choose(*screen, weixinRow);
     ASSERT_TRUE(host->tapButtonWithTitle(cellAt<DonateCountCell>(*screen, NSIndexPath::indexPathForRow(0, 1)), "+"));
+    // The order's answer is held back a little, so that the box is seen while the order is out.
+    server->script(weixinEndpoint, ScriptedAnswer::slowed(1.0));
     ASSERT_TRUE(host->tap(payButton(*screen)));
     EXPECT_TRUE(showsLoadingBox(*screen));
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
