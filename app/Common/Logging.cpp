@@ -39,9 +39,9 @@ void flushWhenDue(DebugLogFile& file) {
 
 }  // namespace
 
-std::string debugLogPath() {
-    return stringByAppendingPathComponent(stringByAppendingPathComponent(NSLibraryDirectory(), "Logs"), "carivo.log");
-}
+// Worked out from the home alone, without looking at the disk: a line is logged for every model freed, and
+// the file's folders are made (private to the user) when the file is opened.
+std::string debugLogPath() { return stringByAppendingPathComponent(NSHomeDirectory(), "Library/Logs/carivo.log"); }
 
 bool debugLogOnConsole() {
     const char* value = std::getenv("CARIVO_DEBUG");
