@@ -37,6 +37,18 @@ void flushWhenDue(DebugLogFile& file) {
     lastFlush = now;
 }
 
+// debugLogPath(), worked out again only when the home changed. Called with the log's mutex held.
+const std::string& currentLogPath() {
+    static std::string home;
+    static std::string path;
+    std::string nowHome = NSHomeDirectory();
+    if (path.empty() || nowHome != home) {
+        home = std::move(nowHome);
+        path = debugLogPath();
+    }
+    return path;
+}
+
 }  // namespace
 
 // Worked out from the home alone, without looking at the disk: a line is logged for every model freed, and
@@ -50,7 +62,7 @@ bool debugLogOnConsole() {
 
 void debugLog(const std::string& line) {
     std::lock_guard lock(logMutex());
-    if (logFile().append(debugLogPath(), line)) flushWhenDue(logFile());
+    if (logFile().append(currentLogPath(), line)) flushWhenDue(logFile());
     if (debugLogOnConsole()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -189,6 +189,7 @@ void URLSessionEngine::closeMultiHandle() {
         multi_ = nullptr;
     }
     curl_multi_cleanup(multi);
+    handles_.clear();
 }
 
 bool URLSessionEngine::applyCommands() {
@@ -212,7 +213,7 @@ void URLSessionEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
         task->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled)));
         return;
     }
-    auto transfer = std::make_unique<URLTransfer>(task, configuration_);
+    auto transfer = std::make_unique<URLTransfer>(task, configuration_, handles_.take());
     if (auto refusal = transfer->begin()) {
         task->finish(NSURLSessionTaskResult::failure(*refusal));
         return;
@@ -258,6 +259,7 @@ void URLSessionEngine::collectFinished() {
 void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {
     // The transfer (and so a downloaded file) outlives the completion call.
     transfer->task()->finish(transfer->takeResult());
+    handles_.giveBack(transfer->releaseHandle());
 }
 
 void URLSessionEngine::discardTransfers() {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "EasyHandlePool.h"
 #include "NSURLSession.h"
 
 class URLTransfer;
@@ -56,6 +57,7 @@ private:
     NSURLSessionConfiguration configuration_;
     CURLM* multi_ = nullptr;                                   // set by the worker under commandMutex_
     std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
+    EasyHandlePool handles_;                                   // worker only
 
     std::mutex commandMutex_;
     std::vector<Command> commands_;
