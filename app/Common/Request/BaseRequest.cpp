@@ -97,6 +97,8 @@ void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std
     if (answer) {
         reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);
+        // The decoded answer's hundreds of values are freed off the main loop.
+        dispatch_async(dispatch_get_global_queue(), [doomed = std::move(*answer)]() mutable { doomed = nullptr; });
     } else {
         reportFailure(transportError.value_or(requestError()));
     }
