@@ -37,16 +37,17 @@ void flushWhenDue(DebugLogFile& file) {
     lastFlush = now;
 }
 
-// debugLogPath(), worked out again only when the home changed. Called with the log's mutex held.
+// debugLogPath(), worked out again only when the home changed. Called with the log's mutex held. Never
+// destroyed: models are still freed, and say so, while the program's statics are.
 const std::string& currentLogPath() {
-    static std::string home;
-    static std::string path;
+    static auto* const home = new std::string;
+    static auto* const path = new std::string;
     std::string nowHome = NSHomeDirectory();
-    if (path.empty() || nowHome != home) {
-        home = std::move(nowHome);
-        path = debugLogPath();
+    if (path->empty() || nowHome != *home) {
+        *home = std::move(nowHome);
+        *path = debugLogPath();
     }
-    return path;
+    return *path;
 }
 
 }  // namespace
