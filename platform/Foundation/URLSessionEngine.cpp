@@ -121,8 +121,8 @@ void URLSessionEngine::post(Command command) {
     wakeWorker();
 }
 
-// Called with commandMutex_ held. Before the multi handle exists the worker has not looked at the
-// commands yet: there is nothing to wake.
+// Called with commandMutex_ held. Without the eventfd, libcurl's wake-up needs the multi handle; before it
+// exists the worker has not looked at the commands yet, so there is nothing to wake.
 void URLSessionEngine::wakeWorker() {
     if (wakeDescriptor_ >= 0)
         eventfd_write(wakeDescriptor_, 1);
