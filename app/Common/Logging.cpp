@@ -37,11 +37,24 @@ void flushWhenDue(DebugLogFile& file) {
     lastFlush = now;
 }
 
+// debugLogPath(), worked out again only when the home changed. Called with the log's mutex held. Never
+// destroyed: models are still freed, and say so, while the program's statics are.
+const std::string& currentLogPath() {
+    static auto* const home = new std::string;
+    static auto* const path = new std::string;
+    std::string nowHome = NSHomeDirectory();
+    if (path->empty() || nowHome != *home) {
+        *home = std::move(nowHome);
+        *path = debugLogPath();
+    }
+    return *path;
+}
+
 }  // namespace
 
-std::string debugLogPath() {
-    return stringByAppendingPathComponent(stringByAppendingPathComponent(NSLibraryDirectory(), "Logs"), "carivo.log");
-}
+// Worked out from the home alone, without looking at the disk: a line is logged for every model freed, and
+// the file's folders are made (private to the user) when the file is opened.
+std::string debugLogPath() { return stringByAppendingPathComponent(NSHomeDirectory(), "Library/Logs/carivo.log"); }
 
 bool debugLogOnConsole() {
     const char* value = std::getenv("CARIVO_DEBUG");
@@ -50,7 +63,7 @@ bool debugLogOnConsole() {
 
 void debugLog(const std::string& line) {
     std::lock_guard lock(logMutex());
-    if (logFile().append(debugLogPath(), line)) flushWhenDue(logFile());
+    if (logFile().append(currentLogPath(), line)) flushWhenDue(logFile());
     if (debugLogOnConsole()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -11,6 +11,7 @@
     X(CURLcode, curl_global_init, (long flags), (flags))                                                             \
     X(CURL*, curl_easy_init, (void), ())                                                                             \
     X(void, curl_easy_cleanup, (CURL * handle), (handle))                                                            \
+    X(void, curl_easy_reset, (CURL * handle), (handle))                                                              \
     X(CURLcode, curl_easy_perform, (CURL * handle), (handle))                                                        \
     X(void, curl_free, (void* pointer), (pointer))                                                                   \
     X(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text))                           \

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "CurlLibrary.h"
 #include "URLTransfer.h"
@@ -92,11 +94,13 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionCon
     return engine;
 }
 
-URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration) : configuration_(configuration) {}
+URLSessionEngine::URLSessionEngine(const NSURLSessionConfiguration& configuration)
+    : configuration_(configuration), wakeDescriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 URLSessionEngine::~URLSessionEngine() {
     discardTransfers();
     if (multi_) curl_multi_cleanup(multi_);
+    if (wakeDescriptor_ >= 0) ::close(wakeDescriptor_);
 }
 
 void URLSessionEngine::shutdownAll() { EngineRegistry::instance().shutdownAll(); }
@@ -117,10 +121,26 @@ void URLSessionEngine::post(Command command) {
     wakeWorker();
 }
 
-// Called with commandMutex_ held. Before the multi handle exists the worker has not looked at the
-// commands yet: there is nothing to wake.
+// Called with commandMutex_ held. Without the eventfd, libcurl's wake-up needs the multi handle; before it
+// exists the worker has not looked at the commands yet, so there is nothing to wake.
 void URLSessionEngine::wakeWorker() {
-    if (multi_) curl_multi_wakeup(multi_);
+    if (wakeDescriptor_ >= 0)
+        eventfd_write(wakeDescriptor_, 1);
+    else if (multi_)
+        curl_multi_wakeup(multi_);
+}
+
+// Until a transfer's connection is ready, a time-out of libcurl's is due, a command is posted or a second
+// has passed.
+void URLSessionEngine::waitForWork() {
+    if (wakeDescriptor_ < 0) {
+        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+        return;
+    }
+    curl_waitfd wake{wakeDescriptor_, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi_, &wake, 1, kPollMilliseconds, nullptr);
+    eventfd_t posted = 0;
+    if (wake.revents & CURL_WAIT_POLLIN) eventfd_read(wakeDescriptor_, &posted);
 }
 
 void URLSessionEngine::shutdown() {
@@ -159,7 +179,7 @@ void URLSessionEngine::run() {
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectFinished();
-        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+        waitForWork();
     }
     discardTransfers();
     discardCommands();
@@ -189,6 +209,7 @@ void URLSessionEngine::closeMultiHandle() {
         multi_ = nullptr;
     }
     curl_multi_cleanup(multi);
+    handles_.clear();
 }
 
 bool URLSessionEngine::applyCommands() {
@@ -212,7 +233,7 @@ void URLSessionEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
         task->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled)));
         return;
     }
-    auto transfer = std::make_unique<URLTransfer>(task, configuration_);
+    auto transfer = std::make_unique<URLTransfer>(task, configuration_, handles_.take());
     if (auto refusal = transfer->begin()) {
         task->finish(NSURLSessionTaskResult::failure(*refusal));
         return;
@@ -258,6 +279,7 @@ void URLSessionEngine::collectFinished() {
 void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {
     // The transfer (and so a downloaded file) outlives the completion call.
     transfer->task()->finish(transfer->takeResult());
+    handles_.giveBack(transfer->releaseHandle());
 }
 
 void URLSessionEngine::discardTransfers() {

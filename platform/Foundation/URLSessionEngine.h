@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "EasyHandlePool.h"
 #include "NSURLSession.h"
 
 class URLTransfer;
@@ -42,6 +43,7 @@ private:
     void run();
     void openMultiHandle();
     void wakeWorker();
+    void waitForWork();
     bool applyCommands();
     void start(const std::shared_ptr<NSURLSessionTask>& task);
     void cancel(const std::shared_ptr<NSURLSessionTask>& task);
@@ -56,6 +58,11 @@ private:
     NSURLSessionConfiguration configuration_;
     CURLM* multi_ = nullptr;                                   // set by the worker under commandMutex_
     std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
+    EasyHandlePool handles_;                                   // worker only
+
+    // Written to wake the worker from its wait: cheaper than libcurl's own wake-up (a socket pair), which
+    // stays the fallback when no eventfd can be made.
+    int wakeDescriptor_ = -1;
 
     std::mutex commandMutex_;
     std::vector<Command> commands_;

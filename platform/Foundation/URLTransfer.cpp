@@ -88,8 +88,9 @@ NSURLSessionConfiguration withEnvironmentTimeout(NSURLSessionConfiguration confi
 
 }  // namespace
 
-URLTransfer::URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration)
-    : task_(std::move(task)), configuration_(withEnvironmentTimeout(configuration)), easy_(curl_easy_init()) {}
+URLTransfer::URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration,
+                         CURL* handle)
+    : task_(std::move(task)), configuration_(withEnvironmentTimeout(configuration)), easy_(handle) {}
 
 URLTransfer::~URLTransfer() {
     if (easy_) curl_easy_cleanup(easy_);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "NSURLSession.h"
 
@@ -14,7 +15,8 @@
 // arrived; anything else goes on a fresh connection and is sent at most once.
 class URLTransfer {
 public:
-    URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration);
+    // Takes over the easy handle (null when none could be made: begin() then refuses).
+    URLTransfer(std::shared_ptr<NSURLSessionTask> task, const NSURLSessionConfiguration& configuration, CURL* handle);
     ~URLTransfer();
     URLTransfer(const URLTransfer&) = delete;
     URLTransfer& operator=(const URLTransfer&) = delete;
@@ -22,6 +24,8 @@ public:
     // Prepares the first hop. An error means nothing may be sent.
     std::optional<NSError> begin();
     CURL* handle() const { return easy_; }
+    // Hands the easy handle back (out of every multi handle) once the transfer is over.
+    CURL* releaseHandle() { return std::exchange(easy_, nullptr); }
     const std::shared_ptr<NSURLSessionTask>& task() const { return task_; }
 
     enum class Step { Finished, Redirected, SentAgain };

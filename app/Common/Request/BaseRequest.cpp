@@ -76,12 +76,13 @@ void BaseRequest::sendRequest() {
 
     auto self = sharedAs<BaseRequest>();
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
-        request,
-        [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
+        request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
+                        std::optional<NSError> error) mutable {
+            // The request goes with its answer, so that it is freed on the main loop; the answer is handed on
+            // before its log line is written, which then happens while the main loop decodes it.
+            dispatch_async(dispatch_get_main_queue(), [self = std::move(self), data = std::move(data),
+                                                       error = std::move(error)] { self->handleAnswer(data, error); });
             if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) logAnswer(*http);
-            dispatch_async(dispatch_get_main_queue(), [self, data = std::move(data), error = std::move(error)] {
-                self->handleAnswer(data, error);
-            });
         });
     XPNetworkManager::requestStarted();
     task->resume();
@@ -96,6 +97,8 @@ void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std
     if (answer) {
         reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);
+        // The decoded answer's hundreds of values are freed off the main loop.
+        dispatch_async(dispatch_get_global_queue(), [doomed = std::move(*answer)]() mutable { doomed = nullptr; });
     } else {
         reportFailure(transportError.value_or(requestError()));
     }

@@ -299,6 +299,34 @@ TEST_F(URLSessionTest, CredentialsDoNotFollowARedirectToAnotherOrigin) {
     EXPECT_EQ(recorder->value(), "GET|abc||||");
 }
 
+// A session's worker hands its finished libcurl handles to its next transfers: nothing of a request
+// (method, body, headers, a HEAD's "no body") may reach the ones after it.
+TEST_F(URLSessionTest, NothingOfARequestReachesTheNextOnesOfItsSession) {
+    const auto session =
+        NSURLSession::sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration());
+    auto post = request("/echo");
+    post->setHTTPMethod("POST");
+    post->setValueForHTTPHeaderField("application/json", "Content-Type");
+    post->setValueForHTTPHeaderField("Bearer t0k", "Authorization");
+    post->setValueForHTTPHeaderField("abc", "X-Carivo");
+    post->setHTTPBody("{\"amount\":1}");
+    EXPECT_EQ(load(post, session)->value(), "POST|abc|Bearer t0k|application/json||{\"amount\":1}");
+
+    auto head = request("/echo");
+    head->setHTTPMethod("HEAD");
+    EXPECT_EQ(load(head, session)->value(), "");
+    auto put = request("/echo");
+    put->setHTTPMethod("PUT");
+    put->setValueForHTTPHeaderField("text/plain", "Content-Type");
+    put->setHTTPBody("replaced");
+    EXPECT_EQ(load(put, session)->value(), "PUT|||text/plain||replaced");
+
+    for (int round = 0; round < 6; ++round) EXPECT_EQ(load(request("/echo"), session)->value(), "GET|||||") << round;
+    EXPECT_EQ(load(request("/redirect-in"), session)->value(), "GET|||||");
+    EXPECT_EQ(load(request("/fail"), session)->response()->statusCode(), 500);
+    EXPECT_EQ(load(request("/echo"), session)->response()->statusCode(), 200);
+}
+
 TEST_F(URLSessionTest, HTTPErrorStatusIsAnAnswerNotAnError) {
     const auto recorder = load(request("/fail"));
     EXPECT_FALSE(recorder->error());
