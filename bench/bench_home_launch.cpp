@@ -4,7 +4,10 @@
 // answer arrives: the stored categories and first pages, with their pictures from the image cache.
 // BM_LaunchToStoredHomeScreen does this in one warm process (no process start, no app delegate);
 // BM_ProcessLaunchToStoredHomeScreen times the whole built app from exec, side by side with its anchor:
-// a program linked as the app is that lays out one line of Chinese text with pango and ends ("ratio").
+// a program that loads the libraries the app has loaded when it reaches the mark, lays out one line of
+// Chinese text with pango and ends ("ratio"). Those are the libraries the app is linked to and libcurl,
+// which the app opens while it launches and without which no picture request, the mark, can go out.
+// The anchor with the linked libraries alone is timed too ("ratioOverLinkedOnly").
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include "Common/Request/ApiPaths.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/Views/XPPageViewController.h"
+#include "Foundation/CurlLibrary.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
@@ -217,8 +221,10 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
         return state.SkipWithError("the built app is not next to this program");
     const std::string anchor = builtProgram("bench_launch_anchor");
     if (access(anchor.c_str(), X_OK) != 0) return state.SkipWithError("the launch anchor is not next to this program");
-    const std::vector<std::string> libraries = neededLibraries(app);
-    if (libraries.empty()) return state.SkipWithError("the app names no shared libraries");
+    const std::vector<std::string> linkedLibraries = neededLibraries(app);
+    if (linkedLibraries.empty()) return state.SkipWithError("the app names no shared libraries");
+    std::vector<std::string> libraries = linkedLibraries;
+    libraries.emplace_back(CurlLibrary::kFileName);
     BenchmarkHome home;
     if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
     PlatformServer server;
@@ -236,6 +242,7 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     double anchorTotal = 0;
     double appProcessorTotal = 0;
     double anchorProcessorTotal = 0;
+    double linkedOnlyTotal = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = startApp(app);
@@ -258,6 +265,12 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
         }
         anchorTotal += anchorRun.seconds;
         anchorProcessorTotal += anchorRun.processorSeconds;
+        const AnchorRun linkedOnlyRun = runAnchor(anchor, linkedLibraries);
+        if (linkedOnlyRun.seconds < 0) {
+            state.SkipWithError("the launch anchor failed");
+            break;
+        }
+        linkedOnlyTotal += linkedOnlyRun.seconds;
         server.stop();
         server.clearRequests();
         if (server.start(port) != port) {
@@ -271,6 +284,8 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
     state.counters["appMs"] = iterations > 0 ? appTotal * 1000 / iterations : 0;
     state.counters["anchorMs"] = iterations > 0 ? anchorTotal * 1000 / iterations : 0;
     state.counters["ratio"] = anchorTotal > 0 ? appTotal / anchorTotal : 0;
+    state.counters["linkedOnlyMs"] = iterations > 0 ? linkedOnlyTotal * 1000 / iterations : 0;
+    state.counters["ratioOverLinkedOnly"] = linkedOnlyTotal > 0 ? appTotal / linkedOnlyTotal : 0;
     // Processor time (all threads, the app's until it is stopped at the mark): what a busy machine shares out.
     state.counters["appCpuMs"] = iterations > 0 ? appProcessorTotal * 1000 / iterations : 0;
     state.counters["anchorCpuMs"] = iterations > 0 ? anchorProcessorTotal * 1000 / iterations : 0;

@@ -1,6 +1,7 @@
 // The anchor of the process launch benchmark: a program that loads the shared libraries named on its
-// command line (the app's own, which the benchmark reads from the app), lays out one line of Chinese text
-// with pango, as the app's first text measurement does, and ends.
+// command line (those the app is linked to, which the benchmark reads from the app, and those it opens
+// while it launches), lays out one line of Chinese text with pango, as the app's first text measurement
+// does, and ends.
 #include <dlfcn.h>
 #include <pango/pangocairo.h>
 

@@ -51,7 +51,7 @@ bool resolveAll(RuntimeLibrary& library, Functions& functions) {
 
 // libcurl's global state lives until the process ends: the library stays open.
 const RuntimeFunctionTable<Functions>& table() {
-    static const RuntimeFunctionTable<Functions> opened("libcurl.so.4", resolveAll);
+    static const RuntimeFunctionTable<Functions> opened(CurlLibrary::kFileName, resolveAll);
     return opened;
 }
 

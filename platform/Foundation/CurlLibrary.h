@@ -6,6 +6,8 @@
 // The libcurl functions the transport uses are defined in CurlLibrary.cpp and call into the opened library.
 class CurlLibrary {
 public:
+    static constexpr const char* kFileName = "libcurl.so.4";
+
     // Opens the library (once; later calls wait for the first and return its result). False, with the
     // reason, when it cannot be opened. Any thread may call it.
     static bool load(std::string* error = nullptr);
