@@ -25,22 +25,7 @@ using bench::SideBySide;
 // ---- first pages ---------------------------------------------------------------------------
 
 // The hot-spot page's page-1 answer with `rows` projects in its list (a real first page has 20).
-JSON firstPageWithRows(int rows) {
-    const std::string base = "http://127.0.0.1:8080";
-    JSON banner = JSON::array();
-    JSON list = JSON::array();
-    for (int i = 0; i < bench::kBannerProjects; ++i)
-        banner.push_back(
-            bench::projectJSON("HOTSPOT-CARE", 100 + i, base + bench::picturePath("HOTSPOT-CARE", 100 + i)));
-    for (int i = 0; i < rows; ++i)
-        list.push_back(bench::projectJSON("HOTSPOT-CARE", i, base + bench::picturePath("HOTSPOT-CARE", i)));
-    return {{"success", true},
-            {"hasMore", true},
-            {"recommendedCharityProjects", banner},
-            {"charityProjects", list},
-            {"stickCharityProjects", JSON::array()},
-            {"hotCharityProjects", JSON::array()}};
-}
+JSON firstPageWithRows(int rows) { return bench::firstPageAnswer("HOTSPOT-CARE", "http://127.0.0.1:8080", rows); }
 
 void BM_ReadStoredFirstPageOverLibrary(benchmark::State& state) {
     const JSON answer = firstPageWithRows(static_cast<int>(state.range(0)));

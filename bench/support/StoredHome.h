@@ -66,13 +66,13 @@ inline JSON projectJSON(const std::string& category, int index, const std::strin
         {"attachments", JSON::array({{{"filePath", pictureAddress}}})}};
 }
 
-// A first page in the shape of the platform's page-1 answer, as the pages store it.
-inline JSON firstPageAnswer(const std::string& category, const std::string& baseURL) {
+// A first page in the shape of the platform's page-1 answer, as the pages store it, with `rowCount` rows.
+inline JSON firstPageAnswer(const std::string& category, const std::string& baseURL, int rowCount = kRowProjects) {
     JSON banner = JSON::array();
     JSON rows = JSON::array();
     for (int i = 0; i < kBannerProjects; ++i)
         banner.push_back(projectJSON(category, 100 + i, baseURL + picturePath(category, 100 + i)));
-    for (int i = 0; i < kRowProjects; ++i) rows.push_back(projectJSON(category, i, baseURL + picturePath(category, i)));
+    for (int i = 0; i < rowCount; ++i) rows.push_back(projectJSON(category, i, baseURL + picturePath(category, i)));
     return {{"success", true},
             {"hasMore", true},
             {"recommendedCharityProjects", banner},
