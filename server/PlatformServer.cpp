@@ -227,6 +227,10 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
         dropConnection(request);
         return true;
     }
+    if (answer.gate && !waitForGate(*answer.gate)) {
+        dropConnection(request);
+        return true;
+    }
     if (answer.delaySeconds > 0 && stopping_.waitFor(answer.delaySeconds)) {
         dropConnection(request);
         return true;
@@ -243,6 +247,15 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
     response.status = answer.status;
     if (!answer.location.empty()) response.set_header("Location", answer.location);
     response.set_content(answer.body, answer.contentType);
+    return true;
+}
+
+bool PlatformServer::waitForGate(AnswerGate& gate) {
+    // The gate knows nothing of the server: look at the stop signal now and then while waiting.
+    constexpr double stopLookSeconds = 0.01;
+    while (!gate.waitOpenFor(stopLookSeconds)) {
+        if (stopping_.raised()) return false;
+    }
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     // Binds 127.0.0.1 (0: an ephemeral port) and serves on a background thread. Returns the bound port,
     // or -1 when the port cannot be bound. The server accepts connections once this returns.
     int start(int port = 0);
-    // Stops serving; requests held by a delay or `neverAnswer` are dropped. Returns promptly.
+    // Stops serving; requests held by a delay, a closed gate or `neverAnswer` are dropped. Returns promptly.
     void stop();
     bool isRunning() const;
 
@@ -82,6 +82,7 @@ private:
 
     void handle(const httplib::Request& request, httplib::Response& response);
     bool answerScripted(const ScriptedAnswer& answer, const httplib::Request& request, httplib::Response& response);
+    bool waitForGate(AnswerGate& gate);  // false when the server stopped first
     void answerNormally(const httplib::Request& request, httplib::Response& response);
     void answerAPI(const std::string& endpointPath, const httplib::Request& request, httplib::Response& response);
     void answerPicture(const std::string& fileName, httplib::Response& response);

@@ -20,6 +20,8 @@ ScriptedAnswer ScriptedAnswer::slowed(double seconds) {
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::held(std::shared_ptr<AnswerGate> gate) { return slowed(0).heldBy(std::move(gate)); }
+
 ScriptedAnswer ScriptedAnswer::dropped() {
     ScriptedAnswer answer;
     answer.dropConnection = true;
@@ -42,5 +44,11 @@ ScriptedAnswer ScriptedAnswer::redirect(std::string location) {
     ScriptedAnswer answer;
     answer.status = 302;
     answer.location = std::move(location);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::heldBy(std::shared_ptr<AnswerGate> until) const {
+    ScriptedAnswer answer = *this;
+    answer.gate = std::move(until);
     return answer;
 }

@@ -80,6 +80,28 @@ TEST_F(PlatformServerTest, DelayedAnswerStillArrives) {
     EXPECT_FALSE(getJSON("app/getAllCategories")["data"].empty());
 }
 
+TEST_F(PlatformServerTest, AHeldAnswerGoesOutOnlyOnceItsGateOpens) {
+    auto gate = std::make_shared<AnswerGate>();
+    server.script("app/getAllCategories", ScriptedAnswer::held(gate));
+    server.script("app/getHome", ScriptedAnswer::withBody(R"({"success":true,"late":true})").heldBy(gate));
+    auto categories = std::async(std::launch::async, [this] { return client().Get(apiPath("app/getAllCategories")); });
+    auto home = std::async(std::launch::async, [this] { return client().Get(apiPath("app/getHome")); });
+    ASSERT_TRUE(waitForRequests(server, "app/getAllCategories", 1));
+    ASSERT_TRUE(waitForRequests(server, "app/getHome", 1));
+    EXPECT_EQ(getJSON("app/getHomeProjects")["success"], true) << "held requests do not block others";
+    EXPECT_EQ(home.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "answered through a shut gate";
+
+    gate->open();
+    auto categoriesAnswer = categories.get();
+    ASSERT_TRUE(categoriesAnswer);
+    EXPECT_FALSE(json::parse(categoriesAnswer->body)["data"].empty()) << "the endpoint's own answer";
+    auto homeAnswer = home.get();
+    ASSERT_TRUE(homeAnswer);
+    EXPECT_EQ(json::parse(homeAnswer->body)["late"], true);
+    EXPECT_EQ(getJSON("app/getHome")["late"], true) << "an open gate lets the next request straight through";
+}
+
 TEST_F(PlatformServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     server.script("app/getHome", ScriptedAnswer::dropped());
     auto result = client().Get(apiPath("app/getHome"));
@@ -93,10 +115,13 @@ TEST_F(PlatformServerTest, DroppedConnectionGivesTheClientNoAnswer) {
 TEST_F(PlatformServerTest, StopReturnsWhileRequestsAreHeld) {
     server.script("app/getHome", ScriptedAnswer::unanswered());
     server.script("app/getAllCategories", ScriptedAnswer::delayed(600, "{}"));
+    server.script("/images/project-1001.png", ScriptedAnswer::held(std::make_shared<AnswerGate>()));
     auto held = std::async(std::launch::async, [this] { return client().Get(apiPath("app/getHome")); });
     auto slow = std::async(std::launch::async, [this] { return client().Get(apiPath("app/getAllCategories")); });
+    auto gated = std::async(std::launch::async, [this] { return client().Get("/images/project-1001.png"); });
     ASSERT_TRUE(waitForRequests(server, "app/getHome", 1));
     ASSERT_TRUE(waitForRequests(server, "app/getAllCategories", 1));
+    ASSERT_TRUE(waitForRequests(server, "/images/project-1001.png", 1));
     EXPECT_EQ(getJSON("app/getHomeProjects")["success"], true) << "held requests do not block others";
 
     server.stop();  // would hang here if held requests were not released
@@ -104,6 +129,7 @@ TEST_F(PlatformServerTest, StopReturnsWhileRequestsAreHeld) {
     EXPECT_FALSE(server.isRunning());
     EXPECT_FALSE(held.get());
     EXPECT_FALSE(slow.get());
+    EXPECT_FALSE(gated.get());
 }
 
 TEST_F(PlatformServerTest, StopReturnsWithAnIdleKeepAliveConnection) {

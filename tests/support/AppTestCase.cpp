@@ -22,3 +22,10 @@ void AppTestCase::TearDown() {
 bool AppTestCase::waitFor(const std::function<bool()>& predicate, double wallSeconds) {
     return NSRunLoop::main().runUntil(predicate, wallSeconds);
 }
+
+std::shared_ptr<AnswerGate> AppTestCase::holdAnswers(const std::string& endpoint,
+                                                     std::optional<ScriptedAnswer> answer) {
+    auto gate = std::make_shared<AnswerGate>();
+    server->script(endpoint, answer ? answer->heldBy(gate) : ScriptedAnswer::held(gate));
+    return gate;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "PlatformServer.h"
 #include "support/BackgroundWork.h"
@@ -15,6 +17,9 @@ protected:
 
     // Runs the main loop until the predicate holds (real background work such as network answers).
     bool waitFor(const std::function<bool()>& predicate, double wallSeconds = 10);
+    // Holds the endpoint's answers (its own, or `answer`) until the returned gate is opened: what shows
+    // while a request runs can then be looked at however quickly loopback answers.
+    std::shared_ptr<AnswerGate> holdAnswers(const std::string& endpoint, std::optional<ScriptedAnswer> answer = {});
 
     std::unique_ptr<PlatformServer> server;
 };

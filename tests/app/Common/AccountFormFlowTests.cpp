@@ -125,8 +125,11 @@ TEST_F(AccountFormFlowTest, TheKeyboardGoesBeforeTheChecksOrWithTheLoadingBoxOrS
 TEST_F(AccountFormFlowTest, ATapSendsTheEntriesBehindTheLoadingBoxAndHandsTheAnswerOn) {
     AccountFormFlow::submitOnTap(*button, *root, settings());
     fill(" 13800000000", "13800000000 ");
+    auto answer = holdAnswers(existenceEndpoint);
     ASSERT_TRUE(host->tap(button));
     EXPECT_TRUE(loadingBoxShows());
+    EXPECT_TRUE(answers.empty());
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
     EXPECT_FALSE(loadingBoxShows());
     ASSERT_EQ(answers.size(), 1u);

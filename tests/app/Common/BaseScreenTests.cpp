@@ -189,6 +189,7 @@ TEST_F(BaseScreenTest, TextScreenWithoutTextShowsAnEmptyTextView) {
 }
 
 TEST_F(BaseScreenTest, WebScreenShowsSpinnerWhileLoadingThenThePageTitle) {
+    auto page = holdAnswers("/help.html");
     auto screen = std::make_shared<WebViewController>();
     screen->setUrlString(server->baseURL() + "/help.html");
     showInNavigation(screen);
@@ -216,6 +217,7 @@ TEST_F(BaseScreenTest, WebScreenShowsSpinnerWhileLoadingThenThePageTitle) {
     EXPECT_TRUE(spinner->isAnimating());
     EXPECT_EQ(spinner->activityIndicatorViewStyle(), UIActivityIndicatorViewStyle::White);
 
+    page->open();
     ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }));
     EXPECT_EQ(screen->title(), "帮助中心");
     EXPECT_EQ(screen->navigationItem()->title(), "帮助中心");

@@ -183,8 +183,8 @@ TEST_F(RequestLayerTest, WithoutAnInstalledHandlerARejectedTokenOnlyReachesTheSu
 
 TEST_F(RequestLayerTest, IndicatorStaysOnUntilTheLastOverlappingRequestIsHandled) {
     const std::string rejected = R"({"success":false,"error":"ERROR_USER_NOT_AUTHORIZED"})";
-    server->script("app/getHome", ScriptedAnswer::delayed(0.1, rejected));
-    server->script("app/getAllCategories", ScriptedAnswer::delayed(0.6, rejected));
+    server->script("app/getHome", ScriptedAnswer::withBody(rejected));
+    auto secondAnswer = holdAnswers("app/getAllCategories", ScriptedAnswer::withBody(rejected));
     auto first = std::make_shared<Outcome>(), second = std::make_shared<Outcome>();
     makeRequest(getHomePath, first)->sendRequest();
     makeRequest(getAllCategoriesPath, second)->sendRequest();
@@ -192,6 +192,7 @@ TEST_F(RequestLayerTest, IndicatorStaysOnUntilTheLastOverlappingRequestIsHandled
     ASSERT_TRUE(waitFor([&] { return first->done(); }));
     EXPECT_FALSE(second->done());
     EXPECT_TRUE(indicatorVisible());
+    secondAnswer->open();
     ASSERT_TRUE(waitFor([&] { return second->done(); }));
     EXPECT_FALSE(indicatorVisible());
     EXPECT_EQ(UIAlertView::shownAlerts().size(), 2u);

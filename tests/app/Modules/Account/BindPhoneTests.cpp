@@ -161,7 +161,7 @@ TEST_F(BindPhoneTest, LeavingTheScreenStopsTheCountdownAndDropsLateAnswers) {
     tapAndWaitForToast(form()->getCaptchaBtn());
     std::weak_ptr<ThirdLoginBindPhoneViewController> weakScreen = screen;
     auto countdown = form()->countdown();
-    server->script(bindEndpoint, ScriptedAnswer::delayed(0.2, R"({"success":true,"error":"","data":true})"));
+    auto answer = holdAnswers(bindEndpoint, ScriptedAnswer::withBody(R"({"success":true,"error":"","data":true})"));
     form()->captchaNumberTf()->setText("123456");
     form()->pwdTf()->setText("secret");
     host->tap(form()->okBtn());
@@ -170,6 +170,7 @@ TEST_F(BindPhoneTest, LeavingTheScreenStopsTheCountdownAndDropsLateAnswers) {
     host->advance(1);
     EXPECT_TRUE(weakScreen.expired());
     EXPECT_FALSE(countdown->isCounting());
+    answer->open();
     ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(server->requestsTo(bindEndpoint).size(), 1u);
     EXPECT_EQ(UserManager::defaultManager()->phone(), "");

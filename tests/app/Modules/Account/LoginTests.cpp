@@ -218,8 +218,8 @@ TEST_F(LoginTest, PhoneFieldTakesElevenCharactersJudgingTheWholeTextWithThePaste
 }
 
 TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
-    server->script(loginEndpoint,
-                   ScriptedAnswer::delayed(0.3, R"({"success":true,"error":"","data":{"accessToken":"t"}})"));
+    auto answer = holdAnswers(loginEndpoint,
+                              ScriptedAnswer::withBody(R"({"success":true,"error":"","data":{"accessToken":"t"}})"));
     openLogin();
     enter(UserStore::demoPhone, UserStore::demoPassword);
     ASSERT_TRUE(host->tap(form()->loginBtn()));
@@ -228,6 +228,7 @@ TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     host->settle();
     login.reset();
 
+    answer->open();
     ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(server->requestsTo(loginEndpoint).size(), 1u);
     EXPECT_TRUE(events.empty());
@@ -236,11 +237,12 @@ TEST_F(LoginTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
 }
 
 TEST_F(LoginTest, TheLoadingCoverBlocksASecondTapWhileTheRequestRuns) {
-    server->script(loginEndpoint, ScriptedAnswer::delayed(0.2, R"({"success":false})"));
+    auto answer = holdAnswers(loginEndpoint, ScriptedAnswer::withBody(R"({"success":false})"));
     openLogin();
     enter(UserStore::demoPhone, UserStore::demoPassword);
     ASSERT_TRUE(host->tap(form()->loginBtn()));
     host->tap(form()->loginBtn());
+    answer->open();
     ASSERT_TRUE(waitFor([] { return !XPMessageManager::requestedMessages().empty(); }));
     EXPECT_EQ(server->requestsTo(loginEndpoint).size(), 1u);
 }

@@ -264,11 +264,12 @@ TEST_F(RegistrationTest, RegistrationStoresTheSentNameAndReturnsBelowLogin) {
     auto form = nameStep->viewsManager();
     form->nickNameTf()->setText("  小明 ");
     form->pwdTf()->setText(" pw1 ");
-    server->script(updateEndpoint, ScriptedAnswer::slowed(0.2));
+    auto answer = holdAnswers(updateEndpoint);
     ASSERT_TRUE(host->tap(form->registerBtn()));
     // The field changes while the answer is on its way; the name that was sent is the one stored.
     form->nickNameTf()->setText("别的名字");
     nameStep.reset();
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
     host->settle();
     EXPECT_EQ(lastToast(), "注册登录成功!");

@@ -78,12 +78,13 @@ TEST_F(ResetPasswordTest, CodeIsRequestedForTheTrimmedNumberTheCheckAccepted) {
 }
 
 TEST_F(ResetPasswordTest, TapsWhileACheckRunsAreIgnored) {
-    server->script(resetExistenceEndpoint, ScriptedAnswer::slowed(0.3));
+    auto answer = holdAnswers(resetExistenceEndpoint);
     form()->phoneNumberTf()->setText(UserStore::demoPhone);
     ASSERT_TRUE(host->tap(form()->getCaptchaBtn()));
     EXPECT_TRUE(form()->isCheckingUser());
     host->tap(form()->getCaptchaBtn());
     host->tap(form()->getCaptchaBtn());
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     EXPECT_EQ(server->requestsTo(resetExistenceEndpoint).size(), 1u);
     EXPECT_EQ(server->requestsTo(resetCodeEndpoint).size(), 1u);

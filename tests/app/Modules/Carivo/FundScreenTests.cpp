@@ -61,10 +61,11 @@ protected:
 }  // namespace
 
 TEST_F(FundScreenTest, TheFundShowsItsOrganizationRowThenItsDescriptionInOrder) {
-    server->script(kFundEndpoint, ScriptedAnswer::withBody(fundAnswer()));
+    auto answer = holdAnswers(kFundEndpoint, ScriptedAnswer::withBody(fundAnswer()));
     auto screen = open("F-7", false);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
+    answer->open();
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::loadingView(*screen));
     const auto requests = server->requestsTo(kFundEndpoint);
@@ -120,10 +121,10 @@ TEST_F(FundScreenTest, AFailedLoadShowsTheErrorOverlayAndATapLoadsOnceMore) {
     ASSERT_TRUE(errorView);
     EXPECT_FALSE(ScreenOverlays::loadingView(*screen));
 
-    // Answered late enough that the tap's own turn of the main loop cannot take the answer.
-    server->script(kFundEndpoint, ScriptedAnswer::delayed(0.5, fundAnswer()));
+    auto answer = holdAnswers(kFundEndpoint, ScriptedAnswer::withBody(fundAnswer()));
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
+    answer->open();
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*screen));
     EXPECT_EQ(rowsOf(*screen->viewModel()), kScriptedRows) << "the rows appear once";

@@ -63,12 +63,13 @@ protected:
 }  // namespace
 
 TEST_F(OrganizationScreenTest, TheOrganizationShowsItsTitleFundsAndDescriptionInOrderAndAFundOpens) {
-    server->script(kOrganizationEndpoint,
-                   ScriptedAnswer::withBody(organizationAnswer(R"([{"id": "F1", "name": "助学基金"}])")));
+    auto answer = holdAnswers(kOrganizationEndpoint,
+                              ScriptedAnswer::withBody(organizationAnswer(R"([{"id": "F1", "name": "助学基金"}])")));
     auto screen = open("ORG-9", false);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
     EXPECT_EQ(screen->title(), "");
+    answer->open();
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::loadingView(*screen));
     const auto requests = server->requestsTo(kOrganizationEndpoint);
@@ -129,10 +130,11 @@ TEST_F(OrganizationScreenTest, AFailedLoadShowsTheErrorOverlayAndATapLoadsOnceMo
     EXPECT_EQ(TestHost::visibleTexts(errorView), std::vector<std::string>{"网络请求失败\n点击屏幕重新加载"});
     EXPECT_TRUE(screen->viewModel()->contents.empty());
 
-    server->script(kOrganizationEndpoint,
-                   ScriptedAnswer::withBody(organizationAnswer(R"([{"id": "F1", "name": "助学基金"}])")));
+    auto answer = holdAnswers(kOrganizationEndpoint,
+                              ScriptedAnswer::withBody(organizationAnswer(R"([{"id": "F1", "name": "助学基金"}])")));
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
+    answer->open();
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*screen));
     EXPECT_EQ(rowsOf(screen->viewModel()->contents), kOrganizationScriptedRows) << "the rows appear once";

@@ -98,10 +98,12 @@ protected:
 
 TEST_F(DetailScreenTest, TheFirstLoadCoversTheScreenThenShowsTheProjectWithItsPictures) {
     const CharityProject& project = projectWithStatus("RAISING");
+    auto answer = holdAnswers(detailEndpoint);
     auto detail = open(project.id, false);
     ASSERT_TRUE(detail);
     EXPECT_EQ(TestHost::navigationTitles(navigation).back(), "项目详情");
     EXPECT_TRUE(ScreenOverlays::loadingView(*detail));
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !ScreenOverlays::loadingView(*detail); }));
     host->settle();
 
@@ -199,10 +201,11 @@ TEST_F(DetailScreenTest, AFailedLoadShowsTheErrorOverlayAndATapOnItLoadsAgain) {
     ASSERT_TRUE(errorView);
     EXPECT_EQ(shownTitle(*detail), "");
 
-    server->clearScripts();
+    auto answer = holdAnswers(detailEndpoint);
     host->settle();
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_TRUE(ScreenOverlays::loadingView(*detail));
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !ScreenOverlays::loadingView(*detail); }));
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*detail));
     EXPECT_EQ(shownTitle(*detail), project.title);
@@ -268,11 +271,12 @@ TEST_F(DetailScreenTest, TheFollowButtonIsDisabledWhileItsRequestRunsAndAFollowe
     EXPECT_TRUE(follow->isEnabled());
     EXPECT_EQ(follow->currentTitle(), "关  注");
 
-    server->script(followEndpoint, ScriptedAnswer::slowed(0.3));
+    auto answer = holdAnswers(followEndpoint);
     ASSERT_TRUE(host->tap(follow));
     EXPECT_FALSE(follow->isEnabled());
     EXPECT_TRUE(showsLoadingBox(*detail));
     (void)host->tap(follow);  // a disabled button sends nothing
+    answer->open();
     waitForNetworkIdle();
     EXPECT_EQ(server->requestsTo(followEndpoint).size(), 1u);
     EXPECT_TRUE(follow->isEnabled());

@@ -277,10 +277,10 @@ TEST_F(DonateScreenTest, AWeChatDonationFromTheProjectShowsUpOnThePlatformAndBac
 
     choose(*screen, weixinRow);
     ASSERT_TRUE(host->tapButtonWithTitle(cellAt<DonateCountCell>(*screen, NSIndexPath::indexPathForRow(0, 1)), "+"));
-    // The order's answer is held back a little, so that the box is seen while the order is out.
-    server->script(weixinEndpoint, ScriptedAnswer::slowed(1.0));
+    auto order = holdAnswers(weixinEndpoint);
     ASSERT_TRUE(host->tap(payButton(*screen)));
     EXPECT_TRUE(showsLoadingBox(*screen));
+    order->open();
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     host->settle();
 
@@ -480,9 +480,10 @@ TEST_F(DonateScreenTest, AFailedConfigurationShowsTheErrorOverlayAndATapLoadsAga
     ASSERT_TRUE(errorView);
     EXPECT_FALSE(payButton(*screen));
 
-    server->clearScripts();
+    auto answer = holdAnswers(configEndpoint);
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_TRUE(ScreenOverlays::loadingView(*screen));
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return !ScreenOverlays::loadingView(*screen); }));
     host->settle();
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*screen));
@@ -531,12 +532,13 @@ TEST_F(DonateScreenTest, WithoutAProjectOnlyTheTitleShows) {
 
 TEST_F(DonateScreenTest, AnswersArrivingAfterTheScreenClosedChangeNothing) {
     logIn();
-    server->script(configEndpoint, ScriptedAnswer::slowed(0.3));
+    auto configuration = holdAnswers(configEndpoint);
     std::weak_ptr<DonateViewController> closing = open(projectItem(), false);
     ASSERT_FALSE(closing.expired());
     navigation->popViewControllerAnimated(false);
     host->settle();
     EXPECT_TRUE(closing.expired());
+    configuration->open();
     waitForNetworkIdle();
     EXPECT_TRUE(toasts().empty());
 
@@ -544,13 +546,14 @@ TEST_F(DonateScreenTest, AnswersArrivingAfterTheScreenClosedChangeNothing) {
     auto screen = open(projectItem());
     ASSERT_TRUE(screen);
     choose(*screen, weixinRow);
-    server->script(weixinEndpoint, ScriptedAnswer::slowed(0.3));
+    auto order = holdAnswers(weixinEndpoint);
     ASSERT_TRUE(host->tap(payButton(*screen)));
     closing = screen;
     screen.reset();
     navigation->popViewControllerAnimated(false);
     host->settle();
     EXPECT_TRUE(closing.expired());
+    order->open();
     waitForNetworkIdle();
     EXPECT_EQ(server->requestsTo(weixinEndpoint).size(), 1u);
     EXPECT_TRUE(WXApi::sentRequests().empty()) << "nothing is handed to WeChat for a closed screen";

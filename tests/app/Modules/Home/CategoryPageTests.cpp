@@ -120,6 +120,7 @@ TEST_F(CategoryPageTest, FirstOpeningRefreshesFromTheHeaderAndStoresTheAnswerUnd
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         server->clearRequests();
+        auto answer = holdAnswers(kind.endpoint);
         auto page = kind.make();
         showInWindow(page);
 
@@ -133,6 +134,7 @@ TEST_F(CategoryPageTest, FirstOpeningRefreshesFromTheHeaderAndStoresTheAnswerUnd
         EXPECT_EQ(asked[0].param("pageStart"), "1");
         EXPECT_EQ(asked[0].param("pageSize"), "20");
 
+        answer->open();
         waitForAnswers();
         EXPECT_FALSE(header(*page)->isRefreshing());
         EXPECT_EQ(page->page(), 1);
@@ -164,7 +166,7 @@ TEST_F(CategoryPageTest, AStoredFirstPageShowsBeforeTheNetworkAnswers) {
     for (const auto& stored : cases) {
         SCOPED_TRACE(stored.name);
         CacheManager::defaultCacheManager()->saveData(stored.stored, "homeCacheKeyPreEDUCATION");
-        server->script(kProjectsEndpoint, ScriptedAnswer::delayed(0.5, pageAnswer({}, {"新"}, true).dump()));
+        auto answer = holdAnswers(kProjectsEndpoint, ScriptedAnswer::withBody(pageAnswer({}, {"新"}, true).dump()));
 
         auto page = openCategoryPage();
         EXPECT_EQ(rowTitles(*page), stored.shownAtOnce);
@@ -175,6 +177,7 @@ TEST_F(CategoryPageTest, AStoredFirstPageShowsBeforeTheNetworkAnswers) {
         EXPECT_EQ(page->isEnd(), !stored.headerRefreshes);
         EXPECT_EQ(XPNetworkManager::requestCount(), 1);  // page 1 is asked at once either way
 
+        answer->open();
         waitForAnswers();
         EXPECT_EQ(rowTitles(*page), std::vector<std::string>{"新"});
         EXPECT_TRUE(footer(*page));  // the fresh answer has more
@@ -310,8 +313,8 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
     auto page = openLoadedCategoryPage();
     const auto firstPage = rowTitles(*page);
 
-    // The further page answers late (late enough for a busy machine); the refresh asked after it answers at once.
-    server->script(kProjectsEndpoint, ScriptedAnswer::slowed(2.0));
+    // The further page answers only once the refresh asked after it has answered.
+    auto furtherPage = holdAnswers(kProjectsEndpoint);
     ASSERT_TRUE(TestHost::loadMore(*page->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(kProjectsEndpoint).size() == 2; }));
     server->clearScripts();
@@ -320,6 +323,7 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
     ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the further page must still be on its way";
     EXPECT_EQ(page->page(), 1);
 
+    furtherPage->open();
     waitForAnswers();
     EXPECT_EQ(pageStartsAsked(), (std::vector<std::string>{"1", "2", "1"}));
     EXPECT_EQ(page->page(), 1);
@@ -339,12 +343,12 @@ TEST_F(CategoryPageTest, AFurtherPageAnsweredAfterALaterRefreshIsDropped) {
 
 TEST_F(CategoryPageTest, APageGoneWhileItsRequestRunsChangesNothingWhenTheAnswerArrives) {
     const std::pair<const char*, ScriptedAnswer> answers[] = {
-        {"success", ScriptedAnswer::delayed(0.5, pageAnswer({"横幅"}, {"行"}, true).dump())},
-        {"failure", ScriptedAnswer::delayed(0.5, "<html>")},
+        {"success", ScriptedAnswer::withBody(pageAnswer({"横幅"}, {"行"}, true).dump())},
+        {"failure", ScriptedAnswer::withBody("<html>")},
     };
     for (const auto& [name, answer] : answers) {
         SCOPED_TRACE(name);
-        server->script(kProjectsEndpoint, answer);
+        auto held = holdAnswers(kProjectsEndpoint, answer);
         auto navigation = UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
         showInWindow(navigation);
         std::weak_ptr<HomeViewController> weakPage;
@@ -360,6 +364,7 @@ TEST_F(CategoryPageTest, APageGoneWhileItsRequestRunsChangesNothingWhenTheAnswer
         host->advance(1);
         EXPECT_TRUE(weakPage.expired());
 
+        held->open();
         waitForAnswers();
         EXPECT_FALSE(storedPage("homeCacheKeyPreEDUCATION"));
         EXPECT_TRUE(toasts().empty());

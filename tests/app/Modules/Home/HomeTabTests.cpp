@@ -82,12 +82,13 @@ protected:
 // --- Categories and pages -----------------------------------------------------------------------------
 
 TEST_F(HomeTabTest, FirstLaunchShowsLoadingThenOneTabPerCategoryWithTheHotSpotPageFirst) {
-    server->script(kHomeEndpoint, ScriptedAnswer::slowed(3));  // well after the tab opened, on a loaded machine too
+    auto answer = holdAnswers(kHomeEndpoint);
     auto home = openHomeTab();
     EXPECT_TRUE(ScreenOverlays::loadingView(*home));
     EXPECT_FALSE(home->classBar());
     EXPECT_EQ(home->searchBar()->placeholder(), "");  // until an answer brings a hint
 
+    answer->open();
     waitForAnswers();
     EXPECT_FALSE(ScreenOverlays::loadingView(*home));
     const auto titles = tabTitles(*home);
@@ -180,10 +181,11 @@ TEST_F(HomeTabTest, FirstLaunchWithoutNetworkCoversTheScreenUntilATapRetries) {
     ASSERT_TRUE(errorView);
     EXPECT_FALSE(home->classBar());
 
-    server->clearScripts();
+    auto answer = holdAnswers(kHomeEndpoint);
     ASSERT_TRUE(host->tap(errorView));
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*home));
     EXPECT_TRUE(ScreenOverlays::loadingView(*home));
+    answer->open();
     waitForAnswers();
 
     EXPECT_EQ(server->requestsTo(kHomeEndpoint).size(), 2u);
@@ -193,13 +195,14 @@ TEST_F(HomeTabTest, FirstLaunchWithoutNetworkCoversTheScreenUntilATapRetries) {
 
 TEST_F(HomeTabTest, AnAnswerRebuildsTheStoredTabsWithNewPagesAndTheOldPagesGo) {
     storeCategories({{"HOTSPOT-CARE", "热点"}, {"EDUCATION", "助学"}});
-    server->script(kHomeEndpoint, ScriptedAnswer::slowed(3));  // well after the tab opened, on a loaded machine too
+    auto answer = holdAnswers(kHomeEndpoint);
     auto home = openHomeTab();
     auto firstPages = home->pageViewController();
     std::weak_ptr<UIViewController> firstHotspot = firstPages->viewControllers()[0];
     ASSERT_FALSE(firstHotspot.expired());
     firstPages.reset();
 
+    answer->open();
     waitForAnswers();
     EXPECT_EQ(tabTitles(*home).size(), 9u);
     EXPECT_TRUE(firstHotspot.expired());

@@ -244,8 +244,8 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
     ASSERT_TRUE(list);
     const auto firstPage = shownIds(*list);
 
-    // Slow enough that the refresh ends first even on a busy machine.
-    server->script(listEndpoint, ScriptedAnswer::slowed(2.0));
+    // The load-more's answer waits until the refresh has ended.
+    auto loadMoreAnswer = holdAnswers(listEndpoint);
     auto footer = refreshFooter(*list->tableView());
     ASSERT_TRUE(TestHost::loadMore(*list->tableView()));
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(listEndpoint).size() == 2; }));
@@ -255,6 +255,7 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
     EXPECT_EQ(shownIds(*list), firstPage);
     EXPECT_TRUE(footer->isRefreshing()) << "the load-more should still be waiting for its answer";
 
+    loadMoreAnswer->open();
     ASSERT_TRUE(waitFor([&] { return !footer->isRefreshing(); }));
     host->settle();
     EXPECT_EQ(shownIds(*list), firstPage);
@@ -267,7 +268,7 @@ TEST_F(ProjectListTest, ALoadMoreAnsweredAfterARefreshStartedIsDropped) {
 }
 
 TEST_F(ProjectListTest, AListPoppedWhileItsPageIsOnTheWayIgnoresTheAnswer) {
-    server->script(listEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
+    auto answer = holdAnswers(listEndpoint, ScriptedAnswer::withBody(R"({"success":false})"));
     PageJumpManager::goToProjectList(root.get(), ProjectCategoryItem::create("EDUCATION", "助学"));
     host->settle();
     std::weak_ptr<UIViewController> list = navigation->topViewController();
@@ -277,6 +278,7 @@ TEST_F(ProjectListTest, AListPoppedWhileItsPageIsOnTheWayIgnoresTheAnswer) {
     navigation->popViewControllerAnimated(false);
     host->settle();
     EXPECT_TRUE(list.expired());
+    answer->open();
 
     ASSERT_TRUE(waitForNetworkIdle());
     host->settle();

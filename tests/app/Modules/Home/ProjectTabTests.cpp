@@ -277,8 +277,8 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     auto list = tab->projectListVC();
     const size_t asked = server->requestsTo(tabListEndpoint).size();
 
-    // "医疗救助" answers late (late enough for a busy machine); "动物保护", chosen after it, at once.
-    server->script(tabListEndpoint, ScriptedAnswer::slowed(2.0));
+    // "医疗救助" answers only once "动物保护", chosen after it, has answered.
+    auto olderAnswer = holdAnswers(tabListEndpoint);
     chooseCategory(1);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
     server->clearScripts();
@@ -287,6 +287,7 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
     EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
 
+    olderAnswer->open();
     ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
     host->settle();
     EXPECT_EQ(sortBarTitles().front(), "动物保护");

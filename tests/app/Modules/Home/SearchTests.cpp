@@ -171,9 +171,8 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
 
 TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     openSearch();
-    // "火星基地" finds nothing and answers late (late enough for a busy machine); "儿童", searched after it,
-    // answers at once.
-    server->script(searchListEndpoint, ScriptedAnswer::slowed(2.0));
+    // "火星基地" finds nothing and answers only once "儿童", searched after it, has answered.
+    auto earlierAnswer = holdAnswers(searchListEndpoint);
     search->searchBar()->typeFromUser("火星基地");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
@@ -183,6 +182,7 @@ TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
     ASSERT_FALSE(found.empty());
     ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the earlier search must still be on its way";
 
+    earlierAnswer->open();
     ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
     host->settle();
     EXPECT_EQ(resultTitles(), found);
@@ -224,7 +224,7 @@ TEST_F(SearchTest, TheFirstResultLiesWhollyBelowTheNavigationBar) {
 
 TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
     openSearch();
-    server->script(searchListEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":false})"));
+    auto answer = holdAnswers(searchListEndpoint, ScriptedAnswer::withBody(R"({"success":false})"));
     search->searchBar()->typeFromUser("儿童");
     search->searchBar()->searchButtonFromUser();
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(searchListEndpoint).size() == 1; }));
@@ -236,6 +236,7 @@ TEST_F(SearchTest, AScreenLeftWhileItsSearchRunsIgnoresTheAnswer) {
     host->settle();
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(goneList.expired());
+    answer->open();
 
     ASSERT_TRUE(waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
     host->settle();

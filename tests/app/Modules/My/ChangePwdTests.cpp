@@ -145,7 +145,7 @@ TEST_F(ChangePwdTest, NothingPrintedContainsThePasswords) {
 }
 
 TEST_F(ChangePwdTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
-    server->script(passwordEndpoint, ScriptedAnswer::slowed(0.3));
+    auto answer = holdAnswers(passwordEndpoint);
     fill(UserStore::demoPassword, "fresh-pw", "fresh-pw");
     ASSERT_TRUE(host->tap(form()->okBtn()));
     navigation->popViewControllerAnimated(false);
@@ -153,6 +153,7 @@ TEST_F(ChangePwdTest, AnAnswerAfterTheScreenWasLeftDoesNothing) {
     screen.reset();
     host->settle();
     EXPECT_TRUE(gone.expired());
+    answer->open();
     ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(server->requestsTo(passwordEndpoint).size(), 1u);
     EXPECT_TRUE(toasts().empty());

@@ -318,9 +318,10 @@ TEST_F(MyFollowedProjectTest, SelectAllOnAnEmptyListSelectsNothingAndDeleteAsksF
 TEST_F(MyFollowedProjectTest, AnswersArrivingWhileEditingAreDropped) {
     follow(2);
     open();
-    server->script(followedListEndpoint, ScriptedAnswer::delayed(0.3, followedPageBody(5, true)));
+    auto answer = holdAnswers(followedListEndpoint, ScriptedAnswer::withBody(followedPageBody(5, true)));
     TestHost::pullToRefresh(*table());
     tapBarItem();
+    answer->open();
     waitForNetworkIdle();
     EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
     EXPECT_TRUE(toasts().empty());
@@ -376,10 +377,11 @@ TEST_F(MyFollowedProjectTest, EmptyFollowIdsAreLeftOutAndTheLoadingBoxCoversTheW
     open();
     tapBarItem();
     ASSERT_TRUE(host->tap(toolBar()->selectAllButton()));
-    server->script(removeEndpoint, ScriptedAnswer::delayed(0.3, R"({"success":true,"error":"","data":false})"));
+    auto answer = holdAnswers(removeEndpoint, ScriptedAnswer::withBody(R"({"success":true,"error":"","data":false})"));
     ASSERT_TRUE(host->tap(toolBar()->deleteButton()));
     auto cover = navigation->view()->viewWithTag(CustomLoadingView::kHostedViewTag);
     EXPECT_TRUE(cover) << "the box lies over the whole window";
+    answer->open();
     waitForNetworkIdle();
     EXPECT_FALSE(navigation->view()->viewWithTag(CustomLoadingView::kHostedViewTag));
     EXPECT_EQ(sentBodies(removeEndpoint).back()["idList"], JSON::parse(R"(["F-P-2"])"));

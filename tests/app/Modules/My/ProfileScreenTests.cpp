@@ -163,8 +163,7 @@ TEST_F(ProfileScreenTest, BirthdayOverlayStartsAtTheStoredDayWithinItsLimits) {
 
 TEST_F(ProfileScreenTest, FinishedBirthdayIsSentStoredAndTheOverlayHides) {
     signIn("男", "1990-05-20");
-    // Held a moment, so that the overlay is seen waiting for the answer however fast loopback is.
-    server->script("app/updateMyInfo", ScriptedAnswer::slowed(0.3));
+    auto answer = holdAnswers("app/updateMyInfo");
     openProfile();
     auto dateView = openDateView();
     ASSERT_TRUE(dateView);
@@ -173,6 +172,7 @@ TEST_F(ProfileScreenTest, FinishedBirthdayIsSentStoredAndTheOverlayHides) {
     ASSERT_TRUE(host->tap(dateView->doneBtn()));
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("setDate"), "2001-02-03");
     EXPECT_FALSE(dateView->isHidden());  // until the answer comes
+    answer->open();
     EXPECT_EQ(waitForToastAfter(before), "修改成功");
     EXPECT_TRUE(dateView->isHidden());
     EXPECT_EQ(lastBodyTo("app/updateMyInfo"), (JSON{{"accessToken", accessToken},
@@ -254,13 +254,14 @@ TEST_F(ProfileScreenTest, NicknameRowOpensTheEditor) {
 TEST_F(ProfileScreenTest, AnswersAfterTheScreenIsGoneChangeNothing) {
     signIn("男");
     openProfile();
-    server->script("app/updateMyInfo", ScriptedAnswer::slowed(0.3));
+    auto answer = holdAnswers("app/updateMyInfo");
     chooseGender(1);
     navigation->popViewControllerAnimated(false);
     host->settle();
     std::weak_ptr<UserInfoUpdateViewController> gone = profile;
     profile.reset();
     EXPECT_TRUE(gone.expired());
+    answer->open();
     ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(server->requestsTo("app/updateMyInfo").size(), 1u);
     EXPECT_TRUE(toasts().empty());
