@@ -4,11 +4,15 @@
 # The sanitizers' symbolizer stays off while the test runs. Matching a leak suppression (fontconfig's, see
 # PangoTextMeasurer.cpp) would otherwise start it in nearly every process, and where the system's debug
 # files are installed (libc6-dbg, which valgrind brings) starting it reads and inflates them: about a
-# quarter of a second per test. A report still lists every frame as (module+offset); this script names
-# each such frame's function, file and line as the line passes through.
+# quarter of a second per test. The test's output goes straight on; an AddressSanitizer or LeakSanitizer
+# report goes to a file instead, listing every frame as (module+offset), and is printed once the test has
+# ended, with each frame's function, file and line named.
 set -uo pipefail
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=0"
+reports="${TMPDIR:-/tmp}/carivo-sanitizer-report-$$"
+# AddressSanitizer's and LeakSanitizer's reports; UndefinedBehaviorSanitizer, which stops at its first
+# report (halt_on_error), names its frames itself then.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=0:log_path=$reports"
 
 # The function and "file:line" at an address of a module. llvm-symbolizer (clang's) names the file of a
 # batch-compiled source right where addr2line names the batch.
@@ -35,5 +39,12 @@ name_frames() {
     done
 }
 
-"$@" 2>&1 | name_frames
-exit "${PIPESTATUS[0]}"
+"$@"
+status=$?
+# One file per process that reported (the test's, or a process it started): <reports>.<pid>.
+for report in "$reports".*; do
+    [ -f "$report" ] || continue
+    name_frames <"$report" >&2
+    rm -f "$report"
+done
+exit "$status"
