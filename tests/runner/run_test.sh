@@ -14,14 +14,24 @@ reports="${TMPDIR:-/tmp}/carivo-sanitizer-report-$$"
 # report (halt_on_error), names its frames itself then.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=0:log_path=$reports"
 
-# The function and "file:line" at an address of a module. llvm-symbolizer (clang's) names the file of a
-# batch-compiled source right where addr2line names the batch.
+# Sets `named` to the function and "file:line" at an address of a module (empty when unknown).
+# llvm-symbolizer (clang's) names the file of a batch-compiled source right where addr2line names the
+# batch; one of it, started at the first report, names every frame (it reads a module's debug information
+# once, rather than once per frame).
 name_address() {
-    if command -v llvm-symbolizer >/dev/null; then
-        llvm-symbolizer --obj="$1" "$2" 2>/dev/null | head -n 2 | paste -sd' '
-    else
-        addr2line -C -f -e "$1" "$2" 2>/dev/null | paste -sd' '
+    named=""
+    if [ -z "${SYMBOLIZER_PID:-}" ] && command -v llvm-symbolizer >/dev/null; then
+        coproc SYMBOLIZER { llvm-symbolizer 2>/dev/null; }
     fi
+    if [ -z "${SYMBOLIZER_PID:-}" ]; then
+        named=$(addr2line -C -f -e "$1" "$2" 2>/dev/null | paste -sd' ')
+        return
+    fi
+    # Its answer: a function and a place for the address (more pairs for inlined calls), then a blank line.
+    printf '"%s" %s\n' "$1" "$2" >&"${SYMBOLIZER[1]}"
+    local line place=()
+    while IFS= read -r line <&"${SYMBOLIZER[0]}" && [ -n "$line" ]; do place+=("$line"); done
+    if [ "${#place[@]}" -ge 2 ]; then named="${place[0]} ${place[1]}"; fi
 }
 
 # "    #3 0x4011e8  (/path/module+0x4011e8)": frame number, module, offset.
@@ -31,9 +41,10 @@ name_frames() {
     while IFS= read -r line || [ -n "$line" ]; do
         if [[ $line =~ $frame ]] && [ -f "${BASH_REMATCH[2]}" ]; then
             # Below the top frame the address is where the call returns to: the call is the byte before.
-            local offset=$((BASH_REMATCH[3] - (BASH_REMATCH[1] > 0 ? 1 : 0))) place
-            place=$(name_address "${BASH_REMATCH[2]}" "$(printf '0x%x' "$offset")")
-            [ -n "$place" ] && [ "${place:0:2}" != "??" ] && line="$line in $place"
+            local address
+            printf -v address '0x%x' $((BASH_REMATCH[3] - (BASH_REMATCH[1] > 0 ? 1 : 0)))
+            name_address "${BASH_REMATCH[2]}" "$address"
+            [ -n "$named" ] && [ "${named:0:2}" != "??" ] && line="$line in $named"
         fi
         printf '%s\n' "$line"
     done
