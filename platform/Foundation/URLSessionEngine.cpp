@@ -1,7 +1,6 @@
 #include "URLSessionEngine.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
@@ -19,9 +18,11 @@ constexpr const char* kWorkerThreadName = "url-session";
 
 thread_local const URLSessionEngine* currentWorkerEngine = nullptr;
 
-// Every engine still alive is stopped, and every worker thread waited for, when the app ends (and at
-// the latest when the process exits). Workers are counted until their very end, detached ones too, so
-// that no worker is still tearing its transfers down while the process runs its exit handlers.
+// Every engine still alive is stopped, and every worker thread joined, when the app ends (and at the
+// latest when the process exits). No worker thread is ever left detached: one that nobody is joining
+// (its engine's last owner was the worker itself) hands its thread over here as it ends, and is joined
+// later by another thread — a thread never joins itself. So no worker is still tearing its transfers
+// down, or running libcurl's and libcrypto's thread-exit handlers, once `shutdownAll` has returned.
 class EngineRegistry {
 public:
     static EngineRegistry& instance() {
@@ -29,17 +30,20 @@ public:
         return registry;
     }
     void add(const std::shared_ptr<URLSessionEngine>& engine) {
-        std::lock_guard lock(mutex_);
-        std::erase_if(engines_, [](const auto& weak) { return weak.expired(); });
-        engines_.push_back(engine);
-        ++runningWorkers_;
-    }
-    void workerEnded() {
+        std::vector<std::thread> ended;
         {
             std::lock_guard lock(mutex_);
-            --runningWorkers_;
+            std::erase_if(engines_, [](const auto& weak) { return weak.expired(); });
+            engines_.push_back(engine);
+            ended = takeEndedThreads();
         }
-        workerEnded_.notify_all();
+        joinAll(ended);
+    }
+    // A worker hands its thread over before it drops its own reference to the engine: an engine that has
+    // expired has handed its thread over.
+    void handOver(std::thread thread) {
+        std::lock_guard lock(mutex_);
+        endedThreads_.push_back(std::move(thread));
     }
     ~EngineRegistry() { shutdownAll(); }
     void shutdownAll() {
@@ -48,20 +52,37 @@ public:
             std::lock_guard lock(mutex_);
             engines.swap(engines_);
         }
+        // Joins each worker still owned by its engine (a worker ending the app from a completion cannot
+        // wait for itself); the others are among the threads handed over.
         for (const auto& weak : engines) {
             if (auto engine = weak.lock()) engine->shutdown();
         }
-        // A worker that ends the app from a completion cannot wait for itself.
-        const int callersOwn = currentWorkerEngine ? 1 : 0;
-        std::unique_lock lock(mutex_);
-        workerEnded_.wait(lock, [&] { return runningWorkers_ <= callersOwn; });
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard lock(mutex_);
+            ended = takeEndedThreads();
+        }
+        joinAll(ended);
     }
 
 private:
+    // With mutex_ held.
+    std::vector<std::thread> takeEndedThreads() {
+        std::vector<std::thread> ended;
+        const auto self = std::this_thread::get_id();
+        for (auto& thread : endedThreads_) {
+            if (thread.get_id() != self) ended.push_back(std::move(thread));
+        }
+        std::erase_if(endedThreads_, [](const std::thread& thread) { return !thread.joinable(); });
+        return ended;
+    }
+    static void joinAll(std::vector<std::thread>& threads) {
+        for (auto& thread : threads) thread.join();
+    }
+
     std::mutex mutex_;
-    std::condition_variable workerEnded_;
     std::vector<std::weak_ptr<URLSessionEngine>> engines_;
-    int runningWorkers_ = 0;
+    std::vector<std::thread> endedThreads_;
 };
 
 // Without libcurl no transfer can run at all: the program stops with the reason, as it would had the
@@ -89,7 +110,6 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionCon
         engine->run();
         engine->releaseThreadFromWorker();
         engine.reset();  // the last owner may be this thread
-        EngineRegistry::instance().workerEnded();
     });
     return engine;
 }
@@ -152,7 +172,7 @@ void URLSessionEngine::shutdown() {
     if (isWorkerThread()) return;
     {
         std::lock_guard lock(threadMutex_);
-        if (threadDetached_ || threadJoining_ || !thread_.joinable()) return;
+        if (threadHandedOver_ || threadJoining_ || !thread_.joinable()) return;
         threadJoining_ = true;
     }
     thread_.join();
@@ -161,8 +181,8 @@ void URLSessionEngine::shutdown() {
 void URLSessionEngine::releaseThreadFromWorker() {
     std::lock_guard lock(threadMutex_);
     if (threadJoining_) return;
-    thread_.detach();
-    threadDetached_ = true;
+    EngineRegistry::instance().handOver(std::move(thread_));
+    threadHandedOver_ = true;
 }
 
 void URLSessionEngine::openMultiHandle() {

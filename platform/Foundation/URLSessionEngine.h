@@ -70,6 +70,6 @@ private:
 
     std::mutex threadMutex_;
     std::thread thread_;
-    bool threadDetached_ = false;
+    bool threadHandedOver_ = false;  // to the registry, which joins it
     bool threadJoining_ = false;
 };
