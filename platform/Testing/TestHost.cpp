@@ -165,8 +165,19 @@ bool TestHost::tap(const std::shared_ptr<UIView>& view) {
     return tapAt(*window, CGPoint{CGRectGetMidX(rect), CGRectGetMidY(rect)});
 }
 
+void TestHost::waitForScreenInPlace() {
+    auto& loop = NSRunLoop::main();
+    for (int step = 0; step < 100 && UIApplication::sharedApplication()->isIgnoringInteractionEvents(); ++step) {
+        auto untilTimer = loop.secondsUntilNextTimer();
+        if (!untilTimer || !loop.usesVirtualClock()) break;
+        loop.advance(*untilTimer);
+    }
+    settle();
+}
+
 bool TestHost::tapAt(UIWindow& window, CGPoint point) {
     auto keepAlive = window.weak_from_this().lock();
+    waitForScreenInPlace();
     // The window a finger at that point of the screen lands in: a window above (a shown alert) takes it.
     CGPoint onScreen = window.convertPointToSuperview(point);
     auto target = UITouchTracker::windowForTouchAtPoint(onScreen);
@@ -178,6 +189,7 @@ bool TestHost::tapAt(UIWindow& window, CGPoint point) {
 void TestHost::drag(UIWindow& window, CGPoint from, CGPoint to, double seconds) {
     constexpr int kSteps = 10;
     auto keepAlive = window.weak_from_this().lock();
+    waitForScreenInPlace();
     touches_.touch(UITouchPhase::Began, window.convertPointToSuperview(from));
     for (int step = 1; step <= kSteps; ++step) {
         NSRunLoop::main().advance(seconds / kSteps);

@@ -53,6 +53,9 @@ public:
     bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 15);
 
     // --- Input ------------------------------------------------------------------------------------
+    // Taps and drags come as a person's do: after a screen that slides in (an animated push, pop,
+    // present or dismiss) is in place, the virtual clock moved to the end of its transition.
+    //
     // A tap at the centre of the view's visible part, delivered as a touch at that point of the screen (so
     // a covering view, or a window above such as a shown alert, gets it instead). False when the view is in
     // no window, is hidden, or nothing took it.
@@ -110,6 +113,9 @@ public:
     static bool loadMore(UIScrollView& scrollView);
 
 private:
+    // Moves the virtual clock until the application takes touches again.
+    void waitForScreenInPlace();
+
     template <class T>
     static void collect(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<T>>& found) {
         if (!view) return;

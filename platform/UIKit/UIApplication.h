@@ -71,6 +71,14 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
 
+    // While ignoring (begun more often than ended), touches and clicks reach no window (a screen that
+    // slides in takes none until it is in place).
+    void beginIgnoringInteractionEvents() { ++ignoringInteractionEvents_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoringInteractionEvents_ > 0) --ignoringInteractionEvents_;
+    }
+    bool isIgnoringInteractionEvents() const { return ignoringInteractionEvents_ > 0; }
+
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
@@ -113,5 +121,6 @@ private:
     std::weak_ptr<UIWindow> keyWindow_;
     bool networkActivityIndicatorVisible_ = false;
     bool idleTimerDisabled_ = false;
+    int ignoringInteractionEvents_ = 0;
     int64_t badgeNumber_ = 0;
 };

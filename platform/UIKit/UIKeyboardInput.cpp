@@ -171,6 +171,7 @@ bool UIKeyboardInput::moveFocus(bool forward) {
 
 bool UIKeyboardInput::goBack() {
     if (UIAlertWindow::current()) return false;  // an alert or sheet holds the screen under it
+    if (UIApplication::sharedApplication()->isIgnoringInteractionEvents()) return false;  // a screen is changing
     auto window = keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) return false;

@@ -34,6 +34,6 @@ public:
 
     // Goes back one screen in the key window, as its back button would: the visible navigation stack's
     // back button (or a pop), else the dismissal of a presented screen. False when already at the start,
-    // and while an alert or sheet shows (it holds the screen under it).
+    // while an alert or sheet shows (it holds the screen under it), and while a screen slides in or out.
     static bool goBack();
 };

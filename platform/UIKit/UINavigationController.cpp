@@ -8,6 +8,7 @@
 #include "UIScreen.h"
 #include "UITabBarController.h"
 #include "UIView.h"
+#include "UIViewControllerTransition.h"
 
 UINavigationController::UINavigationController() = default;
 
@@ -138,11 +139,18 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
     for (auto& controller : stack)
         if (std::find(oldStack.begin(), oldStack.end(), controller) == oldStack.end()) added.push_back(controller);
 
+    bool topChanges = oldTop != newTop;
+    if (animated && topChanges && isViewLoaded() && viewIfLoaded()->windowPointer()) {
+        // The new top slides in over the old one, or the old one slides off it when it was below.
+        bool revealed = !newTop || std::find(oldStack.begin(), oldStack.end(), newTop) != oldStack.end();
+        UIViewControllerTransition::begin(revealed ? UIViewControllerTransition::Kind::Pop
+                                                   : UIViewControllerTransition::Kind::Push);
+    }
+
     for (auto& controller : added) addChildViewController(controller);
     for (auto& controller : removed) controller->willMoveToParentViewController(nullptr);
     mutableChildViewControllers() = stack;
 
-    bool topChanges = oldTop != newTop;
     bool appearing = isAppearing();
     if (topChanges && appearing) {
         if (oldTop) oldTop->beginAppearanceTransition(false, animated);

@@ -29,7 +29,9 @@ std::shared_ptr<UIScrollView> scrollViewFor(const std::shared_ptr<UIView>& view,
 }  // namespace
 
 std::shared_ptr<UIWindow> UITouchTracker::windowForTouchAtPoint(CGPoint pointInScreen) {
-    auto windows = UIApplication::sharedApplication()->windows();
+    auto application = UIApplication::sharedApplication();
+    if (application->isIgnoringInteractionEvents()) return nullptr;
+    auto windows = application->windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         const auto& window = *it;
         if (!takesTouches(*window)) continue;
@@ -39,6 +41,11 @@ std::shared_ptr<UIWindow> UITouchTracker::windowForTouchAtPoint(CGPoint pointInS
 }
 
 void UITouchTracker::touch(UITouchPhase phase, CGPoint pointInScreen) {
+    if (UIApplication::sharedApplication()->isIgnoringInteractionEvents()) {
+        // A touch that was down when the screen began to change ends with nothing tapped.
+        if (touching_) cancelled();
+        return;
+    }
     switch (phase) {
         case UITouchPhase::Began: began(pointInScreen); break;
         case UITouchPhase::Moved: moved(pointInScreen); break;

@@ -18,7 +18,9 @@ enum class UITouchPhase { Began, Moved, Ended, Cancelled };
 // along an axis a scroll view under it can scroll becomes a drag of that scroll view (with its drag,
 // deceleration and bounce), and the control it started on is cancelled. A touch on a decelerating scroll
 // view stops it and taps nothing. A control that takes drags (the date wheel) gets a drag that starts on
-// it before any scroll view under it, and a wheel scroll over it likewise.
+// it before any scroll view under it, and a wheel scroll over it likewise. While the application ignores
+// interaction events (a screen sliding in) no window takes a touch or a wheel scroll, and a touch already
+// down is cancelled.
 class UITouchTracker {
 public:
     // Distance a touch moves before it counts as a drag.
@@ -34,7 +36,7 @@ public:
     bool isDragging() const { return static_cast<bool>(dragged_.lock()) || static_cast<bool>(draggedControl_.lock()); }
 
     // The window a touch at the point goes to: the front-most shown, interactive window whose hit test
-    // finds a view there.
+    // finds a view there; none while the application ignores interaction events.
     static std::shared_ptr<UIWindow> windowForTouchAtPoint(CGPoint pointInScreen);
 
 private:

@@ -12,6 +12,7 @@
 #include "UITabBarController.h"
 #include "UITabBarItem.h"
 #include "UIView.h"
+#include "UIViewControllerTransition.h"
 #include "UIWebView.h"
 #include "UIWindow.h"
 
@@ -189,13 +190,14 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
                                              std::function<void()> completion) {
     auto host = rootAncestor();
     if (!controller || host->presented_ || controller->presenting_.lock()) return;
+    std::shared_ptr<UIWindow> window = host->viewIfLoaded() ? host->viewIfLoaded()->window() : nullptr;
+    if (animated && window) UIViewControllerTransition::begin(UIViewControllerTransition::Kind::Present);
     host->presented_ = controller;
     controller->presenting_ = host;
 
     auto view = controller->view();
     host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
-    std::shared_ptr<UIWindow> window = host->viewIfLoaded() ? host->viewIfLoaded()->window() : nullptr;
     if (window) {
         view->setFrame(window->bounds());
         view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -222,6 +224,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     auto presented = host->presented_;
     // Whatever the presented controller presents goes first.
     if (presented->presented_) presented->dismissViewControllerAnimated(false);
+    if (auto view = presented->viewIfLoaded(); animated && view && view->windowPointer())
+        UIViewControllerTransition::begin(UIViewControllerTransition::Kind::Dismiss);
     presented->beginAppearanceTransition(false, animated);
     host->beginAppearanceTransition(true, animated);
     if (auto view = presented->viewIfLoaded()) view->removeFromSuperview();

@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NSRunLoop.h"
 #include "Testing/TestHost.h"
 #include "UIKit/FixedTextMeasurer.h"
 #include "UIKit/LayoutBuilder.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
@@ -16,6 +19,8 @@
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITouchTracker.h"
+#include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -215,6 +220,95 @@ TEST_F(ControllerTest, PresentAndDismissCoverTheWindowAndRelease) {
     EXPECT_TRUE(weakModal.expired());
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(logged("root viewWillAppear animated"));
+}
+
+// A screen with a button at the same place as every other such screen's, counting its taps.
+std::shared_ptr<UIViewController> screenCountingTaps(int* taps, std::shared_ptr<UIButton>* button = nullptr) {
+    auto screen = std::make_shared<UIViewController>();
+    auto counter = UIButton::create(CGRectMake(100, 200, 120, 44));
+    counter->addTarget([taps](UIControl&) { ++*taps; }, UIControlEventTouchUpInside);
+    screen->view()->addSubview(counter);
+    if (button) *button = counter;
+    return screen;
+}
+
+TEST_F(ControllerTest, AnimatedScreenChangesTakeNoClickUntilTheyEnd) {
+    using Step = std::function<void(UINavigationController&, const std::shared_ptr<UIViewController>& first,
+                                    const std::shared_ptr<UIViewController>& second)>;
+    const Step nothing = [](auto&, auto&, auto&) {};
+    struct Case {
+        const char* name;
+        Step before;
+        std::function<void(UINavigationController&, const std::shared_ptr<UIViewController>&,
+                           const std::shared_ptr<UIViewController>&, bool animated)>
+            change;
+        bool secondComesIn;
+    };
+    const Case cases[] = {
+        {"push", nothing,
+         [](auto& navigation, auto&, auto& second, bool animated) { navigation.pushViewController(second, animated); },
+         true},
+        {"pop", [](auto& navigation, auto&, auto& second) { navigation.pushViewController(second, false); },
+         [](auto& navigation, auto&, auto&, bool animated) { navigation.popViewControllerAnimated(animated); }, false},
+        {"present", nothing,
+         [](auto&, auto& first, auto& second, bool animated) { first->presentViewController(second, animated); }, true},
+        {"dismiss", [](auto&, auto& first, auto& second) { first->presentViewController(second, false); },
+         [](auto&, auto&, auto& second, bool animated) { second->dismissViewControllerAnimated(animated); }, false},
+    };
+    const CGPoint buttonCentre{160, 222};
+    UITouchTracker finger;
+    const auto click = [&] {
+        finger.touch(UITouchPhase::Began, buttonCentre);
+        finger.touch(UITouchPhase::Ended, buttonCentre);
+        host.settle();
+    };
+    for (const auto& c : cases) {
+        for (bool animated : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (animated ? " animated" : " at once"));
+            int firstTaps = 0, secondTaps = 0;
+            auto first = screenCountingTaps(&firstTaps);
+            auto second = screenCountingTaps(&secondTaps);
+            auto navigation = UINavigationController::initWithRootViewController(first);
+            host.makeKeyWindow(navigation);
+            c.before(*navigation, first, second);
+            host.settle();
+
+            c.change(*navigation, first, second, animated);
+            int& incomingTaps = c.secondComesIn ? secondTaps : firstTaps;
+            if (animated) {
+                host.advance(0.15);  // the second click of a quick double click
+                click();
+                EXPECT_EQ(firstTaps + secondTaps, 0) << "a click while the screen slides in is dropped";
+                host.advance(UIViewControllerTransition::kDuration);
+            }
+            click();
+            EXPECT_EQ(incomingTaps, 1) << "a click on the screen in place lands";
+            EXPECT_EQ(firstTaps + secondTaps, 1);
+        }
+    }
+}
+
+TEST_F(ControllerTest, AScreenChangeCancelsATouchDownAndHoldsOffTheBackKey) {
+    int firstTaps = 0, secondTaps = 0;
+    std::shared_ptr<UIButton> secondButton;
+    auto first = screenCountingTaps(&firstTaps);
+    auto navigation = UINavigationController::initWithRootViewController(first);
+    host.makeKeyWindow(navigation);
+    UITouchTracker finger;
+    finger.touch(UITouchPhase::Began, {160, 222});
+    navigation->pushViewController(screenCountingTaps(&secondTaps, &secondButton), true);
+    finger.touch(UITouchPhase::Ended, {160, 222});
+    EXPECT_FALSE(UIKeyboardInput::goBack()) << "the back key waits for the screen too";
+    EXPECT_EQ(firstTaps + secondTaps, 0);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+
+    // The test host's taps come as a person's: once the screen is in place.
+    navigation->popViewControllerAnimated(false);
+    double pushedAt = NSRunLoop::main().now();
+    navigation->pushViewController(screenCountingTaps(&secondTaps, &secondButton), true);
+    EXPECT_TRUE(host.tap(secondButton));
+    EXPECT_EQ(secondTaps, 1);
+    EXPECT_GE(NSRunLoop::main().now(), pushedAt + UIViewControllerTransition::kDuration);
 }
 
 TEST_F(ControllerTest, ContainmentLinksParentAndChild) {
