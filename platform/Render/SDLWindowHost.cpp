@@ -18,6 +18,8 @@ namespace {
 
 // The longest a turn waits when nothing is due (a safety net; posted work wakes it at once).
 constexpr double kIdleWait = 1.0;
+// Time between the frames of a screen sliding in or out.
+constexpr double kSlideFrameInterval = 1.0 / 60;
 constexpr double kMaxScale = 4;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -140,6 +142,7 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     auto& loop = NSRunLoop::main();
     double wait = needsDisplay_ ? 0 : maxWaitSeconds;
     if (auto untilTimer = loop.secondsUntilNextTimer()) wait = std::min(wait, *untilTimer);
+    if (ScreenTransitionSlide::isRunning()) wait = std::min(wait, lastDrawTime_ + kSlideFrameInterval - loop.now());
     if (auto untilBlink = caret_.secondsUntilBlink(loop.now())) wait = std::min(wait, *untilBlink);
     SDL_Event event;
     if (events_->next(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
@@ -148,6 +151,7 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     }
     if (loop.runPending() > 0) needsDisplay_ = true;
     if (closed_) return;
+    if (ScreenTransitionSlide::isRunning() && loop.now() >= lastDrawTime_ + kSlideFrameInterval) needsDisplay_ = true;
     updateTextInput();
     if (needsDisplay_) {
         draw();
@@ -203,8 +207,11 @@ void SDLWindowHost::composeFrame(cairo_t* cr) {
     cairo_paint(cr);
     cairo_restore(cr);
     layers_.beginFrame();
-    drawScreen(cr, scale_, &layers_);
+    auto drawLive = [this](cairo_t* context) { drawScreen(context, scale_, &layers_); };
+    bool sliding = slide_.draw(cr, pixelWidth_, pixelHeight_, NSRunLoop::main().now(), drawLive);
+    if (!sliding) drawLive(cr);
     layers_.endFrame();
+    if (sliding) return;  // the caret and the input method's text show on the screen in place
     cairo_save(cr);
     cairo_scale(cr, scale_, scale_);
     caret_.update(NSRunLoop::main().now());
@@ -251,11 +258,13 @@ void SDLWindowHost::draw() {
         composeFrame(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
+        slide_.keepFrame(pixels, pitch, pixelWidth_, pixelHeight_);
     }
     cairo_surface_destroy(surface);
     SDL_UnlockTexture(texture_);
     present(false, nullptr);
     ++frames_;
+    lastDrawTime_ = NSRunLoop::main().now();
 }
 
 void SDLWindowHost::present(bool readBack, std::vector<uint32_t>* pixels) {

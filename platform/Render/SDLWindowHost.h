@@ -9,6 +9,7 @@
 #include "Render/SDLEventWait.h"
 #include "Render/SDLInputTranslator.h"
 #include "Render/SDLTextCaret.h"
+#include "Render/ScreenTransitionSlide.h"
 #include "Render/ViewLayerCache.h"
 #include "Render/ViewRenderer.h"
 
@@ -30,7 +31,8 @@ struct SDLWindowHostOptions {
 // the window is redrawn only after something ran or input arrived, so an unchanging screen costs no CPU.
 // Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
 // content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks (the
-// only redraws of a screen at rest while a field is focused).
+// only redraws of a screen at rest while a field is focused). A screen that slides in or out (an animated
+// push, pop, present or dismiss) is drawn frame by frame until it is in place; it takes no input meanwhile.
 // One host per process, on the main thread.
 class SDLWindowHost {
 public:
@@ -85,6 +87,8 @@ private:
     int pixelHeight_ = 0;
     ViewLayerCache layers_;
     SDLTextCaret caret_;
+    ScreenTransitionSlide slide_;
+    double lastDrawTime_ = 0;
     bool needsDisplay_ = true;
     bool closed_ = false;
     bool textInputActive_ = false;

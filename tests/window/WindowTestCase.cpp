@@ -16,6 +16,7 @@
 #include "Modules/Home/HomePagedListViewController.h"
 #include "RootViewController.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
@@ -115,12 +116,18 @@ void WindowTestCase::release(CGPoint point) {
     host->runOnce(0);
 }
 
+void WindowTestCase::waitForScreenInPlace() {
+    pumpUntil([] { return !UIApplication::sharedApplication()->isIgnoringInteractionEvents(); });
+}
+
 void WindowTestCase::click(CGPoint point) {
+    waitForScreenInPlace();
     press(point);
     release(point);
 }
 
 void WindowTestCase::drag(CGPoint from, CGPoint to, int steps) {
+    waitForScreenInPlace();
     press(from);
     for (int i = 1; i <= steps; ++i) {
         double t = static_cast<double>(i) / steps;
@@ -147,6 +154,7 @@ void WindowTestCase::wheel(CGPoint point, int notches) {
 }
 
 void WindowTestCase::key(SDL_Keycode code, Uint16 modifiers) {
+    waitForScreenInPlace();
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = host->windowID();

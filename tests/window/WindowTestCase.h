@@ -29,6 +29,9 @@ protected:
     // (animations, short delays), no transfer or background work running. False on time-out.
     bool settle(double horizon = 0.35);
 
+    // A person's clicks, drags and keys come once a screen that slides in (an animated push, pop, present
+    // or dismiss) is in place; press and release come at once.
+    void waitForScreenInPlace();
     void press(CGPoint point);
     void moveTo(CGPoint point);
     void release(CGPoint point);

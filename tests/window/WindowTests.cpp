@@ -1,15 +1,22 @@
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
 #include "Common/PageJumpManager.h"
+#include "Common/ScreenOverlays.h"
+#include "Common/UserManager.h"
 #include "Common/Views/XPPageViewController.h"
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MainStoryboard.h"
 #include "Modules/Account/LoginViewController.h"
+#include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewController.h"
+#include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/SearchViewController.h"
@@ -19,10 +26,13 @@
 #include "SDK/PagingCarousel.h"
 #include "SDK/RefreshHeader.h"
 #include "SDK/RefreshSlots.h"
+#include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIAlertWindow.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -31,6 +41,8 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
+#include "UIKit/UIToolbar.h"
+#include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWindow.h"
 #include "window/WindowTestCase.h"
 
@@ -49,6 +61,37 @@ protected:
     std::shared_ptr<UIViewController> topScreen() {
         auto navigation = homeNavigation();
         return navigation ? navigation->topViewController() : nullptr;
+    }
+    // A raising project's screen, opened from the home tab and loaded.
+    std::shared_ptr<DetailViewController> openRaisingProject() {
+        std::string id;
+        for (const auto& project : server->catalog().projects())
+            if (project.status == "RAISING") id = project.id;
+        EXPECT_FALSE(id.empty());
+        PageJumpManager::goToProjectDetail(root->homeViewController().get(), id);
+        std::shared_ptr<DetailViewController> detail;
+        EXPECT_TRUE(pumpUntil([&] {
+            detail = std::dynamic_pointer_cast<DetailViewController>(topScreen());
+            return detail && !ScreenOverlays::loadingView(*detail);
+        }));
+        EXPECT_TRUE(settle());
+        return detail;
+    }
+    // Two clicks 150 ms apart, as a quick double click: the second comes while the screen the first
+    // one opened slides in. The loop's clock stands still but for the 150 ms between them, so that a slow
+    // machine cannot stretch the gap; what the first click asked of the platform has come back by then,
+    // as it does on loopback.
+    void doubleClick(CGPoint point) {
+        auto& loop = NSRunLoop::main();
+        loop.useVirtualClock(loop.now());
+        click(point);
+        pumpUntil(
+            [] { return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0; });
+        loop.advance(0.15);
+        host->runOnce(0);
+        press(point);
+        release(point);
+        loop.useRealClock();
     }
     // Every pixel the renderer draws opaque is shown as drawn (the rest is seen through to black).
     void expectWindowShowsWhatTheRendererDraws(const std::string& when) {
@@ -87,6 +130,87 @@ TEST_F(WindowTest, ClickOnAProjectRowOpensItsDetailAndEscapeGoesBack) {
     key(SDLK_ESCAPE);
     ASSERT_TRUE(settle());
     EXPECT_EQ(stackDepth(), 1u);
+}
+
+// Whether the window shows the picture moved right by `offset` pixels where it lies (opaque parts only;
+// a picture's filtering may round a channel differently at another place).
+bool showsMovedRight(const RenderedPixels& shown, const RenderedPixels& picture, int offset) {
+    const auto close = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = offset; x < picture.width; ++x) {
+            uint32_t expected = picture.at(x - offset, y);
+            if ((expected & 0xFF) == 0xFF && !close(shown.at(x, y), expected)) return false;
+        }
+    return true;
+}
+
+TEST_F(WindowTest, AnOpenedScreenSlidesInFromTheRightAndThenShowsAsDrawn) {
+    auto list = homeList();
+    ASSERT_TRUE(list);
+    auto cell = list->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    auto& loop = NSRunLoop::main();
+    loop.useVirtualClock(loop.now());  // held at the middle of the slide
+    click(visibleCenter(*cell));
+    loop.advance(UIViewControllerTransition::kDuration / 2);
+    host->runOnce(0);
+    auto shown = host->windowPixels();
+    auto incoming = renderScreen(host->scale());
+    loop.useRealClock();
+    ASSERT_TRUE(shown && incoming);
+    int offset = 0;
+    for (int candidate = 1; candidate < incoming->width && offset == 0; ++candidate)
+        if (showsMovedRight(*shown, *incoming, candidate)) offset = candidate;
+    EXPECT_GT(offset, 0) << "the new screen shows part of the way in from the right";
+
+    ASSERT_TRUE(settle());
+    expectWindowShowsWhatTheRendererDraws("in place");
+}
+
+TEST_F(WindowTest, ADoubleClickOnSupportOpensTheDonationScreenAndPaysNothing) {
+    UIApplication::setOpenURLRecorderForTesting(true);
+    auto login = server->users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword);
+    ASSERT_TRUE(login.error.empty());
+    UserManager::defaultManager()->setAccessToken(login.accessToken);
+    ASSERT_TRUE(homeList());
+    auto detail = openRaisingProject();
+    ASSERT_TRUE(detail);
+    const CGPoint support = visibleCenter(*detail->toolBar.lock()->supportButton());
+
+    doubleClick(support);
+    std::shared_ptr<DonateViewController> donate;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (donate = std::dynamic_pointer_cast<DonateViewController>(topScreen())) != nullptr; }));
+    ASSERT_TRUE(settle());
+    auto pay = donate->toolBar.lock()->items().front()->customView();
+    EXPECT_EQ(window->controlForTouchAtPoint(support), pay) << "the second click fell where 去支付 is";
+    EXPECT_TRUE(server->requestsTo("app/aliPay").empty());
+    EXPECT_TRUE(server->requestsTo("app/weixinPay").empty());
+    EXPECT_TRUE(UIAlertView::shownAlerts().empty()) << "no question about a payment";
+    EXPECT_TRUE(UIApplication::openedURLs().empty());
+}
+
+TEST_F(WindowTest, ADoubleClickOnFollowAsAGuestOpensTheLoginAndLogsInNowhere) {
+    ASSERT_TRUE(homeList());
+    auto detail = openRaisingProject();
+    ASSERT_TRUE(detail);
+    auto follow = detail->toolBar.lock()->subscribeButton();
+    const CGPoint point = visibleCenter(*follow);
+
+    doubleClick(point);
+    std::shared_ptr<LoginViewController> login;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(window->controlForTouchAtPoint(point)) << "the second click fell on a button of the login";
+    for (const auto& call : ShareService::recordedCalls()) EXPECT_NE(call.name, "loginWithPlatform");
+    EXPECT_FALSE(UserManager::defaultManager()->isLogin());
+    EXPECT_TRUE(server->requestsTo("app/followCharityProject").empty());
 }
 
 TEST_F(WindowTest, DraggingAListScrollsItAndAPullPastTheTopRefreshesIt) {
