@@ -104,11 +104,13 @@ cmd_run() {
   export CARIVO_API_BASE_URL="$base/opennews/"
   export CARIVO_ATTACHMENT_BASE_URL="$base/files/original"
   export CARIVO_WEB_BASE_URL="$base"
-  export CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}"
   echo "Local platform server on $base"
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    ./build/carivo
+    # The window keeps its home (session, preferences, caches) from one run to the next.
+    CARIVO_HOME="${CARIVO_HOME:-$PWD/out/home}" ./build/carivo
   else
+    # The tour starts from a clean home of its own (out/screens/.tour-home) every run and fails, naming
+    # them, when screens it should picture did not show.
     ./build/carivo-tour "$PWD/out/screens"
     echo "To run the app again: ./carivo.sh run   (CARIVO_DEBUG=1 ./carivo.sh run also shows the debug lines)"
   fi

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "Common/Logging.h"
@@ -44,9 +50,43 @@
 
 namespace {
 
+// Every screen the tour pictures, in its order. A run that misses one fails.
+constexpr std::string_view kTourScreens[] = {
+    // The discovery tabs.
+    "home", "projects", "projects-category", "projects-category-sorted", "project-list-page-2", "search-results",
+    "search-empty",
+    // A project, its notices and an attachment.
+    "project-detail", "share-sheet", "notices", "notice-detail", "attachment-preview",
+    // The account screens.
+    "login", "register-phone", "register-code", "register-name-password", "reset-password", "bind-phone",
+    // The Carivo tab.
+    "carivo", "cooperating-organizations", "organization", "fund",
+    // The guest, the donation, the signed-in user.
+    "my-guest", "donate-paid-question", "donate", "my-user", "followed", "followed-editing", "supported", "settings",
+    "logout-sheet", "password-change", "profile", "gender-sheet", "nickname", "birthday-picker"};
+
+std::string picturePath(const std::string& folder, std::string_view screen) {
+    return folder + "/" + std::string(screen) + ".png";
+}
+
+// The app's home during the tour: a folder of its own beside the pictures, emptied before every run. Each
+// `./carivo.sh run` starts a fresh platform, which knows nothing of a session an earlier tour kept; and a
+// person's own home (with their session and preferences) is never the tour's.
+void startCleanHome(const std::string& folder) {
+    const std::string home = folder + "/.tour-home";
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    setenv("CARIVO_HOME", home.c_str(), 1);
+}
+
 class Tour {
 public:
-    explicit Tour(std::string folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
+    // The pictures of an earlier run go first, so that a screen that does not show leaves no picture.
+    explicit Tour(std::string folder) : folder_(std::move(folder)) {
+        std::filesystem::create_directories(folder_);
+        std::error_code ignored;
+        for (auto screen : kTourScreens) std::filesystem::remove(picturePath(folder_, screen), ignored);
+    }
 
     TestHost& host() { return host_; }
 
@@ -54,27 +94,46 @@ public:
 
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
         settle();
-        std::string path = folder_ + "/" + name + ".png";
+        std::string path = picturePath(folder_, name);
         // The whole screen: the window and any alert or sheet over it.
         bool drawn = window && renderScreenToPNG(path);
-        if (drawn) ++drawnCount_;
+        if (drawn) pictured_.insert(name);
         std::printf("\n[%s] %s\n", name.c_str(), drawn ? path.c_str() : "(not drawn)");
         for (const auto& text : TestHost::screenTexts()) std::printf("  %s\n", text.c_str());
     }
 
     // Where the pictures are and where the app's own diagnostics went.
     void printSummary() const {
-        std::printf("\n%d screen pictures in %s (open them with an image viewer, e.g. xdg-open %s/home.png)\n",
-                    drawnCount_, folder_.c_str(), folder_.c_str());
+        std::printf("\n%zu screen pictures in %s (open them with an image viewer, e.g. xdg-open %s/home.png)\n",
+                    pictured_.size(), folder_.c_str(), folder_.c_str());
         std::printf("Debug log of the app: %s\n", debugLogPath().c_str());
         std::fflush(stdout);
+    }
+
+    // The screens of the tour that were not pictured, in the tour's order.
+    std::vector<std::string> missingScreens() const {
+        std::vector<std::string> missing;
+        for (auto screen : kTourScreens)
+            if (!pictured_.count(std::string(screen))) missing.emplace_back(screen);
+        return missing;
     }
 
 private:
     std::string folder_;
     TestHost host_;  // a person's taps and typing, and the virtual clock
-    int drawnCount_ = 0;
+    std::set<std::string> pictured_;
 };
+
+// Names the screens that did not show; true when every one did.
+bool reportMissingScreens(const Tour& tour) {
+    const auto missing = tour.missingScreens();
+    if (missing.empty()) return true;
+    std::string names;
+    for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "The tour did not picture %zu of its %zu screens: %s\n", missing.size(),
+                 std::size(kTourScreens), names.c_str());
+    return false;
+}
 
 template <class T>
 std::shared_ptr<T> topAs(const std::shared_ptr<UINavigationController>& navigation) {
@@ -238,19 +297,6 @@ void logIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation
     tour.settle();
 }
 
-// A user still signed in from an earlier run logs out in the settings, so the user centre shows a guest.
-void logOutIfSignedIn(Tour& tour, const std::shared_ptr<UINavigationController>& navigation,
-                      const std::shared_ptr<UIWindow>& window) {
-    navigation->popToRootViewControllerAnimated(false);
-    tour.settle();
-    const auto texts = TestHost::visibleTexts(window);
-    if (std::find(texts.begin(), texts.end(), "登录/注册") != texts.end()) return;
-    if (!tour.host().tapRowShowing(window, "设置") || !tour.host().tapRowShowing(window, "退出登录")) return;
-    tour.host().tapPresentedButton("确定");
-    navigation->popToRootViewControllerAnimated(false);
-    tour.settle();
-}
-
 // The Carivo tab, its cooperating organizations, the first organization and its first fund.
 void visitCarivoTab(Tour& tour, RootViewController& root, const std::shared_ptr<UIWindow>& window) {
     root.setSelectedIndex(2);
@@ -352,7 +398,7 @@ int walkThroughTheScreens(const std::string& folder) {
     // The user centre of a guest; then the demo user signs in, follows the project and supports it.
     root->setSelectedIndex(3);
     if (auto mine = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController())) {
-        logOutIfSignedIn(tour, mine, window);
+        mine->popToRootViewControllerAnimated(false);
         tour.show(window, "my-guest");
         logIn(tour, mine);
     }
@@ -368,12 +414,13 @@ int walkThroughTheScreens(const std::string& folder) {
     }
     visitUserCentre(tour, *root, window);
     tour.printSummary();
-    return 0;
+    return reportMissingScreens(tour) ? 0 : 1;
 }
 
 }  // namespace
 
 int runScreenTour(const std::string& folder) {
+    startCleanHome(folder);
     const int code = walkThroughTheScreens(folder);
     // Pictures may still be downloading: their completions must not outlive the tour.
     UIApplicationTerminate();

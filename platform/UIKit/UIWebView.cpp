@@ -348,6 +348,10 @@ void UIWebView::deliverStart(uint64_t load) {
 void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
                               const std::string& encoding) {
     if (!isCurrentLoad(load)) return;
+    if (body.size() > kMaximumPageSize) {
+        deliverFailure(load, TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum));
+        return;
+    }
     task_ = nullptr;
     loading_ = false;
     showPage(body, mimeType, encoding);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,13 @@ public:
 // No script runs: "document.title" answers the page's <title>, every other script the empty text.
 class UIWebView : public UIView {
 public:
+    // The largest page laid out, in bytes (the body as it came, or the HTML string): a larger one fails
+    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. Laying a page out holds the
+    // main thread, about a second per MB of a typical page and up to three of dense markup, and takes some
+    // 100 MB of memory per MB (given back when the page goes). Normal pages are tens to a few hundred KB,
+    // the platform's help and about pages a few.
+    static constexpr size_t kMaximumPageSize = 1024 * 1024;
+
     explicit UIWebView(CGRect frame = CGRectZero);
     ~UIWebView() override;
     static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
+#include <utility>
 
 #include "UITapGestureRecognizer.h"
 #include "WebPageContainer.h"
@@ -68,6 +70,10 @@ litehtml::context& sharedContext() {
 
 int wholePoints(double value) { return static_cast<int>(std::clamp(std::floor(value), 0.0, 1e6)); }
 
+// The laid-out page of this much HTML or more leaves tens to hundreds of MB in the allocator's free lists
+// once dropped; those go back to the system then.
+constexpr size_t kTrimmedPageSize = 256 * 1024;
+
 }  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame), container_(std::make_unique<WebPageContainer>()) {
@@ -77,7 +83,7 @@ WebPageView::WebPageView(CGRect frame) : UIView(frame), container_(std::make_uni
 
 WebPageView::~WebPageView() {
     // The page's fonts are released through the container: the page goes first.
-    document_.reset();
+    dropPage();
 }
 
 std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::make_shared<WebPageView>(frame); }
@@ -85,12 +91,18 @@ std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::mak
 void WebPageView::setImageLoader(ImageLoader loader) { container_->setImageRequest(std::move(loader)); }
 
 void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width) {
-    document_.reset();
+    dropPage();
     container_->setBaseAddress(baseAddress);
     container_->setViewportSize(CGSizeMake(width, bounds().size.height));
     document_ = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &sharedContext());
+    pageSize_ = html.size();
     layoutWidth_ = -1;
     layoutToWidth(width);
+}
+
+void WebPageView::dropPage() {
+    document_.reset();
+    if (std::exchange(pageSize_, 0) >= kTrimmedPageSize) malloc_trim(0);
 }
 
 void WebPageView::layoutToWidth(double width) {

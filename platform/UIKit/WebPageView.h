@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,8 @@ class document;
 // A laid-out HTML page, drawn as a browser would: the page is laid out to the view's width and the view
 // is as tall as the page (a web view scrolls it). Pictures the page names are asked of `imageLoader`
 // once each; a picture handed back lays the page out again. A tap on a link goes to `linkTapped` with
-// the link's absolute address.
+// the link's absolute address. When a big page goes (replaced, or with the view), the memory its layout
+// took goes back to the system.
 class WebPageView : public UIView {
 public:
     using ImageLoader = std::function<void(const std::string& absoluteAddress)>;
@@ -50,10 +52,13 @@ public:
 
 private:
     void handleTap(CGPoint point);
+    // Frees the page; after a big one the freed memory goes back to the system.
+    void dropPage();
 
     std::unique_ptr<WebPageContainer> container_;
     std::shared_ptr<litehtml::document> document_;
     LinkHandler linkTapped_;
     double layoutWidth_ = 0;
     double pageHeight_ = 0;
+    size_t pageSize_ = 0;  // bytes of the shown page's HTML
 };

@@ -260,6 +260,31 @@ TEST_F(BaseScreenTest, WebScreenThatFailsRemovesTheSpinnerAndKeepsAnEmptyTitle) 
     EXPECT_TRUE(host->alerts().empty());
 }
 
+TEST_F(BaseScreenTest, WebScreenShowsItsFailureForAPageAboveTheLargestSizeAndAPageAtItStill) {
+    struct Case {
+        size_t size;
+        std::string title;  // what the screen's title becomes
+    };
+    const size_t largest = UIWebView::kMaximumPageSize;
+    for (const auto& c : {Case{largest, "大页面"}, Case{largest + 1, ""}}) {
+        SCOPED_TRACE(c.size);
+        const std::string head = "<html><head><title>大页面</title></head><body><p>内容</p><!--";
+        const std::string tail = "--></body></html>";
+        ScriptedAnswer page =
+            ScriptedAnswer::withBody(head + std::string(c.size - head.size() - tail.size(), 'x') + tail);
+        page.contentType = "text/html; charset=utf-8";
+        server->script("/big.html", page);
+        auto screen = std::make_shared<WebViewController>();
+        screen->setUrlString(server->baseURL() + "/big.html");
+        showInNavigation(screen);
+        ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); }));
+        EXPECT_EQ(screen->title(), c.title);
+        EXPECT_EQ(screen->webView()->pageView()->hasPage(), !c.title.empty());
+        EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "the spinner is gone";
+        EXPECT_TRUE(host->alerts().empty());
+    }
+}
+
 TEST_F(BaseScreenTest, WebScreenWithoutAUsableAddressLoadsNothing) {
     for (const std::string& address :
          {std::string(""), std::string("not an address"), std::string("http://bad host/help.html")}) {

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "PlatformServer.h"
+#include "UIKit/UIWebView.h"
+#include "UIKit/WebPageView.h"
+#include "support/BenchSupport.h"
+
+// A big page a link may lead to: how long showing it holds the main thread, and what stays resident once
+// its web view is gone. Sizes in KB: just below and just above the largest page laid out, 5 MB and 15 MB.
+
+namespace {
+
+// A page of `bytes` or a little more: headed items of linked text, a list and a small table each.
+std::string bigPage(size_t bytes) {
+    std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>项目进展汇编</title><style>"
+        ".item{margin:4px 0;padding:6px;border-bottom:1px solid #ddd}.item h3{font-size:15px}"
+        ".meta{color:#888;font-size:12px}table{width:100%}</style></head><body>";
+    for (int item = 0; page.size() < bytes; ++item) {
+        const std::string n = std::to_string(item);
+        page += "<div class=\"item\"><h3><a href=\"/projects/" + n + "\">第" + n +
+                "条 公益项目进展报告</a></h3><p>本期资助山区学校 <b>" + n +
+                "</b> 名学生完成学业，志愿者走访了每一户家庭。The fund reports its spending every quarter; "
+                "<a href=\"/reports/" +
+                n + "\">read the report</a>. <span class=\"meta\">2024-05-0" + std::to_string(item % 9 + 1) +
+                "</span></p><ul><li>营养午餐 1200 份</li><li>学习用品 300 套</li></ul><table><tr><td>收入</td><td>" +
+                n + "00 元</td><td>支出</td><td>" + n + "0 元</td></tr></table></div>\n";
+    }
+    return page + "</body></html>";
+}
+
+long residentKB() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long value = 0;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+    }
+    return 0;
+}
+
+// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of
+// a post: how long a tap would have waited.
+class MainThreadProbe {
+public:
+    MainThreadProbe()
+        : thread_([this] {
+              while (!stop_) {
+                  const auto posted = std::chrono::steady_clock::now();
+                  dispatch_async(dispatch_get_main_queue(), [this, posted] {
+                      const double waited =
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count();
+                      longestWait_ = std::max(longestWait_.load(), waited);
+                  });
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~MainThreadProbe() {
+        stop_ = true;
+        thread_.join();
+        NSRunLoop::main().runPending();
+    }
+    double longestWait() const { return longestWait_; }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::atomic<double> longestWait_ = 0;
+    std::thread thread_;
+};
+
+struct Shown {
+    bool laidOut = false;
+    double longestMainThreadWait = 0;
+};
+
+// The page comes over the network as a link's target would; the web view goes once the page has loaded.
+Shown showAndClose(PlatformServer& server, const std::string& html) {
+    ScriptedAnswer answer = ScriptedAnswer::withBody(html);
+    answer.contentType = "text/html; charset=utf-8";
+    server.script("/big.html", answer);
+    Shown shown;
+    {
+        MainThreadProbe probe;
+        auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/big.html")));
+        NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 600);
+        NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the probe's posts behind the page
+        shown.laidOut = webView->pageView()->hasPage();
+        shown.longestMainThreadWait = probe.longestWait();
+    }  // the screen closes
+    server.clearScripts();
+    NSRunLoop::main().runUntil([] { return false; }, 0.05);
+    return shown;
+}
+
+}  // namespace
+
+static void BM_ShowBigPageThenClose(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    PlatformServer server;
+    server.start();
+    showAndClose(server, bigPage(64 * 1024));  // fonts and the style sheet are loaded once
+    const std::string html = bigPage(static_cast<size_t>(state.range(0)) * 1024);
+    for (auto _ : state) {
+        const long before = residentKB();
+        const Shown shown = showAndClose(server, html);
+        state.counters["laid_out"] = shown.laidOut;
+        state.counters["main_thread_block_s"] = shown.longestMainThreadWait;
+        state.counters["rss_after_close_MB"] = residentKB() / 1024.0;
+        state.counters["rss_growth_MB"] = (residentKB() - before) / 1024.0;
+    }
+    server.stop();
+}
+BENCHMARK(BM_ShowBigPageThenClose)
+    ->Arg(1000)
+    ->Arg(1025)
+    ->Arg(5 * 1024)
+    ->Arg(15 * 1024)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
