@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cerrno>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
+#include "BrowserLookup.h"
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "UIWindow.h"
 
@@ -40,27 +39,36 @@ std::string lowercase(std::string text) {
 }
 
 constexpr const char* kOpener = "xdg-open";
+// The opener's exit is checked soon after the start (it usually hands the address over within a moment),
+// then less and less often, at last once a second: an opener that waits for the browser it started may
+// live for as long as that browser.
+constexpr double kFirstExitCheck = 0.05;
+constexpr double kLastExitCheckInterval = 1.0;
 
-// Whether the opener is an executable file in one of the PATH's folders.
-bool openerIsInstalled() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::istringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        if (access((folder + "/" + kOpener).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 void completeOnMainQueue(UIApplication::OpenURLCompletion completion, bool success) {
     if (!completion) return;
     dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), success] { completion(success); });
 }
 
-// Starts the opener with the address as its one argument (no shell). It hands the address over and exits:
-// it is reaped off the main thread, and its exit status (0: handed over) goes to the completion.
+// Reaps the opener from the main run loop once it has exited and tells the completion whether it handed
+// the address over (exit status 0). No thread waits for it, so an opener that never exits holds nothing
+// up: when the app ends, the check is simply never made again.
+void reapOpenerWhenExited(pid_t pid, UIApplication::OpenURLCompletion completion, double delay) {
+    NSRunLoop::main().schedule(delay, [pid, completion = std::move(completion), delay]() mutable {
+        int status = 0;
+        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR)) {
+            reapOpenerWhenExited(pid, std::move(completion), std::min(delay * 2, kLastExitCheckInterval));
+            return;
+        }
+        const bool handedOver = reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (completion) completion(handedOver);
+    });
+}
+
+// Starts the opener with the address as its one argument (no shell).
 bool startOpener(const std::string& address, UIApplication::OpenURLCompletion& completion) {
     std::vector<std::string> arguments{kOpener, address};
     std::vector<char*> argv;
@@ -68,11 +76,7 @@ bool startOpener(const std::string& address, UIApplication::OpenURLCompletion& c
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, kOpener, nullptr, nullptr, argv.data(), environ) != 0) return false;
-    std::thread([pid, completion = std::move(completion)]() mutable {
-        int status = 0;
-        bool handedOver = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        completeOnMainQueue(std::move(completion), handedOver);
-    }).detach();
+    reapOpenerWhenExited(pid, std::move(completion), kFirstExitCheck);
     return true;
 }
 }  // namespace
@@ -116,9 +120,11 @@ void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
 
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
     if (!url || openURLState().refused) return false;
-    std::string scheme = lowercase(url->scheme());
-    if (scheme != "http" && scheme != "https" && openURLState().extraSchemes.count(scheme) == 0) return false;
-    return openURLState().recording || openerIsInstalled();
+    const std::string scheme = lowercase(url->scheme());
+    if (!isWebScheme(scheme) && openURLState().extraSchemes.count(scheme) == 0) return false;
+    if (openURLState().recording) return true;
+    const BrowserLookup lookup;
+    return lookup.isOnPath(kOpener) && (!isWebScheme(scheme) || lookup.browserFound());
 }
 
 bool UIApplication::openURL(const std::shared_ptr<NSURL>& url) {

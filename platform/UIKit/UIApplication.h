@@ -51,7 +51,8 @@ public:
 // opening outside addresses.
 //
 // Opening an address starts `xdg-open <url>` (argument vector, no shell) unless the test recorder is on,
-// in which case the address is only recorded. Without xdg-open on the PATH nothing can be opened.
+// in which case the address is only recorded. Without xdg-open on the PATH nothing can be opened, and a web
+// address only when xdg-open has a browser to hand it to (BrowserLookup).
 class UIApplication : public NSObject {
 public:
     static std::shared_ptr<UIApplication> sharedApplication();
@@ -86,13 +87,14 @@ public:
 
     using OpenURLCompletion = std::function<void(bool success)>;
 
-    // http and https (and the schemes added for tests) can be opened when there is an opener: xdg-open on
-    // the PATH, or the test recorder. Never when a test refuses opening.
+    // With the test recorder on, http, https and the schemes added for tests can be opened. Otherwise they
+    // need xdg-open on the PATH, and http and https also a browser for it. Never when a test refuses opening.
     bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
     // False for a null or unopenable address, or when the opener cannot be started.
     bool openURL(const std::shared_ptr<NSURL>& url);
-    // As openURL; then tells on the main queue whether the address was handed over: false when it could
+    // As openURL; then tells on the main thread whether the address was handed over: false when it could
     // not be opened or started, or when the opener gave up (no browser took it), true once it succeeded.
+    // The opener is checked from the main run loop until it exits; nothing waits for it when the app ends.
     void openURL(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion);
 
     // Test recorder: while on, openURL records the address instead of starting a program.

@@ -1,6 +1,7 @@
 #include "UIImagePickerController.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UIImageCropView.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -30,6 +32,8 @@ PickerSettings& settings() {
 constexpr double kTileSpacing = 4;
 constexpr int kTilesPerRow = 3;
 constexpr double kShutterSide = 70;
+constexpr double kEditingBarHeight = 72;
+constexpr double kEditingButtonWidth = 80;
 
 // A landscape sample photo: a diagonal blend of two colours with a light disc.
 std::shared_ptr<UIImage> drawSamplePicture(uint32_t from, uint32_t to) {
@@ -65,6 +69,19 @@ CGRect largestCentredSquare(const UIImage& image) {
     return CGRectMake((image.pixelWidth() - side) / 2, (image.pixelHeight() - side) / 2, side, side);
 }
 
+// The phone's picker hands an edited picture at most as wide as the screen in pixels.
+int editedPictureSide() {
+    const auto screen = UIScreen::mainScreen();
+    return saturatingCast<int>(std::lround(screen->bounds().size.width * screen->scale()));
+}
+
+std::shared_ptr<UIButton> whiteTextButton(const std::string& title, CGRect frame) {
+    auto button = UIButton::create(frame);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    return button;
+}
+
 std::shared_ptr<UILabel> whiteLabel(const std::string& text, double size) {
     auto label = std::make_shared<UILabel>();
     label->setText(text);
@@ -98,6 +115,19 @@ void UIImagePickerController::setLibraryImages(std::vector<std::shared_ptr<UIIma
     settings().library = std::move(images);
 }
 
+void UIImagePickerController::choosePicture(const std::shared_ptr<UIImage>& image) {
+    if (allowsEditing_ && image)
+        showEditingStep(image);
+    else
+        pickImage(image);
+}
+
+void UIImagePickerController::chooseFramedPart() {
+    if (auto cropView = cropView_) pickImage(cropView->image(), cropView->cropRect());
+}
+
+void UIImagePickerController::cancelEditing() { closeEditingStep(); }
+
 void UIImagePickerController::pickImage(const std::shared_ptr<UIImage>& image, std::optional<CGRect> cropRect) {
     auto keepAlive = sharedAs<UIImagePickerController>();
     UIImagePickerInfo info;
@@ -105,7 +135,7 @@ void UIImagePickerController::pickImage(const std::shared_ptr<UIImage>& image, s
         info[UIImagePickerControllerOriginalImage] = image;
         if (allowsEditing_) {
             if (auto edited = croppedImage(*image, cropRect.value_or(largestCentredSquare(*image)))) {
-                info[UIImagePickerControllerEditedImage] = edited;
+                info[UIImagePickerControllerEditedImage] = imageFittingSide(edited, editedPictureSide());
             }
         }
     }
@@ -138,18 +168,89 @@ std::shared_ptr<UIImage> UIImagePickerController::croppedImage(const UIImage& im
     return std::make_shared<UIImage>(width, height, std::move(pixels), image.scale());
 }
 
+std::shared_ptr<UIImage> UIImagePickerController::imageFittingSide(const std::shared_ptr<UIImage>& image, int maxSide) {
+    if (!image || maxSide <= 0) return image;
+    const int width = image->pixelWidth();
+    const int height = image->pixelHeight();
+    if (width <= maxSide && height <= maxSide) return image;
+    const double factor = static_cast<double>(maxSide) / std::max(width, height);
+    const int fittedWidth = std::clamp(saturatingCast<int>(std::lround(width * factor)), 1, maxSide);
+    const int fittedHeight = std::clamp(saturatingCast<int>(std::lround(height * factor)), 1, maxSide);
+
+    std::vector<uint32_t> source = image->pixels();  // cairo reads through a writable pointer
+    std::vector<uint32_t> fitted(static_cast<size_t>(fittedWidth) * fittedHeight);
+    cairo_surface_t* from = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(source.data()),
+                                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_surface_t* to =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(fitted.data()), CAIRO_FORMAT_ARGB32,
+                                            fittedWidth, fittedHeight, fittedWidth * 4);
+    cairo_t* cr = cairo_create(to);
+    cairo_scale(cr, static_cast<double>(fittedWidth) / width, static_cast<double>(fittedHeight) / height);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no fading at the edges
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+    cairo_surface_destroy(to);
+    cairo_surface_destroy(from);
+    if (!drawn) return nullptr;
+    return std::make_shared<UIImage>(fittedWidth, fittedHeight, std::move(fitted), image->scale());
+}
+
 void UIImagePickerController::loadView() {
     const CGRect bounds = UIScreen::mainScreen()->bounds();
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::blackColor());
-    root->addSubview(makeTopBar(bounds.size.width));
+    sourceView_ = std::make_shared<UIView>(bounds);
+    sourceView_->addSubview(makeTopBar(bounds.size.width));
     const CGRect area = CGRectMake(0, UINavigationBarTotalHeight, bounds.size.width,
                                    std::max(0.0, bounds.size.height - UINavigationBarTotalHeight));
     if (sourceType_ == UIImagePickerControllerSourceType::Camera)
-        addViewfinder(root, area);
+        addViewfinder(sourceView_, area);
     else
-        addLibraryTiles(root, area);
+        addLibraryTiles(sourceView_, area);
+    root->addSubview(sourceView_);
     setView(root);
+}
+
+// The picture in the square frame above a bar with "取消" and "选取", in place of the tiles or the camera.
+void UIImagePickerController::showEditingStep(const std::shared_ptr<UIImage>& image) {
+    closeEditingStep();
+    auto root = view();
+    const CGRect bounds = root->bounds();
+    const double barTop = std::max(0.0, bounds.size.height - kEditingBarHeight);
+    editingView_ = std::make_shared<UIView>(bounds);
+    editingView_->setBackgroundColor(UIColor::blackColor());
+    cropView_ = std::make_shared<UIImageCropView>(CGRectMake(0, 0, bounds.size.width, barTop), image);
+    editingView_->addSubview(cropView_);
+    editingView_->addSubview(makeEditingBar(CGRectMake(0, barTop, bounds.size.width, kEditingBarHeight)));
+    if (sourceView_) sourceView_->setHidden(true);
+    root->addSubview(editingView_);
+}
+
+std::shared_ptr<UIView> UIImagePickerController::makeEditingBar(CGRect frame) {
+    auto bar = std::make_shared<UIView>(frame);
+    bar->setBackgroundColor(UIColor::colorWithWhite(0.12, 1));
+    auto cancelButton = whiteTextButton("取消", CGRectMake(10, 0, kEditingButtonWidth, frame.size.height));
+    cancelButton->addTarget(weakBind(this, [](UIImagePickerController& self, UIControl&) { self.cancelEditing(); }),
+                            UIControlEventTouchUpInside);
+    bar->addSubview(cancelButton);
+    auto chooseButton = whiteTextButton("选取", CGRectMake(std::max(0.0, frame.size.width - 10 - kEditingButtonWidth),
+                                                           0, kEditingButtonWidth, frame.size.height));
+    chooseButton->addTarget(weakBind(this, [](UIImagePickerController& self, UIControl&) { self.chooseFramedPart(); }),
+                            UIControlEventTouchUpInside);
+    bar->addSubview(chooseButton);
+    return bar;
+}
+
+void UIImagePickerController::closeEditingStep() {
+    if (editingView_) editingView_->removeFromSuperview();
+    editingView_.reset();
+    cropView_.reset();
+    if (sourceView_) sourceView_->setHidden(false);
 }
 
 std::shared_ptr<UIView> UIImagePickerController::makeTopBar(double width) {
@@ -159,9 +260,8 @@ std::shared_ptr<UIView> UIImagePickerController::makeTopBar(double width) {
     auto title = whiteLabel(camera ? "拍照" : "照片", 17);
     title->setFrame(CGRectMake(80, UIStatusBarHeight, std::max(0.0, width - 160), UIBarHeight));
     bar->addSubview(title);
-    auto cancelButton = UIButton::create(CGRectMake(std::max(0.0, width - 70), UIStatusBarHeight, 60, UIBarHeight));
-    cancelButton->setTitle(std::string("取消"), UIControlStateNormal);
-    cancelButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    auto cancelButton =
+        whiteTextButton("取消", CGRectMake(std::max(0.0, width - 70), UIStatusBarHeight, 60, UIBarHeight));
     cancelButton->addTarget(weakBind(this, [](UIImagePickerController& self, UIControl&) { self.cancel(); }),
                             UIControlEventTouchUpInside);
     bar->addSubview(cancelButton);
@@ -182,7 +282,7 @@ void UIImagePickerController::addLibraryTiles(const std::shared_ptr<UIView>& roo
                                      UIControlStateNormal);
         }
         tile->addTarget(weakBind(this, [image = images[index]](UIImagePickerController& self,
-                                                               UIControl&) { self.pickImage(image); }),
+                                                               UIControl&) { self.choosePicture(image); }),
                         UIControlEventTouchUpInside);
         root->addSubview(tile);
     }
@@ -202,7 +302,8 @@ void UIImagePickerController::addViewfinder(const std::shared_ptr<UIView>& root,
     shutter->setCornerRadius(kShutterSide / 2);
     shutter->setTitle(std::string("拍照"), UIControlStateNormal);
     shutter->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
-    shutter->addTarget(weakBind(this, [scene](UIImagePickerController& self, UIControl&) { self.pickImage(scene); }),
-                       UIControlEventTouchUpInside);
+    shutter->addTarget(
+        weakBind(this, [scene](UIImagePickerController& self, UIControl&) { self.choosePicture(scene); }),
+        UIControlEventTouchUpInside);
     root->addSubview(shutter);
 }

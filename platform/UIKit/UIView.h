@@ -162,7 +162,11 @@ public:
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
     virtual CGSize intrinsicContentSize() const;
-    void invalidateIntrinsicContentSize() { setNeedsLayout(); }
+    // The superview's layout pass resolves the frame of a view that constraints place, so it lays out again.
+    void invalidateIntrinsicContentSize() {
+        setNeedsLayout();
+        if (superview_ && !translatesAutoresizingMask_) superview_->setNeedsLayout();
+    }
     UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }

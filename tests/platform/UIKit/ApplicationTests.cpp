@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,27 +99,52 @@ TEST_F(ApplicationTest, OpeningAddressesIsRecordedInTests) {
 }
 
 // Opening for real, with an opener of the test's own in place of the system's: PATH holds only a folder
-// with a stand-in "xdg-open" that writes its arguments, one per line, to a file and exits with a status.
+// with a stand-in "xdg-open" that writes its arguments, one per line, to a file and exits with a status;
+// the XDG folders are empty folders of the test, and $BROWSER is unset. The run loop keeps real time, as
+// the opener does.
 class OpenerTest : public ApplicationTest {
 protected:
     void SetUp() override {
         ApplicationTest::SetUp();
         UIApplication::setOpenURLRecorderForTesting(false);
-        if (const char* path = std::getenv("PATH")) savedPath_ = path;
+        NSRunLoop::main().useRealClock();
         folder_ = std::filesystem::path(testHome()) / "bin";
         std::filesystem::create_directories(folder_);
-        setenv("PATH", folder_.c_str(), 1);
+        const std::string xdg = testHome() + "/xdg";
+        setVariable("PATH", folder_.string());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            setVariable(name, xdg + "/" + name);
+        setVariable("BROWSER", std::nullopt);
+        setVariable("XDG_CURRENT_DESKTOP", std::nullopt);
     }
     void TearDown() override {
-        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+        for (const auto& [name, value] : savedVariables_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        NSRunLoop::main().useVirtualClock();
         ApplicationTest::TearDown();
     }
-    void installOpener(int exitStatus) {
-        const auto script = folder_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << argumentsFile()
-                              << "\"\nexit " << exitStatus << "\n";
+    void setVariable(const std::string& name, const std::optional<std::string>& value) {
+        const char* saved = std::getenv(name.c_str());
+        savedVariables_.emplace_back(name, saved ? std::optional<std::string>(saved) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    void installScript(const std::string& name, const std::string& body) {
+        const auto script = folder_ / name;
+        std::ofstream(script) << "#!/bin/sh\n" << body;
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
+    void installOpener(int exitStatus) {
+        installScript("xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + argumentsFile() +
+                                      "\"\nexit " + std::to_string(exitStatus) + "\n");
+    }
+    void installBrowser() { installScript("x-www-browser", "exit 0\n"); }
     std::string argumentsFile() const { return (folder_ / "arguments").string(); }
     std::vector<std::string> arguments() const {
         std::ifstream file(argumentsFile());
@@ -131,27 +157,39 @@ protected:
         std::optional<bool> answer;
         UIApplication::sharedApplication()->openURL(NSURL::URLWithString(address),
                                                     [&](bool opened) { answer = opened; });
-        EXPECT_FALSE(answer) << "the answer comes through the main queue";
+        EXPECT_FALSE(answer) << "the answer comes through the main run loop";
         NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10);
         return answer;
     }
+    static size_t threadCount() {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                 std::filesystem::directory_iterator()));
+    }
 
     std::filesystem::path folder_;
-    std::optional<std::string> savedPath_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedVariables_;
 };
 
-TEST_F(OpenerTest, WithoutAnOpenerNothingCanBeOpenedAndTheCompletionSaysSo) {
+TEST_F(OpenerTest, WebAddressesNeedTheOpenerAndABrowserForIt) {
     auto app = UIApplication::sharedApplication();
-    EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("https://example.org/pay")));
-    EXPECT_FALSE(app->openURL(NSURL::URLWithString("https://example.org/pay")));
+    const auto page = NSURL::URLWithString("https://example.org/pay");
+    EXPECT_FALSE(app->canOpenURL(page));
+    EXPECT_FALSE(app->openURL(page));
     EXPECT_EQ(openAndWait("https://example.org/pay"), false);
 
     installOpener(0);
-    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("https://example.org/pay")));
+    EXPECT_FALSE(app->canOpenURL(page)) << "the opener alone has nothing to hand the page to";
+    EXPECT_FALSE(app->openURL(page));
+    EXPECT_TRUE(arguments().empty());
+
+    installBrowser();
+    EXPECT_TRUE(app->canOpenURL(page));
+    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("http://127.0.0.1/pay")));
     EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("file:///etc/passwd"))) << "web addresses only";
 }
 
 TEST_F(OpenerTest, TheOpenerGetsTheAddressAsOneArgumentAndItsExitStatusIsReported) {
+    installBrowser();
     // Shell metacharacters stay inside the one argument: no shell ever reads the address.
     const std::string address = "http://127.0.0.1:1/pay?a=1&b=$(touch%20owned);c='x'";
     ASSERT_TRUE(NSURL::URLWithString(address));
@@ -163,6 +201,38 @@ TEST_F(OpenerTest, TheOpenerGetsTheAddressAsOneArgumentAndItsExitStatusIsReporte
     installOpener(3);  // what the opener answers when it finds no browser
     EXPECT_EQ(openAndWait("https://example.org/pay"), false) << "a launch that fails is reported";
     EXPECT_EQ(arguments(), std::vector<std::string>{"https://example.org/pay"});
+}
+
+// An opener may wait as long as the browser it started lives. No thread waits with it: the run loop
+// checks on it until it ends, however late.
+TEST_F(OpenerTest, AnOpenerThatStaysStartsNoThreadAndIsReportedWhenItEnds) {
+    installBrowser();
+    const std::string pidFile = (folder_ / "pid").string();
+    // The opener writes its process id, then stays (as the same process) without holding the test's output.
+    installScript("xdg-open", "echo $$ > \"" + pidFile + ".part\"\n/bin/mv \"" + pidFile + ".part\" \"" + pidFile +
+                                  "\"\nexec /bin/sleep 600 </dev/null >/dev/null 2>&1\n");
+    const size_t threadsBefore = threadCount();
+    std::optional<bool> answer;
+    UIApplication::sharedApplication()->openURL(NSURL::URLWithString("https://example.org/pay"),
+                                                [&](bool opened) { answer = opened; });
+    EXPECT_EQ(threadCount(), threadsBefore);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return std::filesystem::exists(pidFile); }, 10));
+    // Ends the opener should the test stop before it does.
+    struct StartedOpener {
+        pid_t pid = 0;
+        ~StartedOpener() {
+            if (pid > 0) kill(pid, SIGKILL);
+        }
+    } opener;
+    std::ifstream(pidFile) >> opener.pid;
+    ASSERT_GT(opener.pid, 0);
+    NSRunLoop::main().runPending();
+    EXPECT_FALSE(answer) << "the opener still runs";
+
+    ASSERT_EQ(kill(opener.pid, SIGTERM), 0);
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10));
+    if (answer) opener.pid = 0;  // reaped
+    EXPECT_EQ(answer, false) << "an opener that was ended handed nothing over";
 }
 
 TEST_F(ApplicationTest, NetworkIndicatorAndDelegateWindow) {

@@ -317,6 +317,37 @@ TEST_F(CarivoTabTest, MenuCellsShowIconTitleAndSubtitle) {
     EXPECT_EQ(cell->titleL->text(), "标题");
 }
 
+// A reused cell takes over another row's subtitle; each appearance reloads the table and hands the menu
+// rows their cells in another order.
+TEST_F(CarivoTabTest, TheSubtitlesShowAfterEveryReturnToTheTab) {
+    auto tab = openTab();
+    ASSERT_TRUE(tab);
+    auto table = tab->tableView.lock();
+    // The subtitles of the first menu section as a person sees them: a label off screen, or too narrow
+    // for its text, shows nothing.
+    auto shownSubtitles = [&] {
+        std::vector<std::string> shown;
+        for (int64_t row : {0, 1}) {
+            auto cell = std::dynamic_pointer_cast<CarivoCommonCell>(
+                table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 1)));
+            if (!cell) continue;
+            const UILabel& label = *cell->subTitleL;
+            const bool whole = label.bounds().size.width + 0.01 >= label.intrinsicContentSize().width;
+            shown.push_back(TestHost::isVisibleOnScreen(label) && whole ? label.text() : "");
+        }
+        return shown;
+    };
+    const std::vector<std::string> subtitles = {"公平、公开、公正", "引导您的爱心"};
+    EXPECT_EQ(shownSubtitles(), subtitles);
+    for (int visit = 1; visit <= 3; ++visit) {
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        host->settle();
+        navigation->popViewControllerAnimated(false);
+        host->settle();
+        EXPECT_EQ(shownSubtitles(), subtitles) << "after return " << visit;
+    }
+}
+
 TEST_F(CarivoTabTest, RowActionsDoNothingOnceTheTabIsGone) {
     auto tab = openTab();
     ASSERT_TRUE(tab);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,8 +15,10 @@
 #include "Common/Views/XPImageView.h"
 #include "Modules/My/ChangeUserFaceCell.h"
 #include "UIKit/UIActionSheet.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageCropView.h"
 #include "UIKit/UIImagePickerController.h"
 #include "app/Modules/My/ProfileTestCase.h"
 #include "support/AppTestCase.h"
@@ -289,6 +292,43 @@ TEST_F(AvatarScreenTest, PickedPictureIsCroppedUploadedStoredAndShown) {
         auto face = faceView();
         return face && face->image() && std::abs(face->image()->size().width - 200) < 1e-6;
     }));
+}
+
+// A camera-size photo of fine detail (its JPEG of the whole square would be far over the platform's
+// limit): the frame shows it first, and what goes up is the phone's small square.
+TEST_F(AvatarScreenTest, ACameraSizePhotoShowsInTheFrameAndGoesUpAsASmallSquare) {
+    std::vector<uint32_t> grain(4000 * 3000);
+    uint32_t seed = 7;
+    for (auto& pixel : grain) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = 0xFF000000u | (seed >> 8);
+    }
+    UIImagePickerController::setLibraryImages({std::make_shared<UIImage>(4000, 3000, std::move(grain))});
+    auto picker = openPicker(1);
+    ASSERT_TRUE(picker);
+    host->settle();
+    auto buttons = TestHost::findViews<UIButton>(picker->view());
+    auto tile =
+        std::find_if(buttons.begin(), buttons.end(), [](const auto& button) { return !button->currentTitle(); });
+    ASSERT_NE(tile, buttons.end());
+
+    ASSERT_TRUE(host->tap(*tile));
+    ASSERT_TRUE(picker->cropView()) << "the picture waits in the frame";
+    EXPECT_EQ(TestHost::visibleTexts(picker->view()), (std::vector<std::string>{"取消", "选取"}));
+    ASSERT_TRUE(host->tapButtonWithTitle(picker->view(), "取消"));
+    EXPECT_FALSE(picker->cropView());
+    EXPECT_EQ(presentedPicker(), picker) << "back to the samples";
+
+    ASSERT_TRUE(host->tap(*tile));
+    const size_t before = toasts().size();
+    ASSERT_TRUE(host->tapButtonWithTitle(picker->view(), "选取"));
+    EXPECT_EQ(waitForToastAfter(before), "修改头像成功");
+    EXPECT_FALSE(presentedPicker());
+    auto uploaded = uploadedPicture();
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->pixelWidth(), 750);
+    EXPECT_EQ(uploaded->pixelHeight(), 750);
+    EXPECT_EQ(UserManager::defaultManager()->picture(), demoUser().picture);
 }
 
 TEST_F(AvatarScreenTest, CameraPictureUsesTheChosenCrop) {
