@@ -201,6 +201,36 @@ TEST_F(ControlTest, TypingGoesThroughTheDelegateAndNotifies) {
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
 }
 
+// A number or phone pad has no letters: the keyboard's typing drops what the field's keyboard cannot type,
+// while a field's own user edits (a paste) take anything.
+TEST_F(ControlTest, KeyboardTypingKeepsOnlyWhatTheFieldsKeyboardHas) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto field = UITextField::create(CGRectMake(0, 0, 200, 30));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    struct Case {
+        UIKeyboardType keyboard;
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c :
+         {Case{UIKeyboardType::NumberPad, "abc138", "138"}, Case{UIKeyboardType::NumberPad, "1.5 *#+", "15"},
+          Case{UIKeyboardType::NumberPad, "１３８二", ""}, Case{UIKeyboardType::PhonePad, "+86 138-*#x", "+86138*#"},
+          Case{UIKeyboardType::DecimalPad, "abc12.50元", "12.50"}, Case{UIKeyboardType::Default, "abc138", "abc138"},
+          Case{UIKeyboardType::EmailAddress, "a@b.cn", "a@b.cn"}}) {
+        SCOPED_TRACE(c.typed);
+        field->setText("");
+        field->setKeyboardType(c.keyboard);
+        EXPECT_EQ(UIKeyboardInput::insertText(c.typed), *c.kept != '\0') << "nothing typed, nothing changed";
+        EXPECT_EQ(field->text(), c.kept);
+    }
+    field->setText("");
+    field->setKeyboardType(UIKeyboardType::NumberPad);
+    EXPECT_TRUE(field->insertTextFromUser("abc"));
+    EXPECT_EQ(field->text(), "abc");
+}
+
 TEST_F(ControlTest, AFieldAskedForTheFocusOutsideAWindowBeginsEditingWhenItEntersOne) {
     auto window = UIWindow::create(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
