@@ -77,6 +77,33 @@ TEST_F(ControlTest, TitlesPerStateFallBackToNormal) {
     EXPECT_EQ(button->currentBackgroundImage(), normal);
 }
 
+TEST_F(ControlTest, ADisabledButtonShowsItsDisabledTitleColourElseGrey) {
+    struct Case {
+        const char* label;
+        std::shared_ptr<UIColor> disabledColor;  // set for the disabled state when given
+        bool selected;
+        std::shared_ptr<UIColor> shown;
+    };
+    const auto red = UIColor::redColor(), blue = UIColor::blueColor(), black = UIColor::blackColor();
+    for (const Case& c :
+         {Case{"no disabled colour", nullptr, false, UIColor::lightGrayColor()},
+          Case{"no disabled colour, selected", nullptr, true, UIColor::lightGrayColor()},
+          Case{"its disabled colour", red, false, red}, Case{"its disabled colour, selected", red, true, red}}) {
+        SCOPED_TRACE(c.label);
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setTitle("关 注", UIControlStateNormal);
+        button->setTitleColor(black, UIControlStateNormal);
+        button->setTitleColor(blue, UIControlStateSelected);
+        if (c.disabledColor) button->setTitleColor(c.disabledColor, UIControlStateDisabled);
+        button->setSelected(c.selected);
+        button->setEnabled(false);
+        EXPECT_TRUE(UIColor::equal(button->currentTitleColor(), c.shown));
+        EXPECT_TRUE(UIColor::equal(button->titleLabel()->textColor(), c.shown));
+        button->setEnabled(true);
+        EXPECT_TRUE(UIColor::equal(button->titleLabel()->textColor(), c.selected ? blue : black)) << "enabled again";
+    }
+}
+
 TEST_F(ControlTest, DisabledControlsSendNoActions) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     std::vector<std::string> log;
