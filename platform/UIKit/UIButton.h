@@ -16,11 +16,11 @@ enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark,
 
 // A control with per-state title, title colour, image and background image. Lookups fall back to the
 // normal state's value. A disabled button shows its disabled title colour (grey unless one is set) and,
-// while adjustsImageWhenDisabled, its image dimmed. layoutSubviews places the title label and image view at
-// titleRectForContentRect and imageRectForContentRect of the content rectangle (bounds inset by contentEdgeInsets); by
-// default the image sits left of the title, the pair centred. Image and title edge insets move their part without
-// resizing it (centred parts by half the difference of the insets); the title is narrowed only when the
-// content rectangle has no room for it.
+// while adjustsImageWhenDisabled, its image dimmed. layoutSubviews places the title label and image view
+// at titleRectForContentRect and imageRectForContentRect of the content rectangle (bounds inset by
+// contentEdgeInsets); by default the image sits left of the title, the pair centred. Image and title edge
+// insets move their part without resizing it (centred parts by half the difference of the insets); the
+// title is narrowed only when the content rectangle has no room for it.
 class UIButton : public UIControl {
 public:
     explicit UIButton(CGRect frame = CGRectZero);
