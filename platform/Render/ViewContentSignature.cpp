@@ -136,6 +136,7 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     if (auto* button = dynamic_cast<const UIButton*>(&view)) {
         hasher.add(button->currentBackgroundImage());
         hasher.add(button->backgroundRectForBounds(view.bounds()));
+        hasher.add(button->isEnabled() && button->adjustsImageWhenDisabled());
         return;
     }
     if (auto* field = dynamic_cast<const UITextField*>(&view)) return addTextField(hasher, *field);

@@ -56,8 +56,8 @@ cairo_surface_t* surfaceForImage(const UIImage& image) {
                                                image.pixelWidth() * 4);
 }
 
-// Draws the pixel rectangle `source` of the surface into `dest` (points).
-void drawSurfacePart(cairo_t* cr, cairo_surface_t* surface, CGRect source, CGRect dest) {
+// Draws the pixel rectangle `source` of the surface into `dest` (points) at the opacity.
+void drawSurfacePart(cairo_t* cr, cairo_surface_t* surface, CGRect source, CGRect dest, double alpha) {
     if (source.size.width <= 0 || source.size.height <= 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
     cairo_save(cr);
     cairo_rectangle(cr, dest.origin.x, dest.origin.y, dest.size.width, dest.size.height);
@@ -67,15 +67,18 @@ void drawSurfacePart(cairo_t* cr, cairo_surface_t* surface, CGRect source, CGRec
     cairo_set_source_surface(cr, surface, -source.origin.x, -source.origin.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
     cairo_restore(cr);
 }
 
-void drawImage(cairo_t* cr, const UIImage& image, CGRect dest) {
+void drawImage(cairo_t* cr, const UIImage& image, CGRect dest, double alpha = 1) {
     auto slices = image.slicesForDrawingInRect(dest);
     if (slices.empty()) return;
     cairo_surface_t* surface = surfaceForImage(image);
-    for (const auto& slice : slices) drawSurfacePart(cr, surface, slice.source, slice.destination);
+    for (const auto& slice : slices) drawSurfacePart(cr, surface, slice.source, slice.destination, alpha);
     cairo_surface_destroy(surface);
 }
 
@@ -218,8 +221,12 @@ void drawOwnContent(cairo_t* cr, const UIView& view) {
     if (auto* label = dynamic_cast<const UILabel*>(&view)) return drawLabel(cr, *label);
     if (auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
         if (auto image = imageView->displayedImage()) {
+            // A disabled button's image is drawn dimmed.
+            auto* button = dynamic_cast<const UIButton*>(view.superviewPointer());
+            const bool dimmed = button && button->drawsImageViewDimmed(view);
             drawImage(cr, *image,
-                      UIImageView::imageRectForContentMode(view.contentMode(), image->size(), view.bounds()));
+                      UIImageView::imageRectForContentMode(view.contentMode(), image->size(), view.bounds()),
+                      dimmed ? UIButton::kDimmedImageAlpha : 1);
         }
         return;
     }

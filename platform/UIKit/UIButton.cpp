@@ -59,8 +59,19 @@ std::shared_ptr<UIColor> UIButton::titleColorForState(UIControlState state) cons
 }
 
 std::shared_ptr<UIColor> UIButton::currentTitleColor() const {
-    if (auto color = titleColorForState(state())) return color;
+    const UIControlState current = state();
+    if (current & UIControlStateDisabled) {
+        for (UIControlState own : {current, UIControlStateDisabled}) {
+            if (auto it = titleColors_.find(own); it != titleColors_.end() && it->second) return it->second;
+        }
+        return UIColor::lightGrayColor();
+    }
+    if (auto color = titleColorForState(current)) return color;
     return buttonType_ == UIButtonType::Custom ? UIColor::whiteColor() : tintColor();
+}
+
+bool UIButton::drawsImageViewDimmed(const UIView& view) const {
+    return &view == imageView_.get() && !isEnabled() && adjustsImageWhenDisabled_;
 }
 
 void UIButton::setImage(std::shared_ptr<UIImage> image, UIControlState state) {

@@ -15,11 +15,12 @@ class NSAttributedString;
 enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, ContactAdd };
 
 // A control with per-state title, title colour, image and background image. Lookups fall back to the
-// normal state's value. layoutSubviews places the title label and image view at titleRectForContentRect
-// and imageRectForContentRect of the content rectangle (bounds inset by contentEdgeInsets); by default the
-// image sits left of the title, the pair centred. Image and title edge insets move their part without
-// resizing it (centred parts by half the difference of the insets); the title is narrowed only when the
-// content rectangle has no room for it.
+// normal state's value. A disabled button shows its disabled title colour (grey unless one is set) and,
+// while adjustsImageWhenDisabled, its image dimmed. layoutSubviews places the title label and image view
+// at titleRectForContentRect and imageRectForContentRect of the content rectangle (bounds inset by
+// contentEdgeInsets); by default the image sits left of the title, the pair centred. Image and title edge
+// insets move their part without resizing it (centred parts by half the difference of the insets); the
+// title is narrowed only when the content rectangle has no room for it.
 class UIButton : public UIControl {
 public:
     explicit UIButton(CGRect frame = CGRectZero);
@@ -39,6 +40,7 @@ public:
     std::shared_ptr<UIImage> backgroundImageForState(UIControlState state) const;
 
     std::optional<std::string> currentTitle() const { return titleForState(state()); }
+    // The colour the title shows in now: the state's own, else (while disabled) grey, else the normal one.
     std::shared_ptr<UIColor> currentTitleColor() const;
     std::shared_ptr<UIImage> currentImage() const { return imageForState(state()); }
     std::shared_ptr<UIImage> currentBackgroundImage() const { return backgroundImageForState(state()); }
@@ -55,6 +57,12 @@ public:
     void setImageEdgeInsets(UIEdgeInsets insets);
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool value) { adjustsImageWhenHighlighted_ = value; }
+    bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
+    void setAdjustsImageWhenDisabled(bool value) { adjustsImageWhenDisabled_ = value; }
+    // Whether `view` is this button's image view and is drawn dimmed now (disabled and adjusting).
+    bool drawsImageViewDimmed(const UIView& view) const;
+    // The opacity of a dimmed image.
+    static constexpr double kDimmedImageAlpha = 0.4;
 
     virtual CGRect backgroundRectForBounds(CGRect bounds) const { return bounds; }
     virtual CGRect contentRectForBounds(CGRect bounds) const;
@@ -90,4 +98,5 @@ private:
     UIEdgeInsets titleEdgeInsets_{};
     UIEdgeInsets imageEdgeInsets_{};
     bool adjustsImageWhenHighlighted_ = true;
+    bool adjustsImageWhenDisabled_ = true;
 };

@@ -120,7 +120,10 @@ CGRect UIKeyboardInput::textInputRect() {
 bool UIKeyboardInput::insertText(const std::string& text) {
     auto responder = textInputResponder();
     if (!responder || text.empty()) return false;
-    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) return field->insertTextFromUser(text);
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
+        const std::string typed = UITextField::charactersOnKeyboard(field->keyboardType(), text);
+        return !typed.empty() && field->insertTextFromUser(typed);
+    }
     if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) return bar->typeFromUser(text);
     if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) return textView->insertTextFromUser(text);
     return false;

@@ -17,8 +17,9 @@ public:
     // Where the text goes, in screen coordinates (for an input method's candidate window); zero without one.
     static CGRect textInputRect();
 
-    // Types the text (one or more characters, e.g. an input method's committed phrase). False when nothing
-    // takes it or it was refused.
+    // Types the text (one or more characters, e.g. an input method's committed phrase). A text field takes
+    // only what its keyboard has keys for (a number pad: digits). False when nothing takes it, nothing of
+    // it is left or it was refused.
     static bool insertText(const std::string& text);
     // Deletes the last character.
     static bool deleteBackward();

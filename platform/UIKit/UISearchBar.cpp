@@ -30,7 +30,8 @@ UISearchBar* owningSearchBar(const UIView* part) {
 }  // namespace
 
 UISearchBar::UISearchBar(CGRect frame)
-    : UIView(frame), searchField_(UIView::create()), textLabel_(UILabel::create()), cancelButton_(UIButton::create()) {
+    : UIView(frame), searchField_(UIView::create()), textArea_(UIView::create()), textLabel_(UILabel::create()),
+      cancelButton_(UIButton::create()) {
     searchField_->setBackgroundColor(UIColor::create(0.89, 0.89, 0.91));
     searchField_->setCornerRadius(5);
     searchField_->setClipsToBounds(true);
@@ -38,7 +39,10 @@ UISearchBar::UISearchBar(CGRect frame)
         if (auto* bar = owningSearchBar(recognizer.viewPointer())) bar->tapFromUser();
     }));
     textLabel_->setFont(UIFont::systemFontOfSize(14));
-    searchField_->addSubview(textLabel_);
+    textArea_->setClipsToBounds(true);
+    textArea_->setUserInteractionEnabled(false);
+    textArea_->addSubview(textLabel_);
+    searchField_->addSubview(textArea_);
     clearButton_ = UITextField::makeClearButton([](UIControl& button) {
         if (auto* bar = owningSearchBar(&button)) bar->clearFromUser();
     });
@@ -92,6 +96,7 @@ bool UISearchBar::becomeFirstResponder() {
         if (delegate->searchBarShouldBeginEditing(*this) == false) return false;
     }
     if (!UIView::becomeFirstResponder()) return false;
+    setNeedsLayout();
     if (auto delegate = delegate_.lock()) delegate->searchBarTextDidBeginEditing(*this);
     return true;
 }
@@ -100,6 +105,7 @@ bool UISearchBar::resignFirstResponder() {
     if (!isFirstResponder()) return UIView::resignFirstResponder();
     auto keepAlive = weak_from_this().lock();
     if (!UIView::resignFirstResponder()) return false;
+    setNeedsLayout();
     if (auto delegate = delegate_.lock()) delegate->searchBarTextDidEndEditing(*this);
     return true;
 }
@@ -124,7 +130,9 @@ bool UISearchBar::deleteBackwardFromUser() {
 
 bool UISearchBar::clearFromUser() {
     if (text_.empty()) return false;
+    auto keepAlive = weak_from_this().lock();
     changeTextFromUser("");
+    if (!isFirstResponder()) tapFromUser();
     return true;
 }
 
@@ -157,8 +165,12 @@ void UISearchBar::layoutSubviews() {
     double fieldHeight = std::min(kFieldHeight, size.height);
     searchField_->setFrame(CGRectMake(kFieldHorizontalInset, (size.height - fieldHeight) / 2, fieldWidth, fieldHeight));
     double clearRoom = clearButton_->isHidden() ? 0 : UITextField::kClearButtonSize + UITextField::kClearButtonMargin;
-    textLabel_->setFrame(
-        CGRectMake(kTextInset, 0, std::max(0.0, fieldWidth - 2 * kTextInset - clearRoom), fieldHeight));
+    const double textWidth = std::max(0.0, fieldWidth - 2 * kTextInset - clearRoom);
+    textArea_->setFrame(CGRectMake(kTextInset, 0, textWidth, fieldHeight));
+    // The text's end, where the caret is, stays in view: the label grows to the left out of the area.
+    const double scroll = editingTextScroll();
+    textLabel_->setLineBreakMode(scroll > 0 ? NSLineBreakMode::ByClipping : NSLineBreakMode::ByTruncatingTail);
+    textLabel_->setFrame(CGRectMake(-scroll, 0, textWidth + scroll, fieldHeight));
     const double clearSize = UITextField::kClearButtonSize;
     clearButton_->setFrame(CGRectMake(fieldWidth - UITextField::kClearButtonMargin - clearSize,
                                       (fieldHeight - clearSize) / 2, clearSize, clearSize));
@@ -166,14 +178,19 @@ void UISearchBar::layoutSubviews() {
         CGRectMake(size.width - kFieldHorizontalInset / 2 - cancelWidth, 0, cancelWidth, size.height));
 }
 
+double UISearchBar::editingTextScroll() const {
+    if (!isEditing()) return 0;
+    auto font = textLabel_->font() ? textLabel_->font() : UIFont::systemFontOfSize(14);
+    return UITextField::scrollShowingEndOf(text_, *font, textArea_->bounds().size.width);
+}
+
 void UISearchBar::showTextOrPlaceholder() {
     bool showsPlaceholder = text_.empty();
     textLabel_->setText(showsPlaceholder ? placeholder_ : text_);
     textLabel_->setTextColor(showsPlaceholder ? UIColor::grayColor() : UIColor::blackColor());
-    if (clearButton_->isHidden() != showsPlaceholder) {
-        clearButton_->setHidden(showsPlaceholder);
-        setNeedsLayout();
-    }
+    clearButton_->setHidden(showsPlaceholder);
+    // The text's place depends on its width while editing.
+    setNeedsLayout();
 }
 
 void UISearchBar::applyStyle() {

@@ -26,7 +26,8 @@ enum class UISearchBarStyle { Default, Prominent, Minimal };
 
 // A search field: a rounded grey box showing the text, or the placeholder when the text is empty, with a
 // round clear button at its right end while there is text, and an optional cancel button ("取消") on the
-// right. Editing means being the window's first responder.
+// right. Editing means being the window's first responder; while editing, text longer than the box scrolls
+// as a text field's does, so that its end and the caret after it show.
 class UISearchBar : public UIView {
 public:
     explicit UISearchBar(CGRect frame = CGRectZero);
@@ -63,7 +64,8 @@ public:
     // The backspace key: the last character goes and textDidChange reports the new text; false when
     // there was nothing to delete or editing cannot begin.
     bool deleteBackwardFromUser();
-    // The clear button: the text goes and textDidChange reports the empty text; false without text.
+    // The clear button: the text goes and textDidChange reports the empty text, then the bar begins
+    // editing if it was not (ready for typing); false without text.
     bool clearFromUser();
     // The keyboard's search key and the cancel button: the delegate hears of them.
     void searchButtonFromUser();
@@ -71,9 +73,13 @@ public:
 
     // The parts, for rendering and tests.
     std::shared_ptr<UIView> searchField() const { return searchField_; }
+    // In a clipping area of the box that it scrolls in.
     std::shared_ptr<UILabel> textLabel() const { return textLabel_; }
     std::shared_ptr<UIButton> cancelButton() const { return cancelButton_; }
     std::shared_ptr<UIButton> clearButton() const { return clearButton_; }
+
+    // How far the text is moved left while editing (UITextField::scrollShowingEndOf); 0 otherwise.
+    double editingTextScroll() const;
 
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
@@ -89,6 +95,7 @@ private:
     UISearchBarStyle style_ = UISearchBarStyle::Default;
     bool showsCancelButton_ = false;
     std::shared_ptr<UIView> searchField_;
+    std::shared_ptr<UIView> textArea_;
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UIButton> cancelButton_;
     std::shared_ptr<UIButton> clearButton_;

@@ -1,6 +1,7 @@
 #include "UITextField.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/StringHelpers.h"
@@ -112,6 +113,21 @@ bool UITextField::replaceFromUser(NSRange range, const std::string& replacement)
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidChangeNotification, keepAlive);
     return true;
+}
+
+std::string UITextField::charactersOnKeyboard(UIKeyboardType type, const std::string& text) {
+    std::string_view keys;
+    switch (type) {
+        case UIKeyboardType::NumberPad: keys = "0123456789"; break;
+        case UIKeyboardType::PhonePad: keys = "0123456789*#+"; break;
+        case UIKeyboardType::DecimalPad: keys = "0123456789."; break;
+        default: return text;
+    }
+    // The keys are ASCII: every byte of a longer UTF-8 character is dropped with it.
+    std::string typed;
+    for (char c : text)
+        if (keys.find(c) != std::string_view::npos) typed += c;
+    return typed;
 }
 
 bool UITextField::insertTextFromUser(const std::string& text) { return replaceFromUser({utf16Length(text_), 0}, text); }
@@ -237,10 +253,14 @@ std::string UITextField::displayedText() const {
 }
 
 double UITextField::editingTextScroll() const {
-    if (!isEditing() || text_.empty()) return 0;
+    if (!isEditing()) return 0;
     auto font = font_ ? font_ : UIFont::systemFontOfSize(17);
-    double width = TextMeasurer::shared()->width(displayedText(), *font);
-    return std::max(0.0, width + kCaretRoom - editingRectForBounds(bounds()).size.width);
+    return scrollShowingEndOf(displayedText(), *font, editingRectForBounds(bounds()).size.width);
+}
+
+double UITextField::scrollShowingEndOf(const std::string& text, const UIFont& font, double visibleWidth) {
+    if (text.empty()) return 0;
+    return std::max(0.0, TextMeasurer::shared()->width(text, font) + kCaretRoom - visibleWidth);
 }
 
 void UITextField::layoutSubviews() {

@@ -80,6 +80,10 @@ public:
     void setSecureTextEntry(bool secure) { secureTextEntry_ = secure; }
     UIKeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
+    // The characters of `text` that a keyboard of the type has keys for, in order: a number pad types
+    // digits, a phone pad digits and * # +, a decimal pad digits and the decimal point; the others type
+    // anything.
+    static std::string charactersOnKeyboard(UIKeyboardType type, const std::string& text);
     UIReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
     UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -142,6 +146,9 @@ public:
     // While editing, how far the shown text is moved left so that its end, where the caret is, stays in
     // the editing rectangle (room for the caret included); 0 while it fits or the field is not editing.
     double editingTextScroll() const;
+    // How far text shown in `visibleWidth` is moved left so that its end and the caret after it show (0
+    // while it fits); fields and search bars scroll their text by it while editing.
+    static double scrollShowingEndOf(const std::string& text, const UIFont& font, double visibleWidth);
     // Room kept after the text's end for the caret.
     static constexpr double kCaretRoom = 2;
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
+#include "Foundation/Check.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIApplication.h"
 #include "UIColor.h"
@@ -23,6 +25,12 @@ bool& layoutPassScheduled() {
 std::weak_ptr<UIView>& waitingFirstResponder() {
     static std::weak_ptr<UIView> waiting;
     return waiting;
+}
+
+// The view whose layoutSubviews runs now (the innermost one).
+const UIView*& viewInLayoutPass() {
+    static const UIView* view = nullptr;
+    return view;
 }
 
 void scheduleLayoutPass() {
@@ -238,7 +246,7 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index) 
     if (oldWindow != newWindow) view->notifyDidMoveToWindow();
     didAddSubview(view.get());
     view->setNeedsLayout();
-    setNeedsLayout();
+    subviewsDidChange();
 }
 
 void UIView::detachFromSuperview(bool notifySuperview) {
@@ -257,7 +265,7 @@ void UIView::detachFromSuperview(bool notifySuperview) {
     superview_ = nullptr;
     ++removalCount_;
     if (index >= 0) parent->subviews_.erase(parent->subviews_.begin() + index);
-    parent->setNeedsLayout();
+    parent->subviewsDidChange();
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubviewAt(view, subviews_.size()); }
@@ -386,16 +394,35 @@ void UIView::setNeedsLayout() {
     if (windowPointer()) scheduleLayoutPass();
 }
 
+// Subviews a view adds or removes while laying itself out are its layout's result, not a reason for
+// another pass (the added ones are laid out in this pass, after it).
+void UIView::subviewsDidChange() {
+    if (viewInLayoutPass() == this) return;
+    setNeedsLayout();
+}
+
 void UIView::layoutIfNeeded() {
     auto keepAlive = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;
+        const UIView* outer = std::exchange(viewInLayoutPass(), this);
         layoutSubviews();
+        viewInLayoutPass() = outer;
+        noteOwnLayoutRequest();
     }
     auto children = subviews_;
     for (auto& child : children) {
         if (child->superview_ == this) child->layoutIfNeeded();
     }
+}
+
+// A view may ask for one more pass from its layout (its content size settles, constraints it installs on
+// its first pass); one that asks from pass after pass keeps the main loop busy for as long as it lives.
+void UIView::noteOwnLayoutRequest() {
+    constexpr int kPassesInARow = 3;
+    passesAskingForLayout_ = needsLayout_ ? passesAskingForLayout_ + 1 : 0;
+    CARIVO_CHECK(passesAskingForLayout_ < kPassesInARow,
+                 "a view asks for layout from its own layout pass, pass after pass");
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds_.size; }

@@ -150,9 +150,12 @@ public:
     virtual void willRemoveSubview(UIView* subview) {}
     virtual void awakeFromNib() {}
 
-    // Layout. A size change marks the view as needing layout and resizes the subviews by their masks.
+    // Layout. A size change marks the view as needing layout and resizes the subviews by their masks;
+    // adding or removing a subview marks the superview, except while the superview lays itself out.
     // UIView::layoutSubviews runs constraintLayoutHook() (when set) so that constraints resolve in the
-    // layout pass; overrides call UIView::layoutSubviews() first.
+    // layout pass; overrides call UIView::layoutSubviews() first. A pass that changes nothing asks for no
+    // further pass: a view that asks for its own layout from its layoutSubviews pass after pass fails a
+    // check.
     virtual void layoutSubviews();
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
@@ -236,6 +239,8 @@ protected:
 
 private:
     void setBoundsSize(CGSize size);
+    void subviewsDidChange();
+    void noteOwnLayoutRequest();
     void resizeSubviewsWithOldSize(CGSize oldSize);
     void autoresizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize);
     void insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index);
@@ -262,6 +267,8 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::weak_ptr<UIResponder> nextResponderOverride_;
     bool needsLayout_ = true;
+    // Layout passes in a row from which the view asked for layout (of itself) again.
+    int passesAskingForLayout_ = 0;
     UIViewAutoresizing autoresizingMask_ = UIViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool translatesAutoresizingMask_ = true;

@@ -416,7 +416,8 @@ TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
 
     click(visibleCenter(*phone));
     ASSERT_TRUE(phone->isFirstResponder());
-    typeText("13800000000");
+    typeText("abc138");  // the phone field's number pad has no letters
+    typeText("00000000");
     key(SDLK_TAB);
     EXPECT_TRUE(password->isFirstResponder());
     typeText("secret");

@@ -228,6 +228,55 @@ TEST_F(RenderTest, ImagesFollowTheContentModeAndButtonsDrawTitles) {
     EXPECT_FALSE(renderView(*UIView::create(), 2).has_value());  // nothing to draw
 }
 
+TEST_F(RenderTest, ADisabledButtonDrawsItsDisabledTitleColourAndItsImageDimmed) {
+    auto root = screen();
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(0, 0, 200, 100));
+    button->setImage(UIImage::imageWithColor(UIColor::blueColor(), {40, 40}), UIControlStateNormal);
+    button->setTitle("关注关注", UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(30));
+    button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+    root->addSubview(button);
+    // The image's middle, and how many title pixels are of each look.
+    struct Look {
+        uint32_t image;
+        int dark, grey, red;
+    };
+    const auto draw = [&] {
+        root->layoutIfNeeded();
+        auto pixels = renderView(*root, 1).value();
+        const CGRect image = button->imageView()->frame(), title = button->titleLabel()->frame();
+        Look look{pixels.at(static_cast<int>(CGRectGetMidX(image)), static_cast<int>(CGRectGetMidY(image))), 0, 0, 0};
+        for (int y = static_cast<int>(title.origin.y); y < static_cast<int>(CGRectGetMaxY(title)); ++y) {
+            for (int x = static_cast<int>(title.origin.x); x < static_cast<int>(CGRectGetMaxX(title)); ++x) {
+                const uint32_t p = pixels.at(x, y);
+                const int r = static_cast<int>(p >> 24), g = static_cast<int>(p >> 16 & 0xFF);
+                if (isDark(p)) ++look.dark;
+                if (r == g && r > 150 && r < 200) ++look.grey;
+                if (r > 200 && g < 50) ++look.red;
+            }
+        }
+        return look;
+    };
+
+    Look enabled = draw();
+    EXPECT_EQ(enabled.image, 0x0000FFFFu);
+    EXPECT_GT(enabled.dark, 50);
+
+    button->setEnabled(false);
+    Look disabled = draw();
+    EXPECT_EQ(disabled.image >> 8 & 0xFF, 0xFFu) << "still blue";
+    EXPECT_NEAR(static_cast<int>(disabled.image >> 24), 255 * (1 - UIButton::kDimmedImageAlpha), 2)
+        << "dimmed: the white under it shows through";
+    EXPECT_EQ(disabled.dark, 0);
+    EXPECT_GT(disabled.grey, 50) << "the title in grey";
+
+    button->setTitleColor(UIColor::redColor(), UIControlStateDisabled);
+    EXPECT_GT(draw().red, 50) << "the title colour set for the disabled state";
+    button->setAdjustsImageWhenDisabled(false);
+    EXPECT_EQ(draw().image, 0x0000FFFFu);
+}
+
 TEST_F(RenderTest, RowsOfATableEditingWithMultipleSelectionShowTheirSelectionMark) {
     auto root = screen();
     auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "row");

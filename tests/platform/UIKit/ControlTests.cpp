@@ -77,6 +77,33 @@ TEST_F(ControlTest, TitlesPerStateFallBackToNormal) {
     EXPECT_EQ(button->currentBackgroundImage(), normal);
 }
 
+TEST_F(ControlTest, ADisabledButtonShowsItsDisabledTitleColourElseGrey) {
+    struct Case {
+        const char* label;
+        std::shared_ptr<UIColor> disabledColor;  // set for the disabled state when given
+        bool selected;
+        std::shared_ptr<UIColor> shown;
+    };
+    const auto red = UIColor::redColor(), blue = UIColor::blueColor(), black = UIColor::blackColor();
+    for (const Case& c :
+         {Case{"no disabled colour", nullptr, false, UIColor::lightGrayColor()},
+          Case{"no disabled colour, selected", nullptr, true, UIColor::lightGrayColor()},
+          Case{"its disabled colour", red, false, red}, Case{"its disabled colour, selected", red, true, red}}) {
+        SCOPED_TRACE(c.label);
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setTitle("关 注", UIControlStateNormal);
+        button->setTitleColor(black, UIControlStateNormal);
+        button->setTitleColor(blue, UIControlStateSelected);
+        if (c.disabledColor) button->setTitleColor(c.disabledColor, UIControlStateDisabled);
+        button->setSelected(c.selected);
+        button->setEnabled(false);
+        EXPECT_TRUE(UIColor::equal(button->currentTitleColor(), c.shown));
+        EXPECT_TRUE(UIColor::equal(button->titleLabel()->textColor(), c.shown));
+        button->setEnabled(true);
+        EXPECT_TRUE(UIColor::equal(button->titleLabel()->textColor(), c.selected ? blue : black)) << "enabled again";
+    }
+}
+
 TEST_F(ControlTest, DisabledControlsSendNoActions) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     std::vector<std::string> log;
@@ -199,6 +226,36 @@ TEST_F(ControlTest, TypingGoesThroughTheDelegateAndNotifies) {
     EXPECT_EQ(notifications, 4);
     EXPECT_FALSE(field->replaceFromUser({3, 1}, "x"));  // out of range
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
+// A number or phone pad has no letters: the keyboard's typing drops what the field's keyboard cannot type,
+// while a field's own user edits (a paste) take anything.
+TEST_F(ControlTest, KeyboardTypingKeepsOnlyWhatTheFieldsKeyboardHas) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto field = UITextField::create(CGRectMake(0, 0, 200, 30));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    struct Case {
+        UIKeyboardType keyboard;
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c :
+         {Case{UIKeyboardType::NumberPad, "abc138", "138"}, Case{UIKeyboardType::NumberPad, "1.5 *#+", "15"},
+          Case{UIKeyboardType::NumberPad, "１３８二", ""}, Case{UIKeyboardType::PhonePad, "+86 138-*#x", "+86138*#"},
+          Case{UIKeyboardType::DecimalPad, "abc12.50元", "12.50"}, Case{UIKeyboardType::Default, "abc138", "abc138"},
+          Case{UIKeyboardType::EmailAddress, "a@b.cn", "a@b.cn"}}) {
+        SCOPED_TRACE(c.typed);
+        field->setText("");
+        field->setKeyboardType(c.keyboard);
+        EXPECT_EQ(UIKeyboardInput::insertText(c.typed), *c.kept != '\0') << "nothing typed, nothing changed";
+        EXPECT_EQ(field->text(), c.kept);
+    }
+    field->setText("");
+    field->setKeyboardType(UIKeyboardType::NumberPad);
+    EXPECT_TRUE(field->insertTextFromUser("abc"));
+    EXPECT_EQ(field->text(), "abc");
 }
 
 TEST_F(ControlTest, AFieldAskedForTheFocusOutsideAWindowBeginsEditingWhenItEntersOne) {

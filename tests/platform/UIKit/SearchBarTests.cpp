@@ -144,6 +144,58 @@ TEST_F(SearchBarTest, TheClearButtonShowsWhileThereIsTextAndATapOnItClearsIt) {
     EXPECT_FALSE(TestHost::isVisibleOnScreen(*clear));
 }
 
+// Typing past the box's end scrolls the text as a field does: its end, where the caret is, stays in view.
+TEST_F(SearchBarTest, ALongTypedTextScrollsSoThatItsEndShows) {
+    bar->setFrame(CGRectMake(0, 0, 200, 44));
+    const std::string text = "这是一段比搜索框宽得多的文字";
+    ASSERT_TRUE(bar->typeFromUser(text));
+    host.settle();
+    auto label = bar->textLabel();
+    CGRect area = label->superview()->bounds();
+    CGRect shown = label->frame();
+    EXPECT_GT(bar->editingTextScroll(), 0);
+    EXPECT_NEAR(shown.origin.x + label->currentLayout().size.width, CGRectGetMaxX(area) - UITextField::kCaretRoom, 0.01)
+        << "the text ends at the area's end, room for the caret after it";
+    EXPECT_EQ(label->currentLayout().text(), text) << "nothing cut off with an ellipsis";
+    EXPECT_TRUE(label->superview()->clipsToBounds());
+
+    ASSERT_TRUE(bar->deleteBackwardFromUser());
+    host.settle();
+    EXPECT_EQ(label->currentLayout().text() + "字", text);
+    EXPECT_NEAR(label->frame().origin.x + label->currentLayout().size.width,
+                CGRectGetMaxX(area) - UITextField::kCaretRoom, 0.01)
+        << "still its end";
+
+    // Not editing, the bar shows the text's start, cut with an ellipsis.
+    ASSERT_TRUE(bar->resignFirstResponder());
+    host.settle();
+    EXPECT_EQ(bar->editingTextScroll(), 0);
+    EXPECT_EQ(label->frame(), area);
+    EXPECT_TRUE(label->currentLayout().truncated);
+}
+
+TEST_F(SearchBarTest, ATapOnTheClearButtonLeavesTheBarReadyForTyping) {
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        if (editing) {
+            ASSERT_TRUE(bar->becomeFirstResponder());
+        }
+        bar->setText("助学");
+        host.settle();
+        delegate->events.clear();
+        ASSERT_TRUE(host.tap(bar->clearButton()));
+        EXPECT_EQ(bar->text(), "");
+        EXPECT_TRUE(bar->isFirstResponder());
+        const std::vector<std::string> expected = editing
+                                                      ? std::vector<std::string>{"change:"}
+                                                      : std::vector<std::string>{"change:", "shouldBegin", "didBegin"};
+        EXPECT_EQ(delegate->events, expected);
+        EXPECT_TRUE(bar->typeFromUser("水"));
+        EXPECT_EQ(bar->text(), "水");
+        ASSERT_TRUE(bar->resignFirstResponder());
+    }
+}
+
 TEST_F(SearchBarTest, SearchAndCancelButtonsReachTheDelegate) {
     bar->searchButtonFromUser();
     bar->cancelButtonFromUser();

@@ -29,6 +29,28 @@ public:
     }
 };
 
+// Builds its one subview afresh whenever it is laid out, as the date wheel builds its rows.
+class RebuildingView : public CountingLayoutView {
+public:
+    using CountingLayoutView::CountingLayoutView;
+    void layoutSubviews() override {
+        CountingLayoutView::layoutSubviews();
+        for (const auto& old : std::vector(subviews())) old->removeFromSuperview();
+        auto row = UIView::create(bounds());
+        addSubview(row);
+        row->setNeedsLayout();  // asking for another view's layout is fine
+    }
+};
+
+class SelfMarkingView : public UIView {
+public:
+    using UIView::UIView;
+    void layoutSubviews() override {
+        UIView::layoutSubviews();
+        setNeedsLayout();
+    }
+};
+
 std::vector<int64_t> tagsOf(const UIView& view) {
     std::vector<int64_t> tags;
     for (const auto& subview : view.subviews()) tags.push_back(subview->tag());
@@ -237,6 +259,18 @@ TEST(ViewLayoutTest, LayoutIfNeededRunsOnlyWhereNeededAndCallsTheConstraintHook)
     UIView::constraintLayoutHook() = nullptr;
 }
 
+// Once is allowed (a content size settling); pass after pass, the main loop would never rest.
+TEST(ViewLayoutDeathTest, AViewAskingForLayoutFromItsOwnLayoutPassAgainAndAgainFailsLoudly) {
+    auto view = std::make_shared<SelfMarkingView>(CGRectMake(0, 0, 10, 10));
+    view->layoutIfNeeded();
+    EXPECT_TRUE(view->needsLayout());
+    EXPECT_DEATH(
+        {
+            for (int pass = 0; pass < 10; ++pass) view->layoutIfNeeded();
+        },
+        "a view asks for layout from its own layout pass, pass after pass");
+}
+
 class ViewWindowTest : public CarivoTestCase {
 protected:
     void SetUp() override {
@@ -269,6 +303,24 @@ TEST_F(ViewWindowTest, MoveNotificationsReachTheWholeSubtree) {
     container->removeFromSuperview();
     EXPECT_EQ(leaf->events, (std::vector<std::string>{"willWindow(nil)", "didWindow"}));
     EXPECT_EQ(leaf->window(), nullptr);
+}
+
+TEST_F(ViewWindowTest, AViewThatRebuildsItsSubviewsWhenLaidOutLetsTheLoopRest) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 100, 100));
+    window->makeKeyAndVisible();
+    auto view = std::make_shared<RebuildingView>(CGRectMake(0, 0, 50, 50));
+    window->addSubview(view);
+    auto& loop = NSRunLoop::main();
+    const auto settle = [&] {
+        for (int turn = 0; turn < 10 && !loop.isIdleFor(1); ++turn) loop.runPending();
+        return loop.isIdleFor(1);
+    };
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(view->layouts, 1);
+    view->setFrame(CGRectMake(0, 0, 60, 60));
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(view->layouts, 2) << "laid out once for the change";
+    EXPECT_EQ(view->subviews().front()->frame(), CGRectMake(0, 0, 60, 60));
 }
 
 TEST_F(ViewWindowTest, FirstResponderIsUniquePerWindow) {

@@ -11,6 +11,7 @@
 #include "Common/UserManager.h"
 #include "Common/Views/XPImageView.h"
 #include "Foundation/NSDate.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Modules/My/ChangeUserFaceCell.h"
 #include "Modules/My/DateView.h"
@@ -224,6 +225,25 @@ TEST_F(ProfileScreenTest, TapOnTheDimmedAreaHidesTheOverlay) {
     ASSERT_TRUE(host->tapAt(*host->window(), CGPointMake(100, 150)));
     EXPECT_TRUE(dateView->isHidden());
     EXPECT_TRUE(server->requestsTo("app/updateMyInfo").empty());
+}
+
+// Laying out the wheel must not ask for another layout pass: the main loop rests while it shows and once
+// it is hidden.
+TEST_F(ProfileScreenTest, TheMainLoopRestsWithTheBirthdayWheelShownAndAfterItHides) {
+    signIn();
+    openProfile();
+    const auto rests = [this] {
+        host->waitUntilSettled();
+        return NSRunLoop::main().isIdleFor(1);
+    };
+    auto dateView = openDateView();
+    ASSERT_TRUE(dateView);
+    EXPECT_TRUE(rests()) << "with the wheel shown";
+    dateView->datePicker()->turnComponent(0, -1);
+    EXPECT_TRUE(rests()) << "after a turn of the wheel";
+    ASSERT_TRUE(host->tapAt(*host->window(), CGPointMake(100, 150)));
+    ASSERT_TRUE(dateView->isHidden());
+    EXPECT_TRUE(rests()) << "with the wheel hidden";
 }
 
 TEST_F(ProfileScreenTest, ProfileNotificationsRebuildAvatarAndNicknameRows) {
