@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ArrivedRequest.h"
+#include "RequestHead.h"
+
+// The bytes of one request that the gate takes from its connection once its head is there, until the
+// whole request has arrived: no worker waits for a body. The body of a request longer than the limit is
+// read and dropped instead, so that the connection stays in step for its answer (413). A client that
+// waits for "100 Continue" is asked for its body here, and the head handed on no longer expects it.
+class RequestIntake {
+public:
+    enum class Progress {
+        Waiting,    // for more bytes
+        OutOfRoom,  // more bytes are there than `room` allowed to take
+        Complete,
+        Closed,  // the client has gone
+    };
+
+    RequestIntake(const RequestHead& head, size_t maxBodyBytes);
+
+    // Takes what has arrived of the request, keeping at most `room` more bytes.
+    Progress takeFrom(int fd, size_t room);
+    size_t keptBytes() const;
+    // Whether the client waits to be asked before it sends its body; askForBody asks it (false when the
+    // answer could not be written).
+    bool awaitsContinue() const;
+    bool askForBody(int fd);
+    // Once complete.
+    ArrivedRequest handOver(int fd, size_t requestsServed);
+
+private:
+    size_t bytesToKeep() const;
+
+    RequestHead head_;
+    size_t requestBytes_;  // of the whole request as it comes
+    bool dropsBody_;
+    size_t arrived_ = 0;  // bytes taken from the socket
+    std::string kept_;
+    bool continueSent_ = false;
+};
