@@ -15,8 +15,8 @@ struct ConnectionLimits {
     size_t maxHeadBytes = 16 * 1024;
     // The longest body a request may carry; a longer one is read and dropped, and refused (413).
     size_t maxBodyBytes = 4 * 1024 * 1024;
-    // Bytes of requests the gate holds at once while their bodies arrive. Beyond it, further bytes wait in
-    // their sockets, under their deadlines, until requests held are handed on.
+    // Memory the gate sets aside at once for requests whose bodies are arriving (each takes its length). A
+    // request for which there is no room waits in its socket, under its deadlines, until there is.
     size_t maxHeldBytes = 64 * 1024 * 1024;
     // Threads that answer requests. They only ever take requests whose bodies have arrived.
     size_t workerCount = 16;

@@ -5,7 +5,8 @@
 #include <set>
 
 bool EndpointRequest::isSecretField(const std::string& name) {
-    static const std::set<std::string> secrets = {"password", "oldPassword", "phone", "verificationCode"};
+    static const std::set<std::string> secrets = {"password",         "oldPassword", "phone",
+                                                  "verificationCode", "accessToken", "thirdPartyToken"};
     return secrets.count(name) > 0;
 }
 

@@ -28,8 +28,8 @@ struct EndpointRequest {
     std::map<std::string, FormPart> form{};  // the parts of a multipart/form-data body, by name
 
     // A text parameter from the query, a JSON object body (numbers are written as text) or, failing those,
-    // a text field of a multipart form. Secrets (passwords, phone numbers, SMS codes) come from the body
-    // or the form only: an address is logged and kept on the way, so one in a query is not looked at.
+    // a text field of a multipart form. Secrets (passwords, phone numbers, SMS codes, tokens) come from the
+    // body or the form only: addresses are logged and kept on the way, so one in a query is not looked at.
     std::string param(const std::string& name) const;
     // The same from the body or the form only: for values that must never travel in an address.
     std::string bodyParam(const std::string& name) const;

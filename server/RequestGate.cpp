@@ -127,19 +127,20 @@ RequestGate::Step RequestGate::lookAtHead(int fd, Waiting& waiting) {
 
 RequestGate::Step RequestGate::takeIn(int fd, Waiting& waiting) {
     RequestIntake& intake = *waiting.intake;
-    const size_t room = limits_.maxHeldBytes - std::min(heldBytes_, limits_.maxHeldBytes);
-    const size_t keptBefore = intake.keptBytes();
-    const auto progress = intake.takeFrom(fd, room);
-    waiting.heldBytes += intake.keptBytes() - keptBefore;
-    heldBytes_ += intake.keptBytes() - keptBefore;
-    waiting.outOfRoom = progress == RequestIntake::Progress::OutOfRoom;
-    switch (progress) {
+    if (waiting.heldBytes == 0) {
+        // Until there is room to hold the whole request, its bytes wait in the socket.
+        waiting.outOfRoom = heldBytes_ + intake.bytesToHold() > limits_.maxHeldBytes;
+        if (waiting.outOfRoom) return Step::Wait;
+        intake.hold();
+        waiting.heldBytes = intake.bytesToHold();
+        heldBytes_ += waiting.heldBytes;
+    }
+    switch (intake.takeFrom(fd)) {
         case RequestIntake::Progress::Closed: return Step::Close;
         case RequestIntake::Progress::Complete:
             waiting.arrived = intake.handOver(fd, waiting.requestsServed);
             return Step::HandOver;
-        case RequestIntake::Progress::Waiting:
-        case RequestIntake::Progress::OutOfRoom: break;
+        case RequestIntake::Progress::Waiting: break;
     }
     return intake.awaitsContinue() && !intake.askForBody(fd) ? Step::Close : Step::Wait;
 }
@@ -148,7 +149,6 @@ void RequestGate::resumeOutOfRoom() {
     std::vector<int> resumed;
     {
         std::lock_guard lock(mutex_);
-        if (heldBytes_ >= limits_.maxHeldBytes) return;
         for (const auto& [fd, waiting] : waiting_) {
             if (waiting.outOfRoom) resumed.push_back(fd);
         }

@@ -42,8 +42,8 @@ private:
         std::optional<Clock::time_point> firstByte;
         std::optional<Clock::time_point> headComplete;
         std::optional<RequestIntake> intake;  // once the head is there and the rest is to be taken in
-        size_t heldBytes = 0;                 // of the request, taken in
-        bool outOfRoom = false;               // bytes wait in the socket for room to take them in
+        size_t heldBytes = 0;                 // set aside for the request's bytes
+        bool outOfRoom = false;               // the request waits in the socket for room to hold it
         std::optional<ArrivedRequest> arrived;
     };
     enum class Step { Wait, Close, HandOver };

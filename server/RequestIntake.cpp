@@ -13,17 +13,17 @@ constexpr std::string_view continueAnswer = "HTTP/1.1 100 Continue\r\n\r\n";
 }  // namespace
 
 RequestIntake::RequestIntake(const RequestHead& head, size_t maxBodyBytes)
-    : head_(head), requestBytes_(head.requestBytes()), dropsBody_(head.contentLength.value_or(0) > maxBodyBytes) {
-    kept_.reserve(bytesToKeep());
-}
+    : head_(head), requestBytes_(head.requestBytes()), dropsBody_(head.contentLength.value_or(0) > maxBodyBytes) {}
 
-RequestIntake::Progress RequestIntake::takeFrom(int fd, size_t room) {
+size_t RequestIntake::bytesToHold() const { return dropsBody_ ? head_.headBytes : requestBytes_; }
+
+void RequestIntake::hold() { kept_.reserve(bytesToHold()); }
+
+RequestIntake::Progress RequestIntake::takeFrom(int fd) {
     char dropped[intakeChunkBytes];
     while (arrived_ < requestBytes_) {
-        const bool keeping = arrived_ < bytesToKeep();
-        size_t wanted = std::min(intakeChunkBytes, (keeping ? bytesToKeep() : requestBytes_) - arrived_);
-        if (keeping) wanted = std::min(wanted, room);
-        if (wanted == 0) return Progress::OutOfRoom;
+        const bool keeping = arrived_ < bytesToHold();
+        const size_t wanted = std::min(intakeChunkBytes, (keeping ? bytesToHold() : requestBytes_) - arrived_);
         const size_t keptBefore = kept_.size();
         if (keeping) kept_.resize(keptBefore + wanted);
         const ssize_t got = ::recv(fd, keeping ? kept_.data() + keptBefore : dropped, wanted, MSG_DONTWAIT);
@@ -32,12 +32,9 @@ RequestIntake::Progress RequestIntake::takeFrom(int fd, size_t room) {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::Waiting;
         if (got <= 0) return Progress::Closed;
         arrived_ += static_cast<size_t>(got);
-        if (keeping) room -= static_cast<size_t>(got);
     }
     return Progress::Complete;
 }
-
-size_t RequestIntake::keptBytes() const { return kept_.size(); }
 
 bool RequestIntake::awaitsContinue() const {
     return head_.expectsContinue && !continueSent_ && arrived_ < requestBytes_;
@@ -50,7 +47,7 @@ bool RequestIntake::askForBody(int fd) {
 }
 
 ArrivedRequest RequestIntake::handOver(int fd, size_t requestsServed) {
-    ArrivedRequest request{fd, requestsServed, std::move(kept_), bytesToKeep(), true};
+    ArrivedRequest request{fd, requestsServed, std::move(kept_), bytesToHold(), true};
     // The expectation is answered: the worker is not to answer it again.
     if (head_.expectFieldBytes > 0) {
         request.taken.erase(head_.expectFieldStart, head_.expectFieldBytes);
@@ -58,5 +55,3 @@ ArrivedRequest RequestIntake::handOver(int fd, size_t requestsServed) {
     }
     return request;
 }
-
-size_t RequestIntake::bytesToKeep() const { return dropsBody_ ? head_.headBytes : requestBytes_; }

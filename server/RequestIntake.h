@@ -13,17 +13,18 @@
 class RequestIntake {
 public:
     enum class Progress {
-        Waiting,    // for more bytes
-        OutOfRoom,  // more bytes are there than `room` allowed to take
+        Waiting,  // for more bytes
         Complete,
         Closed,  // the client has gone
     };
 
     RequestIntake(const RequestHead& head, size_t maxBodyBytes);
 
-    // Takes what has arrived of the request, keeping at most `room` more bytes.
-    Progress takeFrom(int fd, size_t room);
-    size_t keptBytes() const;
+    // The memory the request's bytes take; hold() sets it aside, before anything is taken.
+    size_t bytesToHold() const;
+    void hold();
+    // Takes what has arrived of the request.
+    Progress takeFrom(int fd);
     // Whether the client waits to be asked before it sends its body; askForBody asks it (false when the
     // answer could not be written).
     bool awaitsContinue() const;
@@ -32,8 +33,6 @@ public:
     ArrivedRequest handOver(int fd, size_t requestsServed);
 
 private:
-    size_t bytesToKeep() const;
-
     RequestHead head_;
     size_t requestBytes_;  // of the whole request as it comes
     bool dropsBody_;
