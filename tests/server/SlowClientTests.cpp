@@ -297,6 +297,13 @@ TEST_F(SlowClientTest, BodiesOfAnyLengthArriveWholeAndTheConnectionStaysInStep) 
             EXPECT_TRUE(received.front().body == body);
         }
     }
+
+    // A body whose length the head does not give is not waited for: it is refused at once.
+    RawConnection chunked(port);
+    ASSERT_TRUE(
+        chunked.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe"));
+    EXPECT_EQ(chunked.receiveAnswers(1).rfind("HTTP/1.1 400", 0), 0u);
+    EXPECT_TRUE(chunked.closedByServerWithin(10s));
 }
 
 // With room to hold one body at a time, a second body waits in its socket, its client not yet asked for
