@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -65,7 +66,12 @@ public:
         const std::string portFile = folder + "/platform.port";
         char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--port-file"),
                               const_cast<char*>(portFile.c_str()), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+        // Its "listening" line would land among the benchmark's results (which may be JSON).
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
         for (int wait = 0; pid_ > 0 && port_ <= 0 && wait < 200; ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::ifstream(portFile) >> port_;

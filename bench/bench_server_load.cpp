@@ -3,7 +3,8 @@
 // a process of its own, so that its memory can be read, and measures:
 //  1. with N slow connections open (300), each sending one byte of its request head a second, how long
 //     a normal request takes on a fresh connection (goal: within 1 s), and how many of the slow
-//     connections the server has closed by the end;
+//     connections the server has closed by the end; then the same with N slow request bodies, half of
+//     them long (1 MB announced) and half announced with "Expect: 100-continue", a byte a second each;
 //  2. with C clients (200) on kept-alive connections reading project lists and details for S seconds
 //     (15), the requests per second, the latency percentiles (goal: p99 at most 100 ms) and the errors;
 //  3. the server's resident memory after a warm-up, at its peak, and a few seconds after the load.
@@ -199,11 +200,28 @@ std::optional<Clock::duration> timedFreshRequest(int port, const std::string& ta
     return Clock::now() - start;
 }
 
-void slowConnectionsPhase(const PlatformProcess& platform, const Options& options, const std::string& target) {
+// How the slow connections of a phase start: the bytes each sends first, by its index.
+struct SlowOpening {
+    const char* description;
+    std::string (*bytes)(int index);
+};
+
+std::string slowHead(int) { return "GET /opennews/app/getHome HTTP/1.1\r\n"; }
+
+std::string slowBody(int index) {
+    const bool asksFirst = index % 2 == 1;
+    return std::string("POST /opennews/app/updateMyPicture HTTP/1.1\r\nHost: 127.0.0.1\r\n") +
+           (asksFirst ? "Expect: 100-continue\r\nContent-Length: 1000\r\n\r\n" : "Content-Length: 1048576\r\n\r\n");
+}
+
+void slowConnectionsPhase(const PlatformProcess& platform, const Options& options, const std::string& target,
+                          const SlowOpening& opening) {
     std::vector<int> slow;
     for (int index = 0; index < options.slowConnections; ++index) {
         const int fd = connectTo(platform.port());
-        if (fd >= 0 && ::send(fd, "GET /opennews/app/getHome HTTP/1.1\r\n", 36, MSG_NOSIGNAL) == 36) slow.push_back(fd);
+        const std::string bytes = opening.bytes(index);
+        if (fd >= 0 && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()))
+            slow.push_back(fd);
     }
     std::atomic<bool> done = false;
     std::atomic<int> closedByServer = 0;
@@ -241,7 +259,7 @@ void slowConnectionsPhase(const PlatformProcess& platform, const Options& option
     for (int fd : slow) ::close(fd);
 
     const double slowest = times.empty() ? -1 : *std::max_element(times.begin(), times.end());
-    std::printf("slow connections: %zu open, each sending a header byte a second\n", slow.size());
+    std::printf("slow connections: %zu open, %s\n", slow.size(), opening.description);
     std::printf("  normal requests meanwhile: %zu answered, %d failed, slowest %.1f ms (goal: within 1000 ms)\n",
                 times.size(), failed, slowest);
     std::printf("  slow connections closed by the server after 13 s: %d of %zu\n", closedByServer.load(), slow.size());
@@ -324,7 +342,9 @@ int main(int argc, char** argv) {
         timedFreshRequest(platform.port(), target);
     const long startKB = platform.memoryKB();
 
-    slowConnectionsPhase(platform, options, targets.front());
+    slowConnectionsPhase(platform, options, targets.front(), {"each sending a header byte a second", slowHead});
+    slowConnectionsPhase(platform, options, targets.front(),
+                         {"each sending a body byte a second (half 1 MB long, half after 100 Continue)", slowBody});
     keptAliveLoadPhase(platform, options, targets);
     std::this_thread::sleep_for(6s);  // past the idle timeout of the last kept-alive connections
     std::printf("server memory: %ld KB after the warm-up, peak %ld KB, %ld KB 6 s after the load\n", startKB,

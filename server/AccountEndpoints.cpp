@@ -33,17 +33,6 @@ bool hasTextParam(const EndpointRequest& request, const std::string& name) {
     return found != request.body.end() && found->is_string();
 }
 
-// The account of the number, made (with the placeholder name) when there is none yet.
-std::string accountIdForPhone(UserStore& users, const std::string& phone) {
-    if (auto existing = users.userWithPhone(phone)) return existing->id;
-    DemoUser user;
-    user.phone = phone;
-    user.name = "名字未设置";
-    users.addUser(user);
-    auto created = users.userWithPhone(phone);
-    return created ? created->id : std::string();
-}
-
 }  // namespace
 
 bool isCellPhone(const std::string& phone) {
@@ -107,9 +96,7 @@ nlohmann::ordered_json quickBinding(const EndpointRequest& request) {
         return answer;
     }
     auto answer = ApiAnswer::success();
-    answer["accessToken"] = "";
-    std::string userId = accountIdForPhone(request.users, phone);
-    if (!userId.empty()) answer["accessToken"] = request.users.openSession(userId);
+    answer["accessToken"] = request.users.openSession(request.users.accountIdForPhone(phone, "名字未设置"));
     return answer;
 }
 

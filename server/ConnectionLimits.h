@@ -13,8 +13,11 @@ struct ConnectionLimits {
     std::chrono::milliseconds writeTimeout = std::chrono::seconds(5);  // per write that makes no progress
     size_t maxRequestsPerConnection = 100;
     size_t maxHeadBytes = 16 * 1024;
-    // Bodies up to this size are waited for before a worker takes the request; longer ones are read by it.
-    size_t maxWaitedBodyBytes = 64 * 1024;
-    // Threads that answer requests. They only ever take requests that have arrived.
+    // The longest body a request may carry; a longer one is read and dropped, and refused (413).
+    size_t maxBodyBytes = 4 * 1024 * 1024;
+    // Memory the gate sets aside at once for requests whose bodies are arriving (each takes its length). A
+    // request for which there is no room waits in its socket, under its deadlines, until there is.
+    size_t maxHeldBytes = 64 * 1024 * 1024;
+    // Threads that answer requests. They only ever take requests whose bodies have arrived.
     size_t workerCount = 16;
 };

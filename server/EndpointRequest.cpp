@@ -2,9 +2,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
+
+bool EndpointRequest::isSecretField(const std::string& name) {
+    static const std::set<std::string> secrets = {"password",         "oldPassword", "phone",
+                                                  "verificationCode", "accessToken", "thirdPartyToken"};
+    return secrets.count(name) > 0;
+}
 
 std::string EndpointRequest::param(const std::string& name) const {
-    if (auto found = query.find(name); found != query.end()) return found->second;
+    if (auto found = query.find(name); found != query.end() && !isSecretField(name)) return found->second;
     return bodyParam(name);
 }
 
@@ -21,7 +28,7 @@ std::string EndpointRequest::bodyParam(const std::string& name) const {
 }
 
 bool EndpointRequest::hasParam(const std::string& name) const {
-    if (query.count(name) > 0 || (body.is_object() && body.contains(name))) return true;
+    if ((query.count(name) > 0 && !isSecretField(name)) || (body.is_object() && body.contains(name))) return true;
     auto part = form.find(name);
     return part != form.end() && part->second.filename.empty();
 }

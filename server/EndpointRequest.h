@@ -28,11 +28,14 @@ struct EndpointRequest {
     std::map<std::string, FormPart> form{};  // the parts of a multipart/form-data body, by name
 
     // A text parameter from the query, a JSON object body (numbers are written as text) or, failing those,
-    // a text field of a multipart form.
+    // a text field of a multipart form. Secrets (passwords, phone numbers, SMS codes, tokens) come from the
+    // body or the form only: addresses are logged and kept on the way, so one in a query is not looked at.
     std::string param(const std::string& name) const;
     // The same from the body or the form only: for values that must never travel in an address.
     std::string bodyParam(const std::string& name) const;
     bool hasParam(const std::string& name) const;
+    // Whether `name` is a field that only the body may carry ("password", "phone", ...).
+    static bool isSecretField(const std::string& name);
     // An integer parameter; `fallback` when it is missing or not a whole number.
     long long integerParam(const std::string& name, long long fallback) const;
 };

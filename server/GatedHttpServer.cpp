@@ -21,10 +21,14 @@ private:
 GatedHttpServer::GatedHttpServer(const ConnectionLimits& limits) : limits_(limits) {
     set_keep_alive_max_count(limits.maxRequestsPerConnection);
     set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count());
+    // Longer bodies are refused (413); the gate drops them as they arrive.
+    set_payload_max_length(limits.maxBodyBytes);
     new_task_queue = [this] {
         workers_ = std::make_unique<httplib::ThreadPool>(limits_.workerCount);
-        gate_ = std::make_unique<RequestGate>(limits_, [this](int fd, size_t served, size_t requestBytes) {
-            workers_->enqueue([this, fd, served, requestBytes] { answerOneRequest(fd, served, requestBytes); });
+        gate_ = std::make_unique<RequestGate>(limits_, [this](ArrivedRequest request) {
+            // Shared, as the pool copies its jobs: a body is not copied with one.
+            auto shared = std::make_shared<ArrivedRequest>(std::move(request));
+            workers_->enqueue([this, shared] { answerOneRequest(std::move(*shared)); });
         });
         return new Serving(*this);
     };
@@ -39,16 +43,16 @@ bool GatedHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void GatedHttpServer::answerOneRequest(int fd, size_t requestsServed, size_t requestBytes) {
-    RequestStream stream(fd, requestBytes, std::chrono::steady_clock::now() + limits_.bodyDeadline,
-                         limits_.writeTimeout);
-    const bool lastAllowed = requestsServed + 1 >= limits_.maxRequestsPerConnection;
-    // A request of unknown length may have been read past its end: its connection is not kept.
-    const bool closeAfter = lastAllowed || requestBytes == 0;
+void GatedHttpServer::answerOneRequest(ArrivedRequest request) {
+    const int fd = request.fd;
+    RequestStream stream(fd, std::move(request.taken), request.requestBytes,
+                         std::chrono::steady_clock::now() + limits_.bodyDeadline, limits_.writeTimeout);
+    const bool lastAllowed = request.requestsServed + 1 >= limits_.maxRequestsPerConnection;
+    const bool closeAfter = lastAllowed || !request.keepsConnection;
     bool clientClosed = false;
     const bool answered = process_request(stream, closeAfter, clientClosed, nullptr);
     if (answered && !closeAfter && !clientClosed && is_running()) {
-        gate_->admit(fd, requestsServed + 1);
+        gate_->admit(fd, request.requestsServed + 1);
         return;
     }
     ::shutdown(fd, SHUT_RDWR);

@@ -3,12 +3,13 @@
 #include <httplib.h>
 #include <memory>
 
+#include "ArrivedRequest.h"
 #include "ConnectionLimits.h"
 
 class RequestGate;
 
 // The HTTP library's server with its connections kept by a RequestGate between requests: a worker
-// takes a connection only once a whole request has arrived, answers that one request and hands the
+// takes a connection only once a whole request, body included, has arrived, answers that one request and hands the
 // connection back. Clients that are slow to send, or idle with their connection kept alive, hold no
 // worker and cannot keep others from being answered.
 class GatedHttpServer : public httplib::Server {
@@ -22,7 +23,7 @@ private:
     class Serving;
 
     bool process_and_close_socket(socket_t sock) override;
-    void answerOneRequest(int fd, size_t requestsServed, size_t requestBytes);
+    void answerOneRequest(ArrivedRequest request);
     void endServing();
 
     ConnectionLimits limits_;

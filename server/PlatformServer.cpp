@@ -27,6 +27,9 @@ const std::string PlatformServer::attachmentPrefix = "/files/original";
 namespace {
 
 const char* const jsonContentType = "application/json";
+static_assert(ConnectionLimits{}.maxBodyBytes == RequestBodyParser::maxBodyBytes,
+              "the connections carry the largest body an endpoint takes, and no longer one");
+
 // Room for every connection a screen opens at once (its list and all its pictures) before one is accepted.
 constexpr int listenBacklog = 256;
 
@@ -96,8 +99,6 @@ int PlatformServer::start(int requestedPort) {
     auto server = std::make_unique<GatedHttpServer>(connectionLimits_);
     // Answers go out at once rather than waiting on the client's delayed acknowledgement of the last write.
     server->set_tcp_nodelay(true);
-    // Longer bodies are refused (413) before they are read; each kind of endpoint has its own cap below.
-    server->set_payload_max_length(RequestBodyParser::maxBodyBytes);
     httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "AccountChangeAnswer.h"
 #include "ApiAnswer.h"
 #include "PictureUploads.h"
 #include "UserStore.h"
@@ -36,19 +37,20 @@ bool isCalendarDay(const std::string& text) {
 // answers ERROR_INVALID_PARAMETERS.
 nlohmann::ordered_json updateMyInfo(const EndpointRequest& request) {
     if (!request.user) return ApiAnswer::failure(ApiAnswer::notAuthorized);
-    DemoUser user = *request.user;
-    if (request.hasParam("name")) user.name = request.param("name");
-    if (request.hasParam("password") && !request.param("password").empty()) user.password = request.param("password");
-    if (request.hasParam("gender")) {
-        auto gender = genderValue(request.param("gender"));
-        if (!gender) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-        user.gender = *gender;
-    }
-    if (request.hasParam("birthday")) {
-        if (!isCalendarDay(request.param("birthday"))) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-        user.birthday = request.param("birthday");
-    }
-    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
+    std::optional<int> gender;
+    if (request.hasParam("gender") && !(gender = genderValue(request.param("gender"))))
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    const bool hasBirthday = request.hasParam("birthday");
+    if (hasBirthday && !isCalendarDay(request.param("birthday")))
+        return ApiAnswer::failure(ApiAnswer::invalidParameters);
+    const auto change = request.users.changeUser(request.user->id, request.accessToken, [&](DemoUser& user) {
+        if (request.hasParam("name")) user.name = request.param("name");
+        if (const std::string password = request.param("password"); !password.empty()) user.password = password;
+        if (gender) user.gender = *gender;
+        if (hasBirthday) user.birthday = request.param("birthday");
+        return true;
+    });
+    return AccountChangeAnswer::of(change, ApiAnswer::failure(ApiAnswer::invalidParameters));
 }
 
 // A multipart form with "accessToken", "deviceId" and a JPEG "file": keeps the picture as the user's avatar
@@ -61,10 +63,14 @@ nlohmann::ordered_json updateMyPicture(const EndpointRequest& request, PictureUp
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     auto name = uploads.store(file->second.content);
     if (!name) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    DemoUser user = *request.user;
-    user.picture = request.baseURL + uploadPrefix + *name + ".jpg";
-    if (!request.users.updateUser(user)) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    return ApiAnswer::success(user.picture);
+    const std::string picture = request.baseURL + uploadPrefix + *name + ".jpg";
+    const auto change = request.users.changeUser(request.user->id, request.accessToken, [&](DemoUser& user) {
+        user.picture = picture;
+        return true;
+    });
+    if (change != UserStore::Change::Stored)
+        return AccountChangeAnswer::of(change, ApiAnswer::failure(ApiAnswer::invalidParameters));
+    return ApiAnswer::success(picture);
 }
 
 void registerAll(EndpointTable& table, PictureUploads& uploads) {

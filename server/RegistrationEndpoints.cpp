@@ -1,5 +1,6 @@
 #include "RegistrationEndpoints.h"
 
+#include "AccountChangeAnswer.h"
 #include "AccountEndpoints.h"
 #include "ApiAnswer.h"
 #include "UserStore.h"
@@ -36,11 +37,12 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request) {
         return ApiAnswer::failure(ApiAnswer::invalidParameters);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
         return ApiAnswer::refusal(incorrectCode, false);
-    if (takenByAnotherUser(request, phone)) return ApiAnswer::refusal("ERROR_USER_PHONE_EXISTS", false);
-    DemoUser user = *request.user;
-    user.phone = phone;
-    user.password = password;
-    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
+    const auto change = request.users.changeUser(request.user->id, request.accessToken, [&](DemoUser& user) {
+        user.phone = phone;
+        user.password = password;
+        return true;
+    });
+    return AccountChangeAnswer::of(change, ApiAnswer::failure(ApiAnswer::invalidParameters));
 }
 
 // A new "password" for the account of "phone", with its "verificationCode"; refusals answer "data"
@@ -48,12 +50,18 @@ nlohmann::ordered_json updateSecurityInfo(const EndpointRequest& request) {
 nlohmann::ordered_json resetPassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
     if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    auto user = request.users.userWithPhone(request.param("phone"));
+    const std::string phone = request.param("phone");
+    auto user = request.users.userWithPhone(phone);
     if (!user) return ApiAnswer::refusal("ERROR_USER_NOT_FOUND", false);
     if (request.param("verificationCode") != AccountEndpoints::demoVerificationCode)
         return ApiAnswer::refusal(incorrectCode, false);
-    user->password = password;
-    return ApiAnswer::success(request.users.updateUser(*user));
+    // The number is looked at again with the change: it may have passed to another account meanwhile.
+    const auto change = request.users.changeUser(user->id, "", [&](DemoUser& account) {
+        if (account.phone != phone) return false;
+        account.password = password;
+        return true;
+    });
+    return AccountChangeAnswer::of(change, ApiAnswer::refusal("ERROR_USER_NOT_FOUND", false));
 }
 
 void registerAll(EndpointTable& table) {

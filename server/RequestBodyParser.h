@@ -17,7 +17,7 @@ public:
     // Nesting deeper than this is no API body.
     static constexpr int maxDepth = 32;
 
-    // The largest body any request may carry; the HTTP layer refuses longer ones before reading them.
+    // The largest body any request may carry; the connections' limits refuse longer ones unkept.
     static constexpr size_t maxBodyBytes = maxUploadBodyBytes;
 
     // The cap of a request path such as "/opennews/app/updateMyPicture".

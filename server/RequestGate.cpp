@@ -1,5 +1,6 @@
 #include "RequestGate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <sys/epoll.h>
@@ -18,7 +19,7 @@ constexpr auto sweepInterval = std::chrono::milliseconds(50);
 
 RequestGate::RequestGate(const ConnectionLimits& limits, Ready ready)
     : limits_(limits), ready_(std::move(ready)), epoll_(epoll_create1(EPOLL_CLOEXEC)),
-      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), peekBuffer_(limits.maxHeadBytes + limits.maxWaitedBodyBytes) {
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), peekBuffer_(limits.maxHeadBytes) {
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = wake_;
@@ -38,7 +39,7 @@ void RequestGate::admit(int fd, size_t requestsServed) {
         closeConnection(fd);
         return;
     }
-    waiting_[fd] = Waiting{requestsServed, Clock::now(), std::nullopt, std::nullopt};
+    waiting_[fd] = Waiting{.requestsServed = requestsServed, .admitted = Clock::now()};
     // Edge-triggered: the gate only peeks, so bytes stay in the socket; each arrival is one event.
     // Adding a socket that already holds bytes reports them at once.
     epoll_event event{};
@@ -58,6 +59,7 @@ void RequestGate::stop() {
     std::lock_guard lock(mutex_);
     for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
     waiting_.clear();
+    heldBytes_ = 0;
 }
 
 size_t RequestGate::waitingCount() const {
@@ -76,6 +78,7 @@ void RequestGate::run() {
         const auto now = Clock::now();
         if (now - lastSweep >= sweepInterval) {
             closeOverdue(now);
+            resumeOutOfRoom();
             lastSweep = now;
         }
     }
@@ -86,31 +89,71 @@ void RequestGate::inspect(int fd) {
     auto found = waiting_.find(fd);
     if (found == waiting_.end()) return;
     Waiting& waiting = found->second;
-    const ssize_t peeked = ::recv(fd, peekBuffer_.data(), peekBuffer_.size(), MSG_PEEK | MSG_DONTWAIT);
-    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (peeked <= 0) {  // the client has gone
-        forget(fd);
+    const Step step = waiting.intake ? takeIn(fd, waiting) : lookAtHead(fd, waiting);
+    if (step == Step::Wait) return;
+    Waiting done = forget(fd);
+    if (step == Step::Close) {
         closeConnection(fd);
         return;
     }
+    lock.unlock();
+    ready_(std::move(*done.arrived));
+}
+
+RequestGate::Step RequestGate::lookAtHead(int fd, Waiting& waiting) {
+    const ssize_t peeked = ::recv(fd, peekBuffer_.data(), peekBuffer_.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Step::Wait;
+    if (peeked <= 0) return Step::Close;  // the client has gone
     const auto now = Clock::now();
     if (!waiting.firstByte) waiting.firstByte = now;
     const auto head = RequestHead::find(std::string_view(peekBuffer_.data(), static_cast<size_t>(peeked)));
-    if (!head) {
-        if (static_cast<size_t>(peeked) >= limits_.maxHeadBytes) {
-            forget(fd);
-            closeConnection(fd);
-        }
-        return;
+    if (!head) return static_cast<size_t>(peeked) >= limits_.maxHeadBytes ? Step::Close : Step::Wait;
+    waiting.headComplete = now;
+    const size_t requestBytes = head->requestBytes();
+    if (requestBytes == 0) {
+        // A body of unknown length is not taken in: the worker reads the head alone and refuses it.
+        waiting.arrived = ArrivedRequest{fd, waiting.requestsServed, {}, head->headBytes, false};
+        return Step::HandOver;
     }
-    if (!waiting.headComplete) waiting.headComplete = now;
-    const size_t body = head->contentLength.value_or(0);
-    const bool waitForBody = !head->expectsContinue && body <= limits_.maxWaitedBodyBytes;
-    if (waitForBody && static_cast<size_t>(peeked) < head->headBytes + body) return;
-    const size_t served = waiting.requestsServed;
-    forget(fd);
-    lock.unlock();
-    ready_(fd, served, head->requestBytes());
+    const bool allThere = requestBytes <= static_cast<size_t>(peeked) && !head->expectsContinue &&
+                          head->contentLength.value_or(0) <= limits_.maxBodyBytes;
+    if (allThere) {  // left in the socket for the worker to read
+        waiting.arrived = ArrivedRequest{fd, waiting.requestsServed, {}, requestBytes, true};
+        return Step::HandOver;
+    }
+    waiting.intake.emplace(*head, limits_.maxBodyBytes);
+    return takeIn(fd, waiting);
+}
+
+RequestGate::Step RequestGate::takeIn(int fd, Waiting& waiting) {
+    RequestIntake& intake = *waiting.intake;
+    if (waiting.heldBytes == 0) {
+        // Until there is room to hold the whole request, its bytes wait in the socket.
+        waiting.outOfRoom = heldBytes_ + intake.bytesToHold() > limits_.maxHeldBytes;
+        if (waiting.outOfRoom) return Step::Wait;
+        intake.hold();
+        waiting.heldBytes = intake.bytesToHold();
+        heldBytes_ += waiting.heldBytes;
+    }
+    switch (intake.takeFrom(fd)) {
+        case RequestIntake::Progress::Closed: return Step::Close;
+        case RequestIntake::Progress::Complete:
+            waiting.arrived = intake.handOver(fd, waiting.requestsServed);
+            return Step::HandOver;
+        case RequestIntake::Progress::Waiting: break;
+    }
+    return intake.awaitsContinue() && !intake.askForBody(fd) ? Step::Close : Step::Wait;
+}
+
+void RequestGate::resumeOutOfRoom() {
+    std::vector<int> resumed;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [fd, waiting] : waiting_) {
+            if (waiting.outOfRoom) resumed.push_back(fd);
+        }
+    }
+    for (int fd : resumed) inspect(fd);
 }
 
 RequestGate::Clock::time_point RequestGate::deadlineOf(const Waiting& waiting) const {
@@ -131,9 +174,11 @@ void RequestGate::closeOverdue(Clock::time_point now) {
     }
 }
 
-void RequestGate::forget(int fd) {
+RequestGate::Waiting RequestGate::forget(int fd) {
     epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    waiting_.erase(fd);
+    auto entry = waiting_.extract(fd);
+    heldBytes_ -= entry.mapped().heldBytes;
+    return std::move(entry.mapped());
 }
 
 void RequestGate::closeConnection(int fd) {

@@ -9,16 +9,19 @@
 #include <thread>
 #include <vector>
 
+#include "ArrivedRequest.h"
 #include "ConnectionLimits.h"
+#include "RequestIntake.h"
 
 // Holds the server's connections while they wait for a request, on one thread and without a worker:
 // new connections and kept-alive ones between requests. It looks at what has arrived without taking it
-// from the socket; once a whole request head (and a short body) is there, the connection goes to
-// `ready`. Connections that miss the limits' deadlines are closed.
+// from the socket until a whole request head is there; then it takes the rest of the request in (asking
+// for the body where the client waits to be asked) and, once all of it has arrived, the connection goes
+// to `ready`. Connections that miss the limits' deadlines are closed.
 class RequestGate {
 public:
-    // Called on the gate's thread; the connection is then the callee's. `requestBytes` as RequestHead gives it.
-    using Ready = std::function<void(int fd, size_t requestsServed, size_t requestBytes)>;
+    // Called on the gate's thread; the connection is then the callee's.
+    using Ready = std::function<void(ArrivedRequest request)>;
 
     RequestGate(const ConnectionLimits& limits, Ready ready);
     ~RequestGate();
@@ -38,13 +41,22 @@ private:
         Clock::time_point admitted;
         std::optional<Clock::time_point> firstByte;
         std::optional<Clock::time_point> headComplete;
+        std::optional<RequestIntake> intake;  // once the head is there and the rest is to be taken in
+        size_t heldBytes = 0;                 // set aside for the request's bytes
+        bool outOfRoom = false;               // the request waits in the socket for room to hold it
+        std::optional<ArrivedRequest> arrived;
     };
+    enum class Step { Wait, Close, HandOver };
 
     void run();
     void inspect(int fd);
+    // With the lock held: what is to become of the connection after what has arrived.
+    Step lookAtHead(int fd, Waiting& waiting);
+    Step takeIn(int fd, Waiting& waiting);
+    void resumeOutOfRoom();
     Clock::time_point deadlineOf(const Waiting& waiting) const;
     void closeOverdue(Clock::time_point now);
-    void forget(int fd);  // with the lock held
+    Waiting forget(int fd);  // with the lock held
     static void closeConnection(int fd);
 
     ConnectionLimits limits_;
@@ -54,6 +66,7 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::map<int, Waiting> waiting_;
+    size_t heldBytes_ = 0;
     std::vector<char> peekBuffer_;
     std::thread thread_;
 };

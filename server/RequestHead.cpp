@@ -64,8 +64,13 @@ std::optional<RequestHead> RequestHead::find(std::string_view bytes) {
         const std::string_view line = rest.substr(0, lineEnd);
         rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
         const size_t colon = line.find(':');
-        if (colon != std::string_view::npos)
-            readField(head, trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (colon == std::string_view::npos) continue;
+        const bool expectedBefore = head.expectsContinue;
+        readField(head, trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (head.expectsContinue && !expectedBefore) {
+            head.expectFieldStart = static_cast<size_t>(line.data() - bytes.data());
+            head.expectFieldBytes = static_cast<size_t>(rest.data() - line.data());
+        }
     }
     if (head.malformedLength) head.contentLength.reset();
     return head;

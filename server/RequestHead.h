@@ -11,6 +11,9 @@ struct RequestHead {
     std::optional<size_t> contentLength;  // nothing when the head gives none or a malformed one
     bool chunked = false;
     bool expectsContinue = false;  // "Expect: 100-continue": the body comes only after the server says so
+    // Where that field's line lies in the head, its line end included, for one who answers it to take it out.
+    size_t expectFieldStart = 0;
+    size_t expectFieldBytes = 0;
     bool malformedLength = false;
 
     // Nothing while the head is not complete.

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t socketReadBytes = 4096;
+
 void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
@@ -26,28 +28,30 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-RequestStream::RequestStream(int fd, size_t requestBytes, Clock::time_point readDeadline,
+RequestStream::RequestStream(int fd, std::string taken, size_t requestBytes, Clock::time_point readDeadline,
                              std::chrono::milliseconds writeTimeout)
-    : fd_(fd), requestBytes_(requestBytes), readDeadline_(readDeadline), writeTimeout_(writeTimeout) {}
+    : fd_(fd), requestBytes_(requestBytes), consumed_(taken.size()), readDeadline_(readDeadline),
+      writeTimeout_(writeTimeout), buffer_(std::move(taken)) {}
 
 bool RequestStream::is_readable() const {
-    return bufferStart_ < bufferEnd_ || waitFor(POLLIN, millisecondsToDeadline());
+    return bufferStart_ < buffer_.size() || waitFor(POLLIN, millisecondsToDeadline());
 }
 
 bool RequestStream::is_writable() const { return waitFor(POLLOUT, static_cast<int>(writeTimeout_.count())); }
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
-    if (bufferStart_ == bufferEnd_) {
-        const size_t allowance = readAllowance(buffer_.size());
+    if (bufferStart_ == buffer_.size()) {
+        const size_t allowance = readAllowance(socketReadBytes);
         if (allowance == 0 || size == 0) return 0;
         if (!waitFor(POLLIN, millisecondsToDeadline())) return -1;
+        buffer_.resize(allowance);
         const ssize_t received = ::recv(fd_, buffer_.data(), allowance, 0);
+        buffer_.resize(static_cast<size_t>(std::max<ssize_t>(received, 0)));
+        bufferStart_ = 0;
         if (received <= 0) return received;
         consumed_ += static_cast<size_t>(received);
-        bufferStart_ = 0;
-        bufferEnd_ = static_cast<size_t>(received);
     }
-    const size_t count = std::min(size, bufferEnd_ - bufferStart_);
+    const size_t count = std::min(size, buffer_.size() - bufferStart_);
     std::memcpy(ptr, buffer_.data() + bufferStart_, count);
     bufferStart_ += count;
     return static_cast<ssize_t>(count);
@@ -88,6 +92,5 @@ int RequestStream::millisecondsToDeadline() const {
 }
 
 size_t RequestStream::readAllowance(size_t wanted) const {
-    if (requestBytes_ == 0) return wanted;
     return std::min(wanted, requestBytes_ - std::min(requestBytes_, consumed_));
 }

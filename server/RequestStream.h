@@ -1,20 +1,20 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <httplib.h>
 #include <string>
 
 // One request's bytes of a connection, for the HTTP library to read the request from and write its
-// answer to. Reads stop at the request's end, so that the next request stays in the socket for the gate
-// to wait on; reading gives up at the deadline and writing when a write makes no progress for the
-// write timeout.
+// answer to: first those already taken from the socket, then the socket's. Reads stop at the request's
+// end, so that the next request stays in the socket for the gate to wait on; reading gives up at the
+// deadline and writing when a write makes no progress for the write timeout.
 class RequestStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `requestBytes` 0: the request's length is not known and reads are not held back.
-    RequestStream(int fd, size_t requestBytes, Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout);
+    // `requestBytes` counts `taken` in.
+    RequestStream(int fd, std::string taken, size_t requestBytes, Clock::time_point readDeadline,
+                  std::chrono::milliseconds writeTimeout);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -31,10 +31,9 @@ private:
 
     int fd_;
     size_t requestBytes_;
-    size_t consumed_ = 0;  // bytes taken from the socket
+    size_t consumed_;  // bytes taken from the socket
     Clock::time_point readDeadline_;
     std::chrono::milliseconds writeTimeout_;
-    std::array<char, 4096> buffer_{};
+    std::string buffer_;  // bytes taken and not yet read
     size_t bufferStart_ = 0;
-    size_t bufferEnd_ = 0;
 };

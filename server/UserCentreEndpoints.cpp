@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountChangeAnswer.h"
 #include "ApiAnswer.h"
 #include "DemoCatalog.h"
 #include "DonationLedger.h"
@@ -85,11 +86,13 @@ nlohmann::ordered_json getMyDonatedCharityProjects(const EndpointRequest& reques
 nlohmann::ordered_json updatePassword(const EndpointRequest& request) {
     const std::string password = request.param("password");
     if (password.empty()) return ApiAnswer::failure(ApiAnswer::invalidParameters);
-    DemoUser user = *request.user;
-    if (user.password.empty() || user.password != request.param("oldPassword"))
-        return ApiAnswer::refusal(incorrectPassword, false);
-    user.password = password;
-    return ApiAnswer::success(request.users.updateUser(user, request.accessToken));
+    const std::string oldPassword = request.param("oldPassword");
+    const auto change = request.users.changeUser(request.user->id, request.accessToken, [&](DemoUser& user) {
+        if (user.password.empty() || user.password != oldPassword) return false;
+        user.password = password;
+        return true;
+    });
+    return AccountChangeAnswer::of(change, ApiAnswer::refusal(incorrectPassword, false));
 }
 
 void registerAll(EndpointTable& table) {

@@ -39,55 +39,41 @@ UserStore::UserStore(const SessionRules& rules, ServerClock clock)
 }
 
 UserStore::LoginOutcome UserStore::passwordLogin(const std::string& phone, const std::string& password) {
-    std::string userId;
-    {
-        std::lock_guard lock(mutex_);
-        if (loginThrottle_.isRefused(phone)) return {tooManyAttempts, {}, {}, true};
-        auto found = std::find_if(users_.begin(), users_.end(),
-                                  [&](const DemoUser& user) { return !user.phone.empty() && user.phone == phone; });
-        const char* refusal = nullptr;
-        if (found == users_.end())
-            refusal = "ERROR_USER_NOT_FOUND";
-        else if (found->suspended)
-            refusal = "ERROR_USER_SUSPENDED";
-        else if (found->locked)
-            refusal = "ERROR_USER_LOCKED";
-        else if (found->password.empty() || found->password != password)
-            refusal = "ERROR_USER_INCORRECT_PASSWORD";
-        if (refusal) {
-            loginThrottle_.recordFailure(phone);
-            return {refusal, {}, {}};
-        }
-        loginThrottle_.recordSuccess(phone);
-        userId = found->id;
+    std::lock_guard lock(mutex_);
+    if (loginThrottle_.isRefused(phone)) return {tooManyAttempts, {}, {}, true};
+    auto found = withPhone(phone);
+    const char* refusal = nullptr;
+    if (found == users_.end())
+        refusal = "ERROR_USER_NOT_FOUND";
+    else if (found->suspended)
+        refusal = "ERROR_USER_SUSPENDED";
+    else if (found->locked)
+        refusal = "ERROR_USER_LOCKED";
+    else if (found->password.empty() || found->password != password)
+        refusal = "ERROR_USER_INCORRECT_PASSWORD";
+    if (refusal) {
+        loginThrottle_.recordFailure(phone);
+        return {refusal, {}, {}};
     }
-    std::string token = openSession(userId);
-    return {"", *userForToken(token), token};
+    loginThrottle_.recordSuccess(phone);
+    return signedIn(*found);
 }
 
 UserStore::LoginOutcome UserStore::thirdPartyLogin(const std::string& thirdParty, const std::string& identifier,
                                                    const std::string& name, const std::string& picture) {
-    std::string userId;
-    {
-        std::lock_guard lock(mutex_);
-        auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) {
-            return !user.thirdParty.empty() && user.thirdParty == thirdParty && user.thirdPartyIdentifier == identifier;
-        });
-        if (found != users_.end()) {
-            userId = found->id;
-        } else {
-            DemoUser user;
-            user.id = nextUserId();
-            user.name = name;
-            user.picture = picture;
-            user.thirdParty = thirdParty;
-            user.thirdPartyIdentifier = identifier;
-            users_.push_back(user);
-            userId = user.id;
-        }
-    }
-    std::string token = openSession(userId);
-    return {"", *userForToken(token), token};
+    std::lock_guard lock(mutex_);
+    auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) {
+        return !user.thirdParty.empty() && user.thirdParty == thirdParty && user.thirdPartyIdentifier == identifier;
+    });
+    if (found != users_.end()) return signedIn(*found);
+    DemoUser user;
+    user.id = nextUserId();
+    user.name = name;
+    user.picture = picture;
+    user.thirdParty = thirdParty;
+    user.thirdPartyIdentifier = identifier;
+    users_.push_back(user);
+    return signedIn(users_.back());
 }
 
 std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken) {
@@ -100,16 +86,14 @@ std::optional<DemoUser> UserStore::userForToken(const std::string& accessToken) 
         return std::nullopt;
     }
     session->second.lastUsed = now;
-    const std::string& userId = session->second.userId;
-    auto found = std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) { return user.id == userId; });
+    auto found = userWithId(session->second.userId);
     if (found == users_.end()) return std::nullopt;
     return *found;
 }
 
 std::optional<DemoUser> UserStore::userWithPhone(const std::string& phone) const {
     std::lock_guard lock(mutex_);
-    auto found = std::find_if(users_.begin(), users_.end(),
-                              [&](const DemoUser& user) { return !phone.empty() && user.phone == phone; });
+    auto found = withPhone(phone);
     if (found == users_.end()) return std::nullopt;
     return *found;
 }
@@ -122,6 +106,15 @@ bool UserStore::isKnownToken(const std::string& accessToken) const {
 
 std::string UserStore::openSession(const std::string& userId) {
     std::lock_guard lock(mutex_);
+    return openSessionLocked(userId);
+}
+
+UserStore::LoginOutcome UserStore::signedIn(const DemoUser& user) {
+    std::string token = openSessionLocked(user.id);
+    return {"", user, std::move(token)};
+}
+
+std::string UserStore::openSessionLocked(const std::string& userId) {
     const TimePoint now = clock_();
     endExpiredSessions(now);
     while (sessionCountOf(userId) >= std::max<size_t>(rules_.maxSessionsPerUser, 1))
@@ -143,14 +136,43 @@ void UserStore::addUser(DemoUser user) {
     users_.push_back(std::move(user));
 }
 
-bool UserStore::updateUser(const DemoUser& user, const std::string& sessionToKeep) {
+std::string UserStore::accountIdForPhone(const std::string& phone, const std::string& newName) {
     std::lock_guard lock(mutex_);
-    auto found =
-        std::find_if(users_.begin(), users_.end(), [&](const DemoUser& existing) { return existing.id == user.id; });
-    if (found == users_.end()) return false;
-    if (found->password != user.password) endSessionsOfUser(user.id, sessionToKeep);
-    *found = user;
-    return true;
+    if (auto found = withPhone(phone); found != users_.end()) return found->id;
+    DemoUser user;
+    user.id = nextUserId();
+    user.phone = phone;
+    user.name = newName;
+    users_.push_back(user);
+    return user.id;
+}
+
+UserStore::Change UserStore::changeUser(const std::string& userId, const std::string& session,
+                                        const std::function<bool(DemoUser&)>& change) {
+    std::lock_guard lock(mutex_);
+    auto found = userWithId(userId);
+    if (found == users_.end()) return Change::NoSuchUser;
+    if (!session.empty() && !isLiveSessionOf(session, userId)) return Change::SessionEnded;
+    DemoUser changed = *found;
+    if (!change(changed)) return Change::Refused;
+    if (auto owner = withPhone(changed.phone); owner != users_.end() && owner->id != userId) return Change::PhoneTaken;
+    if (changed.password != found->password) endSessionsOfUser(userId, session);
+    *found = std::move(changed);
+    return Change::Stored;
+}
+
+std::vector<DemoUser>::iterator UserStore::userWithId(const std::string& userId) {
+    return std::find_if(users_.begin(), users_.end(), [&](const DemoUser& user) { return user.id == userId; });
+}
+
+std::vector<DemoUser>::const_iterator UserStore::withPhone(const std::string& phone) const {
+    return std::find_if(users_.begin(), users_.end(),
+                        [&](const DemoUser& user) { return !phone.empty() && user.phone == phone; });
+}
+
+bool UserStore::isLiveSessionOf(const std::string& accessToken, const std::string& userId) const {
+    auto found = sessions_.find(accessToken);
+    return found != sessions_.end() && found->second.userId == userId && !isExpired(found->second, clock_());
 }
 
 bool UserStore::isExpired(const Session& session, TimePoint now) const {

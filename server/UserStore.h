@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,8 +46,23 @@ public:
     std::string openSession(const std::string& userId);
     size_t sessionCount() const;
     void addUser(DemoUser user);
-    // By id; false when no such user. A new password ends the user's sessions but `sessionToKeep`.
-    bool updateUser(const DemoUser& user, const std::string& sessionToKeep = "");
+    // The id of the number's account, made under `newName` when there is none.
+    std::string accountIdForPhone(const std::string& phone, const std::string& newName);
+
+    // What became of a change to an account.
+    enum class Change {
+        Stored,
+        Refused,  // the change itself declined
+        NoSuchUser,
+        SessionEnded,  // the session making it had ended, e.g. by a new password set through another one
+        PhoneTaken,    // it would give the account a number another account has
+    };
+    // Changes the account `userId` under the store's lock, as asked through `session` (empty: by the
+    // platform itself, as a reset is). `change` sees the account as it is at that moment and sets only the
+    // fields it is about, so that changes made at the same time all hold; it returns false to store
+    // nothing. A new password ends the user's sessions but `session`.
+    Change changeUser(const std::string& userId, const std::string& session,
+                      const std::function<bool(DemoUser&)>& change);
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -55,6 +71,12 @@ private:
         TimePoint lastUsed;
     };
 
+    // With the lock held: a new session of the user, and the outcome of signing in with it.
+    std::string openSessionLocked(const std::string& userId);
+    LoginOutcome signedIn(const DemoUser& user);
+    std::vector<DemoUser>::iterator userWithId(const std::string& userId);            // with the lock held
+    std::vector<DemoUser>::const_iterator withPhone(const std::string& phone) const;  // with the lock held
+    bool isLiveSessionOf(const std::string& accessToken, const std::string& userId) const;
     std::string freshToken();
     std::string nextUserId();
     bool isExpired(const Session& session, TimePoint now) const;

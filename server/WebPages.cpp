@@ -11,7 +11,7 @@ std::string pageHTML(const std::string& title, const std::string& body) {
 const std::string& helpPage() {
     static const std::string html =
         pageHTML("帮助中心",
-                 "<h2>如何捐款？</h2>\n<p>在项目详情页点击“我要捐款”，选择金额和支付方式即可完成捐款。</p>\n"
+                 "<h2>如何捐款？</h2>\n<p>在项目详情页点击“我要支持”，选择金额和支付方式即可完成捐款。</p>\n"
                  "<h2>善款去了哪里？</h2>\n<p>每个项目都会定期发布项目进展，公示善款的使用情况。</p>\n"
                  "<h2>可以开发票吗？</h2>\n<p>捐赠收据由项目执行机构开具，请在项目进展中查看联系方式。</p>\n"
                  "<h2>联系我们</h2>\n<p>客服邮箱：help@carivo.example</p>\n"

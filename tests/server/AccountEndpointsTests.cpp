@@ -124,3 +124,62 @@ TEST_F(AccountEndpointsTest, ThirdPartyLoginAlwaysSucceedsWithAFreshToken) {
     ASSERT_TRUE(firstUser && againUser);
     EXPECT_EQ(firstUser->id, againUser->id);
 }
+
+// Passwords, phone numbers, SMS codes and tokens travel in the body only: the same field in the address
+// is not read, whether the body leaves it out or carries another value. Each call answers as it would
+// without its query.
+TEST_F(AccountEndpointsTest, SecretsInTheAddressAreNotRead) {
+    const std::string token = server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).accessToken;
+    const std::string rightCode = "verificationCode=123456";
+    struct Case {
+        const char* endpoint;
+        json body;
+        std::string query;  // the right value of a field the body leaves out or gets wrong
+        std::string error;
+        json data = nullptr;  // nothing: not looked at
+    };
+    const Case cases[] = {
+        {"app/passwordLogin", loginBody(UserStore::demoPhone, "wrong"), "password=carivo123",
+         "ERROR_USER_INCORRECT_PASSWORD"},
+        {"app/passwordLogin", {{"password", UserStore::demoPassword}}, "phone=13800000000", "ERROR_USER_NOT_FOUND"},
+        {"app/checkUserExisting", {{"phone", "13812345678"}}, "phone=13800000000", "", false},
+        {"app/quickBinding",
+         {{"phone", "13812345678"}, {"verificationCode", "000000"}},
+         rightCode,
+         "ERROR_USER_INCORRECT_VERIFICATION_CODE"},
+        {"app/resetPassword",
+         {{"phone", UserStore::demoPhone}, {"password", "from-the-body"}, {"verificationCode", "000000"}},
+         rightCode + "&password=from-the-address",
+         "ERROR_USER_INCORRECT_VERIFICATION_CODE",
+         false},
+        {"app/updatePassword",
+         {{"accessToken", token}, {"oldPassword", "wrong"}, {"password", "from-the-body"}},
+         "oldPassword=carivo123",
+         "ERROR_USER_INCORRECT_PASSWORD",
+         false},
+        {"app/updateMyInfo", {{"accessToken", token}}, "password=from-the-address", "", true},
+        {"app/updateSecurityInfo",
+         {{"accessToken", token},
+          {"phone", UserStore::demoPhone},
+          {"password", "from-the-body"},
+          {"verificationCode", "000000"}},
+         rightCode,
+         "ERROR_USER_INCORRECT_VERIFICATION_CODE",
+         false},
+        {"app/thirdPartyLogin", thirdPartyBody("QQ", "qq-7", "小Q", "forged"),
+         "thirdPartyToken=" + ShareService::issueToken("qq-7"), "ERROR_INVALID_THIRD_PARTY_TOKEN"},
+        {"app/getMyDonatedCharityProjects", json::object(), "accessToken=" + token, "ERROR_USER_NOT_AUTHORIZED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.endpoint) + "?" + c.query);
+        auto result = client().Post(apiPath(c.endpoint) + "?" + c.query, c.body.dump(), "application/json");
+        ASSERT_TRUE(result);
+        json answer = json::parse(result->body, nullptr, false);
+        EXPECT_EQ(answer["error"], c.error) << answer.dump();
+        if (!c.data.is_null()) {
+            EXPECT_EQ(answer["data"], c.data) << answer.dump();
+        }
+    }
+    EXPECT_EQ(server.users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword).error, "");
+    EXPECT_FALSE(server.users().userWithPhone("13812345678"));
+}

@@ -1,7 +1,11 @@
 #include <chrono>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ApiAnswer.h"
+#include "EndpointRequest.h"
 #include "ServerTestCase.h"
 #include "UserStore.h"
 
@@ -157,4 +161,111 @@ TEST_F(SessionEndpointsTest, RepeatedWrongPasswordsForOneNumberAreRefusedWithAnE
         call("app/passwordLogin", {{"phone", UserStore::demoPhone}, {"password", UserStore::demoPassword}});
     EXPECT_EQ(right["success"], false);
     EXPECT_FALSE(right.contains("data"));
+}
+
+namespace {
+
+// Whether what `change` set (a body of updateMyInfo or updatePassword) is the account's now.
+void expectHolds(UserStore& users, const json& change) {
+    const auto user = users.userWithPhone(UserStore::demoPhone);
+    ASSERT_TRUE(user);
+    if (change.contains("password")) {
+        EXPECT_EQ(user->password, change["password"]) << change.dump();
+    }
+    if (change.contains("name")) {
+        EXPECT_EQ(user->name, change["name"]) << change.dump();
+    }
+    if (change.contains("birthday")) {
+        EXPECT_EQ(user->birthday, change["birthday"]) << change.dump();
+    }
+}
+
+}  // namespace
+
+// A request reads its session's account before its handler changes it; another session's change may land
+// in between. The later change then sets only its own fields, and one whose session that change ended
+// (a new password) sets nothing.
+TEST_F(SessionEndpointsTest, AChangeMadeAfterAnotherSessionsChangeKeepsThatChange) {
+    struct Case {
+        const char* first;
+        json firstBody;
+        const char* later;
+        json laterBody;
+        bool laterHolds;
+    };
+    const Case cases[] = {
+        {"app/updatePassword", {{"password", "fresh-1"}}, "app/updateMyInfo", {{"name", "甲"}}, false},
+        {"app/updateMyInfo", {{"password", "fresh-2"}}, "app/updateMyInfo", {{"password", "fresh-3"}}, false},
+        {"app/updateMyInfo", {{"name", "乙"}}, "app/updateMyInfo", {{"birthday", "2001-01-01"}}, true},
+        {"app/updateMyInfo", {{"birthday", "2002-02-02"}}, "app/updatePassword", {{"password", "fresh-4"}}, true},
+    };
+    std::string password = UserStore::demoPassword;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.firstBody.dump() + ", then " + c.laterBody.dump());
+        const std::string first = server.users().passwordLogin(UserStore::demoPhone, password).accessToken;
+        const std::string later = server.users().passwordLogin(UserStore::demoPhone, password).accessToken;
+        EndpointRequest laterRequest{.method = "POST",
+                                     .query = {},
+                                     .body = c.laterBody,
+                                     .baseURL = server.baseURL(),
+                                     .catalog = server.catalog(),
+                                     .users = server.users(),
+                                     .donations = server.donations(),
+                                     .follows = server.follows(),
+                                     .user = server.users().userForToken(later),
+                                     .accessToken = later};
+        laterRequest.body["oldPassword"] = password;
+
+        json firstBody = c.firstBody;
+        firstBody["oldPassword"] = password;
+        ASSERT_EQ(call(c.first, firstBody, first)["data"], true);
+        if (c.firstBody.contains("password")) password = c.firstBody["password"];
+        const auto laterAnswer = server.endpoints().find(c.later)->handler(laterRequest);
+        if (c.laterHolds && c.laterBody.contains("password")) password = c.laterBody["password"];
+
+        expectHolds(server.users(), c.firstBody);
+        if (c.laterHolds) {
+            EXPECT_EQ(laterAnswer["data"], true) << laterAnswer.dump();
+            expectHolds(server.users(), c.laterBody);
+        } else {
+            EXPECT_EQ(laterAnswer["error"], ApiAnswer::notAuthorized) << laterAnswer.dump();
+        }
+        EXPECT_EQ(server.users().isKnownToken(first), !c.laterHolds || !c.laterBody.contains("password"));
+    }
+}
+
+// Two sessions of one user at the same moment, one changing the password, the other the profile: every
+// change either was acknowledged and holds, or was refused.
+TEST_F(SessionEndpointsTest, ChangesFromTwoSessionsAtOnceHoldWhenAcknowledged) {
+    std::string password = UserStore::demoPassword;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string changer = server.users().passwordLogin(UserStore::demoPhone, password).accessToken;
+        const std::string editor = server.users().passwordLogin(UserStore::demoPhone, password).accessToken;
+        const json passwordChange = attempt % 2 == 0
+                                        ? json{{"oldPassword", password}, {"password", "pw-" + std::to_string(attempt)}}
+                                        : json{{"password", "pw-" + std::to_string(attempt)}};
+        const char* passwordEndpoint = attempt % 2 == 0 ? "app/updatePassword" : "app/updateMyInfo";
+        const json profileChange{{"name", "名字" + std::to_string(attempt)},
+                                 {"birthday", "19" + std::to_string(10 + attempt % 90) + "-01-01"}};
+        json passwordAnswer;
+        json profileAnswer;
+        std::latch start(2);
+        std::thread other([&] {
+            start.arrive_and_wait();
+            profileAnswer = call("app/updateMyInfo", profileChange, editor);
+        });
+        start.arrive_and_wait();
+        passwordAnswer = call(passwordEndpoint, passwordChange, changer);
+        other.join();
+
+        ASSERT_EQ(passwordAnswer["data"], true) << passwordAnswer.dump();
+        password = passwordChange["password"];
+        expectHolds(server.users(), passwordChange);
+        EXPECT_TRUE(server.users().isKnownToken(changer));
+        if (profileAnswer["data"] == true)
+            expectHolds(server.users(), profileChange);
+        else
+            EXPECT_EQ(profileAnswer["error"], ApiAnswer::notAuthorized) << profileAnswer.dump();
+    }
 }
