@@ -17,8 +17,10 @@ protected:
 
     httplib::Client client() const {
         httplib::Client http("127.0.0.1", port);
-        http.set_connection_timeout(5);
-        http.set_read_timeout(10);
+        // Generous: a 4 MB body goes through the sanitized server, on a machine that may be busy.
+        http.set_connection_timeout(10);
+        http.set_read_timeout(60);
+        http.set_write_timeout(60);
         return http;
     }
 
