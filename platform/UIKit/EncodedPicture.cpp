@@ -140,9 +140,11 @@ EncodedPicture::GIFFrames EncodedPicture::gifFrames() const {
         while (at < bytes_.size() && byteAt(bytes_, at) != 0) at += 1 + byteAt(bytes_, at);
         return at + 1;
     };
+    // As the decoder reads them: an extension, a frame, the trailer; any other byte is skipped.
     size_t at = 13 + colourTableBytes(byteAt(bytes_, 10));
     while (at < bytes_.size()) {
         const unsigned block = byteAt(bytes_, at);
+        if (block == 0x3B) break;
         if (block == 0x21) {
             at = skipSubBlocks(at + 2);
         } else if (block == 0x2C && at + 10 <= bytes_.size()) {
@@ -151,7 +153,7 @@ EncodedPicture::GIFFrames EncodedPicture::gifFrames() const {
             frames.longestSide = std::max(frames.longestSide, static_cast<int>(std::max(width, height)));
             at = skipSubBlocks(at + 10 + colourTableBytes(byteAt(bytes_, at + 9)) + 1);
         } else {
-            break;
+            ++at;
         }
     }
     return frames;

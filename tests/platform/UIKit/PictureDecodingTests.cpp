@@ -15,6 +15,12 @@ constexpr size_t kMiB = 1024 * 1024;
 // More than the decoders' own buffers and tables take, far less than any picture's pixels.
 constexpr size_t kRefusalAllocation = 1 * kMiB;
 
+// The GIF decoder skips bytes that start no block.
+std::string strayBytesBeforeTheFrame(uint16_t frameWidth, uint16_t frameHeight) {
+    std::string gif = PictureBytes::gifClaimingSize(10, 10, frameWidth, frameHeight);
+    return gif.insert(gif.find('\x2C'), "\x83\x83\x83");
+}
+
 TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
     struct Case {
         const char* name;
@@ -22,23 +28,21 @@ TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
         std::optional<PixelSize> decoded;  // nothing: refused
         size_t largestAllocation;
     };
+    auto refused = [](const char* name, std::string bytes) {
+        return Case{name, std::move(bytes), std::nullopt, kRefusalAllocation};
+    };
     const PixelSize svgFit{2896, 2896};  // 8000 × 8000 brought within the pixel bound
     const Case cases[] = {
-        {"PNG declaring 100000 × 100000", PictureBytes::pngClaimingSize(100000, 100000), {}, kRefusalAllocation},
-        {"PNG declaring 20000 × 20000", PictureBytes::pngClaimingSize(20000, 20000), {}, kRefusalAllocation},
-        {"PNG declaring 8000 × 8000", PictureBytes::pngClaimingSize(8000, 8000), {}, kRefusalAllocation},
-        {"GIF declaring 60000 × 60000", PictureBytes::gifClaimingSize(60000, 60000, 1, 1), {}, kRefusalAllocation},
-        {"GIF declaring 8000 × 8000", PictureBytes::gifClaimingSize(8000, 8000, 1, 1), {}, kRefusalAllocation},
-        {"GIF of 10 × 10 with a frame of 8000 × 8000",
-         PictureBytes::gifClaimingSize(10, 10, 8000, 8000),
-         {},
-         kRefusalAllocation},
-        {"JPEG declaring 60000 × 60000", PictureBytes::jpegClaimingSize(60000, 60000, false), {}, kRefusalAllocation},
-        {"progressive JPEG declaring 8192 × 8192",
-         PictureBytes::jpegClaimingSize(8192, 8192, true),
-         {},
-         kRefusalAllocation},
-        {"SVG declaring 100000 × 100000", PictureBytes::svgClaimingSize(100000, 100000), {}, kRefusalAllocation},
+        refused("PNG declaring 100000 × 100000", PictureBytes::pngClaimingSize(100000, 100000)),
+        refused("PNG declaring 20000 × 20000", PictureBytes::pngClaimingSize(20000, 20000)),
+        refused("PNG declaring 8000 × 8000", PictureBytes::pngClaimingSize(8000, 8000)),
+        refused("GIF declaring 60000 × 60000", PictureBytes::gifClaimingSize(60000, 60000, 1, 1)),
+        refused("GIF declaring 8000 × 8000", PictureBytes::gifClaimingSize(8000, 8000, 1, 1)),
+        refused("GIF of 10 × 10 with a frame of 8000 × 8000", PictureBytes::gifClaimingSize(10, 10, 8000, 8000)),
+        refused("GIF with stray bytes before a frame of 8000 × 8000", strayBytesBeforeTheFrame(8000, 8000)),
+        refused("JPEG declaring 60000 × 60000", PictureBytes::jpegClaimingSize(60000, 60000, false)),
+        refused("progressive JPEG declaring 8192 × 8192", PictureBytes::jpegClaimingSize(8192, 8192, true)),
+        refused("SVG declaring 100000 × 100000", PictureBytes::svgClaimingSize(100000, 100000)),
         {"SVG declaring 8000 × 8000", PictureBytes::svgClaimingSize(8000, 8000), svgFit,
          size_t{4} * svgFit.width * svgFit.height + kMiB},
         {"JPEG photo of 4000 × 3000", PictureBytes::jpegPhoto(4000, 3000), PixelSize{2000, 1500},
