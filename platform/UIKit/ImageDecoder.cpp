@@ -52,12 +52,15 @@ enum class Fed {
 
 Fed feed(GdkPixbufLoader* loader, Decoding& decoding, std::string_view bytes,
          const std::function<bool()>& shouldContinue) {
-    for (size_t at = 0; at < bytes.size(); at += ImageDecoder::kChunkBytes) {
+    for (size_t at = 0; at < bytes.size();) {
         if (shouldContinue && !shouldContinue()) {
             decoding.stopped = true;
             return Fed::Stopped;
         }
-        const std::string_view chunk = bytes.substr(at, ImageDecoder::kChunkBytes);
+        // Small pieces until the size is known: a refused picture's data is not decompressed.
+        const size_t piece = decoding.size ? ImageDecoder::kChunkBytes : ImageDecoder::kHeaderChunkBytes;
+        const std::string_view chunk = bytes.substr(at, piece);
+        at += chunk.size();
         GError* error = nullptr;
         const bool written =
             gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(chunk.data()), chunk.size(), &error);

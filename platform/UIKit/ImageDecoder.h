@@ -32,8 +32,10 @@ public:
     // A progressive 12-megapixel photo (4:2:0) takes some 36 MB of coefficients.
     static constexpr uint64_t kMaxWholeImageJPEGBytes = uint64_t{64} * 1024 * 1024;
     static constexpr size_t kMaxEncodedBytes = size_t{64} * 1024 * 1024;
-    // The decoder is fed this much at a time; between pieces it may be told to stop.
+    // The decoder is fed this much at a time (the header in smaller pieces, until the size is known);
+    // between pieces it may be told to stop.
     static constexpr size_t kChunkBytes = 64 * 1024;
+    static constexpr size_t kHeaderChunkBytes = 1024;
 
     struct PixelSize {
         int width;
