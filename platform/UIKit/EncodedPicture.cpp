@@ -131,9 +131,8 @@ uint64_t EncodedPicture::jpegWholeImageBytes() const {
     return held ? coefficientBytes(*header.frame) : 0;
 }
 
-EncodedPicture::GIFFrames EncodedPicture::gifFrames() const {
-    GIFFrames frames;
-    if (format() != Format::GIF || bytes_.size() < 13) return frames;
+bool EncodedPicture::gifFramesWithin(uint64_t maxPixels, int maxSide) const {
+    if (format() != Format::GIF || bytes_.size() < 13) return true;
     auto colourTableBytes = [](unsigned flags) { return flags & 0x80 ? size_t{3} << ((flags & 0x07) + 1) : 0; };
     // Sub-blocks: a length byte and that many bytes, up to a zero length.
     auto skipSubBlocks = [&](size_t at) {
@@ -149,16 +148,13 @@ EncodedPicture::GIFFrames EncodedPicture::gifFrames() const {
             at = skipSubBlocks(at + 2);
         } else if (block == 0x2C && at + 10 <= bytes_.size()) {
             const unsigned width = littleEndian16(bytes_, at + 5), height = littleEndian16(bytes_, at + 7);
-            frames.largestPixels = std::max(frames.largestPixels, uint64_t{width} * height);
-            frames.longestSide = std::max(frames.longestSide, static_cast<int>(std::max(width, height)));
+            const bool within = width > 0 && height > 0 && uint64_t{width} * height <= maxPixels &&
+                                static_cast<int>(std::max(width, height)) <= maxSide;
+            if (!within) return false;
             at = skipSubBlocks(at + 10 + colourTableBytes(byteAt(bytes_, at + 9)) + 1);
         } else {
             ++at;
         }
     }
-    return frames;
+    return true;
 }
-
-uint64_t EncodedPicture::gifLargestFramePixels() const { return gifFrames().largestPixels; }
-
-int EncodedPicture::gifLongestFrameSide() const { return gifFrames().longestSide; }

@@ -16,17 +16,10 @@ public:
     // A JPEG that is progressive or whose first scan leaves components out is held whole while it
     // decodes, as DCT coefficients of 2 bytes a sample at full size: those bytes (0 for any other).
     uint64_t jpegWholeImageBytes() const;
-    // GIF frames are decoded one at a time at their own size, which may exceed the declared one: the
-    // largest frame's pixels and its longer side (0 for no frame).
-    uint64_t gifLargestFramePixels() const;
-    int gifLongestFrameSide() const;
+    // GIF frames are decoded one at a time at their own size, which may exceed the declared one: whether
+    // every frame has pixels and stays within the bounds (true for any other format).
+    bool gifFramesWithin(uint64_t maxPixels, int maxSide) const;
 
 private:
-    struct GIFFrames {
-        uint64_t largestPixels = 0;
-        int longestSide = 0;
-    };
-    GIFFrames gifFrames() const;
-
     std::string_view bytes_;
 };

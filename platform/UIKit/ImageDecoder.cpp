@@ -20,9 +20,8 @@ const char* loaderType(Format format) {
 
 // What the decoder's structure costs beyond the declared size, checked before it is fed.
 bool structureWithinBounds(const EncodedPicture& picture) {
-    if (picture.jpegWholeImageBytes() > ImageDecoder::kMaxWholeImageJPEGBytes) return false;
-    return picture.gifLargestFramePixels() <= static_cast<uint64_t>(ImageDecoder::kMaxDecodedPixels) &&
-           picture.gifLongestFrameSide() <= ImageDecoder::kMaxPixelDimension;
+    return picture.jpegWholeImageBytes() <= ImageDecoder::kMaxWholeImageJPEGBytes &&
+           picture.gifFramesWithin(ImageDecoder::kMaxDecodedPixels, ImageDecoder::kMaxPixelDimension);
 }
 
 // The loader's state, seen from its size-prepared signal: the size is set there, before the decoder

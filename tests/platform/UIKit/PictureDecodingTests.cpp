@@ -82,10 +82,12 @@ TEST(PictureDecoding, EncodedStructureTellsWhatTheDecoderWouldHold) {
     EXPECT_GT(EncodedPicture(PictureBytes::jpegClaimingSize(8192, 8192, true)).jpegWholeImageBytes(),
               ImageDecoder::kMaxWholeImageJPEGBytes);
 
-    const std::string gif = PictureBytes::gifClaimingSize(10, 10, 8000, 6000);
-    const EncodedPicture bigFrame(gif);
-    EXPECT_EQ(bigFrame.gifLargestFramePixels(), 48'000'000u);
-    EXPECT_EQ(bigFrame.gifLongestFrameSide(), 8000);
+    // Frames against 8 M pixels and a side of 8000: one too large, one too long, one empty, one within.
+    for (const auto& [frame, within] : {std::pair{PixelSize{4000, 3000}, false}, std::pair{PixelSize{8001, 10}, false},
+                                        std::pair{PixelSize{0, 10}, false}, std::pair{PixelSize{4000, 2000}, true}}) {
+        const std::string gif = PictureBytes::gifClaimingSize(10, 10, frame.width, frame.height);
+        EXPECT_EQ(EncodedPicture(gif).gifFramesWithin(8'000'000, 8000), within) << frame.width << " × " << frame.height;
+    }
 }
 
 TEST(PictureDecoding, LargePicturesComeOutSmallerOnlyWhereTheirDecoderCanScale) {
