@@ -145,10 +145,6 @@ std::string builtProgram(const char* name) {
     return error ? std::string() : (self.parent_path() / name).string();
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The shared libraries a 64-bit program names in its dynamic section (as the loader maps them at exec).
 std::vector<std::string> neededLibraries(const std::string& program) {
     std::ifstream file(program, std::ios::binary);
@@ -195,7 +191,7 @@ AnchorRun runAnchor(const std::string& anchor, const std::vector<std::string>& l
     int status = 0;
     rusage usage{};
     if (child <= 0 || wait4(child, &status, 0, &usage) != child) return {};
-    const double seconds = secondsSince(start);
+    const double seconds = bench::secondsSince(start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return {seconds, processorSeconds(usage)};
 }
@@ -251,7 +247,7 @@ void BM_ProcessLaunchToStoredHomeScreen(benchmark::State& state) {
             break;
         }
         if (!waitForRequest(server, firstRowPicture, child, 20)) ++launchesWithoutRows;
-        appTotal += secondsSince(start);
+        appTotal += bench::secondsSince(start);
 
         state.PauseTiming();
         kill(child, SIGKILL);

@@ -86,10 +86,6 @@ void BM_SimpleHtmlParserParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SimpleHtmlParserParse)->Unit(benchmark::kMillisecond);
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Both in turn in each iteration, so a busy machine slows them alike: "ratio" is the parser's time over
 // libxml2's parse of the same document.
 void BM_ParserOverLibxmlRatio(benchmark::State& state) {
@@ -103,13 +99,13 @@ void BM_ParserOverLibxmlRatio(benchmark::State& state) {
         xmlDoc* document = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kReadOptions);
         benchmark::DoNotOptimize(document);
         xmlFreeDoc(document);
-        libxmlSeconds += secondsSince(start);
+        libxmlSeconds += bench::secondsSince(start);
 
         start = std::chrono::steady_clock::now();
         SimpleHtmlParser::Items items = SimpleHtmlParser::parse(html);
         benchmark::DoNotOptimize(items);
         items.clear();
-        parserSeconds += secondsSince(start);
+        parserSeconds += bench::secondsSince(start);
     }
     state.counters["ratio"] = libxmlSeconds > 0 ? parserSeconds / libxmlSeconds : 0;
 }

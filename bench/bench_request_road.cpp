@@ -24,10 +24,6 @@ namespace {
 constexpr int64_t kPageSize = 20;
 constexpr double kAnswerTimeoutSeconds = 10;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // One page through the app's own request and models; the number of projects filled, or -1 on failure.
 int64_t loadPageThroughApp() {
     int64_t projects = -1;
@@ -113,11 +109,11 @@ void runRequestRoad(benchmark::State& state, bool bareFreshConnections) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         projects = loadPageThroughApp();
-        appSeconds += secondsSince(start);
+        appSeconds += bench::secondsSince(start);
 
         start = std::chrono::steady_clock::now();
         const int64_t bareProjects = bare.loadPage();
-        bareSeconds += secondsSince(start);
+        bareSeconds += bench::secondsSince(start);
         if (projects < 0 || bareProjects != projects) return state.SkipWithError("the two answers differ");
     }
     server.stop();

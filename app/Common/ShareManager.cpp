@@ -8,6 +8,7 @@
 #include "SDK/ShareData.h"
 #include "SDK/ShareService.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageDecodeQueue.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ void ShareManager::startDownloadShareImage(const std::string& address) {
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(
         url, [address](std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError> error) {
             if (error || !data || data->empty() || data->size() > kMaximumImageBytes) return;
-            if (auto image = UIImage::imageWithData(*data)) ImageCache::save(image, address);
+            UIImageDecodeQueue::decode(std::move(*data), [address](std::shared_ptr<UIImage> image) {
+                if (image) ImageCache::save(image, address);
+            });
         });
     task->resume();
 }

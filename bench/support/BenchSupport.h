@@ -1,5 +1,6 @@
 #pragma once
 // Pieces the benchmark programs share.
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +12,10 @@
 #include "Foundation/NSUserDefaults.h"
 
 namespace bench {
+
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The app's bundle resources in the source tree.
 inline std::string resourcesFolder() {

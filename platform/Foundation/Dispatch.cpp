@@ -1,11 +1,7 @@
 #include "Dispatch.h"
 
-#include <condition_variable>
-#include <deque>
-#include <thread>
-#include <vector>
-
 #include "NSRunLoop.h"
+#include "WorkerThreads.h"
 
 struct DispatchQueue {
     virtual ~DispatchQueue() = default;
@@ -18,55 +14,15 @@ struct MainQueue : DispatchQueue {
     void async(std::function<void()> work) override { NSRunLoop::main().post(std::move(work)); }
 };
 
-// A fixed pool of workers; it lives until the process ends.
+// A small pool of workers; it lives until the process ends, running the work queued by then.
 class GlobalQueue : public DispatchQueue {
 public:
-    GlobalQueue() {
-        for (int i = 0; i < 4; ++i) workers_.emplace_back([this] { work(); });
-    }
-    ~GlobalQueue() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (auto& worker : workers_) worker.join();
-    }
-    void async(std::function<void()> work) override {
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(work));
-            ++unfinished_;
-        }
-        wake_.notify_one();
-    }
-    size_t unfinished() const {
-        std::lock_guard lock(mutex_);
-        return unfinished_;
-    }
+    ~GlobalQueue() override { workers_.stop(WorkerThreads::Unstarted::Run); }
+    void async(std::function<void()> work) override { workers_.async(std::move(work)); }
+    size_t unfinished() const { return workers_.unfinished(); }
 
 private:
-    void work() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-                if (tasks_.empty()) return;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-            std::lock_guard lock(mutex_);
-            --unfinished_;
-        }
-    }
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> workers_;
-    size_t unfinished_ = 0;
-    bool stopping_ = false;
+    WorkerThreads workers_{4, "global-queue"};
 };
 
 GlobalQueue& globalQueue() {

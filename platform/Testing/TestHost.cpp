@@ -11,6 +11,7 @@
 #include "UIKit/UIAlertWindow.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
@@ -117,9 +118,11 @@ void TestHost::settle() {
 bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
     auto& loop = NSRunLoop::main();
     bool transfersEnded = true;
-    // Background work (a picture read from the cache) may still start a transfer or post its result.
+    // Background work (a picture read from the cache or decoded) may still start a transfer or post its
+    // result.
     const auto backgroundEnded = [] {
-        return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0;
+        return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0 &&
+               UIImageDecodeQueue::unfinishedCount() == 0;
     };
     // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
     // of rounds.

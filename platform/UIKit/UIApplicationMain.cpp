@@ -7,6 +7,7 @@
 #include "Foundation/URLSessionEngine.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIViewController.h"
@@ -38,6 +39,7 @@ void UIApplicationTerminate() {
     if (auto delegate = application->delegate()) delegate->applicationWillTerminate(*application);
     NSUserDefaults::standardUserDefaults().synchronize();
     URLSessionEngine::shutdownAll();
+    UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

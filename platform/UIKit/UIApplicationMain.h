@@ -15,8 +15,9 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
                                               const UIApplicationLaunchOptions& options = {});
 
 // Ends the app as the system does when it closes: the delegate hears applicationWillTerminate, the user
-// defaults are written and network transfers still running are dropped: every network thread has ended
-// when it returns, and no completion runs after that. Every program's main calls it before returning.
+// defaults are written, network transfers still running and pictures still decoding are dropped: every
+// network and decode thread has ended when it returns, and no completion runs after that. Every
+// program's main calls it before returning.
 void UIApplicationTerminate();
 
 // Launches, runs the main run loop until it is stopped, then ends the app (UIApplicationTerminate).

@@ -9,12 +9,10 @@
 #include <sstream>
 
 #include "Foundation/Numbers.h"
+#include "ImageDecoder.h"
 #include "UIColor.h"
 
 namespace {
-// Files larger than this are not read as images.
-constexpr size_t kMaxEncodedBytes = 64 * 1024 * 1024;
-
 struct NamedImages {
     std::mutex mutex;
     std::string directory;
@@ -31,7 +29,7 @@ std::optional<std::string> readFile(const std::string& path) {
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > kMaxEncodedBytes) return std::nullopt;
+    if (size < 0 || static_cast<size_t>(size) > ImageDecoder::kMaxEncodedBytes) return std::nullopt;
     in.seekg(0);
     std::string bytes(static_cast<size_t>(size), '\0');
     if (!in.read(bytes.data(), size)) return std::nullopt;
@@ -40,73 +38,11 @@ std::optional<std::string> readFile(const std::string& path) {
 
 bool isRegularFile(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR); }
 
-struct SizeCheck {
-    bool tooLarge = false;
-};
-
-void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    auto* check = static_cast<SizeCheck*>(data);
-    if (width <= 0 || height <= 0 || width > UIImage::kMaxPixelDimension || height > UIImage::kMaxPixelDimension) {
-        check->tooLarge = true;
-        // Decode to a single pixel instead of allocating the full bitmap; the result is discarded.
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
-    }
-}
-
-// Decodes with the dimensions checked from the header before any bitmap is allocated.
-GdkPixbuf* decode(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > kMaxEncodedBytes) return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    SizeCheck check;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
-    GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-    if (error) {
-        g_error_free(error);
-        error = nullptr;
-    }
-    bool closed = gdk_pixbuf_loader_close(loader, &error);
-    if (error) g_error_free(error);
-    GdkPixbuf* pixbuf = nullptr;
-    if (ok && closed && !check.tooLarge) {
-        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-        if (pixbuf) g_object_ref(pixbuf);
-    }
-    g_object_unref(loader);
-    return pixbuf;
-}
-
-uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
-    return (static_cast<uint32_t>(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
-}
-
-std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, double scale) {
-    int width = gdk_pixbuf_get_width(pixbuf);
-    int height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
-    if (width <= 0 || height <= 0 || channels < 3 || !data) return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const guchar* row = data + static_cast<ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const guchar* p = row + static_cast<ptrdiff_t>(x) * channels;
-            argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                premultiplied(p[0], p[1], p[2], alpha ? p[3] : 255);
-        }
-    }
-    return std::make_shared<UIImage>(width, height, std::move(argb), scale);
-}
-
-std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, double scale) {
-    GdkPixbuf* pixbuf = decode(bytes);
-    if (!pixbuf) return nullptr;
-    auto image = imageFromPixbuf(pixbuf, scale);
-    g_object_unref(pixbuf);
-    return image;
+std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, double scale,
+                                        const std::function<bool()>& shouldContinue = {}) {
+    auto decoded = ImageDecoder::decode(bytes, shouldContinue);
+    if (!decoded) return nullptr;
+    return std::make_shared<UIImage>(decoded->width, decoded->height, std::move(decoded->argb), scale);
 }
 
 std::shared_ptr<UIImage> loadNamed(const std::string& directory, const std::string& name) {
@@ -160,8 +96,9 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     return image;
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale) {
-    return imageFromBytes(bytes, scale);
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale,
+                                                const std::function<bool()>& shouldContinue) {
+    return imageFromBytes(bytes, scale, shouldContinue);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
@@ -179,8 +116,8 @@ std::shared_ptr<UIImage> UIImage::imageWithColor(const std::shared_ptr<UIColor>&
     uint32_t pixel = 0;
     if (color) {
         auto component = [](double v) { return static_cast<uint8_t>(std::lround(v * 255)); };
-        pixel = premultiplied(component(color->red()), component(color->green()), component(color->blue()),
-                              component(color->alpha()));
+        pixel = premultipliedARGB(component(color->red()), component(color->green()), component(color->blue()),
+                                  component(color->alpha()));
     }
     std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height), pixel);
     return std::make_shared<UIImage>(width, height, std::move(argb), 1);

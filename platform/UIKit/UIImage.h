@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "CGGeometry.h"
 #include "Foundation/NSObject.h"
+#include "ImageDecoder.h"
 
 class UIColor;
 
@@ -23,7 +25,7 @@ struct UIImageSlice {
 class UIImage : public NSObject {
 public:
     // Images wider or taller than this (in pixels) are refused before decoding.
-    static constexpr int kMaxPixelDimension = 8192;
+    static constexpr int kMaxPixelDimension = ImageDecoder::kMaxPixelDimension;
 
     UIImage(int pixelWidth, int pixelHeight, std::vector<uint32_t> argb, double scale = 1);
 
@@ -34,8 +36,11 @@ public:
     static std::string resourceDirectory();
     static void clearNamedImageCache();
 
-    // PNG, JPEG or any format gdk-pixbuf reads. nullptr for undecodable data or an image over the size limit.
-    static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1);
+    // PNG, JPEG, GIF or SVG, within the bounds of ImageDecoder (a large picture may come out smaller than
+    // it declares). nullptr for undecodable data or a refused picture, or when `shouldContinue` (asked
+    // between pieces of the decoding) says stop.
+    static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1,
+                                                  const std::function<bool()>& shouldContinue = {});
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // A solid image of the colour; size in points (1 × 1 by default), scale 1.
     static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color, CGSize size = {1, 1});

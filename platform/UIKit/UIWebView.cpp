@@ -16,6 +16,7 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIImage.h"
+#include "UIImageDecodeQueue.h"
 #include "UIImageView.h"
 #include "UIScrollView.h"
 #include "WebPageView.h"
@@ -393,13 +394,14 @@ void UIWebView::loadPicture(const std::string& address) {
         url, [weakSelf, load, address](std::optional<std::string> body, std::shared_ptr<NSURLResponse>,
                                        std::optional<NSError> error) {
             if (error || !body) return;
-            dispatch_async(dispatch_get_main_queue(), [weakSelf, load, address, body = std::move(body)] {
-                auto self = weakSelf.lock();
-                if (!self || self->currentLoad_ != load) return;
-                auto image = UIImage::imageWithData(*body);
+            UIImageDecodeQueue::decode(std::move(*body), [weakSelf, load, address](std::shared_ptr<UIImage> image) {
                 if (!image) return;
-                self->pageView_->setImage(address, image);
-                self->fitPageToWidth();
+                dispatch_async(dispatch_get_main_queue(), [weakSelf, load, address, image] {
+                    auto self = weakSelf.lock();
+                    if (!self || self->currentLoad_ != load) return;
+                    self->pageView_->setImage(address, image);
+                    self->fitPageToWidth();
+                });
             });
         });
     task->resume();

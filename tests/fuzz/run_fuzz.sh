@@ -10,7 +10,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-targets=(html_parser json_model plist archive url attachment_name)
+targets=(html_parser json_model plist archive url attachment_name image_decode)
 
 can_fuzz() {
     command -v clang++ >/dev/null 2>&1 || { echo "run_fuzz.sh: clang++ not found; skipping"; return 1; }
@@ -46,6 +46,9 @@ run() {
     # The content parser prints time stamps: close the target's stderr (libFuzzer's own reports and
     # sanitizer reports still appear).
     [ "$target" = html_parser ] && options+=(-close_fd_mask=2)
+    # No picture may cost more than its bounds: the largest single allocation a decode may make is the
+    # 64 MiB of a progressive JPEG's coefficients (the last value of a flag counts).
+    [ "$target" = image_decode ] && options+=(-malloc_limit_mb=96)
     local status=0
     "$binary" "${options[@]}" "$corpus" "$here/corpus/$target" >"$dir/$target.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then

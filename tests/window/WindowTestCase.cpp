@@ -18,6 +18,7 @@
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 
@@ -77,7 +78,7 @@ void WindowTestCase::pump(double wallSeconds) {
 bool WindowTestCase::settle(double horizon) {
     return pumpUntil([horizon] {
         return NSRunLoop::main().isIdleFor(horizon) && NSURLSessionTask::unfinishedCount() == 0 &&
-               dispatch_global_queue_unfinished_count() == 0;
+               dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0;
     });
 }
 

@@ -11,10 +11,11 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
 
-// The running download of a view. Download completions (on the session's thread) reach it without
-// touching the view itself.
+// The running download of a view. Download completions (on the session's thread, then on a decode
+// thread) reach it without touching the view itself.
 struct XPImageView::DownloadSlot {
     std::mutex mutex;
     std::weak_ptr<NSURLSessionDataTask> task;
@@ -119,16 +120,19 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
     auto completion = [weak = weakSelf(), slot = downloadSlot_, self, address, maxSize, shown, animated, load](
                           std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
         if (weak.expired() || !data || data->size() > kMaximumImageBytes) return;
-        auto image = UIImage::imageWithData(*data);
-        if (!image) return;
-        ImageCache::save(image, address);
-        auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
-        dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
-            auto view = weak.lock();
-            if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
+        // The task stays the view's download until its picture is decoded.
+        UIImageDecodeQueue::decode(std::move(*data), [weak, slot, self, task = self->lock(), address, maxSize, shown,
+                                                      animated, load](std::shared_ptr<UIImage> image) {
+            if (!image) return;
+            ImageCache::save(image, address);
+            auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
+            dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
+                auto view = weak.lock();
+                if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
+            });
+            // Once the picture is on its way to the main thread: a view no longer downloading has it queued.
+            slot->releaseIfHolding(*self);
         });
-        // Once the picture is on its way to the main thread: a view no longer downloading has it queued.
-        slot->releaseIfHolding(*self);
     };
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
     *self = task;

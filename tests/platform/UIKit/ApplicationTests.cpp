@@ -24,6 +24,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "support/DownloadsInFlight.h"
+#include "support/PictureBytes.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -61,28 +62,6 @@ struct ClickRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
     }
 };
 
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-}
-
-// A PNG whose header claims the given size (its data is that of a 2 × 2 picture).
-std::string pngClaimingSize(uint32_t width, uint32_t height) {
-    std::string png = *UIImage::imageWithColor(UIColor::redColor(), {2, 2})->pngData();
-    // Signature (8), IHDR length (4), "IHDR" (4), width, height ... CRC over type and data (17 bytes).
-    putBigEndian(png, 16, width);
-    putBigEndian(png, 20, height);
-    putBigEndian(png, 29, crc32(png.substr(12, 17)));
-    return png;
-}
 }  // namespace
 
 TEST_F(ApplicationTest, OpeningAddressesIsRecordedInTests) {
@@ -358,9 +337,9 @@ TEST_F(ApplicationTest, ImagesDecodeEncodeAndRefuseOversizedPictures) {
 
     EXPECT_EQ(UIImage::imageWithData("not an image"), nullptr);
     EXPECT_EQ(UIImage::imageWithData(""), nullptr);
-    EXPECT_NE(UIImage::imageWithData(pngClaimingSize(2, 2)), nullptr);  // the patched header is valid
-    EXPECT_EQ(UIImage::imageWithData(pngClaimingSize(9000, 10)), nullptr);
-    EXPECT_EQ(UIImage::imageWithData(pngClaimingSize(10, 100000)), nullptr);
+    EXPECT_NE(UIImage::imageWithData(PictureBytes::pngClaimingSize(2, 2)), nullptr);  // the patched header is valid
+    EXPECT_EQ(UIImage::imageWithData(PictureBytes::pngClaimingSize(9000, 10)), nullptr);
+    EXPECT_EQ(UIImage::imageWithData(PictureBytes::pngClaimingSize(10, 100000)), nullptr);
     EXPECT_EQ(UIImageJPEGRepresentation(nullptr, 1), std::nullopt);
 }
 

@@ -1,10 +1,15 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Common/ApplicationPaths.h"
 #include "Common/ImageCache.h"
+#include "Common/Request/ApiPaths.h"
+#include "Common/Request/BaseRequest.h"
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Foundation/NSFileManager.h"
@@ -13,7 +18,10 @@
 #include "PictureFactory.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "support/AppTestCase.h"
+#include "support/DecodeGate.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -270,6 +278,40 @@ TEST_F(RemoteImageViewTest, OversizedPicturesAreRefused) {
         EXPECT_EQ(view->image(), requestor->defaultImage);
         EXPECT_FALSE(ApplicationPaths::imageCacheExists(requestor->urlString));
     }
+}
+
+TEST_F(RemoteImageViewTest, AnAPIAnswerArrivesWhileFourRowsDecodeALargePhoto) {
+    server->script("/images/photo.jpg", picture(PictureBytes::jpegPhoto(4000, 3000)));
+    std::vector<std::shared_ptr<XPImageView>> rows;
+    const auto placeholder = requestorFor("photo.jpg")->defaultImage;
+    DecodeGate gate;
+    for (int i = 0; i < 4; ++i) {
+        auto requestor = requestorFor("photo.jpg", false);
+        requestor->showAnimation = false;
+        requestor->defaultImage = placeholder;
+        rows.push_back(XPImageView::create(CGRectMake(0, 0, 80, 60)));
+        rows.back()->setRequestor(requestor);
+    }
+    // Every row's photo has arrived: two are decoding (held at the gate), two wait for a decode thread.
+    ASSERT_TRUE(waitFor([&] { return UIImageDecodeQueue::unfinishedCount() == 4 && gate.arrivals() == 2; }));
+
+    auto answered = std::make_shared<std::optional<bool>>();
+    auto request = std::make_shared<BaseRequest>();
+    request->setPath(getAllCategoriesPath);
+    request->setSuccessCallBack([answered](const JSON&) { *answered = true; });
+    request->setFailureCallBack([answered](const NSError&) { *answered = false; });
+    request->sendRequest();
+    ASSERT_TRUE(waitFor([&] { return answered->has_value(); })) << "the answer waits behind the pictures";
+    EXPECT_EQ(*answered, true);
+    EXPECT_EQ(UIImageDecodeQueue::unfinishedCount(), 4u);
+    for (const auto& row : rows) EXPECT_EQ(row->image(), placeholder);
+
+    gate.open();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(rows.begin(), rows.end(), [&](const auto& row) { return row->image() != placeholder; });
+    }));
+    // Decoded at half its size, within the pixel bound, and stored so.
+    EXPECT_EQ(ImageCache::loadImageFromLocalCache(address("photo.jpg"))->pixelWidth(), 2000);
 }
 
 TEST_F(RemoteImageViewTest, AddressesOtherThanWebAddressesAreNotFetched) {

@@ -1,0 +1,234 @@
+// Pictures against the network and memory. An API answer while four list rows download and decode a
+// 4000 × 3000 camera photo (the request goes out with the pictures; "answerMs" is how long it takes,
+// "picturesMs" until the four rows show their pictures), and how long ending the decodes takes with
+// them in flight. Then hostile pictures: time, outcome and the process's peak memory for a 1.1 MB PNG
+// declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG and a 118-byte SVG declaring
+// 8000 × 8000 (run one with --benchmark_filter for its own peak).
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+#include <zlib.h>
+
+#include "Common/Request/ApiPaths.h"
+#include "Common/Request/BaseRequest.h"
+#include "Common/Views/XPImageView.h"
+#include "Common/Views/XPImageViewRequestor.h"
+#include "Foundation/NSRunLoop.h"
+#include "PlatformServer.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImageDecodeQueue.h"
+#include "support/BenchSupport.h"
+
+namespace {
+
+constexpr double kWaitSeconds = 120;
+constexpr int kRows = 4;
+
+double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// A photo-like picture: a gradient with grain, so that it compresses as a camera photo does.
+std::string cameraPhoto(int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t seed = 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t grain = (seed >> 27) & 0x0F;
+            const uint32_t red = (x * 200 / width + grain) & 0xFF, green = (y * 200 / height + grain) & 0xFF;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                0xFF000000u | red << 16 | green << 8 | ((x ^ y) & 0x3F);
+        }
+    }
+    return UIImage(width, height, std::move(pixels)).jpegData(0.9).value_or("");
+}
+
+struct Rows {
+    std::vector<std::shared_ptr<XPImageView>> views;
+    std::shared_ptr<UIImage> placeholder;
+    bool allShown() const {
+        for (const auto& view : views)
+            if (view->image() == placeholder) return false;
+        return true;
+    }
+};
+
+Rows startRows(PlatformServer& server, const std::string& photo, int64_t round) {
+    Rows rows;
+    for (int row = 0; row < kRows; ++row) {
+        const std::string path = "/images/photo-" + std::to_string(round) + "-" + std::to_string(row) + ".jpg";
+        ScriptedAnswer answer = ScriptedAnswer::withBody(photo);
+        answer.contentType = "image/jpeg";
+        server.script(path, answer);
+        auto requestor = XPImageViewRequestor::create(server.baseURL() + path);
+        requestor->asyncLoadImage = false;
+        requestor->showAnimation = false;
+        if (!rows.placeholder) rows.placeholder = requestor->defaultImage;
+        requestor->defaultImage = rows.placeholder;
+        rows.views.push_back(XPImageView::create(CGRectMake(0, 0, 375, 180)));
+        rows.views.back()->setRequestor(requestor);
+    }
+    return rows;
+}
+
+// The category list, as start-up asks for it; the seconds until its answer (negative: none).
+double categoriesAnswerSeconds() {
+    const auto start = std::chrono::steady_clock::now();
+    auto answered = std::make_shared<bool>(false);
+    auto request = std::make_shared<BaseRequest>();
+    request->setPath(getAllCategoriesPath);
+    request->setSuccessCallBack([answered](const JSON&) { *answered = true; });
+    request->setFailureCallBack([](const NSError&) {});
+    request->sendRequest();
+    return NSRunLoop::main().runUntil([&] { return *answered; }, kWaitSeconds) ? bench::secondsSince(start) : -1;
+}
+
+class PictureRowsFixture {
+public:
+    explicit PictureRowsFixture(benchmark::State& state) {
+        if (const char* error = prepare()) state.SkipWithError(error);
+    }
+    ~PictureRowsFixture() {
+        server_.stop();
+        NSRunLoop::main().runPending();
+    }
+    bool ready() const { return ready_; }
+    PlatformServer& server() { return server_; }
+    const std::string& photo() const { return photo_; }
+
+private:
+    // What failed, or nullptr.
+    const char* prepare() {
+        if (!home_.ready()) return "cannot create a temporary app home";
+        NSRunLoop::main().adoptCurrentThreadAsMain();
+        NSRunLoop::main().useRealClock();
+        if (server_.start() <= 0) return "cannot start the local platform server";
+        setenv("CARIVO_API_BASE_URL", server_.apiBaseURL().c_str(), 1);
+        photo_ = cameraPhoto(4000, 3000);
+        if (photo_.empty() || photo_.size() > XPImageView::kMaximumImageBytes)
+            return "the photo could not be made within the image byte cap";
+        if (categoriesAnswerSeconds() < 0) return "the API does not answer";
+        ready_ = true;
+        return nullptr;
+    }
+
+    bench::SilencedStderr silenced_;
+    bench::BenchmarkHome home_;
+    PlatformServer server_;
+    std::string photo_;
+    bool ready_ = false;
+};
+
+void BM_APIAnswerWhileFourRowsDecodeAPhoto(benchmark::State& state) {
+    PictureRowsFixture fixture(state);
+    if (!fixture.ready()) return;
+    double answerSeconds = 0, picturesSeconds = 0;
+    int64_t round = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Rows rows = startRows(fixture.server(), fixture.photo(), round++);
+        const double answer = categoriesAnswerSeconds();
+        if (answer < 0) return state.SkipWithError("no API answer");
+        answerSeconds += answer;
+        if (!NSRunLoop::main().runUntil([&] { return rows.allShown(); }, kWaitSeconds))
+            return state.SkipWithError("the rows did not show their pictures");
+        picturesSeconds += bench::secondsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["answerMs"] = answerSeconds * 1000 / iterations;
+    state.counters["picturesMs"] = picturesSeconds * 1000 / iterations;
+    state.counters["photoKB"] = static_cast<double>(fixture.photo().size()) / 1024;
+}
+BENCHMARK(BM_APIAnswerWhileFourRowsDecodeAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The decodes' share of ending the app (UIApplicationTerminate ends the network first, then them).
+void BM_EndingDecodesWhileFourRowsDecodeAPhoto(benchmark::State& state) {
+    PictureRowsFixture fixture(state);
+    if (!fixture.ready()) return;
+    double endSeconds = 0;
+    int64_t round = 0;
+    for (auto _ : state) {
+        Rows rows = startRows(fixture.server(), fixture.photo(), round++);
+        if (!NSRunLoop::main().runUntil([] { return UIImageDecodeQueue::unfinishedCount() >= kRows; }, kWaitSeconds))
+            return state.SkipWithError("the photos did not arrive");
+        const auto start = std::chrono::steady_clock::now();
+        UIImageDecodeQueue::shutdown();
+        endSeconds += bench::secondsSince(start);
+    }
+    state.counters["endMs"] = endSeconds * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EndingDecodesWhileFourRowsDecodeAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A PNG declaring the size, holding black RGB rows of `rows` × `rows` pixels (the declared size unless
+// given) compressed as well as deflate can: 1.1 MB for 20000 × 20000.
+std::string blackPNG(uint32_t width, uint32_t height, uint32_t rows = 0) {
+    auto bigEndian = [](uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        return bigEndian(static_cast<uint32_t>(data.size())) + body + bigEndian(static_cast<uint32_t>(crc));
+    };
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const uint32_t rowCount = rows ? rows : height;
+    const std::string row(1 + size_t{rows ? rows : width} * 3, '\0');
+    std::string compressed;
+    std::vector<Bytef> out(1 << 16);
+    for (uint32_t y = 0; y < rowCount; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == rowCount ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            compressed.append(reinterpret_cast<char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", "");
+}
+
+std::string svgDeclaring(int side) {
+    const std::string s = std::to_string(side);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\"><rect width=\"" + s +
+           "\" height=\"" + s + "\" fill=\"red\"/></svg>";
+}
+
+// One picture alive at a time: the peak is what one decode takes beside the process's own.
+void decodeHostile(benchmark::State& state, const std::string& bytes) {
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        const auto image = UIImage::imageWithData(bytes);
+        width = image ? image->pixelWidth() : 0;
+        height = image ? image->pixelHeight() : 0;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["peakMB"] = peakResidentMB();
+}
+
+void BM_PNGDeclaring20000Square(benchmark::State& state) { decodeHostile(state, blackPNG(20000, 20000)); }
+void BM_PNGDeclaring100000Square(benchmark::State& state) { decodeHostile(state, blackPNG(100000, 100000, 2)); }
+void BM_PNGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, blackPNG(8000, 8000)); }
+void BM_SVGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, svgDeclaring(8000)); }
+BENCHMARK(BM_PNGDeclaring20000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PNGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SVGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

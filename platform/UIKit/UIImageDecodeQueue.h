@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+class UIImage;
+
+// Pictures that arrive over the network are decoded here, off the network thread and off the main
+// thread, as the phone decodes them: two threads decode in order of arrival, so that an answer to a
+// request never waits behind a picture and the screen keeps moving.
+class UIImageDecodeQueue {
+public:
+    // Called on a decode thread with the picture, or nullptr for bytes that are not one (UIImage::
+    // imageWithData); it hands what it makes to the main queue itself.
+    using Completion = std::function<void(std::shared_ptr<UIImage>)>;
+
+    static void decode(std::string bytes, Completion completion);
+    // Decodes given that have not ended yet (queued, decoding, or in their completion).
+    static size_t unfinishedCount();
+    // The app is ending: decodes not started are dropped, running ones stop before their next piece of
+    // bytes, and the threads are joined. No completion runs once it has returned, nor for a decode it
+    // stopped. Decodes given later start the threads again.
+    static void shutdown();
+
+    // Runs on the decode thread before each piece of a decode's bytes (nullptr: nothing).
+    static void setChunkHookForTesting(std::function<void()> hook);
+};
