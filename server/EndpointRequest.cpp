@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <set>
 
-bool EndpointRequest::isSecretField(const std::string& name) {
+namespace {
+
+// Fields that only the body may carry.
+bool isSecretField(const std::string& name) {
     static const std::set<std::string> secrets = {"password",         "oldPassword", "phone",
                                                   "verificationCode", "accessToken", "thirdPartyToken"};
     return secrets.count(name) > 0;
 }
+
+}  // namespace
 
 std::string EndpointRequest::param(const std::string& name) const {
     if (auto found = query.find(name); found != query.end() && !isSecretField(name)) return found->second;

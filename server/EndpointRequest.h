@@ -34,8 +34,6 @@ struct EndpointRequest {
     // The same from the body or the form only: for values that must never travel in an address.
     std::string bodyParam(const std::string& name) const;
     bool hasParam(const std::string& name) const;
-    // Whether `name` is a field that only the body may carry ("password", "phone", ...).
-    static bool isSecretField(const std::string& name);
     // An integer parameter; `fallback` when it is missing or not a whole number.
     long long integerParam(const std::string& name, long long fallback) const;
 };

@@ -129,8 +129,7 @@ RequestGate::Step RequestGate::takeIn(int fd, Waiting& waiting) {
     RequestIntake& intake = *waiting.intake;
     if (waiting.heldBytes == 0) {
         // Until there is room to hold the whole request, its bytes wait in the socket.
-        waiting.outOfRoom = heldBytes_ + intake.bytesToHold() > limits_.maxHeldBytes;
-        if (waiting.outOfRoom) return Step::Wait;
+        if (heldBytes_ + intake.bytesToHold() > limits_.maxHeldBytes) return Step::Wait;
         intake.hold();
         waiting.heldBytes = intake.bytesToHold();
         heldBytes_ += waiting.heldBytes;
@@ -150,7 +149,7 @@ void RequestGate::resumeOutOfRoom() {
     {
         std::lock_guard lock(mutex_);
         for (const auto& [fd, waiting] : waiting_) {
-            if (waiting.outOfRoom) resumed.push_back(fd);
+            if (waiting.waitsForRoom()) resumed.push_back(fd);
         }
     }
     for (int fd : resumed) inspect(fd);

@@ -43,7 +43,9 @@ private:
         std::optional<Clock::time_point> headComplete;
         std::optional<RequestIntake> intake;  // once the head is there and the rest is to be taken in
         size_t heldBytes = 0;                 // set aside for the request's bytes
-        bool outOfRoom = false;               // the request waits in the socket for room to hold it
+        // The request waits in the socket for room to hold it (nothing set aside yet: a request holds at
+        // least its head).
+        bool waitsForRoom() const { return intake && heldBytes == 0; }
         std::optional<ArrivedRequest> arrived;
     };
     enum class Step { Wait, Close, HandOver };

@@ -33,6 +33,8 @@ bool WorkerThreads::dropping() const {
 }
 
 void WorkerThreads::stop(Unstarted unstarted) {
+    // Stops run one after another: a second one must not end the first one's stopping while it joins.
+    std::lock_guard stopping(stopMutex_);
     std::vector<std::thread> threads;
     std::deque<std::function<void()>> dropped;
     {

@@ -36,6 +36,7 @@ private:
 
     const size_t count_;
     const std::string threadName_;
+    std::mutex stopMutex_;  // held by stop() throughout
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;

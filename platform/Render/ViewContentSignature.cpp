@@ -136,7 +136,7 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     if (auto* button = dynamic_cast<const UIButton*>(&view)) {
         hasher.add(button->currentBackgroundImage());
         hasher.add(button->backgroundRectForBounds(view.bounds()));
-        hasher.add(button->isEnabled() && button->adjustsImageWhenDisabled());
+        hasher.add(!button->isEnabled() && button->adjustsImageWhenDisabled());  // its image drawn dimmed
         return;
     }
     if (auto* field = dynamic_cast<const UITextField*>(&view)) return addTextField(hasher, *field);

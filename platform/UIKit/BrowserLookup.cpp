@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+#include "Foundation/StringHelpers.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool isExecutableFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
@@ -54,12 +44,13 @@ std::vector<std::string> webSchemeHandlersIn(const std::string& path) {
     bool inAssociations = false;
     const std::string key = kWebSchemeKey;
     for (std::string line; std::getline(file, line);) {
-        line = trimmed(line);
+        line = trimWhitespaceAndNewlines(line);
         if (line.starts_with("[")) {
             inAssociations =
                 std::find(kAssociationSections.begin(), kAssociationSections.end(), line) != kAssociationSections.end();
         } else if (inAssociations && line.starts_with(key)) {
-            for (const auto& handler : split(line.substr(key.size()), ';')) handlers.push_back(trimmed(handler));
+            for (const auto& handler : split(line.substr(key.size()), ';'))
+                handlers.push_back(trimWhitespaceAndNewlines(handler));
         }
     }
     return handlers;
@@ -145,7 +136,7 @@ std::vector<std::string> BrowserLookup::applicationFolders() const {
 std::vector<std::string> BrowserLookup::associationFiles() const {
     std::vector<std::string> prefixes;
     for (const auto& desktop : split(environment_("XDG_CURRENT_DESKTOP"), ':'))
-        prefixes.push_back(lowercase(desktop) + "-");
+        prefixes.push_back(asciiLowercase(desktop) + "-");
     prefixes.emplace_back();
 
     std::vector<std::string> configFolders;

@@ -10,10 +10,8 @@ namespace {
 // looks no further).
 constexpr size_t kMarkupSniffBytes = 4096;
 
-bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
-
 bool looksLikeSVG(std::string_view bytes) {
-    if (startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos || bytes[first] != '<') return false;
     const std::string_view head = bytes.substr(0, kMarkupSniffBytes);
@@ -116,9 +114,9 @@ JPEGHeader readJPEGHeader(std::string_view bytes) {
 }  // namespace
 
 EncodedPicture::Format EncodedPicture::format() const {
-    if (startsWith(bytes_, "\x89PNG\r\n\x1A\n")) return Format::PNG;
-    if (startsWith(bytes_, "\xFF\xD8\xFF")) return Format::JPEG;
-    if (startsWith(bytes_, "GIF87a") || startsWith(bytes_, "GIF89a")) return Format::GIF;
+    if (bytes_.starts_with("\x89PNG\r\n\x1A\n")) return Format::PNG;
+    if (bytes_.starts_with("\xFF\xD8\xFF")) return Format::JPEG;
+    if (bytes_.starts_with("GIF87a") || bytes_.starts_with("GIF89a")) return Format::GIF;
     if (looksLikeSVG(bytes_)) return Format::SVG;
     return Format::Other;
 }

@@ -70,13 +70,13 @@ Fed feed(GdkPixbufLoader* loader, Decoding& decoding, std::string_view bytes,
     return Fed::All;
 }
 
-DecodedPicture pixelsOf(GdkPixbuf* pixbuf) {
+std::optional<DecodedPicture> pixelsOf(GdkPixbuf* pixbuf) {
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    if (width <= 0 || height <= 0 || channels < 3 || !data) return std::nullopt;
     DecodedPicture picture{width, height, {}};
-    if (width <= 0 || height <= 0 || channels < 3 || !data) return {};
     picture.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const guchar* row = data + static_cast<ptrdiff_t>(y) * stride;
@@ -123,11 +123,12 @@ std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
                                                    const std::function<bool()>& shouldContinue) {
     if (bytes.empty() || bytes.size() > kMaxEncodedBytes) return std::nullopt;
     const EncodedPicture picture(bytes);
-    const char* type = loaderType(picture.format());
+    const Format format = picture.format();
+    const char* type = loaderType(format);
     if (!type || !structureWithinBounds(picture)) return std::nullopt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!loader) return std::nullopt;
-    Decoding decoding{picture.format()};
+    Decoding decoding{format};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &decoding);
     const Fed fed = feed(loader, decoding, bytes, shouldContinue);
     // An SVG is read whole and drawn here: one stopped before its size is known is drawn at 0 × 0.
@@ -137,6 +138,5 @@ std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
     if (fed == Fed::All && !decoding.stopped && decoding.size && pixbuf && withinDecodedBounds(pixbuf))
         decoded = pixelsOf(pixbuf);
     g_object_unref(loader);
-    if (decoded && decoded->argb.empty()) return std::nullopt;
     return decoded;
 }

@@ -177,10 +177,11 @@ std::shared_ptr<UIImage> UIImagePickerController::imageFittingSide(const std::sh
     const int fittedWidth = std::clamp(saturatingCast<int>(std::lround(width * factor)), 1, maxSide);
     const int fittedHeight = std::clamp(saturatingCast<int>(std::lround(height * factor)), 1, maxSide);
 
-    std::vector<uint32_t> source = image->pixels();  // cairo reads through a writable pointer
     std::vector<uint32_t> fitted(static_cast<size_t>(fittedWidth) * fittedHeight);
-    cairo_surface_t* from = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(source.data()),
-                                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_surface_t* from = cairo_image_surface_create_for_data(
+        // cairo only reads a source surface, through a pointer it declares writable.
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->pixels().data())), CAIRO_FORMAT_ARGB32, width,
+        height, width * 4);
     cairo_surface_t* to =
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(fitted.data()), CAIRO_FORMAT_ARGB32,
                                             fittedWidth, fittedHeight, fittedWidth * 4);
