@@ -1,13 +1,34 @@
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "AppDelegate.h"
+#include "Foundation/HomeLock.h"
+#include "Foundation/NSPathUtilities.h"
 #include "MainStoryboard.h"
 #include "Render/SDLApplicationMain.h"
 
 namespace {
 
 std::shared_ptr<UIApplicationDelegate> makeAppDelegate() { return std::make_shared<AppDelegate>(); }
+
+// True when this process may use the home; else says why on the console.
+bool holdsHome(const HomeLock& lock, const std::string& home) {
+    switch (lock.state()) {
+        case HomeLock::State::Held: return true;
+        case HomeLock::State::InUse:
+            std::fprintf(stderr,
+                         "carivo is already running on the home %s; one app at a time may use a home. Close the "
+                         "other one, or set CARIVO_HOME to another folder.\n",
+                         home.c_str());
+            return false;
+        case HomeLock::State::Failed:
+            std::fprintf(stderr, "The home %s cannot be locked for this app (%s: %s).\n", home.c_str(),
+                         lock.path().c_str(), std::strerror(lock.errorNumber()));
+            return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -17,6 +38,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: carivo   the app in a window (carivo-tour DIR writes the screen tour)\n");
         return 2;
     }
+    // Two apps on one home would each write back the preferences they hold: one app per home.
+    const std::string home = NSHomeDirectory();
+    const HomeLock lock(home);
+    if (!holdsHome(lock, home)) return 1;
     registerMainStoryboard();
     return SDLApplicationMain(argc, argv, makeAppDelegate);
 }
