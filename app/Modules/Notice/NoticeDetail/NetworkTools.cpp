@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "Foundation/DamagedFile.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
@@ -33,6 +34,12 @@ std::shared_ptr<NetworkTools> NetworkTools::shareInstance() {
 }
 
 NetworkTools::NetworkTools() : HTTPSessionManager(nullptr, attachmentConfiguration()) {}
+
+std::optional<std::string> NetworkTools::attachmentsDirectory() {
+    const std::string folder = stringByAppendingPathComponent(NSDocumentDirectory(), kAttachmentsFolderName);
+    if (!createFolderMovingAsideWhatIsInTheWay(folder, "attachment folder")) return std::nullopt;
+    return folder;
+}
 
 std::optional<std::string> NetworkTools::safeDocumentName(const std::string& documentName) {
     std::string name;
@@ -69,10 +76,14 @@ bool NetworkTools::documentDownload(const std::string& address, const std::strin
     auto name = safeDocumentName(documentName);
     auto url = NSURL::URLWithString(escapedAddress(address));
     if (!name || !url) return false;
-    const std::string targetPath = stringByAppendingPathComponent(NSDocumentDirectory(), *name);
     auto request = NSURLRequest::requestWithURL(url, NSURLRequestCachePolicy::UseProtocolCachePolicy, kTimeoutInterval);
     auto task = downloadTaskWithRequest(
-        request, [targetPath](const NSURLResponse&) { return std::optional<std::string>(targetPath); },
+        request,
+        [name = *name](const NSURLResponse&) -> std::optional<std::string> {
+            auto folder = attachmentsDirectory();
+            if (!folder) return std::nullopt;
+            return stringByAppendingPathComponent(*folder, name);
+        },
         [finished = std::move(finished)](std::shared_ptr<NSURLResponse>, std::optional<std::string> path,
                                          std::optional<NSError> error) {
             if (finished) finished(std::move(path), std::move(error));

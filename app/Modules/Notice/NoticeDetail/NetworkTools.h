@@ -6,7 +6,8 @@
 
 #include "Foundation/HTTPSessionManager.h"
 
-// Downloads attachment files into the documents folder, one file per attachment name.
+// Downloads attachment files, one file per attachment name, into a folder of their own under the documents
+// folder (Documents/Attachments): a name the server gives can never replace a file the app stores itself.
 class NetworkTools : public HTTPSessionManager {
 public:
     // The stored file's path, or the error; on the main queue.
@@ -15,16 +16,20 @@ public:
     // Largest attachment accepted, in bytes.
     static constexpr uint64_t kMaximumAttachmentBytes = 64ull * 1024 * 1024;
     static constexpr double kTimeoutInterval = 30;
+    static constexpr const char* kAttachmentsFolderName = "Attachments";
 
     static std::shared_ptr<NetworkTools> shareInstance();
     NetworkTools();
 
-    // Starts downloading `address` (escaped here) into Documents/<documentName reduced to one safe path
-    // component>. Returns false and never calls `finished` when the name is unusable or no URL can be
+    // Starts downloading `address` (escaped here) into Documents/Attachments/<documentName reduced to one
+    // safe path component>. Returns false and never calls `finished` when the name is unusable or no URL can be
     // made; otherwise `finished` runs once: with the path after the file was put in place, or with the
     // error of a failed transfer, a status outside 2xx or a failed write (no file is replaced then).
     bool documentDownload(const std::string& address, const std::string& documentName, Finished finished);
 
+    // Documents/Attachments, created (mode 0700) when missing, anything else in its place moved aside;
+    // nothing when there is no such folder afterwards.
+    static std::optional<std::string> attachmentsDirectory();
     // The last path component of the name (after any '/' or '\'), without NUL bytes; nothing when that is
     // empty, "." or "..".
     static std::optional<std::string> safeDocumentName(const std::string& documentName);

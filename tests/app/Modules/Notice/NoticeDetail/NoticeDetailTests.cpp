@@ -5,6 +5,9 @@
 
 #include "Common/BaseNavigationController.h"
 #include "Common/PageJumpManager.h"
+#include "Common/ProjectCategoryItem.h"
+#include "Common/ProjectCategoryManager.h"
+#include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/XPMessageManager.h"
@@ -96,8 +99,14 @@ protected:
         });
     }
 
-    static std::string documentPath(const std::string& name) {
-        return stringByAppendingPathComponent(NSDocumentDirectory(), name);
+    static std::string attachmentsFolder() {
+        return stringByAppendingPathComponent(NSDocumentDirectory(), NetworkTools::kAttachmentsFolderName);
+    }
+    static std::string attachmentPath(const std::string& name) {
+        return stringByAppendingPathComponent(attachmentsFolder(), name);
+    }
+    static std::vector<std::string> storedAttachments() {
+        return NSFileManager::defaultManager().contentsOfDirectoryAtPath(attachmentsFolder());
     }
     static std::string contents(const std::string& path) {
         return NSFileManager::defaultManager().contentsAtPath(path).value_or("<none>");
@@ -188,22 +197,22 @@ TEST_F(NoticeDetailTest, AFailedLoadShowsTheRetryOverlayAndARetryShowsTheNotice)
 
 // --- Attachments ----------------------------------------------------------------------------------------
 
-TEST_F(NoticeDetailTest, ATappedAttachmentIsStoredInDocumentsAndPreviewed) {
-    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(documentPath("报告 1.txt"), "old"));
+TEST_F(NoticeDetailTest, ATappedAttachmentIsStoredInTheAttachmentsFolderAndPreviewed) {
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(attachmentsFolder(), true));
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(attachmentPath("报告 1.txt"), "old"));
     open(detailAnswer({attachment("报告 1.txt", "/notices/n1/list-1.txt")}));
     tapAttachment(0);
 
-    const std::string stored = contents(documentPath("报告 1.txt"));
+    const std::string stored = contents(attachmentPath("报告 1.txt"));
     EXPECT_NE(stored, "old");
     EXPECT_NE(stored.find("list-1.txt"), std::string::npos);
     const auto& shown = UIDocumentInteractionController::presentations();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::Preview);
     EXPECT_EQ(shown[0].presenter.lock(), detail);
-    EXPECT_EQ(shown[0].path, documentPath("报告 1.txt"));
+    EXPECT_EQ(shown[0].path, attachmentPath("报告 1.txt"));
     EXPECT_TRUE(detail->documentController() && detail->documentController()->isShowingPreview());
-    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
-              std::vector<std::string>{"报告 1.txt"});
+    EXPECT_EQ(storedAttachments(), std::vector<std::string>{"报告 1.txt"});
 }
 
 TEST_F(NoticeDetailTest, AFileWithoutPreviewGetsTheOpenInMenu) {
@@ -214,11 +223,12 @@ TEST_F(NoticeDetailTest, AFileWithoutPreviewGetsTheOpenInMenu) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
     EXPECT_EQ(shown[0].inView, detail->view().get());
-    EXPECT_EQ(contents(documentPath("data.bin")), "binary");
+    EXPECT_EQ(contents(attachmentPath("data.bin")), "binary");
 }
 
 TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
-    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(documentPath("a.pdf"), "old"));
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(attachmentsFolder(), true));
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(attachmentPath("a.pdf"), "old"));
     struct Case {
         const char* label;
         ScriptedAnswer answer;
@@ -236,9 +246,8 @@ TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
         tapAttachment(0);
         EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{"网络请求失败，请重试"});
         EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
-        EXPECT_EQ(contents(documentPath("a.pdf")), "old");
-        EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
-                  std::vector<std::string>{"a.pdf"});
+        EXPECT_EQ(contents(attachmentPath("a.pdf")), "old");
+        EXPECT_EQ(storedAttachments(), std::vector<std::string>{"a.pdf"});
     }
 }
 
@@ -261,14 +270,31 @@ TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
     EXPECT_TRUE(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()).empty());
 }
 
-TEST_F(NoticeDetailTest, ANameWithFoldersIsStoredAsItsLastComponentInsideDocuments) {
+TEST_F(NoticeDetailTest, ANameWithFoldersIsStoredAsItsLastComponentInsideTheAttachmentsFolder) {
     open(detailAnswer({attachment("../../escape\\outside.txt", "/notices/n1/list-1.txt")}));
     tapAttachment(0);
     ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
-    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(NSDocumentDirectory()),
-              std::vector<std::string>{"outside.txt"});
+    EXPECT_EQ(storedAttachments(), std::vector<std::string>{"outside.txt"});
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(
         stringByAppendingPathComponent(stringByDeletingLastPathComponent(NSHomeDirectory()), "outside.txt")));
+}
+
+TEST_F(NoticeDetailTest, AnAttachmentNamedLikeAStoredFileLeavesThatFileAsItWas) {
+    registerArchivableClasses();
+    ProjectCategoryListModel categories;
+    ASSERT_TRUE(categories.parseWithJsonObject(
+        JSON::parse(R"({"success":true,"data":[{"name":"EDU","title":"教育"},{"name":"MED","title":"医疗"}]})")));
+    const std::string archive = *ProjectCategoryManager::categoryArchivePath();
+    const std::string stored = contents(archive);
+    ASSERT_NE(stored, "<none>");
+
+    open(detailAnswer({attachment(ProjectCategoryManager::kArchiveFileName, "/notices/n1/list-1.txt")}));
+    tapAttachment(0);
+    const auto& shown = UIDocumentInteractionController::presentations();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].path, attachmentPath(ProjectCategoryManager::kArchiveFileName));
+    EXPECT_NE(contents(shown[0].path).find("list-1.txt"), std::string::npos);
+    EXPECT_EQ(contents(archive), stored);
 }
 
 TEST(NetworkToolsTest, DocumentNamesAreReducedToOneSafeComponent) {
