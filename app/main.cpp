@@ -12,8 +12,9 @@ namespace {
 
 std::shared_ptr<UIApplicationDelegate> makeAppDelegate() { return std::make_shared<AppDelegate>(); }
 
-// True when this process may use the home; else says why on the console.
-bool holdsHome(const HomeLock& lock, const std::string& home) {
+// True when this process may use the home; else says why on the console. A home that cannot be locked
+// at all (a read-only folder, a file system without locks) is used all the same, with a warning.
+bool mayUseHome(const HomeLock& lock, const std::string& home) {
     switch (lock.state()) {
         case HomeLock::State::Held: return true;
         case HomeLock::State::InUse:
@@ -23,11 +24,13 @@ bool holdsHome(const HomeLock& lock, const std::string& home) {
                          home.c_str());
             return false;
         case HomeLock::State::Failed:
-            std::fprintf(stderr, "The home %s cannot be locked for this app (%s: %s).\n", home.c_str(),
-                         lock.path().c_str(), std::strerror(lock.errorNumber()));
-            return false;
+            std::fprintf(stderr,
+                         "The home %s cannot be locked (%s: %s); carivo starts, but nothing keeps a second app "
+                         "off this home.\n",
+                         home.c_str(), lock.path().c_str(), std::strerror(lock.errorNumber()));
+            return true;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     // Two apps on one home would each write back the preferences they hold: one app per home.
     const std::string home = NSHomeDirectory();
     const HomeLock lock(home);
-    if (!holdsHome(lock, home)) return 1;
+    if (!mayUseHome(lock, home)) return 1;
     registerMainStoryboard();
     return SDLApplicationMain(argc, argv, makeAppDelegate);
 }

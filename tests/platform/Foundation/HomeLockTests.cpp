@@ -103,7 +103,8 @@ TEST_F(HomeLockTest, AnythingButAFileAtTheLockPathIsMovedAsideNeverFollowedOrWai
         bool (*make)(const std::string& path, const std::string& outside);
     };
     const Case cases[] = {
-        {"link to a file", [](const std::string& p, const std::string& o) { return ::symlink(o.c_str(), p.c_str()) == 0; }},
+        {"link to a file",
+         [](const std::string& p, const std::string& o) { return ::symlink(o.c_str(), p.c_str()) == 0; }},
         {"dangling link",
          [](const std::string& p, const std::string& o) { return ::symlink((o + ".none").c_str(), p.c_str()) == 0; }},
         {"pipe", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0600) == 0; }},
