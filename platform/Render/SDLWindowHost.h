@@ -50,7 +50,10 @@ public:
     void runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
 
+    // Pixels per point: the screen is drawn as large as the window holds it whole, centred in it.
     double scale() const { return scale_; }
+    // The screen's part of the window, in pixels.
+    SDL_Rect screenRect() const { return screenPixels_; }
     uint32_t windowID() const;
     // Frames drawn so far.
     uint64_t frameCount() const { return frames_; }
@@ -85,6 +88,11 @@ private:
     double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    // The screen's part of the window's pixels, and the window units' mapping to screen points.
+    SDL_Rect screenPixels_{0, 0, 0, 0};
+    double pointsPerUnit_ = 1;
+    CGPoint screenOriginUnits_{0, 0};
+    int drawnSpinnerTick_ = -1;
     ViewLayerCache layers_;
     SDLTextCaret caret_;
     ScreenTransitionSlide slide_;
