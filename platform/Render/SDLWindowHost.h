@@ -30,10 +30,11 @@ struct SDLWindowHostOptions {
 // posted tasks, timers and the network's completions run on the real clock while events are pumped, and
 // the window is redrawn only after something ran or input arrived, so an unchanging screen costs no CPU.
 // Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
-// content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks (the
-// only redraws of a screen at rest while a field is focused). A screen that slides in or out (an animated
-// push, pop, present or dismiss) is drawn frame by frame until it is in place; it takes no input meanwhile.
-// One host per process, on the main thread.
+// content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks and a
+// spinner that shows turns, a frame each tick (the only redraws of a screen at rest). A screen that slides
+// in or out (an animated push, pop, present or dismiss) is drawn frame by frame until it is in place; it
+// takes no input meanwhile. In a window of another shape than the screen (resized), the screen is drawn as
+// large as it fits whole, centred, the room beside it black. One host per process, on the main thread.
 class SDLWindowHost {
 public:
     // Opens the window; nullptr when the video system cannot (the reason goes to `error`).

@@ -39,8 +39,8 @@ SDLWindowScale::Choice SDLWindowScale::choose(const char* requested, double disp
             choice.scale = std::max(kMinimum, value);
             if (value > kMaximum) {
                 choice.scale = kMaximum;
-                choice.note = "CARIVO_WINDOW_SCALE=" + std::string(requested) + " is more than " +
-                              scaleText(kMaximum) + ": the window uses " + scaleText(kMaximum) + ".";
+                choice.note = "CARIVO_WINDOW_SCALE=" + std::string(requested) + " is more than " + scaleText(kMaximum) +
+                              ": the window uses " + scaleText(kMaximum) + ".";
             }
         } else {
             choice.note = "CARIVO_WINDOW_SCALE=" + std::string(requested) +
