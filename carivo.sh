@@ -26,7 +26,17 @@ install_missing() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# Build jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set to a number, else one per core.
+jobs() {
+  local level=${CMAKE_BUILD_PARALLEL_LEVEL:-}
+  if [[ $level =~ ^[1-9][0-9]*$ ]]; then echo "$level"; else nproc 2>/dev/null || echo 2; fi
+}
+
+# Test jobs: CTEST_PARALLEL_LEVEL when it is set to a number, else as many as build jobs.
+test_jobs() {
+  local level=${CTEST_PARALLEL_LEVEL:-}
+  if [[ $level =~ ^[1-9][0-9]*$ ]]; then echo "$level"; else jobs; fi
+}
 
 build() { # build <dir> <cmake args...>
   local dir=$1; shift
@@ -41,7 +51,11 @@ build() { # build <dir> <cmake args...>
 show_build_progress() {
   local tty=0
   [ -t 1 ] && tty=1
-  awk -v tty="$tty" '
+  # mawk (Debian's awk) reads a pipe in large blocks unless told to read it line by line, which would hold
+  # the lines back until the build has written a few kilobytes more.
+  local interactive=()
+  awk -W version 2>/dev/null | grep -q mawk && interactive=(-W interactive)
+  awk "${interactive[@]}" -v tty="$tty" '
     /^\[ *[0-9]+%\]/ { match($0, /[0-9]+%/); percent = substr($0, RSTART, RLENGTH) }
     /^\[[0-9]+\/[0-9]+\]/ { split(substr($0, 2), n, /[\/\]]/); percent = int(100 * n[1] / n[2]) "%" }
     / (Building|Linking|Generating) / {
@@ -85,8 +99,8 @@ cmd_test() {
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   local status=0
-  (cd build-test && ctest --output-on-failure -j "$(jobs)") || status=$?
-  echo "carivo.sh test: build $((built - started)) s, tests $((SECONDS - built)) s on $(jobs) cores"
+  (cd build-test && ctest --output-on-failure -j "$(test_jobs)") || status=$?
+  echo "carivo.sh test: build $((built - started)) s with $(jobs) jobs, tests $((SECONDS - built)) s with $(test_jobs) jobs"
   return "$status"
 }
 

@@ -16,6 +16,7 @@
 #include "PlatformServer.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIApplicationMain.h"
 #include "support/BenchSupport.h"
 #include "support/ThousandProjects.h"
 
@@ -180,6 +181,31 @@ void BM_WindowIdleCPU(benchmark::State& state) {
     state.counters["framesDrawn"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_WindowIdleCPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Closing the window after the list's pictures arrived (the network's connections kept alive, its worker
+// waiting): the time from the close to the window gone, and to the app ended (the network stopped and
+// joined, the preferences saved). Last, as the network cannot start again in this process.
+void BM_WindowCloseToEnd(benchmark::State& state) {
+    auto opened = openWindowWithList(state);
+    if (!opened) return;
+    settle(*opened->host);
+    double windowGone = 0;
+    double ended = 0;
+    for (auto _ : state) {
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+        double start = wallSeconds();
+        opened->host->run();
+        opened->host.reset();
+        windowGone = wallSeconds() - start;
+        UIApplicationTerminate();
+        ended = wallSeconds() - start;
+    }
+    state.counters["windowGoneMs"] = 1000 * windowGone;
+    state.counters["endedMs"] = 1000 * ended;
+}
+BENCHMARK(BM_WindowCloseToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

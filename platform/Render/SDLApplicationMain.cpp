@@ -30,6 +30,9 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
         return 1;
     }
     host->run();
+    // The window goes first, at once: what ending the app still does (stopping the network, saving the
+    // preferences) happens after it has gone.
+    host.reset();
     UIApplicationTerminate();
     return 0;
 }

@@ -14,6 +14,8 @@ class SDLInputTranslator {
 public:
     // Screen points per window unit (SDL's mouse coordinates).
     void setPointsPerWindowUnit(double points) { pointsPerUnit_ = points; }
+    // Where the screen's top left corner lies in the window, in window units.
+    void setScreenOrigin(CGPoint units) { screenOrigin_ = units; }
 
     // Handles one event; true when the screen may have changed.
     bool handle(const SDL_Event& event);
@@ -26,12 +28,15 @@ public:
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
 
 private:
-    CGPoint toPoints(double x, double y) const { return {x * pointsPerUnit_, y * pointsPerUnit_}; }
+    CGPoint toPoints(double x, double y) const {
+        return {(x - screenOrigin_.x) * pointsPerUnit_, (y - screenOrigin_.y) * pointsPerUnit_};
+    }
     bool handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed);
     bool handleWheel(const SDL_MouseWheelEvent& event);
     bool handleKey(const SDL_KeyboardEvent& event);
 
     UITouchTracker touches_;
     double pointsPerUnit_ = 1;
+    CGPoint screenOrigin_{0, 0};
     std::string composition_;
 };

@@ -17,6 +17,8 @@
     X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                                        \
     X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                                        \
     X(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))                                  \
+    X(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))                                    \
+    X(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id))                                                             \
     X(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags))       \
     X(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))                                                \
     X(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))                     \

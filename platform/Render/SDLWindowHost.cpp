@@ -5,9 +5,13 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "Foundation/NSLog.h"
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
+#include "Render/SDLWindowScale.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIKeyboardInput.h"
@@ -20,25 +24,25 @@ namespace {
 constexpr double kIdleWait = 1.0;
 // Time between the frames of a screen sliding in or out.
 constexpr double kSlideFrameInterval = 1.0 / 60;
-constexpr double kMaxScale = 4;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
-// The display's pixels per point: CARIVO_WINDOW_SCALE when set, else from its DPI (96 per point), in
-// quarter steps, at least 1 and small enough for the window to fit the display.
-double displayScale(CGSize screen) {
-    if (const char* forced = std::getenv("CARIVO_WINDOW_SCALE")) {
-        double value = std::atof(forced);
-        if (value > 0 && value <= kMaxScale) return value;
-    }
-    double scale = 1;
+// The first window's pixels per point (see SDLWindowScale), with the display's usable area it must fit.
+double displayScale(CGSize screen, SDL_Rect* usable) {
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) scale = std::round(ddpi / 96 * 4) / 4;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && screen.height > 0) {
-        scale = std::min(scale, std::floor(usable.h / screen.height * 4) / 4);
-    }
-    return std::clamp(scale, 1.0, kMaxScale);
+    double own = SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 ? SDLWindowScale::fromDPI(ddpi) : 1;
+    CGSize room{0, 0};
+    if (SDL_GetDisplayUsableBounds(0, usable) == 0)
+        room = {static_cast<double>(usable->w), static_cast<double>(usable->h)};
+    auto choice = SDLWindowScale::choose(std::getenv("CARIVO_WINDOW_SCALE"), own, room, screen);
+    if (!choice.note.empty()) NSLog(choice.note);
+    return choice.scale;
+}
+
+// Where a window of this extent opens: centred on the usable area when it is known.
+int windowPosition(const SDL_Rect& usable, int usableStart, int usableExtent, int extent) {
+    if (usable.w <= 0 || usable.h <= 0) return SDL_WINDOWPOS_CENTERED;
+    return usableStart + std::max(0, (usableExtent - extent) / 2);
 }
 
 int windowExtent(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
@@ -67,10 +71,12 @@ bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* err
         return false;
     }
     CGSize screen = UIScreen::mainScreen()->bounds().size;
-    double scale = options.scale > 0 ? options.scale : displayScale(screen);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               windowExtent(screen.width, scale), windowExtent(screen.height, scale),
-                               SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Rect usable{0, 0, 0, 0};
+    double scale = options.scale > 0 ? options.scale : displayScale(screen, &usable);
+    const int width = windowExtent(screen.width, scale), height = windowExtent(screen.height, scale);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), windowPosition(usable, usable.x, usable.w, width),
+                         windowPosition(usable, usable.y, usable.h, height), width, height, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         *error = sdlError("window");
         return false;
@@ -114,13 +120,14 @@ SDLWindowHost::~SDLWindowHost() {
 
 uint32_t SDLWindowHost::windowID() const { return SDL_GetWindowID(window_); }
 
+// The screen is drawn as large as the window holds it whole, centred; the room beside or below it stays plain.
 void SDLWindowHost::updateScale() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     int unitsWide = 0, unitsHigh = 0;
     SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
     CGSize screen = UIScreen::mainScreen()->bounds().size;
-    if (width <= 0 || height <= 0 || unitsWide <= 0 || screen.width <= 0) return;
+    if (width <= 0 || height <= 0 || unitsWide <= 0 || screen.width <= 0 || screen.height <= 0) return;
     if (width != pixelWidth_ || height != pixelHeight_) {
         pixelWidth_ = width;
         pixelHeight_ = height;
@@ -129,8 +136,20 @@ void SDLWindowHost::updateScale() {
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         needsDisplay_ = true;
     }
-    scale_ = width / screen.width;
-    input_.setPointsPerWindowUnit(screen.width / unitsWide);
+    scale_ = std::min(width / screen.width, height / screen.height);
+    // As many pixels as the renderer's picture of the screen has.
+    auto pixelsFor = [this](double points, int room) {
+        return std::clamp(static_cast<int>(std::ceil(points * scale_ - 1e-9)), 1, room);
+    };
+    screenPixels_.w = pixelsFor(screen.width, width);
+    screenPixels_.h = pixelsFor(screen.height, height);
+    screenPixels_.x = (width - screenPixels_.w) / 2;
+    screenPixels_.y = (height - screenPixels_.h) / 2;
+    const double pixelsPerUnit = static_cast<double>(width) / unitsWide;
+    pointsPerUnit_ = pixelsPerUnit / scale_;
+    screenOriginUnits_ = {screenPixels_.x / pixelsPerUnit, screenPixels_.y / pixelsPerUnit};
+    input_.setPointsPerWindowUnit(pointsPerUnit_);
+    input_.setScreenOrigin(screenOriginUnits_);
 }
 
 void SDLWindowHost::run() {
@@ -144,6 +163,9 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     if (auto untilTimer = loop.secondsUntilNextTimer()) wait = std::min(wait, *untilTimer);
     if (ScreenTransitionSlide::isRunning()) wait = std::min(wait, lastDrawTime_ + kSlideFrameInterval - loop.now());
     if (auto untilBlink = caret_.secondsUntilBlink(loop.now())) wait = std::min(wait, *untilBlink);
+    // A spinner that shows turns: a frame each time its ticks step on, and none while none shows.
+    if (UIActivityIndicatorView::isAnyAnimatingOnScreen())
+        wait = std::min(wait, UIActivityIndicatorView::secondsUntilNextTickAt(loop.now()));
     SDL_Event event;
     if (events_->next(&event, static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)))) {
         handle(event);
@@ -152,6 +174,10 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     if (loop.runPending() > 0) needsDisplay_ = true;
     if (closed_) return;
     if (ScreenTransitionSlide::isRunning() && loop.now() >= lastDrawTime_ + kSlideFrameInterval) needsDisplay_ = true;
+    if (UIActivityIndicatorView::isAnyAnimatingOnScreen() &&
+        UIActivityIndicatorView::leadingTickAt(loop.now()) != drawnSpinnerTick_) {
+        needsDisplay_ = true;
+    }
     updateTextInput();
     if (needsDisplay_) {
         draw();
@@ -183,12 +209,9 @@ void SDLWindowHost::updateTextInput() {
     bool wanted = UIKeyboardInput::textInputResponder() != nullptr;
     if (wanted) {
         CGRect rect = UIKeyboardInput::textInputRect();
-        double unitsPerPoint = 1 / std::max(1e-6, [&] {
-                                   int unitsWide = 0, unitsHigh = 0;
-                                   SDL_GetWindowSize(window_, &unitsWide, &unitsHigh);
-                                   return UIScreen::mainScreen()->bounds().size.width / std::max(1, unitsWide);
-                               }());
-        SDL_Rect area{static_cast<int>(rect.origin.x * unitsPerPoint), static_cast<int>(rect.origin.y * unitsPerPoint),
+        double unitsPerPoint = 1 / std::max(1e-6, pointsPerUnit_);
+        SDL_Rect area{static_cast<int>(screenOriginUnits_.x + rect.origin.x * unitsPerPoint),
+                      static_cast<int>(screenOriginUnits_.y + rect.origin.y * unitsPerPoint),
                       static_cast<int>(rect.size.width * unitsPerPoint),
                       static_cast<int>(rect.size.height * unitsPerPoint)};
         SDL_SetTextInputRect(&area);
@@ -208,7 +231,7 @@ void SDLWindowHost::composeFrame(cairo_t* cr) {
     cairo_restore(cr);
     layers_.beginFrame();
     auto drawLive = [this](cairo_t* context) { drawScreen(context, scale_, &layers_); };
-    bool sliding = slide_.draw(cr, pixelWidth_, pixelHeight_, NSRunLoop::main().now(), drawLive);
+    bool sliding = slide_.draw(cr, screenPixels_.w, screenPixels_.h, NSRunLoop::main().now(), drawLive);
     if (!sliding) drawLive(cr);
     layers_.endFrame();
     if (sliding) return;  // the caret and the input method's text show on the screen in place
@@ -244,27 +267,33 @@ void SDLWindowHost::composeComposition(cairo_t* cr) {
 }
 
 // The window's pixels are a cairo ARGB32 picture in the texture's own memory: black where nothing is
-// drawn (premultiplied transparency copied without blending), the windows over it.
+// drawn (premultiplied transparency copied without blending, the room beside the screen), the windows over
+// it. The screen is drawn into its part of that memory as into a picture of its own.
 void SDLWindowHost::draw() {
     needsDisplay_ = false;
     if (!texture_) return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, pitch);
+    const bool margins = screenPixels_.w != pixelWidth_ || screenPixels_.h != pixelHeight_;
+    if (margins) std::memset(pixels, 0, static_cast<size_t>(pitch) * pixelHeight_);
+    auto* screenStart = static_cast<unsigned char*>(pixels) + static_cast<ptrdiff_t>(screenPixels_.y) * pitch +
+                        static_cast<ptrdiff_t>(screenPixels_.x) * 4;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(screenStart, CAIRO_FORMAT_ARGB32, screenPixels_.w, screenPixels_.h, pitch);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_t* cr = cairo_create(surface);
         composeFrame(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
-        slide_.keepFrame(pixels, pitch, pixelWidth_, pixelHeight_);
+        slide_.keepFrame(screenStart, pitch, screenPixels_.w, screenPixels_.h);
     }
     cairo_surface_destroy(surface);
     SDL_UnlockTexture(texture_);
     present(false, nullptr);
     ++frames_;
     lastDrawTime_ = NSRunLoop::main().now();
+    drawnSpinnerTick_ = UIActivityIndicatorView::leadingTickAt(lastDrawTime_);
 }
 
 void SDLWindowHost::present(bool readBack, std::vector<uint32_t>* pixels) {

@@ -30,10 +30,11 @@ struct SDLWindowHostOptions {
 // posted tasks, timers and the network's completions run on the real clock while events are pumped, and
 // the window is redrawn only after something ran or input arrived, so an unchanging screen costs no CPU.
 // Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
-// content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks (the
-// only redraws of a screen at rest while a field is focused). A screen that slides in or out (an animated
-// push, pop, present or dismiss) is drawn frame by frame until it is in place; it takes no input meanwhile.
-// One host per process, on the main thread.
+// content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks and a
+// spinner that shows turns, a frame each tick (the only redraws of a screen at rest). A screen that slides
+// in or out (an animated push, pop, present or dismiss) is drawn frame by frame until it is in place; it
+// takes no input meanwhile. In a window of another shape than the screen (resized), the screen is drawn as
+// large as it fits whole, centred, the room beside it black. One host per process, on the main thread.
 class SDLWindowHost {
 public:
     // Opens the window; nullptr when the video system cannot (the reason goes to `error`).
@@ -50,7 +51,10 @@ public:
     void runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
 
+    // Pixels per point: the screen is drawn as large as the window holds it whole, centred in it.
     double scale() const { return scale_; }
+    // The screen's part of the window, in pixels.
+    SDL_Rect screenRect() const { return screenPixels_; }
     uint32_t windowID() const;
     // Frames drawn so far.
     uint64_t frameCount() const { return frames_; }
@@ -85,6 +89,11 @@ private:
     double scale_ = 1;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    // The screen's part of the window's pixels, and the window units' mapping to screen points.
+    SDL_Rect screenPixels_{0, 0, 0, 0};
+    double pointsPerUnit_ = 1;
+    CGPoint screenOriginUnits_{0, 0};
+    int drawnSpinnerTick_ = -1;
     ViewLayerCache layers_;
     SDLTextCaret caret_;
     ScreenTransitionSlide slide_;

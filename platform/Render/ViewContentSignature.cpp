@@ -4,6 +4,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/TextMeasurer.h"
 #include "UIKit/UIActivityIndicatorView.h"
@@ -144,6 +145,8 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
         hasher.add(spinner->isAnimating());
         hasher.add(spinner->color());
+        if (spinner->isAnimating())
+            hasher.add(UIActivityIndicatorView::leadingTickAt(NSRunLoop::main().now()));  // it turns
     }
 }
 

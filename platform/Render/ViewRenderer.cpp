@@ -7,6 +7,7 @@
 #include <functional>
 #include <pango/pangocairo.h>
 
+#include "Foundation/NSRunLoop.h"
 #include "Render/PNGWriter.h"
 #include "Render/ViewLayerCache.h"
 #include "UIKit/NSAttributedString.h"
@@ -192,6 +193,8 @@ void drawTextView(cairo_t* cr, const UITextView& view) {
     drawTextLayout(cr, text, rect, view.textAlignment(), view.textColor(), 0, false);
 }
 
+// Twelve ticks round the centre, the leading one (from the run loop's clock) brightest and those behind
+// it fading, so that successive frames turn it clockwise.
 void drawSpinner(cairo_t* cr, const UIActivityIndicatorView& spinner) {
     if (!spinner.isAnimating() || !spinner.color()) return;
     CGRect b = spinner.bounds();
@@ -199,10 +202,13 @@ void drawSpinner(cairo_t* cr, const UIActivityIndicatorView& spinner) {
     double radius = std::min(b.size.width, b.size.height) / 2;
     cairo_set_line_width(cr, std::max(1.0, radius / 5));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 12; ++i) {
-        double angle = i * M_PI / 6;
-        const UIColor& c = *spinner.color();
-        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * (0.25 + 0.75 * i / 11.0));
+    constexpr int kTicks = UIActivityIndicatorView::kTickCount;
+    const int leading = UIActivityIndicatorView::leadingTickAt(NSRunLoop::main().now());
+    const UIColor& c = *spinner.color();
+    for (int i = 0; i < kTicks; ++i) {
+        double angle = i * 2 * M_PI / kTicks - M_PI / 2;
+        int behind = (leading - i + kTicks) % kTicks;
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * (1 - 0.75 * behind / (kTicks - 1)));
         cairo_move_to(cr, cx + std::cos(angle) * radius * 0.5, cy + std::sin(angle) * radius * 0.5);
         cairo_line_to(cr, cx + std::cos(angle) * radius * 0.95, cy + std::sin(angle) * radius * 0.95);
         cairo_stroke(cr);

@@ -1,8 +1,28 @@
 #include "UIActivityIndicatorView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "UIColor.h"
+#include "UIWindow.h"
 
 namespace {
+// The spinners animating now (main thread only).
+std::vector<const UIActivityIndicatorView*>& animatingSpinners() {
+    static std::vector<const UIActivityIndicatorView*> spinners;
+    return spinners;
+}
+
+bool isShown(const UIView& view) {
+    const UIView* top = &view;
+    for (const UIView* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+        top = v;
+    }
+    return dynamic_cast<const UIWindow*>(top) != nullptr;
+}
+
 double sideForStyle(UIActivityIndicatorViewStyle style) {
     return style == UIActivityIndicatorViewStyle::WhiteLarge ? 37 : 20;
 }
@@ -18,6 +38,8 @@ UIActivityIndicatorView::UIActivityIndicatorView(UIActivityIndicatorViewStyle st
     UIView::setHidden(true);
 }
 
+UIActivityIndicatorView::~UIActivityIndicatorView() { std::erase(animatingSpinners(), this); }
+
 std::shared_ptr<UIActivityIndicatorView> UIActivityIndicatorView::create(UIActivityIndicatorViewStyle style) {
     return std::make_shared<UIActivityIndicatorView>(style);
 }
@@ -28,13 +50,32 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
 }
 
 void UIActivityIndicatorView::startAnimating() {
+    if (!animating_) animatingSpinners().push_back(this);
     animating_ = true;
     setHidden(false);
 }
 
 void UIActivityIndicatorView::stopAnimating() {
+    if (animating_) std::erase(animatingSpinners(), this);
     animating_ = false;
     if (hidesWhenStopped_) setHidden(true);
+}
+
+int UIActivityIndicatorView::leadingTickAt(double seconds) {
+    double steps = std::floor(seconds * kTickCount / kTurnSeconds);
+    if (!std::isfinite(steps)) return 0;
+    return static_cast<int>(std::fmod(std::fmod(steps, kTickCount) + kTickCount, kTickCount));
+}
+
+double UIActivityIndicatorView::secondsUntilNextTickAt(double seconds) {
+    constexpr double step = kTurnSeconds / kTickCount;
+    double next = (std::floor(seconds / step) + 1) * step;
+    return std::isfinite(next) ? std::max(0.0, next - seconds) : step;
+}
+
+bool UIActivityIndicatorView::isAnyAnimatingOnScreen() {
+    const auto& spinners = animatingSpinners();
+    return std::any_of(spinners.begin(), spinners.end(), [](const auto* spinner) { return isShown(*spinner); });
 }
 
 CGSize UIActivityIndicatorView::sizeThatFits(CGSize) const {

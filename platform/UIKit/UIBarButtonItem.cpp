@@ -1,5 +1,7 @@
 #include "UIBarButtonItem.h"
 
+#include "UIControl.h"
+
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::itemWithTitle(const std::string& title, UIBarButtonItemStyle style,
                                                                 Action action) {
     auto item = std::make_shared<UIBarButtonItem>();
@@ -47,4 +49,18 @@ void UIBarButtonItem::performAction() {
     auto keepAlive = weak_from_this().lock();
     auto action = action_;
     action(*this);
+}
+
+void UIBarButtonItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    std::erase_if(showingControls_, [](const auto& control) { return control.expired(); });
+    for (const auto& weakControl : showingControls_)
+        if (auto control = weakControl.lock()) control->setEnabled(enabled);
+}
+
+void UIBarButtonItem::addShowingControl(const std::shared_ptr<UIControl>& control) {
+    if (!control) return;
+    control->setEnabled(enabled_);
+    std::erase_if(showingControls_, [](const auto& weakControl) { return weakControl.expired(); });
+    showingControls_.push_back(control);
 }

@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSObject.h"
 
 class UIColor;
+class UIControl;
 class UIImage;
 class UIView;
 
@@ -39,6 +41,7 @@ enum class UIBarButtonSystemItem {
 
 // An item of a toolbar or navigation bar: a title, an image, a custom view or a space. Its action is a
 // closure run by `performAction` (the bar calls it when the item is tapped; disabled items do nothing).
+// The controls a bar shows it by follow its enabled state, so a disabled item looks disabled.
 class UIBarButtonItem : public NSObject {
 public:
     using Action = std::function<void(UIBarButtonItem&)>;
@@ -68,7 +71,9 @@ public:
     double width() const { return width_; }
     void setWidth(double width) { width_ = width; }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
+    // A control a bar shows the item by: it takes the item's enabled state now and whenever it changes.
+    void addShowingControl(const std::shared_ptr<UIControl>& control);
     std::shared_ptr<UIColor> tintColor() const { return tintColor_; }
     void setTintColor(std::shared_ptr<UIColor> color) { tintColor_ = std::move(color); }
     int64_t tag() const { return tag_; }
@@ -87,6 +92,7 @@ private:
     std::optional<UIBarButtonSystemItem> systemItem_;
     double width_ = 0;
     bool enabled_ = true;
+    std::vector<std::weak_ptr<UIControl>> showingControls_;
     std::shared_ptr<UIColor> tintColor_;
     int64_t tag_ = 0;
     Action action_;

@@ -105,7 +105,6 @@ std::shared_ptr<UIButton> UINavigationBar::makeItemButton(const UIBarButtonItem&
     button->setTitleColor(color ? color : barTintColorForItems(), UIControlStateNormal);
     if (attributes && attributes->font) button->titleLabel()->setFont(attributes->font);
     if (item.image()) button->setImage(item.image(), UIControlStateNormal);
-    button->setEnabled(item.isEnabled());
     double titleWidth = item.title() && !item.title()->empty() ? button->sizeThatFits({0, 0}).width : 0;
     double itemWidth = item.width() > 0 ? item.width() : std::max(kButtonWidth, titleWidth);
     button->setFrame(CGRectMake(0, 0, itemWidth, UIBarHeight));
@@ -121,6 +120,7 @@ double UINavigationBar::placeItems(const std::vector<std::shared_ptr<UIBarButton
         std::shared_ptr<UIView> view = item->customView();
         if (!view) {
             auto button = makeItemButton(*item);
+            item->addShowingControl(button);
             std::weak_ptr<UIBarButtonItem> weakItem = item;
             button->addTarget(
                 [weakItem](UIControl&) {

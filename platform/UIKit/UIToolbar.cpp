@@ -30,7 +30,7 @@ std::shared_ptr<UIView> UIToolbar::makeViewForItem(const std::shared_ptr<UIBarBu
     if (item->title()) button->setTitle(*item->title(), UIControlStateNormal);
     if (item->image()) button->setImage(item->image(), UIControlStateNormal);
     button->setTitleColor(item->tintColor() ? item->tintColor() : tintColor(), UIControlStateNormal);
-    button->setEnabled(item->isEnabled());
+    item->addShowingControl(button);
     std::weak_ptr<UIBarButtonItem> weakItem = item;
     button->addTarget(
         [weakItem](UIControl&) {

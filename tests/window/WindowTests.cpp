@@ -21,6 +21,7 @@
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/SearchViewController.h"
 #include "Render/SDLApplicationMain.h"
+#include "Render/SDLWindowScale.h"
 #include "Render/ViewRenderer.h"
 #include "RootViewController.h"
 #include "SDK/PagingCarousel.h"
@@ -29,6 +30,7 @@
 #include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIAlertWindow.h"
 #include "UIKit/UIApplication.h"
@@ -38,6 +40,8 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
+#include "UIKit/UITabBar.h"
+#include "UIKit/UITabBarButton.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
@@ -444,6 +448,107 @@ TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {
     }
     click({2, 300});  // any input may change the screen
     EXPECT_GT(host->frameCount(), frames);
+}
+
+TEST_F(WindowTest, AShownSpinnerIsDrawnAgainAtEachTickAndNotOnceItStopsOrHides) {
+    ASSERT_TRUE(homeList());
+    auto& loop = NSRunLoop::main();
+    loop.useVirtualClock(loop.now());
+    auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+    spinner->setFrame(CGRectMake(170, 300, 20, 20));
+    window->addSubview(spinner);
+    spinner->startAnimating();
+    host->runOnce(0);
+    auto framesAfterATick = [&] {
+        host->runOnce(0);
+        uint64_t frames = host->frameCount();
+        loop.advance(1.0 / 12);
+        host->runOnce(0);
+        return host->frameCount() - frames;
+    };
+    auto turned = host->windowPixels();
+    EXPECT_EQ(framesAfterATick(), 1u);
+    ASSERT_TRUE(turned);
+    EXPECT_NE(host->windowPixels()->argb, turned->argb) << "its ticks stepped on";
+    uint64_t frames = host->frameCount();
+    host->runOnce(0);
+    EXPECT_EQ(host->frameCount(), frames) << "nothing to draw within a tick";
+
+    spinner->setAlpha(0);
+    EXPECT_EQ(framesAfterATick(), 0u) << "transparent";
+    spinner->setAlpha(1);
+    spinner->stopAnimating();
+    EXPECT_EQ(framesAfterATick(), 0u) << "stopped";
+    spinner->removeFromSuperview();
+    loop.useRealClock();
+}
+
+// A window of another shape than the phone shows the whole screen as large as it fits, centred, with plain
+// room beside it; clicks on the screen land where they point.
+TEST_F(WindowTest, AWideShortWindowShowsTheWholeScreenAndTakesClicksWhereTheyPoint) {
+    ASSERT_TRUE(homeList());
+    SDL_SetWindowSize(SDL_GetWindowFromID(host->windowID()), 1000, 600);
+    ASSERT_TRUE(pumpUntil([&] { return host->windowPixels() && host->windowPixels()->width == 1000; }));
+    const double scale = 600.0 / 667;
+    EXPECT_NEAR(host->scale(), scale, 1e-9);
+    const SDL_Rect screen = host->screenRect();
+    EXPECT_EQ(screen.h, 600);
+    EXPECT_EQ(screen.w, 338);  // 337.3 points' worth
+    EXPECT_EQ(screen.x, (1000 - 338) / 2);
+    ASSERT_TRUE(settle());
+
+    auto shown = host->windowPixels();
+    auto drawn = renderScreen(host->scale());
+    ASSERT_TRUE(shown && drawn);
+    ASSERT_EQ(drawn->width, screen.w);
+    ASSERT_EQ(drawn->height, screen.h);
+    size_t different = 0;
+    for (int y = 0; y < drawn->height; ++y)
+        for (int x = 0; x < drawn->width; ++x)
+            if ((drawn->at(x, y) & 0xFF) == 0xFF && shown->at(screen.x + x, y) != drawn->at(x, y)) ++different;
+    EXPECT_EQ(different, 0u) << "the screen, its tab bar included, as the renderer draws it";
+    EXPECT_EQ(shown->at(screen.x / 2, 300), 0x000000FFu) << "plain black room beside it";
+
+    auto buttons = TestHost::findViews<UITabBarButton>(root->tabBar());
+    ASSERT_GE(buttons.size(), 2u);
+    auto last = buttons.back();
+    CGPoint point = visibleCenter(*last);
+    click({screen.x + point.x * scale, screen.y + point.y * scale});
+    EXPECT_EQ(root->selectedIndex(), buttons.size() - 1);
+}
+
+// The first window's scale: as asked up to 4, else the display's; never larger than the display's usable
+// area holds; a scale asked for and not given is said in the log.
+TEST(WindowScaleTest, TheFirstWindowFitsTheDisplayAndAScaleNotGivenIsSaid) {
+    const CGSize phone{375, 667};
+    struct Case {
+        const char* requested;
+        double displayScale;
+        CGSize usable;
+        double scale;
+        bool noted;
+    };
+    const Case cases[] = {
+        {nullptr, 1, {1600, 1200}, 1, false},     {"2", 1, {2560, 1600}, 2, false},
+        {"2", 1, {1600, 1200}, 1.75, true},  // 750 × 1334 would not fit
+        {"7", 1, {3840, 2160}, 3, true},     // capped at 4, then lowered to fit
+        {"7", 1, {4000, 4000}, 4, true},          {"1.5", 2, {1600, 1200}, 1.5, false},
+        {nullptr, 2, {1366, 700}, 1, false},  // the display's own lowered too
+        {"1", 1, {1280, 600}, 600.0 / 667, true}, {"x", 1, {1600, 1200}, 1, true},
+        {nullptr, 1.5, {0, 0}, 1.5, false},  // the usable area unknown
+    };
+    for (const Case& c : cases) {
+        auto choice = SDLWindowScale::choose(c.requested, c.displayScale, c.usable, phone);
+        std::string what = std::string(c.requested ? c.requested : "unset") + " on " +
+                           std::to_string(static_cast<int>(c.usable.width)) + "x" +
+                           std::to_string(static_cast<int>(c.usable.height));
+        EXPECT_DOUBLE_EQ(choice.scale, c.scale) << what;
+        EXPECT_EQ(!choice.note.empty(), c.noted) << what << ": " << choice.note;
+        if (c.usable.width > 0) {
+            EXPECT_LE(phone.width * choice.scale, c.usable.width) << what;
+            EXPECT_LE(phone.height * choice.scale, c.usable.height) << what;
+        }
+    }
 }
 
 // The app started as `carivo` starts it, in a window of its own, closed by the person.

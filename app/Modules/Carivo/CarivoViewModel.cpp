@@ -30,10 +30,8 @@ std::string countText(const NSNumber& number) {
     return std::to_string(value);
 }
 
-// The amount in single precision, with two decimals.
-std::string amountText(const NSNumber& number) {
-    return formatC("%.2f", static_cast<double>(static_cast<float>(number.doubleValue())));
-}
+// The amount to the cent of the answer's number.
+std::string amountText(const NSNumber& number) { return formatC("%.2f", number.doubleValue()); }
 
 // A row action that opens its screen from the tab while the tab lives.
 std::function<void()> openFrom(const std::weak_ptr<UIViewController>& screen,

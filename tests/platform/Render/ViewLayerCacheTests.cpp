@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "Foundation/NSRunLoop.h"
 #include "Render/ViewContentSignature.h"
 #include "Render/ViewLayerCache.h"
 #include "Render/ViewRenderer.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
@@ -153,3 +155,31 @@ TEST_F(ViewLayerCacheTest, ScrolledCellsAreReusedAndChangedOnesRedrawnAsTheRende
 }
 
 }  // namespace
+
+// A spinner in a cell turns with the run loop's clock: each twelfth of a second its picture is another,
+// a whole turn later the same again, and the cell's kept picture is drawn anew for each; stopped, it
+// leaves nothing drawn.
+TEST_F(ViewLayerCacheTest, AnAnimatingSpinnerTurnsWithTheClockThroughTheCellsPicture) {
+    auto& loop = NSRunLoop::main();
+    loop.useVirtualClock(100);
+    const auto plain = drawWithCache(2);
+    auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+    spinner->setFrame(CGRectMake(60, 12, 20, 20));
+    cells[0]->addSubview(spinner);
+    spinner->startAnimating();
+
+    const auto first = drawWithCache(2);
+    EXPECT_FALSE(first.argb == plain.argb) << "the spinner shows";
+    const size_t drawn = cache->drawCount();
+    loop.advance(1.0 / 12);
+    const auto next = drawWithCache(2);
+    EXPECT_FALSE(next.argb == first.argb) << "its ticks stepped on";
+    EXPECT_GT(cache->drawCount(), drawn) << "the cell was drawn again";
+    expectSameAsRenderer(2, "a tick later");
+    loop.advance(11.0 / 12);
+    EXPECT_TRUE(drawWithCache(2).argb == first.argb) << "a whole turn later";
+
+    spinner->stopAnimating();
+    EXPECT_TRUE(drawWithCache(2).argb == plain.argb) << "stopped";
+    loop.useRealClock();
+}

@@ -15,6 +15,7 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarItem.h"
+#include "UIKit/UIToolbar.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -205,6 +206,47 @@ TEST_F(BarLayoutTest, NavigationTitlesAndItemsTakeTheAppearanceAndBackShowsAnArr
     EXPECT_EQ(back->currentImage()->size(), CGSizeMake(12, 21));
     EXPECT_EQ(back->imageView()->frame(), CGRectMake(0, 11.5, 12, 21));
     EXPECT_FALSE(back->imageView()->isHidden());
+}
+
+// An item disabled while its bar shows it (the nickname editor's "完成" while its request runs) is drawn as
+// a disabled button, in the disabled grey, in a navigation bar and in a toolbar, and in its colour again
+// once enabled.
+TEST_F(BarLayoutTest, AnItemDisabledWhileShownLooksDisabledUntilEnabledAgain) {
+    auto red = UIColor::create(0xDD / 255.0, 0x27 / 255.0, 0x27 / 255.0);
+    UIAppearance::appearanceWhenContainedIn("UIBarButtonItem", "UINavigationBar")
+        ->setTitleTextAttributes({UIFont::systemFontOfSize(15), red, {}});
+    int taps = 0;
+    auto done = UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Plain, [&](UIBarButtonItem&) { ++taps; });
+    auto top = std::make_shared<UINavigationItem>();
+    top->setRightBarButtonItem(done);
+    auto bar = std::make_shared<UINavigationBar>(CGRectMake(0, 0, 375, 64));
+    bar->setItems({top});
+    bar->layoutIfNeeded();
+    auto toolItem =
+        UIBarButtonItem::itemWithTitle("支持", UIBarButtonItemStyle::Plain, [&](UIBarButtonItem&) { ++taps; });
+    toolItem->setTintColor(red);
+    auto toolbar = UIToolbar::create(CGRectMake(0, 0, 375, 44));
+    toolbar->setItems({toolItem});
+    toolbar->layoutIfNeeded();
+
+    std::shared_ptr<UIButton> shown[2];
+    for (const auto& view : bar->subviews())
+        if (auto button = std::dynamic_pointer_cast<UIButton>(view); button && button->currentTitle() == "完成")
+            shown[0] = button;
+    shown[1] = std::dynamic_pointer_cast<UIButton>(toolbar->itemViews().front());
+    ASSERT_TRUE(shown[0] && shown[1]);
+    for (const auto& item : {done, toolItem}) item->setEnabled(false);
+    for (const auto& button : shown) {
+        EXPECT_FALSE(button->isEnabled());
+        expectSameColor(button->titleLabel()->textColor(), UIColor::lightGrayColor());
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    }
+    EXPECT_EQ(taps, 0);
+    for (const auto& item : {done, toolItem}) item->setEnabled(true);
+    for (const auto& button : shown) {
+        EXPECT_TRUE(button->isEnabled());
+        expectSameColor(button->titleLabel()->textColor(), red);
+    }
 }
 
 // Nine slices: corners keep their size, the pixel between caps that leave no middle stretches, and caps

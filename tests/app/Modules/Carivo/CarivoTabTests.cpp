@@ -167,9 +167,12 @@ TEST_F(CarivoTabTest, HeaderTextsFollowTheFiguresOfTheAnswer) {
          {"128", "3456笔", "￥98765.40", "截止：2016-10-01"}},
         // Missing or mistyped figures keep their defaults.
         {R"("projectCount": "many", "currentDate": 5)", {"0", "0笔", "￥0.00", "截止："}},
-        // Counts beyond 32 bits saturate; the amount has the precision of a single-precision float.
+        // Counts beyond 32 bits saturate; the amount is shown to the cent, where single-precision floats
+        // lie 2 and 8 apart.
         {R"("projectCount": 5000000000, "donationCount": -5000000000, "donationAmount": 123456789.12)",
-         {"2147483647", "-2147483648笔", "￥123456792.00", "截止："}},
+         {"2147483647", "-2147483648笔", "￥123456789.12", "截止："}},
+        {R"("donationAmount": 31140239)", {"0", "0笔", "￥31140239.00", "截止："}},
+        {R"("donationAmount": 12345678.9)", {"0", "0笔", "￥12345678.90", "截止："}},
     };
     auto tab = openTab();
     ASSERT_TRUE(tab);
