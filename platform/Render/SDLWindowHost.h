@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Render/SDLEventClock.h"
 #include "Render/SDLEventWait.h"
 #include "Render/SDLInputTranslator.h"
 #include "Render/SDLTextCaret.h"
@@ -64,6 +65,9 @@ public:
     const ViewLayerCache& layerCache() const { return layers_; }
     // The focused field's caret.
     const SDLTextCaret& caret() const { return caret_; }
+    // Handles one input event as made at `madeAt` on the main run loop's clock. The window's own events
+    // go this way stamped with when they were made (the display's time where it tells, else SDL's).
+    void handleInput(const SDL_Event& event, double madeAt);
 
 private:
     SDLWindowHost() = default;
@@ -79,6 +83,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SDLEventWait> events_;
+    SDLEventClock eventClock_;
     uint32_t wakeEventType_ = 0;
     std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
     SDLInputTranslator input_;
