@@ -58,6 +58,9 @@ void SDLEventClock::noteDisplayEvent(const SDL_Event& event, double loopNow) {
         case MotionNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xmotion.time)); break;
         case KeyPress:
         case KeyRelease: seconds = displaySeconds(static_cast<uint32_t>(x.xkey.time)); break;
+        case EnterNotify:
+        case LeaveNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xcrossing.time)); break;
+        case PropertyNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xproperty.time)); break;
         default: return;
     }
     if (!seconds) return;

@@ -29,8 +29,10 @@ public:
 
     // Points scrolled by one notch of the wheel.
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
-    // Presses this close together make one double click (SDL's default; SDL's own count counts too).
-    static constexpr double kDoubleClickTime = 0.5;
+    // Presses this close together make one run of clicks (a double click): a slow double click, its presses
+    // half a second apart (SDL's and a desktop's longest usual double-click time, past which SDL no longer
+    // counts it), with room to spare. SDL's own count counts too.
+    static constexpr double kDoubleClickTime = 0.6;
 
 private:
     CGPoint toPoints(double x, double y) const { return {x * pointsPerUnit_, y * pointsPerUnit_}; }
