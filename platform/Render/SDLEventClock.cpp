@@ -28,15 +28,13 @@ bool isInput(uint32_t type) {
 void SDLEventClock::watchDisplayEvents() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    watching_ = true;
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
 }
 
 double SDLEventClock::madeAt(const SDL_Event& event, double loopNow) {
     if (event.type == SDL_SYSWMEVENT) {
-        noteDisplayEvent(event, loopNow);
+        noteDisplayEvent(displayMilliseconds(event), loopNow);
         return loopNow;
     }
     if (!isInput(event.type)) return loopNow;
@@ -45,36 +43,38 @@ double SDLEventClock::madeAt(const SDL_Event& event, double loopNow) {
     return loopNow - age / 1000.0;
 }
 
-void SDLEventClock::noteDisplayEvent(const SDL_Event& event, double loopNow) {
+void SDLEventClock::noteDisplayEvent(std::optional<uint32_t> milliseconds, double loopNow) {
     displayStamp_.reset();
+    if (!milliseconds || *milliseconds == 0) return;  // 0 is X's CurrentTime: no stamp
+    double seconds = displaySeconds(*milliseconds);
+    double offset = loopNow - seconds;
+    offset_ = offset_ ? std::min(*offset_, offset) : offset;
+    displayStamp_ = seconds + *offset_;
+}
+
+std::optional<uint32_t> SDLEventClock::displayMilliseconds(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const SDL_SysWMmsg* message = event.syswm.msg;
-    if (!watching_ || !message || message->subsystem != SDL_SYSWM_X11) return;
+    if (!message || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& x = message->msg.x11.event;
-    std::optional<double> seconds;
     switch (x.type) {
         case ButtonPress:
-        case ButtonRelease: seconds = displaySeconds(static_cast<uint32_t>(x.xbutton.time)); break;
-        case MotionNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xmotion.time)); break;
+        case ButtonRelease: return static_cast<uint32_t>(x.xbutton.time);
+        case MotionNotify: return static_cast<uint32_t>(x.xmotion.time);
         case KeyPress:
-        case KeyRelease: seconds = displaySeconds(static_cast<uint32_t>(x.xkey.time)); break;
+        case KeyRelease: return static_cast<uint32_t>(x.xkey.time);
         case EnterNotify:
-        case LeaveNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xcrossing.time)); break;
-        case PropertyNotify: seconds = displaySeconds(static_cast<uint32_t>(x.xproperty.time)); break;
-        default: return;
+        case LeaveNotify: return static_cast<uint32_t>(x.xcrossing.time);
+        case PropertyNotify: return static_cast<uint32_t>(x.xproperty.time);
+        default: return std::nullopt;
     }
-    if (!seconds) return;
-    double offset = loopNow - *seconds;
-    offset_ = offset_ ? std::min(*offset_, offset) : offset;
-    displayStamp_ = *seconds + *offset_;
 #else
     (void)event;
-    (void)loopNow;
+    return std::nullopt;
 #endif
 }
 
-std::optional<double> SDLEventClock::displaySeconds(uint32_t milliseconds) {
-    if (milliseconds == 0) return std::nullopt;  // X's CurrentTime: no stamp
+double SDLEventClock::displaySeconds(uint32_t milliseconds) {
     if (lastDisplayMilliseconds_) {
         displayMilliseconds_ += static_cast<int32_t>(milliseconds - *lastDisplayMilliseconds_);
     } else {

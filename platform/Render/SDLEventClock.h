@@ -16,12 +16,14 @@ public:
     // Takes every event in queue order: the time an input event was made (at most `loopNow`); other
     // events answer `loopNow` (a display event's stamp times the input events that SDL made of it).
     double madeAt(const SDL_Event& event, double loopNow);
+    // A display event taken at `loopNow`, stamped `milliseconds` by the display (none: it has no stamp): the
+    // input events SDL makes of it, up to the next display event, were made then.
+    void noteDisplayEvent(std::optional<uint32_t> milliseconds, double loopNow);
 
 private:
-    void noteDisplayEvent(const SDL_Event& event, double loopNow);
-    std::optional<double> displaySeconds(uint32_t milliseconds);
+    static std::optional<uint32_t> displayMilliseconds(const SDL_Event& event);
+    double displaySeconds(uint32_t milliseconds);
 
-    bool watching_ = false;
     // The display's stamp of the display event being turned into SDL events, on the loop's clock.
     std::optional<double> displayStamp_;
     // Display time on the loop's clock: loop time = display seconds + offset (the smallest seen).
