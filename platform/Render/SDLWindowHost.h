@@ -33,7 +33,8 @@ struct SDLWindowHostOptions {
 // Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
 // content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks (the
 // only redraws of a screen at rest while a field is focused). A screen that slides in or out (an animated
-// push, pop, present or dismiss) is drawn frame by frame until it is in place; it takes no input meanwhile.
+// push, pop, present or dismiss) is drawn frame by frame until it is in place; input made meanwhile
+// never reaches it, however late the loop handles it (events are timed by when they were made).
 // One host per process, on the main thread.
 class SDLWindowHost {
 public:

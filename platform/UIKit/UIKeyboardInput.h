@@ -34,8 +34,8 @@ public:
     static bool dismissKeyboard();
     // Tab and Shift+Tab: the focus moves to the next (or previous) text field or editable text view that a
     // person sees in the key window, in reading order (top to bottom, then left to right), round from the
-    // last to the first; without a focused one, on from the field that had the focus last when it is still
-    // there, else to the first (or last). A field that refuses to begin
+    // last to the first; without a focused one, on from the field that had the focus last while it is still
+    // there (a button took the focus away), else to the first (or last). A field that refuses to begin
     // editing is passed over. False when no other field took the focus.
     static bool moveFocus(bool forward);
 

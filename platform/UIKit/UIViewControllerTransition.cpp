@@ -11,7 +11,7 @@ namespace {
 struct Running {
     std::optional<UIViewControllerTransition::State> newest;
     uint64_t lastSerial = 0;
-    // The newest transition's times, kept after it ended.
+    // When the newest transition began, kept after it ended.
     double newestStart = -std::numeric_limits<double>::infinity();
 };
 
