@@ -1,17 +1,30 @@
 #include "SDLInputTranslator.h"
 
 #include "UIKit/UIKeyboardInput.h"
+#include "UIKit/UIViewControllerTransition.h"
 
-bool SDLInputTranslator::handle(const SDL_Event& event) {
+namespace {
+
+// Whether input made then was made while a screen changed, or on a screen that a change replaced.
+bool madeBeforeTheScreenChanged(double madeAt) { return UIViewControllerTransition::endedAfter(madeAt); }
+
+bool pasteText(char* text) {
+    std::string pasted = text ? text : "";
+    SDL_free(text);
+    return UIKeyboardInput::paste(pasted);
+}
+
+}  // namespace
+
+bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
     switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN: return handleMouseButton(event.button, true);
-        case SDL_MOUSEBUTTONUP: return handleMouseButton(event.button, false);
+        case SDL_MOUSEBUTTONDOWN: return handleMouseButton(event.button, true, madeAt);
+        case SDL_MOUSEBUTTONUP: return handleMouseButton(event.button, false, madeAt);
         case SDL_MOUSEMOTION:
-            if (!touches_.isTouching() || event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            touches_.touch(UITouchPhase::Moved, toPoints(event.motion.x, event.motion.y));
-            return true;
-        case SDL_MOUSEWHEEL: return handleWheel(event.wheel);
-        case SDL_KEYDOWN: return handleKey(event.key);
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+            return move(toPoints(event.motion.x, event.motion.y), madeAt);
+        case SDL_MOUSEWHEEL: return handleWheel(event.wheel, madeAt);
+        case SDL_KEYDOWN: return handleKey(event.key, madeAt);
         case SDL_TEXTINPUT:
             composition_.clear();
             UIKeyboardInput::insertText(event.text.text);
@@ -27,40 +40,79 @@ bool SDLInputTranslator::handle(const SDL_Event& event) {
     }
 }
 
-bool SDLInputTranslator::handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed) {
+bool SDLInputTranslator::handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed, double madeAt) {
     if (event.which == SDL_TOUCH_MOUSEID) return false;  // a touch screen's synthetic mouse
     CGPoint point = toPoints(event.x, event.y);
-    if (event.button == SDL_BUTTON_LEFT) {
-        touches_.touch(pressed ? UITouchPhase::Began : UITouchPhase::Ended, point);
-        return true;
-    }
-    if (event.button == SDL_BUTTON_X1 && pressed) return UIKeyboardInput::goBack();
+    if (event.button == SDL_BUTTON_LEFT) return pressed ? press(point, event.clicks, madeAt) : lift(point, madeAt);
+    if (event.button == SDL_BUTTON_MIDDLE && pressed) return pasteText(SDL_GetPrimarySelectionText());
+    if (event.button == SDL_BUTTON_X1 && pressed) return goBack(false, madeAt);
     return false;
 }
 
-bool SDLInputTranslator::handleWheel(const SDL_MouseWheelEvent& event) {
-    if (touches_.isTouching()) return false;
+bool SDLInputTranslator::press(CGPoint point, int clicks, double madeAt) {
+    bool continuesClicks = clicks >= 2 || madeAt - lastPressAt_ <= kDoubleClickTime;
+    if (!continuesClicks) clicksBeganAt_ = madeAt;
+    lastPressAt_ = madeAt;
+    droppingPress_ = madeBeforeTheScreenChanged(madeAt) || UIViewControllerTransition::beganSince(clicksBeganAt_);
+    if (droppingPress_) return false;
+    touches_.touch(UITouchPhase::Began, point);
+    return true;
+}
+
+bool SDLInputTranslator::move(CGPoint point, double madeAt) {
+    if (droppingPress_ || !touches_.isTouching()) return false;
+    if (madeBeforeTheScreenChanged(madeAt)) {
+        // The screen changed under the finger: the touch ends with nothing tapped, the rest of it is dropped.
+        touches_.touch(UITouchPhase::Cancelled, point);
+        droppingPress_ = true;
+        return true;
+    }
+    touches_.touch(UITouchPhase::Moved, point);
+    return true;
+}
+
+bool SDLInputTranslator::lift(CGPoint point, double madeAt) {
+    if (droppingPress_) {
+        droppingPress_ = false;
+        return false;
+    }
+    touches_.touch(madeBeforeTheScreenChanged(madeAt) ? UITouchPhase::Cancelled : UITouchPhase::Ended, point);
+    return true;
+}
+
+bool SDLInputTranslator::handleWheel(const SDL_MouseWheelEvent& event, double madeAt) {
+    if (touches_.isTouching() || madeBeforeTheScreenChanged(madeAt)) return false;
     double flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
     // Wheel up (positive y) shows what is above: the content moves towards its start.
     CGPoint delta{event.preciseX * flip * kWheelStep, -event.preciseY * flip * kWheelStep};
     return touches_.scroll(toPoints(event.mouseX, event.mouseY), delta);
 }
 
-bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event) {
+bool SDLInputTranslator::goBack(bool repeated, double madeAt) {
+    if (repeated || madeBeforeTheScreenChanged(madeAt)) return false;
+    return UIKeyboardInput::goBack();
+}
+
+bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event, double madeAt) {
+    const Uint16 modifiers = event.keysym.mod;
     switch (event.keysym.sym) {
         case SDLK_BACKSPACE: return UIKeyboardInput::deleteBackward();
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (event.repeat) return false;
             return UIKeyboardInput::insertReturn();
-        case SDLK_TAB: return UIKeyboardInput::moveFocus(!(event.keysym.mod & KMOD_SHIFT));
+        case SDLK_TAB: return UIKeyboardInput::moveFocus(!(modifiers & KMOD_SHIFT));
+        case SDLK_v:
+            if (!(modifiers & KMOD_CTRL) || (modifiers & KMOD_ALT)) return false;
+            return pasteText(SDL_GetClipboardText());
+        case SDLK_INSERT:
+            if (!(modifiers & KMOD_SHIFT) || (modifiers & (KMOD_CTRL | KMOD_ALT))) return false;
+            return pasteText(SDL_GetClipboardText());
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            if (event.repeat) return false;
-            return UIKeyboardInput::goBack();
+        case SDLK_AC_BACK: return goBack(event.repeat, madeAt);
         case SDLK_LEFT:
-            if (event.repeat || !(event.keysym.mod & KMOD_ALT)) return false;
-            return UIKeyboardInput::goBack();
+            if (!(modifiers & KMOD_ALT)) return false;
+            return goBack(event.repeat, madeAt);
         default: return false;
     }
 }

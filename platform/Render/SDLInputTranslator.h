@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL2/SDL.h>
+#include <limits>
 #include <string>
 
 #include "UIKit/CGGeometry.h"
@@ -7,9 +8,13 @@
 
 // Turns a window's SDL input into what a person does on the phone screen: the left mouse button is a
 // finger (press, move, release), the wheel scrolls, text input (an input method's committed text too)
-// types into the focused field, Backspace and Return edit, Tab and Shift+Tab move the focus between fields, Escape, the
-// mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in window units and are
-// scaled to screen points.
+// types into the focused field, Backspace and Return edit, Tab and Shift+Tab move the focus between fields,
+// Ctrl+V and Shift+Insert paste the clipboard and the middle button the selection into the focused field,
+// Escape, the mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in
+// window units and are scaled to screen points.
+// Input is judged by when it was made: a click, drag, wheel turn or back key made while a screen changed
+// never reaches the screen that came in, however late it is handled, and nor does a click that goes on a
+// double (or longer) click begun before the change. Typing goes to the focused field as it comes.
 class SDLInputTranslator {
 public:
     // Screen points per window unit (SDL's mouse coordinates).
@@ -17,8 +22,8 @@ public:
     // Where the screen's top left corner lies in the window, in window units.
     void setScreenOrigin(CGPoint units) { screenOrigin_ = units; }
 
-    // Handles one event; true when the screen may have changed.
-    bool handle(const SDL_Event& event);
+    // Handles one event, made at `madeAt` on the main run loop's clock; true when the screen may have changed.
+    bool handle(const SDL_Event& event, double madeAt);
 
     // The input method's text being composed (shown over the focused field until it is committed).
     const std::string& composition() const { return composition_; }
@@ -26,17 +31,30 @@ public:
 
     // Points scrolled by one notch of the wheel.
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
+    // Presses this close together make one run of clicks (a double click): a slow double click, its presses
+    // half a second apart (SDL's and a desktop's longest usual double-click time, past which SDL no longer
+    // counts it), with room to spare. SDL's own count counts too.
+    static constexpr double kDoubleClickTime = 0.6;
 
 private:
     CGPoint toPoints(double x, double y) const {
         return {(x - screenOrigin_.x) * pointsPerUnit_, (y - screenOrigin_.y) * pointsPerUnit_};
     }
-    bool handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed);
-    bool handleWheel(const SDL_MouseWheelEvent& event);
-    bool handleKey(const SDL_KeyboardEvent& event);
+    bool handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed, double madeAt);
+    bool press(CGPoint point, int clicks, double madeAt);
+    bool lift(CGPoint point, double madeAt);
+    bool move(CGPoint point, double madeAt);
+    bool handleWheel(const SDL_MouseWheelEvent& event, double madeAt);
+    bool handleKey(const SDL_KeyboardEvent& event, double madeAt);
+    bool goBack(bool repeated, double madeAt);
 
     UITouchTracker touches_;
     double pointsPerUnit_ = 1;
     CGPoint screenOrigin_{0, 0};
     std::string composition_;
+    // The press being dropped, until its release.
+    bool droppingPress_ = false;
+    double lastPressAt_ = -std::numeric_limits<double>::infinity();
+    // When the first press of the current run of clicks was made.
+    double clicksBeganAt_ = -std::numeric_limits<double>::infinity();
 };

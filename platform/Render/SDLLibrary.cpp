@@ -46,6 +46,13 @@
     X(void, SDL_StopTextInput, (void), ())                                                                             \
     X(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))                                                      \
     X(void, SDL_Delay, (Uint32 ms), (ms))                                                                              \
+    X(Uint32, SDL_GetTicks, (void), ())                                                                                \
+    X(Uint8, SDL_EventState, (Uint32 type, int state), (type, state))                                                  \
+    X(char*, SDL_GetClipboardText, (void), ())                                                                         \
+    X(int, SDL_SetClipboardText, (const char* text), (text))                                                           \
+    X(char*, SDL_GetPrimarySelectionText, (void), ())                                                                  \
+    X(int, SDL_SetPrimarySelectionText, (const char* text), (text))                                                    \
+    X(void, SDL_free, (void* memory), (memory))                                                                        \
     X(const char*, SDL_GetError, (void), ())
 
 namespace {

@@ -95,6 +95,7 @@ bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* err
         return false;
     }
     events_ = std::make_unique<SDLEventWait>();
+    eventClock_.watchDisplayEvents();
     SDL_StopTextInput();  // until a text field takes the focus
     updateScale();
     // Work posted from other threads (network completions) wakes the event wait.
@@ -187,6 +188,7 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
 }
 
 void SDLWindowHost::handle(const SDL_Event& event) {
+    const double madeAt = eventClock_.madeAt(event, NSRunLoop::main().now());
     if (event.type == wakeEventType_) {
         wakePending_->store(false);
         return;
@@ -202,7 +204,11 @@ void SDLWindowHost::handle(const SDL_Event& event) {
             break;
         default: break;
     }
-    if (input_.handle(event)) needsDisplay_ = true;
+    handleInput(event, madeAt);
+}
+
+void SDLWindowHost::handleInput(const SDL_Event& event, double madeAt) {
+    if (input_.handle(event, madeAt)) needsDisplay_ = true;
 }
 
 void SDLWindowHost::updateTextInput() {

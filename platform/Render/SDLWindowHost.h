@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Render/SDLEventClock.h"
 #include "Render/SDLEventWait.h"
 #include "Render/SDLInputTranslator.h"
 #include "Render/SDLTextCaret.h"
@@ -32,9 +33,10 @@ struct SDLWindowHostOptions {
 // Frames are drawn straight into the window's texture; table cells keep their drawn pictures while their
 // content stays the same, so a scroll mostly moves pictures. The focused text field's caret blinks and a
 // spinner that shows turns, a frame each tick (the only redraws of a screen at rest). A screen that slides
-// in or out (an animated push, pop, present or dismiss) is drawn frame by frame until it is in place; it
-// takes no input meanwhile. In a window of another shape than the screen (resized), the screen is drawn as
-// large as it fits whole, centred, the room beside it black. One host per process, on the main thread.
+// in or out (an animated push, pop, present or dismiss) is drawn frame by frame until it is in place; input
+// made meanwhile never reaches it, however late the loop handles it (events are timed by when they were
+// made). In a window of another shape than the screen (resized), the screen is drawn as large as it fits
+// whole, centred, the room beside it black. One host per process, on the main thread.
 class SDLWindowHost {
 public:
     // Opens the window; nullptr when the video system cannot (the reason goes to `error`).
@@ -68,6 +70,9 @@ public:
     const ViewLayerCache& layerCache() const { return layers_; }
     // The focused field's caret.
     const SDLTextCaret& caret() const { return caret_; }
+    // Handles one input event as made at `madeAt` on the main run loop's clock. The window's own events
+    // go this way stamped with when they were made (the display's time where it tells, else SDL's).
+    void handleInput(const SDL_Event& event, double madeAt);
 
 private:
     SDLWindowHost() = default;
@@ -83,6 +88,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SDLEventWait> events_;
+    SDLEventClock eventClock_;
     uint32_t wakeEventType_ = 0;
     std::shared_ptr<std::atomic<bool>> wakePending_ = std::make_shared<std::atomic<bool>>(false);
     SDLInputTranslator input_;

@@ -129,6 +129,22 @@ bool UIKeyboardInput::insertText(const std::string& text) {
     return false;
 }
 
+bool UIKeyboardInput::paste(const std::string& text) {
+    auto responder = textInputResponder();
+    if (!responder) return false;
+    std::string lines = text;
+    std::erase(lines, '\r');
+    std::string oneLine = lines;
+    std::erase(oneLine, '\n');
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder))
+        return !oneLine.empty() && field->insertTextFromUser(oneLine);
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder))
+        return !oneLine.empty() && bar->typeFromUser(oneLine);
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder))
+        return !lines.empty() && textView->insertTextFromUser(lines);
+    return false;
+}
+
 bool UIKeyboardInput::deleteBackward() {
     auto responder = textInputResponder();
     if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) return field->deleteBackwardFromUser();
@@ -162,7 +178,9 @@ bool UIKeyboardInput::moveFocus(bool forward) {
     if (fields.empty()) return false;
     const auto count = static_cast<std::ptrdiff_t>(fields.size());
     auto focused = textInputResponder();
-    auto current = std::find(fields.begin(), fields.end(), focused);
+    // Without a focused field, on from the one that had the focus last (a button took it away).
+    auto anchor = focused ? focused : std::dynamic_pointer_cast<UIView>(window->lastFirstResponder());
+    auto current = std::find(fields.begin(), fields.end(), anchor);
     std::ptrdiff_t index = current == fields.end() ? (forward ? -1 : count) : current - fields.begin();
     for (std::ptrdiff_t step = 1; step <= count; ++step) {
         const auto& next = fields[static_cast<size_t>(((index + (forward ? step : -step)) % count + count) % count)];

@@ -21,6 +21,11 @@ public:
     // only what its keyboard has keys for (a number pad: digits). False when nothing takes it, nothing of
     // it is left or it was refused.
     static bool insertText(const std::string& text);
+    // Pastes the text (the clipboard's or the selection's) into the focused field as one edit, as a
+    // phone pastes: whatever the keyboard's keys (a phone pad field takes spaces and letters too), through
+    // one change check of the field's delegate (all or nothing) and one change notification. A one-line
+    // field or search bar takes it without its line breaks. False when nothing takes it or it was refused.
+    static bool paste(const std::string& text);
     // Deletes the last character.
     static bool deleteBackward();
     // The return key: a text field's return, a search bar's search button, a new line in a text view.
@@ -29,7 +34,8 @@ public:
     static bool dismissKeyboard();
     // Tab and Shift+Tab: the focus moves to the next (or previous) text field or editable text view that a
     // person sees in the key window, in reading order (top to bottom, then left to right), round from the
-    // last to the first; without a focused one, to the first (or last). A field that refuses to begin
+    // last to the first; without a focused one, on from the field that had the focus last while it is still
+    // there (a button took the focus away), else to the first (or last). A field that refuses to begin
     // editing is passed over. False when no other field took the focus.
     static bool moveFocus(bool forward);
 

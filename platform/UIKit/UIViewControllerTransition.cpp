@@ -1,6 +1,7 @@
 #include "UIViewControllerTransition.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "Foundation/NSRunLoop.h"
@@ -10,6 +11,8 @@ namespace {
 struct Running {
     std::optional<UIViewControllerTransition::State> newest;
     uint64_t lastSerial = 0;
+    // When the newest transition began, kept after it ended.
+    double newestStart = -std::numeric_limits<double>::infinity();
 };
 
 Running& running() {
@@ -27,6 +30,7 @@ void UIViewControllerTransition::begin(Kind kind) {
     auto& state = running();
     uint64_t serial = ++state.lastSerial;
     state.newest = State{kind, loop.now(), serial};
+    state.newestStart = state.newest->startTime;
     auto application = UIApplication::sharedApplication();
     application->beginIgnoringInteractionEvents();
     // The application that began ignoring ends it (one that replaced it meanwhile never began).
@@ -45,3 +49,7 @@ std::optional<UIViewControllerTransition::State> UIViewControllerTransition::cur
     if (now < newest->startTime || now >= newest->startTime + kDuration) return std::nullopt;
     return newest;
 }
+
+bool UIViewControllerTransition::endedAfter(double time) { return running().newestStart + kDuration > time; }
+
+bool UIViewControllerTransition::beganSince(double time) { return running().newestStart >= time; }

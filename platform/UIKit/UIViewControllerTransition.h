@@ -24,4 +24,12 @@ public:
     static void begin(Kind kind);
     // The newest transition while it runs.
     static std::optional<State> current();
+
+    // Input is judged by when it was made, on the main run loop's clock, not by when the loop gets to it.
+    // Whether input made at `time` was made before the newest change of screen ended (while it ran, or on
+    // the screen it replaced): such input never reaches the screen that came in.
+    static bool endedAfter(double time);
+    // Whether a change of screen began at or after `time` (so input that belongs with something done then,
+    // such as a double click's second click, was aimed at a screen that is gone).
+    static bool beganSince(double time);
 };

@@ -39,6 +39,11 @@ void UIWindow::makeKeyWindow() {
     UIApplication::sharedApplication()->setKeyWindow(std::dynamic_pointer_cast<UIWindow>(weak_from_this().lock()));
 }
 
+void UIWindow::setFirstResponder(const std::shared_ptr<UIResponder>& responder) {
+    if (auto current = firstResponder_.lock(); current && current != responder) lastFirstResponder_ = current;
+    firstResponder_ = responder;
+}
+
 bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication()->keyWindow().get() == this; }
 
 namespace {

@@ -39,8 +39,11 @@ public:
 
     // The current first responder in this window, if any.
     std::shared_ptr<UIResponder> firstResponder() const { return firstResponder_.lock(); }
-    // Used by UIView's first-responder operations.
-    void setFirstResponder(const std::shared_ptr<UIResponder>& responder) { firstResponder_ = responder; }
+    // Used by UIView's first-responder operations. A first responder that resigns is remembered (weakly).
+    void setFirstResponder(const std::shared_ptr<UIResponder>& responder);
+    // The last first responder that resigned, while it lives (a desktop form's Tab goes on from it after
+    // a button took the focus away).
+    std::shared_ptr<UIResponder> lastFirstResponder() const { return lastFirstResponder_.lock(); }
 
     // A user's tap at a point in window coordinates: hit tests, then walks from the hit view up to the
     // window; the first view with an enabled tap recognizer fires its recognizers, the first control
@@ -58,4 +61,5 @@ private:
     std::shared_ptr<UIViewController> rootViewController_;
     double windowLevel_ = UIWindowLevelNormal;
     std::weak_ptr<UIResponder> firstResponder_;
+    std::weak_ptr<UIResponder> lastFirstResponder_;
 };

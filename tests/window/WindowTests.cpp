@@ -1,6 +1,9 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "AppDelegate.h"
 #include "Common/PageJumpManager.h"
@@ -36,6 +39,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScrollView.h"
@@ -215,6 +219,44 @@ TEST_F(WindowTest, ADoubleClickOnFollowAsAGuestOpensTheLoginAndLogsInNowhere) {
     for (const auto& call : ShareService::recordedCalls()) EXPECT_NE(call.name, "loginWithPlatform");
     EXPECT_FALSE(UserManager::defaultManager()->isLogin());
     EXPECT_TRUE(server->requestsTo("app/followCharityProject").empty());
+}
+
+// Clicks are judged by when they were made, on the loop's clock, not by when the loop handles them.
+TEST_F(WindowTest, ClicksMadeAcrossAScreenChangeNeverReachTheScreenThatCameIn) {
+    ASSERT_TRUE(homeList());
+    auto detail = openRaisingProject();
+    ASSERT_TRUE(detail);
+    const CGPoint follow = visibleCenter(*detail->toolBar.lock()->subscribeButton());
+    const auto loginShows = [&] { return std::dynamic_pointer_cast<LoginViewController>(topScreen()) != nullptr; };
+    auto& loop = NSRunLoop::main();
+    loop.useVirtualClock(loop.now());
+
+    // A slow double click on 关 注, its presses half a second apart (SDL counts the second as a click of
+    // its own): the login that the first click opened is in place before the second.
+    const double opened = loop.now();
+    clickMadeAt(follow, opened);
+    ASSERT_TRUE(pumpUntil(loginShows));
+    loop.advance(0.5);
+    clickMadeAt(follow, opened + 0.5);
+    loop.advance(1);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(loginShows());
+    EXPECT_TRUE(window->controlForTouchAtPoint(follow)) << "the second click fell on a button of the login";
+    for (const auto& call : ShareService::recordedCalls()) EXPECT_NE(call.name, "loginWithPlatform");
+    EXPECT_FALSE(UserManager::defaultManager()->isLogin());
+
+    // Back to the project: a click made while the login slides out but handled after that is dropped, a
+    // click made after it is taken.
+    const double closing = loop.now();
+    ASSERT_TRUE(UIKeyboardInput::goBack());
+    ASSERT_TRUE(pumpUntil([&] { return topScreen() == detail; }));
+    loop.advance(1);
+    clickMadeAt(follow, closing + 0.2);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(loginShows()) << "a click made during the change opened the login";
+    clickMadeAt(follow, loop.now());
+    EXPECT_TRUE(pumpUntil(loginShows)) << "a click made after the change was dropped";
+    loop.useRealClock();
 }
 
 TEST_F(WindowTest, DraggingAListScrollsItAndAPullPastTheTopRefreshesIt) {
@@ -429,6 +471,46 @@ TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
     EXPECT_EQ(password->text(), "secret");
     key(SDLK_TAB, KMOD_LSHIFT);
     EXPECT_TRUE(phone->isFirstResponder());
+}
+
+TEST_F(WindowTest, CtrlVShiftInsertAndTheMiddleButtonPasteIntoTheFocusedFieldThroughItsRules) {
+    ASSERT_TRUE(homeList());
+    PageJumpManager::goToLogin(root->homeViewController().get(), false);
+    std::shared_ptr<LoginViewController> login;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
+    ASSERT_TRUE(settle());
+    auto fields = TestHost::findViews<UITextField>(login->view());
+    std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
+    ASSERT_EQ(fields.size(), 2u);
+    auto phone = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
+    auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
+
+    click(visibleCenter(*phone));
+    ASSERT_TRUE(phone->isFirstResponder());
+    ASSERT_EQ(SDL_SetClipboardText("138 0013 8000"), 0);
+    key(SDLK_v, KMOD_LCTRL);
+    EXPECT_EQ(phone->text(), "") << "13 characters are past the field's 11: refused whole, not cut to digits";
+    ASSERT_EQ(SDL_SetClipboardText("1380013\n8000"), 0);
+    key(SDLK_INSERT, KMOD_LSHIFT);
+    EXPECT_EQ(phone->text(), "13800138000") << "the line break is left out of a one-line field";
+
+    click(visibleCenter(*password));
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler sdlKeepsItsCopy;  // without a display, SDL 2.26 never frees its selection's copy
+#endif
+        ASSERT_EQ(SDL_SetPrimarySelectionText("pass 1234"), 0);
+    }
+    SDL_Event middle{};
+    middle.type = SDL_MOUSEBUTTONDOWN;
+    middle.button.windowID = host->windowID();
+    middle.button.button = SDL_BUTTON_MIDDLE;
+    middle.button.state = SDL_PRESSED;
+    SDL_PushEvent(&middle);
+    host->runOnce(0);
+    EXPECT_EQ(password->text(), "pass 1234");
+    EXPECT_EQ(phone->text(), "13800138000");
 }
 
 TEST_F(WindowTest, NothingIsRedrawnWhileNothingChanges) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
 #include "Testing/TestHost.h"
 #include "UIKit/FixedTextMeasurer.h"
@@ -12,6 +13,7 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
@@ -280,6 +282,54 @@ TEST_F(TouchTest, TabAndShiftTabMoveTheFocusThroughTheFieldsInReadingOrder) {
     EXPECT_EQ(focused(), codeButtonField) << "Shift+Tab goes back round";
     UIKeyboardInput::moveFocus(false);
     EXPECT_EQ(focused(), code);
+
+    // A button took the focus away (as a get-code button does): Tab goes on from the field that had it.
+    code->resignFirstResponder();
+    ASSERT_FALSE(focused());
+    UIKeyboardInput::moveFocus(true);
+    EXPECT_EQ(focused(), codeButtonField);
+}
+
+// Writes down what the field's delegate was asked.
+class EditLog : public UITextFieldDelegate {
+public:
+    std::vector<std::string> replacements;
+    std::optional<bool> textField_shouldChangeCharactersInRange_replacementString(UITextField& field, NSRange,
+                                                                                  const std::string& string) override {
+        replacements.push_back(string);
+        return field.text().size() + string.size() <= 11;
+    }
+};
+
+TEST_F(TouchTest, APasteIsOneEditOfTheFocusedFieldWhateverItsKeyboard) {
+    auto field = UITextField::create(CGRectMake(10, 10, 200, 30));
+    field->setKeyboardType(UIKeyboardType::PhonePad);
+    auto edits = std::make_shared<EditLog>();
+    field->setDelegate(edits);
+    window->addSubview(field);
+    int changes = 0;
+    auto observer = NSNotificationCenter::defaultCenter().addObserverForName(
+        UITextFieldTextDidChangeNotification, field, [&changes](const NSNotification&) { ++changes; });
+    EXPECT_FALSE(UIKeyboardInput::paste("138")) << "no field has the focus";
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    EXPECT_FALSE(UIKeyboardInput::paste("138 0013 8000")) << "past the delegate's 11: refused whole";
+    EXPECT_TRUE(UIKeyboardInput::paste("138 0013\r\n"));
+    EXPECT_EQ(field->text(), "138 0013") << "spaces kept, the line break left out";
+    EXPECT_EQ(edits->replacements, (std::vector<std::string>{"138 0013 8000", "138 0013"}));
+    EXPECT_EQ(changes, 1);
+
+    auto notes = UITextView::create(CGRectMake(10, 60, 200, 80));
+    window->addSubview(notes);
+    ASSERT_TRUE(notes->becomeFirstResponder());
+    EXPECT_TRUE(UIKeyboardInput::paste("第一行\r\n第二行"));
+    EXPECT_EQ(notes->text(), "第一行\n第二行");
+
+    auto bar = UISearchBar::create(CGRectMake(0, 150, 320, 44));
+    window->addSubview(bar);
+    ASSERT_TRUE(bar->becomeFirstResponder());
+    EXPECT_TRUE(UIKeyboardInput::paste("助学\n项目"));
+    EXPECT_EQ(bar->text(), "助学项目");
 }
 
 TEST_F(TouchTest, KeyboardInputTypesIntoTheSearchBar) {
