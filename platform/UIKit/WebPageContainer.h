@@ -10,7 +10,6 @@
 #include "CGGeometry.h"
 
 class UIImage;
-typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _cairo cairo_t;
 
@@ -82,7 +81,6 @@ private:
     void applyClips(cairo_t* cr) const;
     void drawImage(cairo_t* cr, const UIImage& image, const litehtml::background_paint& bg) const;
 
-    PangoContext* context_ = nullptr;
     std::map<litehtml::uint_ptr, std::unique_ptr<Font>> fonts_;
     litehtml::uint_ptr lastFont_ = 0;
     std::string baseAddress_;
