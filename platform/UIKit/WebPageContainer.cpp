@@ -224,7 +224,6 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
         resolveAddress(src != nullptr ? src : "", baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
     if (address.empty() || !asked_.insert(address).second) return;
     requested_.push_back(address);
-    if (requestImage_) requestImage_(address);
 }
 
 std::shared_ptr<UIImage> WebPageContainer::imageFor(const char* src, const char* baseurl) const {
