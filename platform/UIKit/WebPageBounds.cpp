@@ -36,11 +36,11 @@ bool isScopeBoundary(std::string_view name) {
 
 // Start tags that close an open paragraph and reopen no formatting element.
 bool closesParagraph(std::string_view name) {
-    return isOneOf(name, {"address", "article", "aside",  "blockquote", "center", "details", "dialog", "dir",
-                          "div",     "dl",      "dd",     "dt",         "fieldset", "figcaption", "figure",
-                          "footer",  "form",    "h1",     "h2",         "h3",      "h4",      "h5",     "h6",
-                          "header",  "hgroup",  "hr",     "li",         "listing", "main",    "menu",   "nav",
-                          "ol",      "p",       "plaintext", "pre",     "section", "summary", "ul",     "xmp"});
+    return isOneOf(name, {"address", "article",   "aside", "blockquote", "center",   "details",    "dialog", "dir",
+                          "div",     "dl",        "dd",    "dt",         "fieldset", "figcaption", "figure", "footer",
+                          "form",    "h1",        "h2",    "h3",         "h4",       "h5",         "h6",     "header",
+                          "hgroup",  "hr",        "li",    "listing",    "main",     "menu",       "nav",    "ol",
+                          "p",       "plaintext", "pre",   "section",    "summary",  "ul",         "xmp"});
 }
 
 bool isTableSection(std::string_view name) { return isOneOf(name, {"tbody", "thead", "tfoot"}); }
