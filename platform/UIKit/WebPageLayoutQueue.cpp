@@ -9,13 +9,15 @@
 
 namespace {
 
-std::atomic<bool> queueDestroyed = false;
+// Once the queue has been shut down (or destroyed), pages are freed where they are dropped rather than
+// starting the thread again; new work starts it.
+std::atomic<bool> queueEnded = false;
 
 class LayoutThread {
 public:
     ~LayoutThread() {
         workers_.stop(WorkerThreads::Unstarted::Drop);
-        queueDestroyed = true;
+        queueEnded = true;
     }
     WorkerThreads& workers() { return workers_; }
 
@@ -52,13 +54,19 @@ void WebPageLayoutQueue::layOut(WebPageLayout::Request request, std::weak_ptr<co
     });
 }
 
-void WebPageLayoutQueue::async(std::function<void()> work) { layoutThread().workers().async(std::move(work)); }
+void WebPageLayoutQueue::async(std::function<void()> work) {
+    queueEnded = false;
+    layoutThread().workers().async(std::move(work));
+}
 
 void WebPageLayoutQueue::discard(std::shared_ptr<WebPageLayout> page) {
-    if (!page || queueDestroyed) return;
-    async([page = std::move(page)]() mutable { page.reset(); });
+    if (!page || queueEnded) return;
+    layoutThread().workers().async([page = std::move(page)]() mutable { page.reset(); });
 }
 
 size_t WebPageLayoutQueue::unfinishedCount() { return layoutThread().workers().unfinished(); }
 
-void WebPageLayoutQueue::shutdown() { layoutThread().workers().stop(WorkerThreads::Unstarted::Drop); }
+void WebPageLayoutQueue::shutdown() {
+    queueEnded = true;
+    layoutThread().workers().stop(WorkerThreads::Unstarted::Drop);
+}

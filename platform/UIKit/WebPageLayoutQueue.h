@@ -21,7 +21,8 @@ public:
     static void layOut(WebPageLayout::Request request, std::weak_ptr<const void> owner, Completion completion);
     // Other work of a page (reading its text), run in order with the layouts.
     static void async(std::function<void()> work);
-    // Frees a page on the layout thread (a big one takes a while to free), or here once the queue has ended.
+    // Frees a page on the layout thread (a big one takes a while to free), or here once the queue has been
+    // shut down and no work came since.
     static void discard(std::shared_ptr<WebPageLayout> page);
     // Work given that has not ended yet (queued or running).
     static size_t unfinishedCount();
