@@ -19,8 +19,11 @@ public:
     static constexpr size_t kMaximumDepth = 256;
     // Tables within tables.
     static constexpr size_t kMaximumNestedTables = 8;
-    // Elements, each counted 3^n times when it lies in n nested tables: the layout's work.
-    static constexpr double kMaximumLayoutWeight = 300'000;
+    // Elements, each counted 3^n times when it lies in n nested tables: the layout's work. A weight of
+    // 100,000 takes the engine about half a second to a second and a half (a list or a table of that many
+    // elements); the old documentation pages laid out in six tables within tables weigh 300,000 to
+    // 600,000 and take a tenth of that.
+    static constexpr double kMaximumLayoutWeight = 600'000;
 
     struct Shape {
         size_t elements = 0;

@@ -178,8 +178,10 @@ TEST(WebPageBounds, AdmitsOrdinaryPagesAndRefusesDeepNestedOrRepeatedlyReopenedO
         {"the nested unclosed help page", kNestedUnclosedPage, false},
         {"nine tables within tables", repeated("<table><tr><td>格", 9), false},
         {"300 nested blocks", repeated("<div>", 300), false},
-        {"100 formatting elements reopened in 4000 items", "<ul><li>" + fonts + repeated("</li><li>x", 4000), false},
-        {"a table of 90,000 cells", "<table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 30000), false},
+        {"100 formatting elements reopened in 8000 items", "<ul><li>" + fonts + repeated("</li><li>x", 8000), false},
+        {"a table of 90,000 cells", "<table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 30000), true},
+        {"the same table in another table's cell",
+         "<table><tr><td><table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 30000), false},
     };
     for (const auto& c : cases) {
         const WebPageBounds::Shape shape = WebPageBounds::measure(c.html);
