@@ -395,6 +395,7 @@ void UIWebView::showPage(uint64_t load, const std::string& body, const std::stri
 void UIWebView::finishLoad(uint64_t load, bool shown) {
     if (!isCurrentLoad(load)) return;
     if (!shown) {
+        readPage_ = {};
         deliverFailure(load, NSError{NSURLErrorDomain, kPageTooComplexErrorCode, "The page is too complex to show."});
         return;
     }
