@@ -70,6 +70,7 @@ public:
     }
 
     void startTag(const std::string& name, std::string_view attributes) {
+        countTag();
         if (isOneOf(name, {"html", "head", "body"})) return;
         closeImpliedBy(name);
         if (!closesParagraph(name)) reopenFormatting();
@@ -87,6 +88,7 @@ public:
     }
 
     void endTag(const std::string& name) {
+        countTag();
         if (isFormatting(name)) {
             closeFormatting(name);
             return;
@@ -117,6 +119,11 @@ private:
         if (shape_.depth > WebPageBounds::kMaximumDepth || shape_.nestedTables > WebPageBounds::kMaximumNestedTables ||
             shape_.layoutWeight > WebPageBounds::kMaximumLayoutWeight)
             shape_.withinBounds = false;
+    }
+
+    void countTag() {
+        shape_.openElementsAtTags += depth();
+        if (shape_.openElementsAtTags > WebPageBounds::kMaximumOpenElementsAtTags) shape_.withinBounds = false;
     }
 
     size_t push(const std::string& name) {
