@@ -12,11 +12,16 @@
 #include "Foundation/NSURLRequest.h"
 #include "PlatformServer.h"
 #include "UIKit/UIWebView.h"
+#include "UIKit/WebPageLayoutQueue.h"
 #include "UIKit/WebPageView.h"
 #include "support/BenchSupport.h"
 
 // A big page a link may lead to: how long showing it holds the main thread, and what stays resident once
 // its web view is gone. Sizes in KB: just below and just above the largest page laid out, 5 MB and 15 MB.
+// Beside it, pages of the shapes that cost the layout engine most: tags nested without being closed (as
+// a help page of 812 bytes, and 1,000 KB of the same), and 1,000 KB of a list and of a table: how long
+// until the page or its failure shows, how long the main thread waited at most, and the process's peak
+// memory meanwhile.
 
 namespace {
 
@@ -39,18 +44,52 @@ std::string bigPage(size_t bytes) {
     return page + "</body></html>";
 }
 
-long residentKB() {
+std::string repeated(const std::string& part, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += part;
+    return text;
+}
+
+const std::string kHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
+
+// A body repeating a table, a list and emphasis without closing a tag: 20 times is the 812-byte page.
+std::string nestedUnclosedPage(size_t repeats) {
+    std::string page = kHead;
+    for (size_t i = 0; i < repeats; ++i) page += "<table><tr><td><ul><li><b><i><span>x";
+    return page + "</body></html>";
+}
+
+std::string listPage(size_t bytes) {
+    std::string page = kHead + "<ul>";
+    for (int item = 0; page.size() < bytes; ++item)
+        page += "<li>第" + std::to_string(item) + "条 项目进展：营养午餐已送达 item</li>";
+    return page + "</ul></body></html>";
+}
+
+std::string tablePage(size_t bytes) {
+    std::string page = kHead + "<table>";
+    for (int row = 0; page.size() < bytes; ++row)
+        page += "<tr><td>" + std::to_string(row) + "</td><td>收入</td><td>" + std::to_string(row * 7) + " 元</td></tr>";
+    return page + "</table></body></html>";
+}
+
+long statusKB(const std::string& name) {
     std::ifstream status("/proc/self/status");
     std::string field;
     long value = 0;
     while (status >> field) {
-        if (field == "VmRSS:") {
+        if (field == name) {
             status >> value;
             return value;
         }
     }
     return 0;
 }
+
+long residentKB() { return statusKB("VmRSS:"); }
+
+// The peak resident memory counts from here on.
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of
 // a post: how long a tap would have waited.
@@ -84,6 +123,7 @@ private:
 struct Shown {
     bool laidOut = false;
     double longestMainThreadWait = 0;
+    double secondsToEnd = 0;  // until the page or its failure shows
 };
 
 // The page comes over the network as a link's target would; the web view goes once the page has loaded.
@@ -95,13 +135,16 @@ Shown showAndClose(PlatformServer& server, const std::string& html) {
     {
         MainThreadProbe probe;
         auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/big.html")));
         NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 600);
+        shown.secondsToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the probe's posts behind the page
         shown.laidOut = webView->pageView()->hasPage();
         shown.longestMainThreadWait = probe.longestWait();
     }  // the screen closes
     server.clearScripts();
+    NSRunLoop::main().runUntil([] { return WebPageLayoutQueue::unfinishedCount() == 0; }, 600);
     NSRunLoop::main().runUntil([] { return false; }, 0.05);
     return shown;
 }
@@ -130,6 +173,39 @@ BENCHMARK(BM_ShowBigPageThenClose)
     ->Arg(1025)
     ->Arg(5 * 1024)
     ->Arg(15 * 1024)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+enum class Shape { NestedUnclosed812Bytes, NestedUnclosed1000KB, List1000KB, Table1000KB };
+
+static void BM_ShowCostlyPageShape(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    PlatformServer server;
+    server.start();
+    showAndClose(server, bigPage(64 * 1024));  // fonts and the style sheet are loaded once
+    std::string html;
+    switch (static_cast<Shape>(state.range(0))) {
+        case Shape::NestedUnclosed812Bytes: html = nestedUnclosedPage(20); break;
+        case Shape::NestedUnclosed1000KB: html = nestedUnclosedPage(1000 * 1024 / 37); break;
+        case Shape::List1000KB: html = listPage(1000 * 1024); break;
+        case Shape::Table1000KB: html = tablePage(1000 * 1024); break;
+    }
+    state.SetLabel(std::to_string(html.size()) + " bytes");
+    for (auto _ : state) {
+        resetPeakResident();
+        const Shown shown = showAndClose(server, html);
+        state.counters["laid_out"] = shown.laidOut;
+        state.counters["seconds_to_page_or_failure"] = shown.secondsToEnd;
+        state.counters["main_thread_block_s"] = shown.longestMainThreadWait;
+        state.counters["peak_rss_MB"] = statusKB("VmHWM:") / 1024.0;
+    }
+    server.stop();
+}
+BENCHMARK(BM_ShowCostlyPageShape)
+    ->ArgName("shape")
+    ->DenseRange(0, 3)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -12,6 +12,7 @@
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "UIKit/WebPageLayoutQueue.h"
 
 std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
                                               const UIApplicationLaunchOptions& options) {
@@ -40,6 +41,7 @@ void UIApplicationTerminate() {
     NSUserDefaults::standardUserDefaults().synchronize();
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
+    WebPageLayoutQueue::shutdown();
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

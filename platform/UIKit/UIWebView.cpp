@@ -19,15 +19,12 @@
 #include "UIImageDecodeQueue.h"
 #include "UIImageView.h"
 #include "UIScrollView.h"
+#include "WebPageLayoutQueue.h"
 #include "WebPageView.h"
 
 namespace {
 
-// What a loaded page shows: its title and its text without markup.
-struct Page {
-    std::string title;
-    std::string text;
-};
+using Page = UIWebView::PageText;
 
 constexpr double kShadowHeight = 8;
 
@@ -225,6 +222,7 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame) {
+    xmlInitParser();  // on the main thread, before the layout thread reads a page
     scrollView_ = std::make_shared<UIScrollView>(bounds());
     pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
     scrollView_->addSubview(pageView_);
@@ -253,7 +251,7 @@ void UIWebView::layoutSubviews() {
 void UIWebView::fitPageToWidth() {
     const double width = bounds().size.width;
     pageView_->setViewportHeight(bounds().size.height);
-    if (pageView_->hasPage() && pageView_->frame().size.width != width) pageView_->layoutToWidth(width);
+    pageView_->layoutToWidth(width);
     scrollView_->setContentSize(CGSizeMake(width, pageView_->hasPage() ? pageView_->pageHeight() : 0));
 }
 
@@ -322,6 +320,7 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 
 void UIWebView::stopLoading() {
     cancelTask();
+    if (loading_) pageView_->cancelShowHTML();
     loading_ = false;
 }
 
@@ -333,6 +332,7 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 uint64_t UIWebView::beginLoad() {
     cancelTask();
+    if (loading_) pageView_->cancelShowHTML();
     loading_ = true;
     return ++currentLoad_;
 }
@@ -354,9 +354,7 @@ void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std:
         return;
     }
     task_ = nullptr;
-    loading_ = false;
-    showPage(body, mimeType, encoding);
-    if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
+    showPage(load, body, mimeType, encoding);
 }
 
 void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
@@ -366,22 +364,48 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
     if (auto delegate = this->delegate()) delegate->webView_didFailLoadWithError(*this, error);
 }
 
-void UIWebView::showPage(const std::string& body, const std::string& mimeType, const std::string& encoding) {
-    Page page = pageFromAnswer(body, mimeType, encoding);
-    title_ = std::move(page.title);
-    displayedText_ = std::move(page.text);
+// The page's text is read and the page laid out on the layout thread, the text first; the load finishes
+// (or fails, for a page past the bounds of one page) once the page view has the layout.
+void UIWebView::showPage(uint64_t load, const std::string& body, const std::string& mimeType,
+                         const std::string& encoding) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
+    WebPageLayoutQueue::async([weakSelf, load, body, mimeType, encoding] {
+        if (weakSelf.expired()) return;
+        auto page = std::make_shared<Page>(pageFromAnswer(body, mimeType, encoding));
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, load, page] {
+            if (auto self = weakSelf.lock(); self && self->isCurrentLoad(load)) self->readPage_ = std::move(*page);
+        });
+    });
     pageView_->setImageLoader([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->loadPicture(address);
     });
     pageView_->setLinkHandler([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->followLink(address);
     });
+    pageView_->setLaidOutHandler([weakSelf] {
+        if (auto self = weakSelf.lock()) self->fitPageToWidth();
+    });
     const std::string base = request_ && request_->URL() ? request_->URL()->absoluteString() : baseAddress_;
     pageView_->setViewportHeight(bounds().size.height);
-    pageView_->showHTML(markupOfAnswer(body, mimeType), base, bounds().size.width);
+    pageView_->showHTML(markupOfAnswer(body, mimeType), base, bounds().size.width, [weakSelf, load](bool shown) {
+        if (auto self = weakSelf.lock()) self->finishLoad(load, shown);
+    });
+}
+
+void UIWebView::finishLoad(uint64_t load, bool shown) {
+    if (!isCurrentLoad(load)) return;
+    if (!shown) {
+        readPage_ = {};
+        deliverFailure(load, NSError{NSURLErrorDomain, kPageTooComplexErrorCode, "The page is too complex to show."});
+        return;
+    }
+    loading_ = false;
+    title_ = std::move(readPage_.title);
+    displayedText_ = std::move(readPage_.text);
+    readPage_ = {};
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     fitPageToWidth();
+    if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
 }
 
 // A picture of the shown page, over the shared session (its caps apply); the page takes it once decoded.
@@ -400,7 +424,6 @@ void UIWebView::loadPicture(const std::string& address) {
                     auto self = weakSelf.lock();
                     if (!self || self->currentLoad_ != load) return;
                     self->pageView_->setImage(address, image);
-                    self->fitPageToWidth();
                 });
             });
         });

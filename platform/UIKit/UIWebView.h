@@ -43,11 +43,21 @@ public:
 class UIWebView : public UIView {
 public:
     // The largest page laid out, in bytes (the body as it came, or the HTML string): a larger one fails
-    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. Laying a page out holds the
-    // main thread, about a second per MB of a typical page and up to three of dense markup, and takes some
-    // 100 MB of memory per MB (given back when the page goes). Normal pages are tens to a few hundred KB,
-    // the platform's help and about pages a few.
+    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. A page is read and laid
+    // out on the layout thread (WebPageLayoutQueue), about a second per MB of a typical page and up to
+    // three of dense markup, taking some 100 MB of memory per MB (given back when the page goes); the load
+    // finishes once it is laid out. Normal pages are tens to a few hundred KB, the platform's help and
+    // about pages a few.
     static constexpr size_t kMaximumPageSize = 1024 * 1024;
+    // The failure of a page past the bounds of what one page may ask of the layout (WebPageBounds), or
+    // whose layout ran past its budget: the view keeps what it showed.
+    static constexpr int64_t kPageTooComplexErrorCode = -1017;  // NSURLErrorCannotParseResponse
+
+    // What a loaded page shows: its title and its text without markup.
+    struct PageText {
+        std::string title;
+        std::string text;
+    };
 
     explicit UIWebView(CGRect frame = CGRectZero);
     ~UIWebView() override;
@@ -93,7 +103,8 @@ private:
     void deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
                        const std::string& encoding);
     void deliverFailure(uint64_t load, const NSError& error);
-    void showPage(const std::string& body, const std::string& mimeType, const std::string& encoding);
+    void showPage(uint64_t load, const std::string& body, const std::string& mimeType, const std::string& encoding);
+    void finishLoad(uint64_t load, bool shown);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
 
@@ -110,4 +121,5 @@ private:
     std::string baseAddress_;
     std::string title_;
     std::string displayedText_;
+    PageText readPage_;  // of the load under way, once read
 };

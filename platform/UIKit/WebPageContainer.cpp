@@ -50,14 +50,31 @@ void rectanglePath(cairo_t* cr, const litehtml::position& box) {
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
 }
 
+// Pango's default font map is one per thread, and what measures with it must stay on that thread: a page
+// is laid out on the layout thread and drawn on the main thread, each measuring with its own thread's
+// context (same fonts, same options, so the same widths).
+class ThreadMeasuringContext {
+public:
+    ThreadMeasuringContext() : context_(createMeasuringContext(pango_cairo_font_map_get_default())) {}
+    ~ThreadMeasuringContext() { g_object_unref(context_); }
+    ThreadMeasuringContext(const ThreadMeasuringContext&) = delete;
+    ThreadMeasuringContext& operator=(const ThreadMeasuringContext&) = delete;
+    PangoContext* get() const { return context_; }
+
+private:
+    PangoContext* context_;
+};
+
+PangoContext* measuringContext() {
+    thread_local ThreadMeasuringContext context;
+    return context.get();
+}
+
 }  // namespace
 
-WebPageContainer::WebPageContainer() { context_ = createMeasuringContext(pango_cairo_font_map_get_default()); }
+WebPageContainer::WebPageContainer() = default;
 
-WebPageContainer::~WebPageContainer() {
-    fonts_.clear();
-    g_object_unref(context_);
-}
+WebPageContainer::~WebPageContainer() = default;
 
 std::string WebPageContainer::resolveAddress(const std::string& reference, const std::string& base) {
     std::string trimmed = reference;
@@ -101,7 +118,7 @@ litehtml::uint_ptr WebPageContainer::create_font(const litehtml::tchar_t* faceNa
                                      italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(font->description, font->size * PANGO_SCALE);
     if (fm != nullptr) {
-        PangoFontMetrics* metrics = pango_context_get_metrics(context_, font->description, nullptr);
+        PangoFontMetrics* metrics = pango_context_get_metrics(measuringContext(), font->description, nullptr);
         fm->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
         fm->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
         fm->height = fm->ascent + fm->descent;
@@ -124,7 +141,7 @@ WebPageContainer::Font* WebPageContainer::fontOf(litehtml::uint_ptr handle) cons
 int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
     Font* font = fontOf(hFont);
     if (font == nullptr || text == nullptr || *text == '\0') return 0;
-    PangoLayout* layout = layoutWithText(context_, font->description, text);
+    PangoLayout* layout = layoutWithText(measuringContext(), font->description, text);
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
@@ -136,7 +153,7 @@ void WebPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     Font* font = fontOf(hFont);
     if (cr == nullptr || font == nullptr || text == nullptr) return;
-    PangoLayout* layout = layoutWithText(context_, font->description, text);
+    PangoLayout* layout = layoutWithText(measuringContext(), font->description, text);
     PangoAttrList* attributes = pango_attr_list_new();
     if (font->decoration & litehtml::font_decoration_underline)
         pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -190,7 +207,7 @@ void WebPageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::
             Font* font = fontOf(marker.font);
             if (font == nullptr) break;
             std::string number = std::to_string(marker.index) + ".";
-            PangoLayout* layout = layoutWithText(context_, font->description, number.c_str());
+            PangoLayout* layout = layoutWithText(measuringContext(), font->description, number.c_str());
             PangoRectangle logical{};
             pango_layout_get_pixel_extents(layout, nullptr, &logical);
             cairo_move_to(cr, box.x + box.width - logical.width, box.y + box.height / 2.0 - logical.height / 2.0);
@@ -207,7 +224,6 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
         resolveAddress(src != nullptr ? src : "", baseurl != nullptr && *baseurl != '\0' ? baseurl : baseAddress_);
     if (address.empty() || !asked_.insert(address).second) return;
     requested_.push_back(address);
-    if (requestImage_) requestImage_(address);
 }
 
 std::shared_ptr<UIImage> WebPageContainer::imageFor(const char* src, const char* baseurl) const {

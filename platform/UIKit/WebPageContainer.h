@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <litehtml/litehtml.h>
 #include <map>
 #include <memory>
@@ -10,19 +9,18 @@
 #include "CGGeometry.h"
 
 class UIImage;
-typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _cairo cairo_t;
 
 // What the HTML layout engine asks of its host, answered with pango and cairo: fonts and text widths in
 // the app's font family (one CSS pixel is one point), drawing of text, backgrounds, pictures, borders and
 // list markers into the cairo context passed as the drawing handle, and the pictures the page names.
-// Pictures are never fetched here: the first ask for an address goes to `requestImage` and the picture
-// is handed back with setImage; until then it has no size and draws nothing.
+// Pictures are never fetched here: the addresses asked for are kept (requestedImages) for the page's owner
+// to fetch, and a picture is handed over with setImage; until then it has no size and draws nothing. Its
+// text is measured with the calling thread's fonts, so a page may be laid out on one thread and then
+// drawn on another.
 class WebPageContainer : public litehtml::document_container {
 public:
-    using ImageRequest = std::function<void(const std::string& absoluteAddress)>;
-
     WebPageContainer();
     ~WebPageContainer();
     WebPageContainer(const WebPageContainer&) = delete;
@@ -33,9 +31,8 @@ public:
     const std::string& baseAddress() const { return baseAddress_; }
     // The visible area: its width is the width pages are laid out to.
     void setViewportSize(CGSize size) { viewport_ = size; }
-    void setImageRequest(ImageRequest request) { requestImage_ = std::move(request); }
     void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
-    // Addresses asked for through requestImage, oldest first.
+    // Addresses of the pictures asked for, oldest first.
     const std::vector<std::string>& requestedImages() const { return requested_; }
 
     // `reference` against `base`: an absolute address stays, "//host/..." takes the base's scheme, "/path"
@@ -82,12 +79,10 @@ private:
     void applyClips(cairo_t* cr) const;
     void drawImage(cairo_t* cr, const UIImage& image, const litehtml::background_paint& bg) const;
 
-    PangoContext* context_ = nullptr;
     std::map<litehtml::uint_ptr, std::unique_ptr<Font>> fonts_;
     litehtml::uint_ptr lastFont_ = 0;
     std::string baseAddress_;
     CGSize viewport_{};
-    ImageRequest requestImage_;
     std::map<std::string, std::shared_ptr<UIImage>> images_;
     std::set<std::string> asked_;
     std::vector<std::string> requested_;

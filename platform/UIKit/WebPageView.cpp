@@ -1,131 +1,112 @@
 #include "WebPageView.h"
 
-#include <algorithm>
 #include <cmath>
-#include <malloc.h>
 #include <utility>
 
 #include "UITapGestureRecognizer.h"
 #include "WebPageContainer.h"
+#include "WebPageLayout.h"
+#include "WebPageLayoutQueue.h"
 
-namespace {
-
-// What a browser shows of HTML's elements before a page's own styles: block elements, headings,
-// paragraphs, lists, links, emphasis, tables and pictures.
-constexpr const char* kDefaultStyleSheet = R"CSS(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
-noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, footer, header, main, nav, section, figure,
-figcaption, details, summary { display: block; }
-head, script, style, title, meta, link, noscript, template, base { display: none; }
-html { background-color: white; color: black; font-size: 16px; line-height: 1.4; }
-body { margin: 8px; }
-h1 { font-size: 2em; margin: 0.67em 0; font-weight: bold; }
-h2 { font-size: 1.5em; margin: 0.75em 0; font-weight: bold; }
-h3 { font-size: 1.17em; margin: 0.83em 0; font-weight: bold; }
-h4 { margin: 1.12em 0; font-weight: bold; }
-h5 { font-size: 0.83em; margin: 1.5em 0; font-weight: bold; }
-h6 { font-size: 0.75em; margin: 1.67em 0; font-weight: bold; }
-p, blockquote, ul, ol, dl, fieldset, figure, pre { margin: 1em 0; }
-blockquote, figure { margin-left: 40px; margin-right: 40px; }
-ul, ol, dir, menu { padding-left: 40px; }
-dd { margin-left: 40px; }
-ul, dir, menu { list-style-type: disc; }
-ol { list-style-type: decimal; }
-ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
-ol ol, ul ol { margin-top: 0; margin-bottom: 0; }
-li { display: list-item; }
-b, strong, th { font-weight: bold; }
-i, em, cite, var, address { font-style: italic; }
-u, ins { text-decoration: underline; }
-s, strike, del { text-decoration: line-through; }
-small { font-size: 0.83em; }
-big { font-size: 1.17em; }
-sub { vertical-align: sub; font-size: 0.83em; }
-sup { vertical-align: super; font-size: 0.83em; }
-pre, code, kbd, samp, tt { font-family: monospace; }
-pre { white-space: pre; }
-a:link, a { color: #0066cc; text-decoration: underline; }
-center { text-align: center; }
-hr { border: 1px inset #999999; margin: 0.5em 0; height: 0; }
-img { display: inline-block; }
-table { display: table; border-collapse: separate; border-spacing: 2px; }
-thead { display: table-header-group; vertical-align: middle; }
-tbody { display: table-row-group; vertical-align: middle; }
-tfoot { display: table-footer-group; vertical-align: middle; }
-tr { display: table-row; vertical-align: inherit; }
-td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
-th { text-align: center; }
-caption { display: table-caption; text-align: center; }
-br { display: block; }
-)CSS";
-
-litehtml::context& sharedContext() {
-    static litehtml::context* context = [] {
-        auto* created = new litehtml::context();
-        created->load_master_stylesheet(kDefaultStyleSheet);
-        return created;
-    }();
-    return *context;
-}
-
-int wholePoints(double value) { return static_cast<int>(std::clamp(std::floor(value), 0.0, 1e6)); }
-
-// The laid-out page of this much HTML or more leaves tens to hundreds of MB in the allocator's free lists
-// once dropped; those go back to the system then.
-constexpr size_t kTrimmedPageSize = 256 * 1024;
-
-}  // namespace
-
-WebPageView::WebPageView(CGRect frame) : UIView(frame), container_(std::make_unique<WebPageContainer>()) {
+WebPageView::WebPageView(CGRect frame) : UIView(frame) {
     addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
         [this](UIGestureRecognizer& recognizer) { handleTap(recognizer.locationInView(this)); }));
 }
 
-WebPageView::~WebPageView() {
-    // The page's fonts are released through the container: the page goes first.
-    dropPage();
-}
+WebPageView::~WebPageView() { WebPageLayoutQueue::discard(std::move(page_)); }
 
 std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::make_shared<WebPageView>(frame); }
 
-void WebPageView::setImageLoader(ImageLoader loader) { container_->setImageRequest(std::move(loader)); }
-
-void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width) {
-    dropPage();
-    container_->setBaseAddress(baseAddress);
-    container_->setViewportSize(CGSizeMake(width, bounds().size.height));
-    document_ = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &sharedContext());
-    pageSize_ = html.size();
-    layoutWidth_ = -1;
-    layoutToWidth(width);
+void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown) {
+    wanted_ = Source{std::make_shared<const std::string>(html), baseAddress};
+    width_ = width;
+    pendingShow_ = std::move(shown);
+    requestLayout();
+    showGeneration_ = generation_;
 }
 
-void WebPageView::dropPage() {
-    document_.reset();
-    if (std::exchange(pageSize_, 0) >= kTrimmedPageSize) malloc_trim(0);
+void WebPageView::cancelShowHTML() {
+    if (!pendingShow_ && wanted_.html == shown_.html) return;
+    pendingShow_ = nullptr;
+    wanted_ = shown_;
+    ++generation_;  // a layout of the forgotten page that is under way is dropped
 }
 
 void WebPageView::layoutToWidth(double width) {
-    if (!document_) return;
-    layoutWidth_ = width;
-    CGSize viewport = CGSizeMake(width, bounds().size.height);
-    container_->setViewportSize(viewport);
-    document_->render(wholePoints(width));
-    pageHeight_ = document_->height();
-    CGRect frame = this->frame();
-    setFrame(CGRectMake(frame.origin.x, frame.origin.y, width, pageHeight_));
+    if (!wanted_.html || width == width_) return;
+    width_ = width;
+    requestLayout();
 }
 
-void WebPageView::setViewportHeight(double height) { container_->setViewportSize(CGSizeMake(layoutWidth_, height)); }
+void WebPageView::setViewportHeight(double height) {
+    viewportHeight_ = height;
+    if (page_) page_->container().setViewportSize(CGSizeMake(page_->width(), height));
+}
 
 void WebPageView::setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image) {
-    container_->setImage(absoluteAddress, std::move(image));
-    layoutToWidth(layoutWidth_);
+    if (!image) return;
+    images_[absoluteAddress] = std::move(image);
+    if (wanted_.html) requestLayout();
+}
+
+double WebPageView::pageHeight() const { return page_ ? page_->height() : 0; }
+
+// One layout at a time: what asks for one while another is under way is laid out when it ends.
+void WebPageView::requestLayout() {
+    ++generation_;
+    needsLayout_ = true;
+    if (!inFlight_) sendLayout();
+}
+
+void WebPageView::sendLayout() {
+    needsLayout_ = false;
+    if (!wanted_.html) return;
+    inFlight_ = true;
+    sentSource_ = wanted_;
+    WebPageLayout::Request request{*wanted_.html, wanted_.baseAddress, width_, viewportHeight_, images_};
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    WebPageLayoutQueue::layOut(std::move(request), weakSelf,
+                               [weakSelf, generation = generation_](std::shared_ptr<WebPageLayout> page) {
+                                   if (auto self = weakSelf.lock())
+                                       self->finishLayout(generation, std::move(page));
+                                   else
+                                       WebPageLayoutQueue::discard(std::move(page));
+                               });
+}
+
+void WebPageView::finishLayout(uint64_t generation, std::shared_ptr<WebPageLayout> page) {
+    inFlight_ = false;
+    if (generation != generation_) {
+        WebPageLayoutQueue::discard(std::move(page));
+        if (needsLayout_) sendLayout();
+        return;
+    }
+    const bool answersShow = generation >= showGeneration_;
+    ShowHandler shown = answersShow ? std::exchange(pendingShow_, nullptr) : nullptr;
+    const bool laidOut = page != nullptr;
+    if (laidOut) {
+        shown_ = sentSource_;
+        takePage(std::move(page));
+    } else {
+        wanted_ = shown_;  // the page shown before stays, and is what later layouts lay out
+    }
+    if (shown) shown(laidOut);
+}
+
+void WebPageView::takePage(std::shared_ptr<WebPageLayout> page) {
+    WebPageLayoutQueue::discard(std::exchange(page_, std::move(page)));
+    page_->container().setViewportSize(CGSizeMake(page_->width(), viewportHeight_));
+    CGRect frame = this->frame();
+    setFrame(CGRectMake(frame.origin.x, frame.origin.y, page_->width(), page_->height()));
+    for (const std::string& address : page_->requestedImages()) {
+        if (askedImages_.insert(address).second && imageLoader_) imageLoader_(address);
+    }
+    if (laidOut_) laidOut_();
 }
 
 std::optional<CGRect> WebPageView::frameOfElement(const std::string& selector) const {
-    if (!document_ || !document_->root()) return std::nullopt;
-    auto element = document_->root()->select_one(selector);
+    if (!page_ || !page_->document().root()) return std::nullopt;
+    auto element = page_->document().root()->select_one(selector);
     if (!element) return std::nullopt;
     litehtml::position placement = element->get_placement();
     if (element->get_display() != litehtml::display_inline || !element->parent())
@@ -144,13 +125,14 @@ std::optional<CGRect> WebPageView::frameOfElement(const std::string& selector) c
 }
 
 std::optional<std::string> WebPageView::linkAtPoint(CGPoint point) const {
-    if (!document_ || !document_->root()) return std::nullopt;
+    if (!page_ || !page_->document().root()) return std::nullopt;
     int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
-    for (auto element = document_->root()->get_element_by_point(x, y, x, y); element; element = element->parent()) {
+    for (auto element = page_->document().root()->get_element_by_point(x, y, x, y); element;
+         element = element->parent()) {
         const char* tag = element->get_tagName();
         const char* href = element->get_attr("href");
         if (tag == nullptr || href == nullptr || litehtml::t_strcasecmp(tag, "a") != 0) continue;
-        std::string address = WebPageContainer::resolveAddress(href, container_->baseAddress());
+        std::string address = WebPageContainer::resolveAddress(href, page_->container().baseAddress());
         if (address.empty()) return std::nullopt;
         return address;
     }
@@ -163,9 +145,9 @@ void WebPageView::handleTap(CGPoint point) {
 }
 
 void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
-    if (!document_ || cr == nullptr) return;
+    if (!page_ || cr == nullptr) return;
     litehtml::position clip(static_cast<int>(std::floor(area.origin.x)), static_cast<int>(std::floor(area.origin.y)),
                             static_cast<int>(std::ceil(area.size.width)) + 1,
                             static_cast<int>(std::ceil(area.size.height)) + 1);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    page_->document().draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
 }

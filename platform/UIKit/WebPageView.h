@@ -1,46 +1,55 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "UIView.h"
 
 class UIImage;
-class WebPageContainer;
+class WebPageLayout;
 typedef struct _cairo cairo_t;
-namespace litehtml {
-class document;
-}
 
 // A laid-out HTML page, drawn as a browser would: the page is laid out to the view's width and the view
-// is as tall as the page (a web view scrolls it). Pictures the page names are asked of `imageLoader`
-// once each; a picture handed back lays the page out again. A tap on a link goes to `linkTapped` with
-// the link's absolute address. When a big page goes (replaced, or with the view), the memory its layout
-// took goes back to the system.
+// is as tall as the page (a web view scrolls it). The layout runs on the layout thread (WebPageLayoutQueue):
+// the page shown so far stays until the new layout is ready. Pictures the page names are asked of
+// `imageLoader` once each; a picture handed back lays the page out again. A tap on a link goes to
+// `linkTapped` with the link's absolute address. A page goes (replaced, or with the view) on the layout
+// thread, where the memory a big one took goes back to the system.
 class WebPageView : public UIView {
 public:
     using ImageLoader = std::function<void(const std::string& absoluteAddress)>;
     using LinkHandler = std::function<void(const std::string& absoluteAddress)>;
+    // Whether the page asked for is shown (false: past the bounds of one page, or its layout's budget).
+    using ShowHandler = std::function<void(bool shown)>;
 
     explicit WebPageView(CGRect frame = CGRectZero);
     ~WebPageView() override;
     static std::shared_ptr<WebPageView> create(CGRect frame = CGRectZero);
 
-    void setImageLoader(ImageLoader loader);
+    void setImageLoader(ImageLoader loader) { imageLoader_ = std::move(loader); }
     void setLinkHandler(LinkHandler handler) { linkTapped_ = std::move(handler); }
+    // Runs after each layout that the view takes (a new page, a new width, a picture).
+    void setLaidOutHandler(std::function<void()> handler) { laidOut_ = std::move(handler); }
 
-    // Shows the HTML (UTF-8), relative addresses resolved against `baseAddress`; lays it out to `width`.
-    void showHTML(const std::string& html, const std::string& baseAddress, double width);
-    // Lays the page out again to a new width (or after a picture arrived); the height follows.
+    // Lays the HTML (UTF-8) out to `width`, relative addresses resolved against `baseAddress`. `shown`
+    // runs on the main thread once the page shows or has failed, unless another showHTML or
+    // cancelShowHTML comes first. A page that fails leaves the one shown before.
+    void showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown = nullptr);
+    // Forgets the page asked for by the latest showHTML if it is not shown yet.
+    void cancelShowHTML();
+    // Lays the page out again to a new width; the height follows once laid out.
     void layoutToWidth(double width);
     // The visible height that percentages of the viewport and the page's root refer to.
     void setViewportHeight(double height);
     void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
-    bool hasPage() const { return document_ != nullptr; }
-    double pageHeight() const { return pageHeight_; }
+    bool hasPage() const { return page_ != nullptr; }
+    // A layout is under way (the page shown, if any, is the one before it).
+    bool isLayingOut() const { return inFlight_; }
+    double pageHeight() const;
 
     // Where the first element matching the CSS selector lies on the page (points), if any.
     std::optional<CGRect> frameOfElement(const std::string& selector) const;
@@ -51,14 +60,31 @@ public:
     void drawPage(cairo_t* cr, CGRect area) const;
 
 private:
-    void handleTap(CGPoint point);
-    // Frees the page; after a big one the freed memory goes back to the system.
-    void dropPage();
+    struct Source {
+        std::shared_ptr<const std::string> html;
+        std::string baseAddress;
+    };
 
-    std::unique_ptr<WebPageContainer> container_;
-    std::shared_ptr<litehtml::document> document_;
+    void handleTap(CGPoint point);
+    void requestLayout();
+    void sendLayout();
+    void finishLayout(uint64_t generation, std::shared_ptr<WebPageLayout> page);
+    void takePage(std::shared_ptr<WebPageLayout> page);
+
+    std::shared_ptr<WebPageLayout> page_;
+    Source shown_;       // of the page shown
+    Source wanted_;      // of the page laid out next
+    Source sentSource_;  // of the layout under way
+    std::map<std::string, std::shared_ptr<UIImage>> images_;
+    std::set<std::string> askedImages_;
+    ImageLoader imageLoader_;
     LinkHandler linkTapped_;
-    double layoutWidth_ = 0;
-    double pageHeight_ = 0;
-    size_t pageSize_ = 0;  // bytes of the shown page's HTML
+    std::function<void()> laidOut_;
+    ShowHandler pendingShow_;  // of the latest showHTML, until its page shows or fails
+    uint64_t showGeneration_ = 0;
+    uint64_t generation_ = 0;  // of the latest change that asks for a layout
+    bool inFlight_ = false;
+    bool needsLayout_ = false;  // something asked for a layout since the one under way was sent
+    double width_ = 0;
+    double viewportHeight_ = 0;
 };

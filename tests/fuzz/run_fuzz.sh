@@ -10,7 +10,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-targets=(html_parser json_model plist archive url attachment_name image_decode)
+targets=(html_parser json_model plist archive url attachment_name image_decode web_page_layout)
 
 can_fuzz() {
     command -v clang++ >/dev/null 2>&1 || { echo "run_fuzz.sh: clang++ not found; skipping"; return 1; }

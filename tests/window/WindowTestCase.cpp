@@ -21,6 +21,7 @@
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
+#include "UIKit/WebPageLayoutQueue.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ void WindowTestCase::pump(double wallSeconds) {
 bool WindowTestCase::settle(double horizon) {
     return pumpUntil([horizon] {
         return NSRunLoop::main().isIdleFor(horizon) && NSURLSessionTask::unfinishedCount() == 0 &&
-               dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0;
+               dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
+               WebPageLayoutQueue::unfinishedCount() == 0;
     });
 }
 

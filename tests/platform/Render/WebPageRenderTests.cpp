@@ -25,7 +25,7 @@ protected:
             "<p id=\"boxed\" style=\"background-color: #00aa00; height: 30px\"></p>";
         for (int i = 0; i < 20; ++i) html += "<p>正文段落</p>";
         webView->loadHTMLString(html);
-        NSRunLoop::main().runPending();
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
         ASSERT_TRUE(webView->pageView()->hasPage());
     }
 

@@ -1,11 +1,14 @@
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
@@ -18,6 +21,7 @@
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
+#include "UIKit/WebPageLayoutQueue.h"
 #include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
 
@@ -130,6 +134,60 @@ TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
+// Holds the layout thread from hold() until release(): what shows while a page is laid out.
+class LayoutThreadGate {
+public:
+    ~LayoutThreadGate() { release(); }
+    void hold() {
+        WebPageLayoutQueue::async([this] {
+            std::unique_lock lock(mutex_);
+            opened_.wait(lock, [this] { return open_; });
+        });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+TEST_F(WebViewTest, TheMainThreadRunsOnWhileThePageIsLaidOutAndTheLoadFinishesWithIt) {
+    LayoutThreadGate gate;
+    gate.hold();
+    webView->loadHTMLString("<title>手册</title><p>内容</p>");
+    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+    bool mainThreadTurned = false;  // work posted behind the page's answer runs while the page waits
+    dispatch_async(dispatch_get_main_queue(), [&] { mainThreadTurned = true; });
+    ASSERT_TRUE(waitFor([&] { return mainThreadTurned; }));
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
+    EXPECT_TRUE(webView->isLoading()) << "the load runs until its page is laid out";
+    EXPECT_FALSE(webView->pageView()->hasPage());
+
+    gate.release();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 手册"}));
+    EXPECT_TRUE(webView->pageView()->hasPage());
+    EXPECT_EQ(webView->displayedText(), "内容");
+}
+
+TEST_F(WebViewTest, AWebViewThatGoesWhileItsPageWaitsForLayoutHearsNothingMore) {
+    LayoutThreadGate gate;
+    gate.hold();
+    webView->loadHTMLString("<title>手册</title><p>内容</p>");
+    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+    std::weak_ptr<WebPageView> pageView = webView->pageView();
+    webView.reset();
+    EXPECT_TRUE(pageView.expired()) << "nothing waiting for the layout keeps the page view";
+    gate.release();
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
+}
+
 TEST_F(WebViewTest, NullRequestFailsWithoutStarting) {
     webView->loadRequest(nullptr);
     ASSERT_TRUE(waitForEnd());
@@ -240,7 +298,11 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         size_t size;
         bool asString;  // loadHTMLString, else over the network
         bool shown;
+        std::string html;  // a page of `size` bytes when empty
+        int64_t failure = NSURLErrorDataLengthExceedsMaximum;
     };
+    std::string nested = "<title>嵌套</title><body>";
+    for (int i = 0; i < 20; ++i) nested += "<table><tr><td><ul><li><b><i><span>x";
     const size_t largest = UIWebView::kMaximumPageSize;
     const std::vector<Case> cases = {
         {"at the size", largest, false, true},
@@ -248,6 +310,8 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         {"15 MB", 15 * 1024 * 1024, false, false},
         {"a string at the size", largest, true, true},
         {"a string a byte above", largest + 1, true, false},
+        {"tables, lists and emphasis nested 20 times unclosed", 0, false, false, nested,
+         UIWebView::kPageTooComplexErrorCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +321,7 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         ASSERT_TRUE(waitForEnd());
         recorder->events.clear();
 
-        const std::string html = pageOfSize(c.size, c.name);
+        const std::string html = c.html.empty() ? pageOfSize(c.size, c.name) : c.html;
         if (c.asString) {
             webView->loadHTMLString(html);
         } else {
@@ -274,7 +338,7 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         } else {
             EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "fail"}));
             ASSERT_TRUE(recorder->failure);
-            EXPECT_EQ(recorder->failure->code, NSURLErrorDataLengthExceedsMaximum);
+            EXPECT_EQ(recorder->failure->code, c.failure);
             // The view keeps the page it showed.
             EXPECT_EQ(webView->displayedText(), "之前的页面");
             EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "之前");
