@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "SVGElementCount.h"
+
 namespace {
 
 // How far into markup an SVG's opening element is looked for (the picture decoder's own sniffing
@@ -156,3 +158,5 @@ bool EncodedPicture::gifFramesWithin(uint64_t maxPixels, int maxSide) const {
     }
     return true;
 }
+
+uint64_t EncodedPicture::svgDrawnElements() const { return format() == Format::SVG ? SVGElementCount::of(bytes_) : 0; }

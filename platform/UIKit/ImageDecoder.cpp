@@ -21,7 +21,8 @@ const char* loaderType(Format format) {
 // What the decoder's structure costs beyond the declared size, checked before it is fed.
 bool structureWithinBounds(const EncodedPicture& picture) {
     return picture.jpegWholeImageBytes() <= ImageDecoder::kMaxWholeImageJPEGBytes &&
-           picture.gifFramesWithin(ImageDecoder::kMaxDecodedPixels, ImageDecoder::kMaxPixelDimension);
+           picture.gifFramesWithin(ImageDecoder::kMaxDecodedPixels, ImageDecoder::kMaxPixelDimension) &&
+           picture.svgDrawnElements() <= ImageDecoder::kMaxSVGDrawnElements;
 }
 
 // The loader's state, seen from its size-prepared signal: the size is set there, before the decoder

@@ -23,7 +23,9 @@ uint32_t premultipliedARGB(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // refused; a picture over kMaxDecodedPixels is decoded smaller where its decoder can do so without the
 // full-size bitmap (SVG to fit, JPEG by 1/2, 1/4 or 1/8 in its DCT) and refused otherwise (PNG and GIF
 // decoders allocate the full size first). A JPEG held whole while decoding (progressive) and a GIF's
-// frames are bounded the same way. Other formats are refused: their decoders' costs are not bounded here.
+// frames are bounded the same way. An SVG is drawn in one call that cannot be stopped: its time is
+// bounded before it starts, by the elements it would draw (EncodedPicture::svgDrawnElements). Other
+// formats are refused: their decoders' costs are not bounded here.
 class ImageDecoder {
 public:
     static constexpr int kMaxPixelDimension = 8192;
@@ -31,6 +33,8 @@ public:
     static constexpr int64_t kMaxDecodedPixels = int64_t{8} * 1024 * 1024;
     // A progressive 12-megapixel photo (4:2:0) takes some 36 MB of coefficients.
     static constexpr uint64_t kMaxWholeImageJPEGBytes = uint64_t{64} * 1024 * 1024;
+    // Some 5 µs an element where many are drawn: an SVG within this takes a fraction of a second.
+    static constexpr uint64_t kMaxSVGDrawnElements = 50'000;
     static constexpr size_t kMaxEncodedBytes = size_t{64} * 1024 * 1024;
     // The decoder is fed this much at a time (the header in smaller pieces, until the size is known);
     // between pieces it may be told to stop.

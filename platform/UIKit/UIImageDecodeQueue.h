@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,7 +16,19 @@ public:
     // imageWithData); it hands what it makes to the main queue itself.
     using Completion = std::function<void(std::shared_ptr<UIImage>)>;
 
-    static void decode(std::string bytes, Completion completion);
+    // One decode, for whoever wants its picture to call off when it no longer does.
+    class Request {
+    public:
+        // A queued decode is dropped at once, a running one stops before its next piece of bytes; the
+        // completion runs for neither (one already running ends as it would). Any thread.
+        void cancel();
+        bool cancelled() const { return cancelled_; }
+
+    private:
+        std::atomic<bool> cancelled_{false};
+    };
+
+    static std::shared_ptr<Request> decode(std::string bytes, Completion completion);
     // Decodes given that have not ended yet (queued, decoding, or in their completion).
     static size_t unfinishedCount();
     // The app is ending: decodes not started are dropped, running ones stop before their next piece of
