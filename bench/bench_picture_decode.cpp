@@ -6,8 +6,8 @@
 // with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 ×
 // 3000 photo gone before it (/1/1). Then hostile pictures: time, outcome and the process's peak memory
 // for a 1.1 MB PNG declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG and a
-// 118-byte SVG declaring 8000 × 8000, and the SVG of nested <use> elements (run one with
-// --benchmark_filter for its own peak).
+// 118-byte SVG declaring 8000 × 8000, the SVG of nested <use> elements and one of 1,111 rectangles as
+// large as the picture (run one with --benchmark_filter for its own peak).
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -189,6 +189,21 @@ std::string svgOfNestedUses(int levels, int fan) {
     return svg + "\n</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>\n";
 }
 
+// Layers of full-size rectangles, each group using the one below ten times: 1,111 rectangles that each
+// cover all of the 2896 × 2896 pixels the picture declares.
+std::string svgOfNestedFullSizeRects(int levels) {
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"2896\" "
+        "height=\"2896\" viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"10\" height=\"10\" fill=\"#c33\" "
+        "fill-opacity=\"0.5\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < 10; ++k) svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>";
+}
+
 std::shared_ptr<XPImageView> rowShowing(PlatformServer& server, const std::string& path, const std::string& bytes,
                                         const char* contentType) {
     ScriptedAnswer answer = ScriptedAnswer::withBody(bytes);
@@ -312,11 +327,13 @@ void BM_PNGDeclaring100000Square(benchmark::State& state) { decodeHostile(state,
 void BM_PNGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, blackPNG(8000, 8000)); }
 void BM_SVGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, svgDeclaring(8000)); }
 void BM_SVGOfNestedUses(benchmark::State& state) { decodeHostile(state, svgOfNestedUses(7, 10)); }
+void BM_SVGOfNestedFullSizeRects(benchmark::State& state) { decodeHostile(state, svgOfNestedFullSizeRects(3)); }
 BENCHMARK(BM_PNGDeclaring20000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SVGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SVGOfNestedUses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SVGOfNestedFullSizeRects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "SVGElementCount.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
@@ -16,6 +18,14 @@ constexpr uint64_t kUnbounded = SVGElementCount::kUnbounded;
 constexpr int kMaxNesting = 256;
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > kUnbounded - b ? kUnbounded : a + b; }
+
+// Definitions, drawn only where something refers to them.
+bool drawnWhereItStands(const xmlNode* element) {
+    static constexpr std::string_view kDefinitions[] = {"defs", "symbol", "pattern",        "marker",        "clipPath",
+                                                        "mask", "filter", "linearGradient", "radialGradient"};
+    const std::string_view name = reinterpret_cast<const char*>(element->name);
+    return std::find(std::begin(kDefinitions), std::end(kDefinitions), name) == std::end(kDefinitions);
+}
 
 uint64_t saturatingMultiply(uint64_t a, uint64_t b) { return a != 0 && b > kUnbounded / a ? kUnbounded : a * b; }
 
@@ -86,7 +96,8 @@ public:
 
     uint64_t count() {
         if (!root_ || !survey(root_, 0)) return kUnbounded;
-        uint64_t total = countElement(root_, 0);
+        // Every element is read, drawn or not.
+        uint64_t total = std::max(countElement(root_, 0), documentElements_);
         for (const auto& reference : styleSheetReferences_) {
             const uint64_t times = reference.marker ? documentVertices_ : documentElements_;
             total = saturatingAdd(total, saturatingMultiply(times, countReferenced(reference.id, 0)));
@@ -122,8 +133,10 @@ private:
         if (const auto counted = counted_.find(element); counted != counted_.end()) return counted->second;
         if (!counting_.insert(element).second) return kUnbounded;  // a cycle
         uint64_t total = 1;
-        for (const xmlNode* child = element->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE) total = saturatingAdd(total, countElement(child, depth + 1));
+        for (const xmlNode* child = element->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            total = saturatingAdd(total, drawnWhereItStands(child) ? countElement(child, depth + 1) : 1);
+        }
         for (const auto& reference : referencesOf(element)) {
             const uint64_t times = reference.marker ? vertexBound(element) : 1;
             total = saturatingAdd(total, saturatingMultiply(times, countReferenced(reference.id, depth + 1)));

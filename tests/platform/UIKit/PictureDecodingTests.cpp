@@ -149,7 +149,7 @@ TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
         {"a pattern filling shapes",
          open + "<pattern id=\"p\">" + hundred + "</pattern><rect fill=\"url(#p)\"/>" +
              "<rect style=\"stroke: url('#p')\"/></svg>",
-         306, 306},
+         206, 206},
         {"a marker on a path of 1000 vertices",
          open + "<marker id=\"m\">" + hundred + "</marker>" + longPath + "</svg>", 100'000, 1'000'000},
         {"a marker set by a style sheet",
@@ -164,6 +164,9 @@ TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
          kUnbounded},
         {"markup that is not XML", open + "<g></svg>", kUnbounded, kUnbounded},
     };
+    // Elements within the bound, each of which may cover the whole picture: drawn smaller.
+    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({2896, 2896}, 1000), (PixelSize{707, 707}));
+    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({120, 120}, 22'224), (PixelSize{120, 120}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint64_t drawn = EncodedPicture(c.svg).svgDrawnElements();
