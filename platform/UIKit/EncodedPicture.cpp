@@ -159,4 +159,6 @@ bool EncodedPicture::gifFramesWithin(uint64_t maxPixels, int maxSide) const {
     return true;
 }
 
-uint64_t EncodedPicture::svgDrawnElements() const { return format() == Format::SVG ? SVGElementCount::of(bytes_) : 0; }
+uint64_t EncodedPicture::svgDrawnElements(uint64_t limit) const {
+    return format() == Format::SVG ? SVGElementCount::of(bytes_, limit) : 0;
+}

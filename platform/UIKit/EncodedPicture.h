@@ -20,8 +20,8 @@ public:
     // every frame has pixels and stays within the bounds (true for any other format).
     bool gifFramesWithin(uint64_t maxPixels, int maxSide) const;
     // The elements an SVG's renderer would draw, each reference counting what it refers to again
-    // (SVGElementCount; 0 for any other format).
-    uint64_t svgDrawnElements() const;
+    // (SVGElementCount; 0 for any other format); a document of more than `limit` elements is not read.
+    uint64_t svgDrawnElements(uint64_t limit) const;
 
 private:
     std::string_view bytes_;

@@ -138,7 +138,7 @@ std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
     const EncodedPicture picture(bytes);
     const Format format = picture.format();
     const char* type = loaderType(format);
-    const uint64_t svgDrawnElements = picture.svgDrawnElements();
+    const uint64_t svgDrawnElements = picture.svgDrawnElements(kMaxSVGDrawnElements);
     if (!type || !structureWithinBounds(picture, svgDrawnElements)) return std::nullopt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!loader) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
@@ -193,12 +194,41 @@ private:
 
 }  // namespace
 
-uint64_t SVGElementCount::of(std::string_view markup) {
+namespace {
+
+// Reading stops at the element past the limit: a document that large is not held.
+struct ReadingLimit {
+    uint64_t elements = 0;
+    uint64_t limit;
+};
+
+void startElementWithinLimit(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                             const xmlChar** attributes) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* reading = static_cast<ReadingLimit*>(parser->_private);
+    if (++reading->elements > reading->limit) {
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
+                          attributes);
+}
+
+}  // namespace
+
+uint64_t SVGElementCount::of(std::string_view markup, uint64_t limit) {
+    if (markup.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return kUnbounded;
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!parser || !parser->sax) return kUnbounded;
+    ReadingLimit reading{0, limit};
+    parser->_private = &reading;
+    parser->sax->startElementNs = startElementWithinLimit;
     // Entities are left as references (an external one is never loaded) and nothing is fetched.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    if (markup.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return kUnbounded;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, options), xmlFreeDoc);
-    if (!document) return kUnbounded;
+        xmlCtxtReadMemory(parser.get(), markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, options),
+        xmlFreeDoc);
+    if (!document || reading.elements > limit) return kUnbounded;
     return Counter(document.get()).count();
 }

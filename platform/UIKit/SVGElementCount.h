@@ -14,5 +14,6 @@ public:
 
     // kUnbounded for markup that cannot be read as XML, that refers in a cycle or nests too deep, or
     // whose elements or attributes come from entity references (what those hold is not counted).
-    static uint64_t of(std::string_view markup);
+    // Markup of more than `limit` elements is not read further: kUnbounded.
+    static uint64_t of(std::string_view markup, uint64_t limit);
 };

@@ -115,28 +115,32 @@ private:
     std::function<void()> chunkHook_;
 };
 
-DecodeThreads& decodeThreads() {
-    static DecodeThreads threads;
+// Requests reach it weakly: one cancelled as the program ends, after it is gone, finds nothing to leave.
+const std::shared_ptr<DecodeThreads>& decodeThreads() {
+    static const auto threads = std::make_shared<DecodeThreads>();
     return threads;
 }
 
 }  // namespace
 
 void UIImageDecodeQueue::Request::cancel() {
-    if (cancelled_.exchange(true)) return;
-    decodeThreads().drop(this);
+    if (!cancelled_.exchange(true)) leaveQueue_(this);
 }
 
 std::shared_ptr<UIImageDecodeQueue::Request> UIImageDecodeQueue::decode(std::string bytes, Completion completion) {
+    const auto& threads = decodeThreads();
     auto request = std::make_shared<Request>();
-    decodeThreads().add({std::move(bytes), std::move(completion), request});
+    request->leaveQueue_ = [weak = std::weak_ptr<DecodeThreads>(threads)](const Request* leaving) {
+        if (auto queue = weak.lock()) queue->drop(leaving);
+    };
+    threads->add({std::move(bytes), std::move(completion), request});
     return request;
 }
 
-size_t UIImageDecodeQueue::unfinishedCount() { return decodeThreads().unfinished(); }
+size_t UIImageDecodeQueue::unfinishedCount() { return decodeThreads()->unfinished(); }
 
-void UIImageDecodeQueue::shutdown() { decodeThreads().shutdown(); }
+void UIImageDecodeQueue::shutdown() { decodeThreads()->shutdown(); }
 
 void UIImageDecodeQueue::setChunkHookForTesting(std::function<void()> hook) {
-    decodeThreads().setChunkHook(std::move(hook));
+    decodeThreads()->setChunkHook(std::move(hook));
 }

@@ -25,7 +25,9 @@ public:
         bool cancelled() const { return cancelled_; }
 
     private:
+        friend class UIImageDecodeQueue;
         std::atomic<bool> cancelled_{false};
+        std::function<void(const Request*)> leaveQueue_;  // set before the request is handed out
     };
 
     static std::shared_ptr<Request> decode(std::string bytes, Completion completion);

@@ -119,7 +119,8 @@ TEST(PictureDecoding, LargePicturesComeOutSmallerOnlyWhereTheirDecoderCanScale) 
 TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
     const std::string hostile = PictureBytes::svgOfNestedUses(7, 10);
     EXPECT_EQ(hostile.size(), 2819u);
-    EXPECT_GT(EncodedPicture(hostile).svgDrawnElements(), ImageDecoder::kMaxSVGDrawnElements);
+    EXPECT_GT(EncodedPicture(hostile).svgDrawnElements(ImageDecoder::kMaxSVGDrawnElements),
+              ImageDecoder::kMaxSVGDrawnElements);
     EXPECT_FALSE(ImageDecoder::decode(hostile).has_value());
     // Ten thousand circles are an ordinary picture.
     const auto ordinary = ImageDecoder::decode(PictureBytes::svgOfNestedUses(4, 10));
@@ -167,9 +168,11 @@ TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
     // Elements within the bound, each of which may cover the whole picture: drawn smaller.
     EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({2896, 2896}, 1000), (PixelSize{707, 707}));
     EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({120, 120}, 22'224), (PixelSize{120, 120}));
+    // A document is read up to the limit, whatever its elements would draw.
+    EXPECT_EQ(EncodedPicture(open + "<g/><g/><g/></svg>").svgDrawnElements(3), kUnbounded);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint64_t drawn = EncodedPicture(c.svg).svgDrawnElements();
+        const uint64_t drawn = EncodedPicture(c.svg).svgDrawnElements(c.atMost);
         EXPECT_GE(drawn, c.atLeast);
         EXPECT_LE(drawn, c.atMost);
     }
