@@ -20,35 +20,34 @@ constexpr int kMaxNesting = 256;
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > kUnbounded - b ? kUnbounded : a + b; }
 
-// Definitions, drawn only where something refers to them.
-bool drawnWhereItStands(const xmlNode* element) {
-    static constexpr std::string_view kDefinitions[] = {"defs", "symbol", "pattern",        "marker",        "clipPath",
-                                                        "mask", "filter", "linearGradient", "radialGradient"};
-    const std::string_view name = reinterpret_cast<const char*>(element->name);
-    return std::find(std::begin(kDefinitions), std::end(kDefinitions), name) == std::end(kDefinitions);
-}
-
 uint64_t saturatingMultiply(uint64_t a, uint64_t b) { return a != 0 && b > kUnbounded / a ? kUnbounded : a * b; }
 
 std::string_view nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
-std::string_view trimmed(std::string_view text) {
+// Definitions, drawn only where something refers to them.
+bool drawnWhereItStands(const xmlNode* element) {
+    static constexpr std::string_view kDefinitions[] = {"defs", "symbol", "pattern",        "marker",        "clipPath",
+                                                        "mask", "filter", "linearGradient", "radialGradient"};
+    return std::find(std::begin(kDefinitions), std::end(kDefinitions), nameOf(element)) == std::end(kDefinitions);
+}
+
+std::string_view withoutOuterSpace(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-struct Reference {
+struct SVGReference {
     std::string id;
     bool marker;  // placed once per vertex
 };
 
 // The "url(#id)" references of a value.
-void addURLReferences(std::string_view value, bool marker, std::vector<Reference>& references) {
+void addURLReferences(std::string_view value, bool marker, std::vector<SVGReference>& references) {
     for (size_t at = value.find("url("); at != std::string_view::npos; at = value.find("url(", at + 4)) {
         const size_t end = value.find(')', at);
         if (end == std::string_view::npos) break;
-        std::string_view target = trimmed(value.substr(at + 4, end - at - 4));
+        std::string_view target = withoutOuterSpace(value.substr(at + 4, end - at - 4));
         if (target.size() >= 2 && (target.front() == '\'' || target.front() == '"')) {
             target.remove_prefix(1);
             target.remove_suffix(1);
@@ -58,14 +57,14 @@ void addURLReferences(std::string_view value, bool marker, std::vector<Reference
 }
 
 // Declarations "name: value" of a style attribute or a style sheet (whose rules' braces end them too).
-void addDeclarationReferences(std::string_view text, std::vector<Reference>& references) {
+void addDeclarationReferences(std::string_view text, std::vector<SVGReference>& references) {
     while (!text.empty()) {
         const size_t end = text.find_first_of(";{}");
         const std::string_view declaration = text.substr(0, end);
         const size_t colon = declaration.find(':');
         if (colon != std::string_view::npos)
-            addURLReferences(declaration.substr(colon + 1), trimmed(declaration.substr(0, colon)).starts_with("marker"),
-                             references);
+            addURLReferences(declaration.substr(colon + 1),
+                             withoutOuterSpace(declaration.substr(0, colon)).starts_with("marker"), references);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
@@ -91,9 +90,9 @@ uint64_t vertexBound(const xmlNode* element) {
     return bound;
 }
 
-class Counter {
+class DrawnElementCounter {
 public:
-    explicit Counter(xmlDoc* document) : root_(xmlDocGetRootElement(document)) {}
+    explicit DrawnElementCounter(xmlDoc* document) : root_(xmlDocGetRootElement(document)) {}
 
     uint64_t count() {
         if (!root_ || !survey(root_, 0)) return kUnbounded;
@@ -152,13 +151,13 @@ private:
         return target == ids_.end() ? 0 : countElement(target->second, depth);
     }
 
-    static std::vector<Reference> referencesOf(const xmlNode* element) {
-        std::vector<Reference> references;
+    static std::vector<SVGReference> referencesOf(const xmlNode* element) {
+        std::vector<SVGReference> references;
         for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
             const std::string_view name = nameOf(reinterpret_cast<const xmlNode*>(attribute));
             const std::string value = textOf(attribute->children);
-            if (name == "href" && trimmed(value).starts_with('#'))
-                references.push_back({std::string(trimmed(value).substr(1)), false});
+            if (name == "href" && withoutOuterSpace(value).starts_with('#'))
+                references.push_back({std::string(withoutOuterSpace(value).substr(1)), false});
             else if (name == "style")
                 addDeclarationReferences(value, references);
             else
@@ -170,7 +169,7 @@ private:
     // A picture given in the address itself is drawn with the document; one that is an SVG has costs of
     // its own.
     static bool embedsSVG(std::string_view address) {
-        address = trimmed(address);
+        address = withoutOuterSpace(address);
         std::string head(address.substr(0, address.find(',')));  // "data:" and the media type
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return head.starts_with("data:") && head.find("svg") != std::string::npos;
@@ -187,7 +186,7 @@ private:
     std::unordered_map<std::string, const xmlNode*> ids_;
     std::unordered_map<const xmlNode*, uint64_t> counted_;
     std::unordered_set<const xmlNode*> counting_;
-    std::vector<Reference> styleSheetReferences_;
+    std::vector<SVGReference> styleSheetReferences_;
     uint64_t documentElements_ = 0;
     uint64_t documentVertices_ = 0;
 };
@@ -230,5 +229,5 @@ uint64_t SVGElementCount::of(std::string_view markup, uint64_t limit) {
         xmlCtxtReadMemory(parser.get(), markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, options),
         xmlFreeDoc);
     if (!document || reading.elements > limit) return kUnbounded;
-    return Counter(document.get()).count();
+    return DrawnElementCounter(document.get()).count();
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Decode {
+struct QueuedDecode {
     std::string bytes;
     UIImageDecodeQueue::Completion completion;
     std::shared_ptr<UIImageDecodeQueue::Request> request;
@@ -23,7 +23,7 @@ class DecodeThreads {
 public:
     ~DecodeThreads() { shutdown(); }
 
-    void add(Decode decode) {
+    void add(QueuedDecode decode) {
         {
             std::lock_guard lock(mutex_);
             waiting_.push_back(std::move(decode));
@@ -32,9 +32,9 @@ public:
     }
 
     void drop(const UIImageDecodeQueue::Request* request) {
-        std::deque<Decode> dropped;  // destroyed outside the lock
+        std::deque<QueuedDecode> dropped;  // destroyed outside the lock
         std::lock_guard lock(mutex_);
-        const auto called = [request](const Decode& decode) { return decode.request.get() == request; };
+        const auto called = [request](const QueuedDecode& decode) { return decode.request.get() == request; };
         const auto at = std::find_if(waiting_.begin(), waiting_.end(), called);
         if (at == waiting_.end()) return;
         dropped.push_back(std::move(*at));
@@ -62,7 +62,7 @@ public:
 
 private:
     void runOldest() {
-        Decode decode;
+        QueuedDecode decode;
         {
             std::lock_guard lock(mutex_);
             if (waiting_.empty() || ending_) return;
@@ -76,7 +76,7 @@ private:
         --running_;
     }
 
-    void run(const Decode& decode) {
+    void run(const QueuedDecode& decode) {
         const auto& request = *decode.request;
         auto image = UIImage::imageWithData(decode.bytes, 1, [&] { return shouldContinue(request); });
         if (shouldEnd(request)) return;
@@ -91,7 +91,7 @@ private:
     bool shouldEnd(const UIImageDecodeQueue::Request& request) const { return request.cancelled() || ending_; }
 
     void dropWaiting() {
-        std::deque<Decode> dropped;
+        std::deque<QueuedDecode> dropped;
         std::lock_guard lock(mutex_);
         dropped.swap(waiting_);
     }
@@ -109,7 +109,7 @@ private:
     std::mutex shutdownMutex_;
     std::atomic<bool> ending_{false};
     std::mutex mutex_;
-    std::deque<Decode> waiting_;
+    std::deque<QueuedDecode> waiting_;
     size_t running_ = 0;
     std::mutex hookMutex_;
     std::function<void()> chunkHook_;

@@ -141,21 +141,19 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
                           std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
         if (weak.expired() || !data || data->size() > kMaximumImageBytes) return;
         // The task stays the view's download until its picture is decoded.
-        slot->startDecode(load, std::move(*data),
-                          [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
-                           load](std::shared_ptr<UIImage> image) {
-                              if (!image) return;
-                              ImageCache::save(image, address);
-                              auto scaled =
-                                  ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
-                              dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
-                                  auto view = weak.lock();
-                                  if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
-                              });
-                              // Once the picture is on its way to the main thread: a view no longer downloading has it
-                              // queued.
-                              slot->releaseIfHolding(*self);
-                          });
+        auto onDecoded = [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
+                          load](std::shared_ptr<UIImage> image) {
+            if (!image) return;
+            ImageCache::save(image, address);
+            auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
+            dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
+                auto view = weak.lock();
+                if (view && view->isLatestLoad(load)) view->showLoadedImage(scaled, animated);
+            });
+            // Once the picture is on its way to the main thread: a view no longer downloading has it queued.
+            slot->releaseIfHolding(*self);
+        };
+        slot->startDecode(load, std::move(*data), std::move(onDecoded));
     };
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
     *self = task;
