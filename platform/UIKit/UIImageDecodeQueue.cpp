@@ -26,6 +26,7 @@ public:
     void add(QueuedDecode decode) {
         {
             std::lock_guard lock(mutex_);
+            if (ending_) return;  // dropped, as the shutdown drops those waiting
             waiting_.push_back(std::move(decode));
         }
         workers_.async([this] { runOldest(); });

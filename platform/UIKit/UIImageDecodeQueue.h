@@ -30,12 +30,14 @@ public:
         std::function<void(const Request*)> leaveQueue_;  // set before the request is handed out
     };
 
+    // Queues the bytes; the request given back calls the decode off (a caller that never does may let
+    // it go).
     static std::shared_ptr<Request> decode(std::string bytes, Completion completion);
     // Decodes given that have not ended yet (queued, decoding, or in their completion).
     static size_t unfinishedCount();
     // The app is ending: decodes not started are dropped, running ones stop before their next piece of
     // bytes, and the threads are joined. No completion runs once it has returned, nor for a decode it
-    // stopped. Decodes given later start the threads again.
+    // stopped. Decodes given while it runs are dropped; decodes given later start the threads again.
     static void shutdown();
 
     // Runs on the decode thread before each piece of a decode's bytes (nullptr: nothing).
