@@ -1,9 +1,14 @@
 // Pictures against the network and memory. An API answer while four list rows download and decode a
 // 4000 × 3000 camera photo (the request goes out with the pictures; "answerMs" is how long it takes,
 // "picturesMs" until the four rows show their pictures), and how long ending the decodes takes with
-// them in flight. Then hostile pictures: time, outcome and the process's peak memory for a 1.1 MB PNG
-// declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG and a 118-byte SVG declaring
-// 8000 × 8000 (run one with --benchmark_filter for its own peak).
+// them in flight. A list scrolled past twenty rows of a 2.8 KB SVG of nested <use> elements (its
+// renderer would draw 11 million circles) to a row of an 800 × 600 photo: "rowMs" until that row shows,
+// with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 ×
+// 3000 photo gone before it (/1/1). Then hostile pictures: time, outcome and the process's peak memory
+// for a 1.1 MB PNG declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG and a
+// 118-byte SVG declaring 8000 × 8000, the SVG of nested <use> elements and one of 1,111 rectangles as
+// large as the picture (run one with --benchmark_filter for its own peak).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include "Common/Views/XPImageView.h"
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
 #include "PlatformServer.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageDecodeQueue.h"
@@ -166,6 +172,102 @@ void BM_EndingDecodesWhileFourRowsDecodeAPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_EndingDecodesWhileFourRowsDecodeAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Groups nested `levels` deep, each using the one below `fan` times, down to one circle (2.8 KB at 7
+// levels of 10).
+std::string svgOfNestedUses(int levels, int fan) {
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"120\" "
+        "height=\"120\" viewBox=\"0 0 120 120\">\n<defs><circle id=\"u0\" cx=\"1\" cy=\"1\" r=\"1\" "
+        "fill=\"#c33\" stroke=\"#333\" stroke-width=\"0.2\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "\n<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < fan; ++k)
+            svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\" x=\"" + std::to_string(k % 3) + "\" y=\"" +
+                   std::to_string(k / 3) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "\n</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>\n";
+}
+
+// Layers of full-size rectangles, each group using the one below ten times: 1,111 rectangles that each
+// cover all of the 2896 × 2896 pixels the picture declares.
+std::string svgOfNestedFullSizeRects(int levels) {
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"2896\" "
+        "height=\"2896\" viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"10\" height=\"10\" fill=\"#c33\" "
+        "fill-opacity=\"0.5\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < 10; ++k) svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>";
+}
+
+std::shared_ptr<XPImageView> rowShowing(PlatformServer& server, const std::string& path, const std::string& bytes,
+                                        const char* contentType) {
+    ScriptedAnswer answer = ScriptedAnswer::withBody(bytes);
+    answer.contentType = contentType;
+    server.script(path, answer);
+    auto requestor = XPImageViewRequestor::create(server.baseURL() + path);
+    requestor->asyncLoadImage = false;
+    requestor->showAnimation = false;
+    auto row = XPImageView::create(CGRectMake(0, 0, 375, 180));
+    row->setRequestor(requestor);
+    return row;
+}
+
+// Twenty rows whose pictures have all arrived, then the small photo's row: the seconds until it shows.
+void BM_PhotoRowAfterTwentyRows(benchmark::State& state) {
+    constexpr int kEarlierRows = 20;
+    PictureRowsFixture fixture(state);
+    if (!fixture.ready()) return;
+    const bool rowsGone = state.range(0) != 0;
+    const bool largePhotos = state.range(1) != 0;
+    const std::string earlierPicture = largePhotos ? fixture.photo() : svgOfNestedUses(7, 10);
+    const std::string photo = cameraPhoto(800, 600);
+    double rowSeconds = 0;
+    int64_t round = 0;
+    for (auto _ : state) {
+        const std::string prefix = "/images/probe-" + std::to_string(round++) + "-";
+        const size_t served = fixture.server().requests().size();
+        std::vector<std::shared_ptr<XPImageView>> rows;
+        for (int row = 0; row < kEarlierRows; ++row)
+            rows.push_back(rowShowing(fixture.server(), prefix + std::to_string(row) + (largePhotos ? ".jpg" : ".svg"),
+                                      earlierPicture, largePhotos ? "image/jpeg" : "image/svg+xml"));
+        // Every earlier row's picture downloaded and handed to the decode queue.
+        const bool arrived = NSRunLoop::main().runUntil(
+            [&] {
+                return fixture.server().requests().size() >= served + kEarlierRows &&
+                       NSURLSessionTask::unfinishedCount() == 0;
+            },
+            kWaitSeconds);
+        if (!arrived) return state.SkipWithError("the earlier rows' pictures did not arrive");
+        if (rowsGone) rows.clear();
+
+        const auto start = std::chrono::steady_clock::now();
+        auto photoRow = rowShowing(fixture.server(), prefix + "photo.jpg", photo, "image/jpeg");
+        const auto placeholder = photoRow->image();
+        if (!NSRunLoop::main().runUntil([&] { return photoRow->image() != placeholder; }, kWaitSeconds))
+            return state.SkipWithError("the photo row did not show its picture");
+        rowSeconds += bench::secondsSince(start);
+
+        state.PauseTiming();
+        rows.clear();
+        NSRunLoop::main().runUntil([] { return UIImageDecodeQueue::unfinishedCount() == 0; }, kWaitSeconds);
+        state.ResumeTiming();
+    }
+    state.counters["rowMs"] = rowSeconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["earlierKB"] = static_cast<double>(earlierPicture.size()) / 1024;
+}
+BENCHMARK(BM_PhotoRowAfterTwentyRows)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
 // A PNG declaring the size, holding black RGB rows of `rows` × `rows` pixels (the declared size unless
 // given) compressed as well as deflate can: 1.1 MB for 20000 × 20000.
 std::string blackPNG(uint32_t width, uint32_t height, uint32_t rows = 0) {
@@ -224,10 +326,14 @@ void BM_PNGDeclaring20000Square(benchmark::State& state) { decodeHostile(state, 
 void BM_PNGDeclaring100000Square(benchmark::State& state) { decodeHostile(state, blackPNG(100000, 100000, 2)); }
 void BM_PNGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, blackPNG(8000, 8000)); }
 void BM_SVGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, svgDeclaring(8000)); }
+void BM_SVGOfNestedUses(benchmark::State& state) { decodeHostile(state, svgOfNestedUses(7, 10)); }
+void BM_SVGOfNestedFullSizeRects(benchmark::State& state) { decodeHostile(state, svgOfNestedFullSizeRects(3)); }
 BENCHMARK(BM_PNGDeclaring20000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SVGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SVGOfNestedUses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SVGOfNestedFullSizeRects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "SVGElementCount.h"
+
 namespace {
 
 // How far into markup an SVG's opening element is looked for (the picture decoder's own sniffing
@@ -155,4 +157,8 @@ bool EncodedPicture::gifFramesWithin(uint64_t maxPixels, int maxSide) const {
         }
     }
     return true;
+}
+
+uint64_t EncodedPicture::svgDrawnElements(uint64_t limit) const {
+    return format() == Format::SVG ? SVGElementCount::of(bytes_, limit) : 0;
 }

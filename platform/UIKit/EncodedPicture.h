@@ -19,6 +19,9 @@ public:
     // GIF frames are decoded one at a time at their own size, which may exceed the declared one: whether
     // every frame has pixels and stays within the bounds (true for any other format).
     bool gifFramesWithin(uint64_t maxPixels, int maxSide) const;
+    // The elements an SVG's renderer would draw, each reference counting what it refers to again
+    // (SVGElementCount; 0 for any other format); a document of more than `limit` elements is not read.
+    uint64_t svgDrawnElements(uint64_t limit) const;
 
 private:
     std::string_view bytes_;

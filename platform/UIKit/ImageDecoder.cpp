@@ -1,5 +1,6 @@
 #include "ImageDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -19,15 +20,17 @@ const char* loaderType(Format format) {
 }
 
 // What the decoder's structure costs beyond the declared size, checked before it is fed.
-bool structureWithinBounds(const EncodedPicture& picture) {
+bool structureWithinBounds(const EncodedPicture& picture, uint64_t svgDrawnElements) {
     return picture.jpegWholeImageBytes() <= ImageDecoder::kMaxWholeImageJPEGBytes &&
-           picture.gifFramesWithin(ImageDecoder::kMaxDecodedPixels, ImageDecoder::kMaxPixelDimension);
+           picture.gifFramesWithin(ImageDecoder::kMaxDecodedPixels, ImageDecoder::kMaxPixelDimension) &&
+           svgDrawnElements <= ImageDecoder::kMaxSVGDrawnElements;
 }
 
 // The loader's state, seen from its size-prepared signal: the size is set there, before the decoder
 // allocates its bitmap; a size of 0 × 0 makes it stop without one.
 struct Decoding {
     Format format;
+    uint64_t svgDrawnElements;
     bool stopped = false;  // by the caller, or refused
     std::optional<ImageDecoder::PixelSize> size;
 };
@@ -35,6 +38,8 @@ struct Decoding {
 void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
     auto* decoding = static_cast<Decoding*>(data);
     decoding->size = decoding->stopped ? std::nullopt : ImageDecoder::decodedSize(decoding->format, width, height);
+    if (decoding->size && decoding->format == Format::SVG)
+        decoding->size = ImageDecoder::svgSizeWithinDrawingBound(*decoding->size, decoding->svgDrawnElements);
     if (decoding->size) {
         gdk_pixbuf_loader_set_size(loader, decoding->size->width, decoding->size->height);
     } else {
@@ -119,16 +124,25 @@ std::optional<ImageDecoder::PixelSize> ImageDecoder::decodedSize(Format format, 
     return std::nullopt;
 }
 
+ImageDecoder::PixelSize ImageDecoder::svgSizeWithinDrawingBound(PixelSize size, uint64_t drawnElements) {
+    const double drawn = static_cast<double>(std::max<uint64_t>(drawnElements, 1)) * size.width * size.height;
+    if (drawn <= static_cast<double>(kMaxSVGDrawnPixels)) return size;
+    const double factor = std::sqrt(static_cast<double>(kMaxSVGDrawnPixels) / drawn);
+    return PixelSize{std::max(1, static_cast<int>(size.width * factor)),
+                     std::max(1, static_cast<int>(size.height * factor))};
+}
+
 std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
                                                    const std::function<bool()>& shouldContinue) {
     if (bytes.empty() || bytes.size() > kMaxEncodedBytes) return std::nullopt;
     const EncodedPicture picture(bytes);
     const Format format = picture.format();
     const char* type = loaderType(format);
-    if (!type || !structureWithinBounds(picture)) return std::nullopt;
+    const uint64_t svgDrawnElements = picture.svgDrawnElements(kMaxSVGDrawnElements);
+    if (!type || !structureWithinBounds(picture, svgDrawnElements)) return std::nullopt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!loader) return std::nullopt;
-    Decoding decoding{format};
+    Decoding decoding{format, svgDrawnElements};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &decoding);
     const Fed fed = feed(loader, decoding, bytes, shouldContinue);
     // An SVG is read whole and drawn here: one stopped before its size is known is drawn at 0 × 0.

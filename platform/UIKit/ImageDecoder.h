@@ -23,7 +23,10 @@ uint32_t premultipliedARGB(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // refused; a picture over kMaxDecodedPixels is decoded smaller where its decoder can do so without the
 // full-size bitmap (SVG to fit, JPEG by 1/2, 1/4 or 1/8 in its DCT) and refused otherwise (PNG and GIF
 // decoders allocate the full size first). A JPEG held whole while decoding (progressive) and a GIF's
-// frames are bounded the same way. Other formats are refused: their decoders' costs are not bounded here.
+// frames are bounded the same way. An SVG is drawn in one call that cannot be stopped: its time is
+// bounded before it starts, by the elements it would draw (EncodedPicture::svgDrawnElements; too many
+// are refused) and those elements times the pixels each may cover (the picture is drawn smaller to keep
+// within kMaxSVGDrawnPixels). Other formats are refused: their decoders' costs are not bounded here.
 class ImageDecoder {
 public:
     static constexpr int kMaxPixelDimension = 8192;
@@ -31,6 +34,10 @@ public:
     static constexpr int64_t kMaxDecodedPixels = int64_t{8} * 1024 * 1024;
     // A progressive 12-megapixel photo (4:2:0) takes some 36 MB of coefficients.
     static constexpr uint64_t kMaxWholeImageJPEGBytes = uint64_t{64} * 1024 * 1024;
+    // An element costs the renderer some 5 µs beside its pixels, a pixel about 1 ns: an SVG within both
+    // bounds is drawn in well under a second.
+    static constexpr uint64_t kMaxSVGDrawnElements = 50'000;
+    static constexpr uint64_t kMaxSVGDrawnPixels = 500'000'000;  // elements × the picture's pixels
     static constexpr size_t kMaxEncodedBytes = size_t{64} * 1024 * 1024;
     // The decoder is fed this much at a time (the header in smaller pieces, until the size is known);
     // between pieces it may be told to stop.
@@ -49,4 +56,7 @@ public:
                                                 const std::function<bool()>& shouldContinue = {});
     // The size a picture of the format that declares this size is decoded at; nullopt: refused.
     static std::optional<PixelSize> decodedSize(EncodedPicture::Format format, int width, int height);
+    // The size an SVG of that decoded size is drawn at, given the elements it draws: each may cover every
+    // pixel, so a picture of many is drawn smaller.
+    static PixelSize svgSizeWithinDrawingBound(PixelSize size, uint64_t drawnElements);
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,12 +16,28 @@ public:
     // imageWithData); it hands what it makes to the main queue itself.
     using Completion = std::function<void(std::shared_ptr<UIImage>)>;
 
-    static void decode(std::string bytes, Completion completion);
+    // One decode, for whoever wants its picture to call off when it no longer does.
+    class Request {
+    public:
+        // A queued decode is dropped at once, a running one stops before its next piece of bytes; the
+        // completion runs for neither (one already running ends as it would). Any thread.
+        void cancel();
+        bool cancelled() const { return cancelled_; }
+
+    private:
+        friend class UIImageDecodeQueue;
+        std::atomic<bool> cancelled_{false};
+        std::function<void(const Request*)> leaveQueue_;  // set before the request is handed out
+    };
+
+    // Queues the bytes; the request given back calls the decode off (a caller that never does may let
+    // it go).
+    static std::shared_ptr<Request> decode(std::string bytes, Completion completion);
     // Decodes given that have not ended yet (queued, decoding, or in their completion).
     static size_t unfinishedCount();
     // The app is ending: decodes not started are dropped, running ones stop before their next piece of
     // bytes, and the threads are joined. No completion runs once it has returned, nor for a decode it
-    // stopped. Decodes given later start the threads again.
+    // stopped. Decodes given while it runs are dropped; decodes given later start the threads again.
     static void shutdown();
 
     // Runs on the decode thread before each piece of a decode's bytes (nullptr: nothing).

@@ -86,4 +86,19 @@ std::string svgClaimingSize(int width, int height) {
            "\" height=\"" + h + "\" fill=\"red\"/></svg>";
 }
 
+std::string svgOfNestedUses(int levels, int fan) {
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"120\" "
+        "height=\"120\" viewBox=\"0 0 120 120\">\n<defs><circle id=\"u0\" cx=\"1\" cy=\"1\" r=\"1\" "
+        "fill=\"#c33\" stroke=\"#333\" stroke-width=\"0.2\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "\n<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < fan; ++k)
+            svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\" x=\"" + std::to_string(k % 3) + "\" y=\"" +
+                   std::to_string(k / 3) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "\n</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>\n";
+}
+
 }  // namespace PictureBytes

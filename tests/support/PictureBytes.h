@@ -16,5 +16,8 @@ std::string jpegClaimingSize(uint16_t width, uint16_t height, bool progressive);
 std::string gifClaimingSize(uint16_t screenWidth, uint16_t screenHeight, uint16_t frameWidth, uint16_t frameHeight);
 // An SVG of one rectangle filling the size it declares (118 bytes at 8000 × 8000).
 std::string svgClaimingSize(int width, int height);
+// An SVG of 120 × 120 whose groups nest `levels` deep, each group using the one below `fan` times, down
+// to one circle: 7 levels of 10 (2.8 KB) ask its renderer for 11 million circles.
+std::string svgOfNestedUses(int levels, int fan);
 
 }  // namespace PictureBytes

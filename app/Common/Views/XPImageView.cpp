@@ -14,11 +14,13 @@
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
 
-// The running download of a view. Download completions (on the session's thread, then on a decode
-// thread) reach it without touching the view itself.
+// The running download of a view and the decode of what it brought. Download completions (on the
+// session's thread, then on a decode thread) reach it without touching the view itself.
 struct XPImageView::DownloadSlot {
     std::mutex mutex;
     std::weak_ptr<NSURLSessionDataTask> task;
+    std::shared_ptr<UIImageDecodeQueue::Request> decode;
+    uint64_t load = 0;  // the load whose download may still be decoded (0: none)
 
     std::shared_ptr<NSURLSessionDataTask> current() {
         std::lock_guard lock(mutex);
@@ -28,11 +30,31 @@ struct XPImageView::DownloadSlot {
         std::lock_guard lock(mutex);
         task = newTask;
     }
+    // Calls off the running download and decode; from now on only `newLoad`'s bytes are decoded.
+    void cancel(uint64_t newLoad) {
+        std::shared_ptr<NSURLSessionDataTask> running;
+        std::shared_ptr<UIImageDecodeQueue::Request> decoding;
+        {
+            std::lock_guard lock(mutex);
+            load = newLoad;
+            running = task.lock();
+            decoding = std::move(decode);
+        }
+        if (running) running->cancel();
+        if (decoding) decoding->cancel();
+    }
+    // Hands downloaded bytes to the decode queue while the view still wants them.
+    void startDecode(uint64_t forLoad, std::string bytes, UIImageDecodeQueue::Completion completion) {
+        std::lock_guard lock(mutex);
+        if (forLoad == load) decode = UIImageDecodeQueue::decode(std::move(bytes), std::move(completion));
+    }
     // Clears the slot only while it still holds `finished` (a later download may have replaced it).
     void releaseIfHolding(const std::weak_ptr<NSURLSessionDataTask>& finished) {
         std::lock_guard lock(mutex);
         const bool same = !task.owner_before(finished) && !finished.owner_before(task);
-        if (same) task.reset();
+        if (!same) return;
+        task.reset();
+        decode.reset();
     }
 };
 
@@ -68,14 +90,12 @@ std::weak_ptr<XPImageView> XPImageView::weakSelf() {
 
 std::shared_ptr<NSURLSessionDataTask> XPImageView::downloadImageTask() const { return downloadSlot_->current(); }
 
-void XPImageView::cancel() {
-    if (auto task = downloadSlot_->current()) task->cancel();
-}
+void XPImageView::cancel() { downloadSlot_->cancel(0); }
 
 void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requestor) {
     removeFadeOverlay();
-    cancel();
     const uint64_t load = ++latestLoad_;
+    downloadSlot_->cancel(load);
     if (!requestor) return;
     if (requestor->urlString.empty()) {
         setImage(requestor->defaultImage);
@@ -121,8 +141,8 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
                           std::optional<std::string> data, std::shared_ptr<NSURLResponse>, std::optional<NSError>) {
         if (weak.expired() || !data || data->size() > kMaximumImageBytes) return;
         // The task stays the view's download until its picture is decoded.
-        UIImageDecodeQueue::decode(std::move(*data), [weak, slot, self, task = self->lock(), address, maxSize, shown,
-                                                      animated, load](std::shared_ptr<UIImage> image) {
+        auto onDecoded = [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
+                          load](std::shared_ptr<UIImage> image) {
             if (!image) return;
             ImageCache::save(image, address);
             auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
@@ -132,7 +152,8 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
             });
             // Once the picture is on its way to the main thread: a view no longer downloading has it queued.
             slot->releaseIfHolding(*self);
-        });
+        };
+        slot->startDecode(load, std::move(*data), std::move(onDecoded));
     };
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
     *self = task;

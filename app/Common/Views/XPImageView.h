@@ -34,10 +34,12 @@ public:
 
     void awakeFromNib() override;
 
-    // Shows the requestor's picture; cancels the download this view started last. Main thread only.
+    // Shows the requestor's picture; cancels the download this view started last and the decode of what
+    // it brought (a decode waiting for a thread is dropped, a running one stops at its next piece; a view
+    // destroyed does the same). Main thread only.
     // Failures leave the placeholder and are not reported.
     void setRequestor(const std::shared_ptr<XPImageViewRequestor>& requestor);
-    // Cancels the download this view started last, when it still runs.
+    // Cancels the download this view started last and its decode, when they still run.
     void cancel();
     // The download this view started last while it runs; nullptr once it ended.
     std::shared_ptr<NSURLSessionDataTask> downloadImageTask() const;

@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
@@ -75,6 +76,31 @@ TEST(PictureDecodeQueue, ShutdownDropsQueuedDecodesAndStopsRunningOnesBeforeThei
     ASSERT_TRUE(spinUntil([&] { return later->called > 0; }));
     EXPECT_TRUE(later->gotPicture);
     EXPECT_TRUE(later->offTheCallersThread);
+    UIImageDecodeQueue::shutdown();
+}
+
+TEST(PictureDecodeQueue, ACancelledDecodeIsDroppedWhileQueuedAndStopsAtItsNextPieceWhileRunning) {
+    const std::string photo = PictureBytes::jpegPhoto(4000, 3000);
+    std::vector<std::shared_ptr<Completions>> completions;
+    std::vector<std::shared_ptr<UIImageDecodeQueue::Request>> requests;
+    {
+        DecodeGate gate;
+        // The first two decode (held at their first piece), the third waits for a thread.
+        for (int i = 0; i < 3; ++i) {
+            completions.push_back(std::make_shared<Completions>());
+            requests.push_back(UIImageDecodeQueue::decode(photo, recordingInto(completions.back())));
+        }
+        ASSERT_TRUE(gate.waitForArrivals(2));
+        requests[2]->cancel();
+        EXPECT_EQ(UIImageDecodeQueue::unfinishedCount(), 2u) << "a cancelled decode stayed queued";
+        requests[0]->cancel();
+        gate.open();
+        ASSERT_TRUE(spinUntil([] { return UIImageDecodeQueue::unfinishedCount() == 0; }));
+    }
+    EXPECT_EQ(completions[0]->called, 0) << "a running decode went on after it was cancelled";
+    EXPECT_EQ(completions[2]->called, 0);
+    EXPECT_EQ(completions[1]->called, 1);
+    EXPECT_TRUE(completions[1]->gotPicture);
     UIImageDecodeQueue::shutdown();
 }
 

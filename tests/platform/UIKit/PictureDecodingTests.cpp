@@ -4,6 +4,7 @@
 
 #include "UIKit/EncodedPicture.h"
 #include "UIKit/ImageDecoder.h"
+#include "UIKit/SVGElementCount.h"
 #include "UIKit/UIImage.h"
 #include "support/LargestAllocation.h"
 #include "support/PictureBytes.h"
@@ -110,6 +111,70 @@ TEST(PictureDecoding, LargePicturesComeOutSmallerOnlyWhereTheirDecoderCanScale) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height));
         EXPECT_EQ(ImageDecoder::decodedSize(c.format, c.width, c.height), c.decoded);
+    }
+}
+
+// An SVG is drawn in one call that cannot be stopped: one whose references multiply what it draws is
+// refused before it reaches the renderer (which would draw for seconds before refusing it itself).
+TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
+    const std::string hostile = PictureBytes::svgOfNestedUses(7, 10);
+    EXPECT_EQ(hostile.size(), 2819u);
+    EXPECT_GT(EncodedPicture(hostile).svgDrawnElements(ImageDecoder::kMaxSVGDrawnElements),
+              ImageDecoder::kMaxSVGDrawnElements);
+    EXPECT_FALSE(ImageDecoder::decode(hostile).has_value());
+    // Ten thousand circles are an ordinary picture.
+    const auto ordinary = ImageDecoder::decode(PictureBytes::svgOfNestedUses(4, 10));
+    ASSERT_TRUE(ordinary.has_value());
+    EXPECT_EQ((PixelSize{ordinary->width, ordinary->height}), (PixelSize{120, 120}));
+
+    // Every way one element has another drawn counts, a marker once per vertex and a style sheet's
+    // reference once per element it may reach.
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
+    const std::string hundred = "<g id=\"h\">" + [] {
+        std::string circles;
+        for (int i = 0; i < 99; ++i) circles += "<circle r=\"1\"/>";
+        return circles;
+    }() + "</g>";
+    std::string longPath = "<path marker-mid=\"url(#m)\" d=\"M0 0";
+    for (int i = 0; i < 1000; ++i) longPath += " L" + std::to_string(i) + " 1";
+    longPath += "\"/>";
+    struct Case {
+        const char* name;
+        std::string svg;
+        uint64_t atLeast, atMost;
+    };
+    constexpr uint64_t kUnbounded = SVGElementCount::kUnbounded;
+    const Case cases[] = {
+        {"two shapes", open + "<rect width=\"1\" height=\"1\"/><circle r=\"1\"/></svg>", 3, 3},
+        {"a use of a group", open + hundred + "<use xlink:href=\"#h\"/><use href=\" #h\"/></svg>", 303, 303},
+        {"a pattern filling shapes",
+         open + "<pattern id=\"p\">" + hundred + "</pattern><rect fill=\"url(#p)\"/>" +
+             "<rect style=\"stroke: url('#p')\"/></svg>",
+         206, 206},
+        {"a marker on a path of 1000 vertices",
+         open + "<marker id=\"m\">" + hundred + "</marker>" + longPath + "</svg>", 100'000, 1'000'000},
+        {"a marker set by a style sheet",
+         open + "<style>path { marker: url(#m) }</style><marker id=\"m\">" + hundred + "</marker>" + longPath +
+             "</svg>",
+         200'000, 2'000'000},
+        {"a use of its own group", open + "<g id=\"a\"><use href=\"#a\"/></g></svg>", kUnbounded, kUnbounded},
+        {"elements from an entity", "<!DOCTYPE svg [<!ENTITY e \"<circle r='1'/>\">]>" + open + "&e;</svg>", kUnbounded,
+         kUnbounded},
+        {"an SVG given as a picture address",
+         open + "<image href=\"data:image/svg+xml;base64,PHN2Zy8+\" width=\"1\" height=\"1\"/></svg>", kUnbounded,
+         kUnbounded},
+        {"markup that is not XML", open + "<g></svg>", kUnbounded, kUnbounded},
+    };
+    // Elements within the bound, each of which may cover the whole picture: drawn smaller.
+    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({2896, 2896}, 1000), (PixelSize{707, 707}));
+    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({120, 120}, 22'224), (PixelSize{120, 120}));
+    // A document is read up to the limit, whatever its elements would draw.
+    EXPECT_EQ(EncodedPicture(open + "<g/><g/><g/></svg>").svgDrawnElements(3), kUnbounded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t drawn = EncodedPicture(c.svg).svgDrawnElements(c.atMost);
+        EXPECT_GE(drawn, c.atLeast);
+        EXPECT_LE(drawn, c.atMost);
     }
 }
 

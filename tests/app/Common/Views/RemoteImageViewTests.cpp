@@ -314,6 +314,34 @@ TEST_F(RemoteImageViewTest, AnAPIAnswerArrivesWhileFourRowsDecodeALargePhoto) {
     EXPECT_EQ(ImageCache::loadImageFromLocalCache(address("photo.jpg"))->pixelWidth(), 2000);
 }
 
+// A list scrolled on: rows whose pictures wait for a decode thread, or decode, are gone or show other
+// pictures; their decodes are called off, and a picture asked for after them shows as soon as it is decoded.
+TEST_F(RemoteImageViewTest, DecodesOfRowsThatWentAwayOrAskedForAnotherPictureAreDropped) {
+    server->script("/images/photo.jpg", picture(PictureBytes::jpegPhoto(4000, 3000)));
+    server->script("/images/small.png", picture(pngOfSize(40, 20)));
+    std::vector<std::shared_ptr<XPImageView>> rows;
+    {
+        DecodeGate gate;
+        for (int i = 0; i < 4; ++i) {
+            rows.push_back(XPImageView::create(CGRectMake(0, 0, 80, 60)));
+            rows.back()->setRequestor(requestorFor("photo.jpg", false));
+        }
+        ASSERT_TRUE(waitFor([&] { return UIImageDecodeQueue::unfinishedCount() == 4 && gate.arrivals() == 2; }));
+        rows[0]->setRequestor(XPImageViewRequestor::create(""));
+        rows.resize(1);
+        EXPECT_EQ(UIImageDecodeQueue::unfinishedCount(), 2u) << "decodes waiting for a thread were kept";
+
+        auto requestor = requestorFor("small.png", false);
+        requestor->showAnimation = false;
+        rows[0]->setRequestor(requestor);
+        ASSERT_TRUE(waitFor([&] { return UIImageDecodeQueue::unfinishedCount() == 3; }));
+        gate.open();
+        ASSERT_TRUE(waitFor([&] { return hasSize(rows[0]->image(), 40, 20); }));
+    }
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_FALSE(ApplicationPaths::imageCacheExists(address("photo.jpg"))) << "a dropped decode ran to its end";
+}
+
 TEST_F(RemoteImageViewTest, AddressesOtherThanWebAddressesAreNotFetched) {
     const std::string localFile = testHome() + "/local.png";
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(localFile, pngOfSize(10, 10), 0600));
