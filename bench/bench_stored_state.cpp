@@ -213,6 +213,27 @@ void BM_SessionSurvivesKills(benchmark::State& state) {
     state.counters["tmpBeforeStart"] = leftoversBeforeStart;
     state.counters["tmpAfterStart"] = leftoversAfterStart;
 }
+// What clearing the temporary files of unfinished writes costs a start, with a home full of cached pictures.
+void BM_StartOverCachedPictures(benchmark::State& state) {
+    bench::BenchmarkHome home;
+    if (!home.ready()) return state.SkipWithError("no home");
+    const std::string pictures = NSCachesDirectory() + "/ImageCache";
+    auto& files = NSFileManager::defaultManager();
+    files.createDirectoryAtPath(pictures, true);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        files.createFileAtPath(pictures + "/" + std::to_string(i), "jpeg", 0600);
+    for (auto _ : state) {
+        NSResetHomeDirectoryForTesting();
+        benchmark::DoNotOptimize(NSHomeDirectory());
+    }
+}
+BENCHMARK(BM_StartOverCachedPictures)
+    ->ArgName("pictures")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SessionSurvivesKills)->ArgName("kills")->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
