@@ -212,6 +212,7 @@ void BM_SessionSurvivesKills(benchmark::State& state) {
     state.counters["signedInAtKill"] = signedIn;
     state.counters["tmpBeforeStart"] = leftoversBeforeStart;
     state.counters["tmpAfterStart"] = leftoversAfterStart;
+    state.counters["tmpAtEnd"] = static_cast<double>(temporaryFilesIn(preferences));
 }
 // What clearing the temporary files of unfinished writes costs a start, with a home full of cached pictures.
 void BM_StartOverCachedPictures(benchmark::State& state) {
