@@ -7,10 +7,20 @@
 //   The same data as JSON text parsed by nlohmann-json is printed beside it ("ratioJsonText").
 // - The archived user: the user defaults file (an XML property list) holding the signed-in user, read
 //   into its values, against libxml2 parsing the same file into its tree, which the reader is built on.
+// - Kills: a child process signs in, registers and logs out through the app's own session calls in a
+//   loop and is killed at a random moment, 100 times on one home; after each kill the stored session must
+//   be whole (the old or the new one), and the next start must leave no temporary file of a write behind.
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <libxml/parser.h>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 
+#include "Common/Request/PasswordLoginResponse.h"
+#include "Common/UserManager.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSKeyedArchiver.h"
 #include "Foundation/PropertyList.h"
@@ -114,6 +124,118 @@ BENCHMARK(BM_ReadArchivedUserOverLibxml)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
+
+// ---- kills -----------------------------------------------------------------------------------
+
+const char* const kSessionKeys[] = {"userAccessToken", "userName",   "userPhone",
+                                    "userPicture",     "userGender", "userBrithday"};
+
+// Never returns: signs in, registers and logs out in turn until it is killed. Says when it has started.
+[[noreturn]] void runSessionsUntilKilled(int startedPipe) {
+    NSResetHomeDirectoryForTesting();
+    NSUserDefaults::resetStandardUserDefaultsForTesting();
+    auto answer = std::make_shared<PasswordLoginResponse>();
+    answer->parseWithJsonObject(JSON::parse(R"({"success":true,"data":{"accessToken":"tok-login","name":"张小明",
+        "phone":"13800138000","gender":1,"birthday":"1990-05-12","picture":"http://127.0.0.1/p.png"}})"));
+    auto user = UserManager::defaultManager();
+    user->phone();  // the home is set up (and cleared) before the parent starts its clock
+    const char started = 1;
+    if (::write(startedPipe, &started, 1) != 1) _exit(1);
+    for (;;) {
+        user->login(*answer);
+        user->logout();
+        user->registerUser("tok-register", "13900139000");
+        user->logout();
+    }
+}
+
+// The stored session is whole: signed out with every field empty, or one of the two sessions complete.
+bool sessionIsWhole(const PlistValue::Dictionary& stored) {
+    std::string joined;
+    for (const char* key : kSessionKeys) {
+        const PlistValue* value = stored.find(key);
+        joined += std::string(value && value->asString() ? *value->asString() : "") + "|";
+    }
+    return joined == "||||||" || joined == "tok-login|张小明|13800138000|http://127.0.0.1/p.png|男|1990-05-12|" ||
+           joined == "tok-register|名字未设置|13900139000||请选择|请选择|";
+}
+
+size_t temporaryFilesIn(const std::string& folder) {
+    size_t count = 0;
+    for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder))
+        if (name.find(".tmp-") != std::string::npos) ++count;
+    return count;
+}
+
+void BM_SessionSurvivesKills(benchmark::State& state) {
+    const int kills = static_cast<int>(state.range(0));
+    bench::BenchmarkHome home;
+    if (!home.ready()) return state.SkipWithError("no home");
+    const std::string preferences = NSPreferencesDirectory();
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> killAfterMicroseconds(0, 20000);
+    int halfSessions = 0, unreadable = 0, signedIn = 0, leftoversBeforeStart = 0, leftoversAfterStart = 0;
+    for (auto _ : state) {
+        for (int kill = 0; kill < kills; ++kill) {
+            int started[2];
+            if (::pipe(started) != 0) return state.SkipWithError("no pipe");
+            const pid_t child = ::fork();
+            if (child == 0) runSessionsUntilKilled(started[1]);
+            char byte = 0;
+            const bool running = ::read(started[0], &byte, 1) == 1;
+            ::close(started[0]);
+            ::close(started[1]);
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            if (!running) return state.SkipWithError("the child did not start");
+
+            leftoversBeforeStart += static_cast<int>(temporaryFilesIn(preferences));
+            const std::string file = preferences + "/" + NSUserDefaults::kDomain + ".plist";
+            auto stored = PlistValue::contentsOfFile(file);
+            const PlistValue::Dictionary* values = stored ? stored->asDictionary() : nullptr;
+            if (!values) {
+                unreadable += NSFileManager::defaultManager().itemExistsAtPath(file) ? 1 : 0;  // none yet is fine
+            } else {
+                halfSessions += sessionIsWhole(*values) ? 0 : 1;
+                signedIn += values->find("userAccessToken") && !values->find("userAccessToken")->asString()->empty();
+            }
+            // The next start.
+            NSResetHomeDirectoryForTesting();
+            NSHomeDirectory();
+            leftoversAfterStart += static_cast<int>(temporaryFilesIn(preferences));
+        }
+    }
+    state.counters["kills"] = kills;
+    state.counters["halfSessions"] = halfSessions;
+    state.counters["unreadable"] = unreadable;
+    state.counters["signedInAtKill"] = signedIn;
+    state.counters["tmpBeforeStart"] = leftoversBeforeStart;
+    state.counters["tmpAfterStart"] = leftoversAfterStart;
+    state.counters["tmpAtEnd"] = static_cast<double>(temporaryFilesIn(preferences));
+}
+// What clearing the temporary files of unfinished writes costs a start, with a home full of cached pictures.
+void BM_StartOverCachedPictures(benchmark::State& state) {
+    bench::BenchmarkHome home;
+    if (!home.ready()) return state.SkipWithError("no home");
+    const std::string pictures = NSCachesDirectory() + "/ImageCache";
+    auto& files = NSFileManager::defaultManager();
+    files.createDirectoryAtPath(pictures, true);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        files.createFileAtPath(pictures + "/" + std::to_string(i), "jpeg", 0600);
+    for (auto _ : state) {
+        NSResetHomeDirectoryForTesting();
+        benchmark::DoNotOptimize(NSHomeDirectory());
+    }
+}
+BENCHMARK(BM_StartOverCachedPictures)
+    ->ArgName("pictures")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SessionSurvivesKills)->ArgName("kills")->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,9 +5,12 @@
 
 // The file the debug lines go to, kept below a size: a line that would take it over the cap first turns
 // the file into the previous one (<path>.1, replacing an older one) and starts a new file, so at most
-// the cap plus one previous file are kept. A file already over the cap when opened is turned over at
-// once. Lines are buffered: flush() writes them out. When the file cannot be opened, standard error
-// hears so once, and the lines are dropped. Not thread-safe.
+// the cap plus one previous file are kept. A file already over the cap when opened is dropped rather than
+// kept as the previous one, and so is a previous file over the cap. Opening never waits and never follows
+// a symbolic link: anything but a regular file of the app's own at the path (a FIFO, a device, a folder, a
+// link, a file with other names) is moved aside, and the new file's first line says so. Lines are
+// buffered: flush() writes them out. When the file cannot be opened, standard error hears so once, and
+// the lines are dropped. Not thread-safe.
 class DebugLogFile {
 public:
     static constexpr uint64_t kDefaultMaximumBytes = 4u << 20;
@@ -27,6 +30,9 @@ public:
 private:
     bool openIfNeeded(const std::string& path);
     bool open(const std::string& path);
+    int openOwnFile(const std::string& path, std::string& movedAside);
+    void dropOversizedPrevious();
+    void write(const std::string& line);
     void close();
     void turnOver();
 

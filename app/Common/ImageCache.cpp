@@ -56,11 +56,12 @@ std::shared_ptr<UIImage> redraw(const UIImage& image, CGSize size, double scale 
 
 bool isUsableBound(double bound) { return std::isfinite(bound) && bound > 0; }
 
-// The picture stored at the path; one that is there but cannot be read is moved aside, so that the
-// next download can be stored in its place.
+// The picture stored at the path; one that is there but cannot be read (a link or a special file in its
+// place is never opened) is moved aside, so that the next download can be stored in its place.
 std::shared_ptr<UIImage> readCachedPicture(const std::string& path) {
-    auto image = UIImage::imageWithContentsOfFile(path);
-    if (!image && NSFileManager::defaultManager().fileExistsAtPath(path)) moveDamagedFileAside(path, "cached picture");
+    auto& files = NSFileManager::defaultManager();
+    auto image = files.regularFileExistsAtPath(path) ? UIImage::imageWithContentsOfFile(path) : nullptr;
+    if (!image && files.itemExistsAtPath(path)) moveDamagedFileAside(path, "cached picture");
     return image;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Common/Logging.h"
 #include "Common/Request/PasswordLoginResponse.h"
+#include "Common/ScreenOverlays.h"
+#include "Foundation/NSLog.h"
 #include "Foundation/NSUserDefaults.h"
 
 namespace {
@@ -13,6 +15,8 @@ const char* const kBirthdayKey = "userBrithday";
 const char* const kPhoneKey = "userPhone";
 const char* const kPictureKey = "userPicture";
 const char* const kSexNotChosen = "请选择";
+const char* const kSignInNotKept = "登录状态未能保存";
+const char* const kLogOutNotKept = "退出登录未能保存";
 
 std::string read(const char* key) { return NSUserDefaults::standardUserDefaults().stringForKey(key).value_or(""); }
 
@@ -20,6 +24,24 @@ void write(const char* key, const std::string& value) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setString(value, key);
     defaults.synchronize();
+}
+
+// The person is told when the session they see will not be there at the next start.
+void tellNotKept(const char* message) {
+    NSLog(std::string("The session could not be stored: ") + message);
+    ScreenOverlays::showMessage(message);
+}
+
+// A new session, written as one file: a kill leaves the whole old or the whole new one.
+void storeSession(const std::string& token, const std::string& name, const std::string& phone,
+                  const std::string& picture, const std::string& gender, const std::string& birthday) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(token, kTokenKey);
+    defaults.setString(name, kUserNameKey);
+    defaults.setString(phone, kPhoneKey);
+    defaults.setString(picture, kPictureKey);
+    defaults.setString(gender, kGenderKey);
+    defaults.setString(birthday, kBirthdayKey);
 }
 
 std::string genderText(const NSNumber& gender) {
@@ -52,31 +74,27 @@ void UserManager::setPicture(const std::string& value) { write(kPictureKey, valu
 
 void UserManager::login(const PasswordLoginResponse& response) {
     const auto& data = *response.data;
-    setAccessToken(data.accessToken);
-    setName(data.name);
-    setPhone(data.phone);
-    setPicture(data.picture);
-    setGender(genderText(data.gender));
-    setBrithday(data.birthday.empty() ? kSexNotChosen : data.birthday);
+    storeSession(data.accessToken, data.name, data.phone, data.picture, genderText(data.gender),
+                 data.birthday.empty() ? kSexNotChosen : data.birthday);
+    if (!NSUserDefaults::standardUserDefaults().synchronize()) tellNotKept(kSignInNotKept);
 }
 
 // A new account has no gender or birthday yet: the previous user's must not show through.
 void UserManager::registerUser(const std::string& token, const std::string& phone) {
-    setAccessToken(token);
-    setName("名字未设置");
-    setPhone(phone);
-    setPicture("");
-    setGender(kSexNotChosen);
-    setBrithday(kSexNotChosen);
+    storeSession(token, "名字未设置", phone, "", kSexNotChosen, kSexNotChosen);
+    if (!NSUserDefaults::standardUserDefaults().synchronize()) tellNotKept(kSignInNotKept);
 }
 
+// A log-out must hold: when the file without the session cannot be written (a full disk), the file that
+// still holds it is removed, which needs no room; what else it held is written again when it can be.
 void UserManager::logout() {
-    setAccessToken("");
-    setName("");
-    setPhone("");
-    setPicture("");
-    setGender("");
-    setBrithday("");
+    storeSession("", "", "", "", "", "");
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (defaults.synchronize()) return;
+    if (defaults.removeStoredFile())
+        defaults.synchronize();
+    else
+        tellNotKept(kLogOutNotKept);
 }
 
 void UserManager::showUserInfo() const {

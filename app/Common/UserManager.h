@@ -6,8 +6,10 @@
 
 class PasswordLoginResponse;
 
-// The user session. Every value lives in the user defaults and is written through at once,
-// so it survives restarts; nothing is kept in memory.
+// The user session. Every value lives in the user defaults and is written through at once, a sign-in,
+// registration or log-out as one write, so it survives restarts whole; nothing is kept in memory. When a
+// sign-in or a log-out cannot be stored, the person is told (a toast) and the log hears it; a log-out
+// holds even on a full disk.
 class UserManager : public NSObject {
 public:
     static std::shared_ptr<UserManager> defaultManager();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "NSFileManager.h"
@@ -15,25 +16,26 @@ constexpr const char* kDamagedSuffix = ".damaged";
 
 }  // namespace
 
-std::optional<std::string> moveDamagedFileAside(const std::string& path, const std::string& what) {
+std::optional<std::string> moveDamagedFileAside(const std::string& path, const std::string& what,
+                                                const std::function<void(const std::string&)>& say) {
+    const auto& tell = say ? say : NSLog;
     const std::string aside = path + kDamagedSuffix;
     std::error_code ignored;
-    std::filesystem::remove_all(aside, ignored);  // an older damaged copy
+    std::filesystem::remove_all(aside, ignored);  // an older damaged copy (a link there is removed, not followed)
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        NSLog("The " + what + " at " + path + " cannot be read, and it could not be moved aside (" +
-              std::strerror(errno) + ").");
+        tell("The " + what + " at " + path + " cannot be read, and it could not be moved aside (" +
+             std::strerror(errno) + ").");
         return std::nullopt;
     }
-    NSLog("The " + what + " at " + path + " cannot be read; it was moved aside to " + aside + ".");
+    tell("The " + what + " at " + path + " cannot be read; it was moved aside to " + aside + ".");
     return aside;
 }
 
 bool createFolderMovingAsideWhatIsInTheWay(const std::string& path, const std::string& what) {
-    auto& files = NSFileManager::defaultManager();
-    bool isFolder = false;
-    if (files.fileExistsAtPath(path, &isFolder)) {
-        if (isFolder) return true;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
         if (!moveDamagedFileAside(path, what)) return false;
     }
-    return files.createDirectoryAtPath(path, true);
+    return NSFileManager::defaultManager().createDirectoryAtPath(path, true);
 }

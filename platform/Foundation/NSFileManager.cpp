@@ -1,10 +1,12 @@
 #include "NSFileManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,6 +18,29 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxTemporaryNameStem = 180;  // leaves room for the suffix within NAME_MAX
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr size_t kTemporaryRandomLength = 6;  // mkostemp's XXXXXX
+
+// ".NAME.tmp-XXXXXX", as createFileAtPath names its temporary files.
+bool isTemporaryFileName(const std::string& name) {
+    const size_t suffixLength = std::char_traits<char>::length(kTemporarySuffix) + kTemporaryRandomLength;
+    if (name.size() < 2 + suffixLength || name[0] != '.') return false;
+    const size_t suffixAt = name.size() - suffixLength;
+    if (name.compare(suffixAt, std::char_traits<char>::length(kTemporarySuffix), kTemporarySuffix) != 0) return false;
+    return std::all_of(name.end() - kTemporaryRandomLength, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Removes the file unless its writer still holds it (a live writer keeps its lock until the rename).
+bool removeIfAbandoned(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                   ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 bool existsWithoutFollowing(const std::string& path) {
     std::error_code error;
@@ -61,6 +86,16 @@ bool NSFileManager::fileExistsAtPath(const std::string& path, bool* isDirectory)
     return true;
 }
 
+bool NSFileManager::itemExistsAtPath(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool NSFileManager::regularFileExistsAtPath(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
                                           mode_t mode) const {
     if (path.empty()) return false;
@@ -94,7 +129,7 @@ std::vector<std::string> NSFileManager::contentsOfDirectoryAtPath(const std::str
 }
 
 std::optional<std::string> NSFileManager::contentsAtPath(const std::string& path, uint64_t maxBytes) const {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
@@ -128,18 +163,29 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::string&
     if (path.empty() || path.back() == '/' || name.empty() || name == "." || name == "..") return false;
     std::string folder = folderOf(path);
     std::string temporary =
-        stringByAppendingPathComponent(folder, "." + name.substr(0, kMaxTemporaryNameStem) + ".tmp-XXXXXX");
+        stringByAppendingPathComponent(folder, "." + name.substr(0, kMaxTemporaryNameStem) + kTemporarySuffix +
+                                                   std::string(kTemporaryRandomLength, 'X'));
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    // The lock tells a clean-up at start that this file is still being written.
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
+    if (!ok) ::unlink(temporary.c_str());
+    ::close(fd);  // the bytes were synced before the rename
+    if (ok) syncDirectory(folder);
+    return ok;
+}
+
+size_t NSFileManager::removeLeftoverTemporaryFiles(const std::string& folder) const {
+    size_t removed = 0;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
+        if (isTemporaryFileName(it->path().filename().string()) && removeIfAbandoned(it->path().string())) ++removed;
     }
-    syncDirectory(folder);
-    return true;
+    return removed;
 }
 
 bool NSFileManager::moveItemAtPath(const std::string& from, const std::string& to) const {

@@ -19,6 +19,10 @@ public:
 
     // Follows symbolic links, as Foundation does.
     bool fileExistsAtPath(const std::string& path, bool* isDirectory = nullptr) const;
+    // Anything at the path, a link itself included (not followed at the last step).
+    bool itemExistsAtPath(const std::string& path) const;
+    // True when a regular file is at the path itself (a link to one is not).
+    bool regularFileExistsAtPath(const std::string& path) const;
     // True when the folder exists afterwards; without intermediates the parent must exist.
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, mode_t mode = 0700) const;
     // Removes a file, a link (not its target) or a whole folder. False when nothing was there.
@@ -26,11 +30,16 @@ public:
     // Names (not paths) of the folder's entries, sorted; empty when it cannot be read.
     std::vector<std::string> contentsOfDirectoryAtPath(const std::string& path) const;
 
-    // A regular file's bytes; nothing when missing, unreadable or larger than maxBytes.
+    // A regular file's bytes; nothing when missing, unreadable or larger than maxBytes. Opening never
+    // waits (a FIFO or a device reads as nothing) and never follows a symbolic link at the last step.
     std::optional<std::string> contentsAtPath(const std::string& path, uint64_t maxBytes = kNoSizeLimit) const;
-    // Atomic: the bytes go to a temporary file in the same folder, are synced, then renamed over
-    // the path. The file gets exactly `mode`. On failure nothing at the path changes.
+    // Atomic: the bytes go to a temporary file in the same folder (.NAME.tmp-XXXXXX, locked while it is
+    // written), are synced, then renamed over the path, replacing a link there rather than writing
+    // through it. The file gets exactly `mode`. On failure nothing at the path changes.
     bool createFileAtPath(const std::string& path, const std::string& bytes, mode_t mode = 0644) const;
+    // Removes the temporary files of writes that never finished (their writer was killed) anywhere
+    // below the folder; one still being written is left alone. Links are not followed. Returns how many.
+    size_t removeLeftoverTemporaryFiles(const std::string& folder) const;
 
     // Fail when the destination exists (Foundation's rule); moves across file systems by copying.
     bool moveItemAtPath(const std::string& from, const std::string& to) const;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "NSFileManager.h"
+#include "NSLog.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ std::string NSHomeDirectory() {
         if (!existed || ownFolder) ::chmod(home.c_str(), kPrivateMode);
         for (const char* folder : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
             ensurePrivateDirectory(stringByAppendingPathComponent(home, folder));
+        // Writes that a kill interrupted leave their temporary files behind; no one else will remove them.
+        if (size_t removed = NSFileManager::defaultManager().removeLeftoverTemporaryFiles(home))
+            NSLog("Removed " + std::to_string(removed) + " temporary files of unfinished writes from " + home + ".");
         cachedHome() = home;
     }
     return *cachedHome();

@@ -3,7 +3,8 @@
 
 // The app's home (its sandbox): $CARIVO_HOME if set, else $XDG_DATA_HOME/carivo, else
 // ~/.local/share/carivo. Worked out on first use and kept; created with mode 0700 together with
-// Documents/, Library/Caches/, Library/Preferences/ and tmp/. The folder functions re-create their
+// Documents/, Library/Caches/, Library/Preferences/ and tmp/, and cleared of the temporary files of
+// writes that never finished. The folder functions re-create their
 // folder when it has gone. Thread-safe.
 std::string NSHomeDirectory();
 std::string NSDocumentDirectory();     // <home>/Documents

@@ -1,6 +1,11 @@
 #include "NSUserDefaults.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
 #include "DamagedFile.h"
+#include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "NSPathUtilities.h"
@@ -10,44 +15,82 @@ namespace {
 constexpr mode_t kDefaultsFileMode = 0600;
 constexpr uint64_t kMaxDefaultsFileBytes = 16u << 20;
 
+bool writeFile(const std::string& path, const std::string& bytes, mode_t mode) {
+    return NSFileManager::defaultManager().createFileAtPath(path, bytes, mode);
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
 }  // namespace
 
+// Never destroyed: what is outstanding is written at exit, after which nothing may find it gone.
 NSUserDefaults& NSUserDefaults::standardUserDefaults() {
-    static NSUserDefaults defaults;
-    return defaults;
+    static NSUserDefaults* const defaults = [] {
+        auto* shared = new NSUserDefaults();
+        std::atexit([] { standardUserDefaults().synchronize(); });
+        return shared;
+    }();
+    return *defaults;
 }
 
 void NSUserDefaults::resetStandardUserDefaultsForTesting() {
     NSUserDefaults& defaults = standardUserDefaults();
     std::lock_guard lock(defaults.mutex_);
+    if (defaults.loaded_ && defaults.outstanding_) defaults.persist();
     defaults.loaded_ = false;
     defaults.path_.clear();
     defaults.values_.clear();
     defaults.registered_.clear();
-    defaults.unsaved_ = false;
+    defaults.outstanding_ = false;
+    defaults.writeScheduled_ = false;
+    defaults.failureLogged_ = false;
+}
+
+void NSUserDefaults::setStorageForTesting(Storage storage) {
+    NSUserDefaults& defaults = standardUserDefaults();
+    std::lock_guard lock(defaults.mutex_);
+    defaults.storage_ = std::move(storage);
 }
 
 void NSUserDefaults::loadIfNeeded() const {
     if (loaded_) return;
     loaded_ = true;
-    path_ = stringByAppendingPathComponent(NSPreferencesDirectory(), std::string(kDomain) + ".plist");
+    const std::string folder = NSPreferencesDirectory();
+    createFolderMovingAsideWhatIsInTheWay(folder, "preferences folder");
+    path_ = stringByAppendingPathComponent(folder, std::string(kDomain) + ".plist");
     values_.clear();
     auto stored = PlistValue::contentsOfFile(path_, kMaxDefaultsFileBytes);
     if (stored && stored->isDictionary())
         values_ = *stored->asDictionary();
-    else if (NSFileManager::defaultManager().fileExistsAtPath(path_))
+    else if (NSFileManager::defaultManager().itemExistsAtPath(path_))
         moveDamagedFileAside(path_, "preferences file");
+}
+
+// Called with the mutex held after memory changed: one write at the end of the main loop's turn takes
+// every change made until then.
+void NSUserDefaults::changed() {
+    outstanding_ = true;
+    if (writeScheduled_) return;
+    writeScheduled_ = true;
+    dispatch_async(dispatch_get_main_queue(), [this] {
+        std::lock_guard lock(mutex_);
+        writeScheduled_ = false;
+        if (loaded_ && outstanding_) persist();
+    });
 }
 
 // A failed write is said once, until a write succeeds again; every later change and synchronize()
 // try again.
 bool NSUserDefaults::persist() {
-    const bool failedBefore = unsaved_;
-    unsaved_ = !PlistValue(values_).writeToFile(path_, kDefaultsFileMode);
-    if (unsaved_ && !failedBefore)
+    createFolderMovingAsideWhatIsInTheWay(stringByDeletingLastPathComponent(path_), "preferences folder");
+    auto xml = PlistValue(values_).toXMLData();
+    const auto& write = storage_.write ? storage_.write : writeFile;
+    outstanding_ = !(xml && write(path_, *xml, kDefaultsFileMode));
+    if (outstanding_ && !failureLogged_)
         NSLog("The preferences could not be written to " + path_ + "; they are written again at the next change.");
-    if (!unsaved_ && failedBefore) NSLog("The preferences were written to " + path_ + " again.");
-    return !unsaved_;
+    if (!outstanding_ && failureLogged_) NSLog("The preferences were written to " + path_ + " again.");
+    failureLogged_ = outstanding_;
+    return !outstanding_;
 }
 
 std::optional<PlistValue> NSUserDefaults::lookup(const std::string& key) const {
@@ -108,8 +151,9 @@ void NSUserDefaults::setObject(const PlistValue& value, const std::string& key) 
     if (!value.toXMLData()) return;
     std::lock_guard lock(mutex_);
     loadIfNeeded();
+    if (const PlistValue* stored = values_.find(key); stored && *stored == value) return;
     values_.set(key, value);
-    persist();
+    changed();
 }
 
 void NSUserDefaults::setString(const std::string& value, const std::string& key) { setObject(PlistValue(value), key); }
@@ -120,7 +164,7 @@ void NSUserDefaults::setDouble(double value, const std::string& key) { setObject
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    if (values_.remove(key) || unsaved_) persist();
+    if (values_.remove(key)) changed();
 }
 
 void NSUserDefaults::registerDefaults(const PlistValue::Dictionary& defaults) {
@@ -136,8 +180,20 @@ PlistValue::Dictionary NSUserDefaults::dictionaryRepresentation() const {
 
 bool NSUserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
+    return !loaded_ || !outstanding_ || persist();
+}
+
+bool NSUserDefaults::removeStoredFile() {
+    std::lock_guard lock(mutex_);
     loadIfNeeded();
-    return unsaved_ ? persist() : true;
+    const auto& remove = storage_.remove ? storage_.remove : removeFile;
+    if (!remove(path_)) {
+        NSLog("The preferences file " + path_ + " could not be removed either.");
+        return false;
+    }
+    NSLog("The preferences file " + path_ + " was removed, as it could not be brought up to date.");
+    changed();  // what memory holds is written again at the next chance
+    return true;
 }
 
 std::string NSUserDefaults::filePath() const {

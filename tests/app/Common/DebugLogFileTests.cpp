@@ -46,18 +46,25 @@ TEST_F(DebugLogFileTest, KeepsTheNewestLinesInTheFileAndOnePreviousFileBelowTheC
     EXPECT_EQ(std::stoi(older.substr(lastOlder + std::string("line ").size())), firstCurrent - 1);
 }
 
-TEST_F(DebugLogFileTest, AFileAlreadyOverTheCapIsTurnedOverBeforeTheFirstLine) {
+// A log grown past the cap (one of 8 GB was kept whole as the previous file) is not kept at all, nor is a
+// previous file over the cap.
+TEST_F(DebugLogFileTest, AFileAlreadyOverTheCapIsDroppedBeforeTheFirstLine) {
     std::filesystem::create_directories(testHome() + "/Library/Logs");
-    std::ofstream(path()) << std::string(300, 'x') << '\n';
-    DebugLogFile log(100);
-    ASSERT_TRUE(log.append(path(), "fresh"));
-    log.flush();
-    EXPECT_EQ(contentOf(path()), "fresh\n");
-    EXPECT_EQ(contentOf(previous()).size(), 301u);
+    for (const std::string& oversized : {path(), previous()}) {
+        SCOPED_TRACE(oversized);
+        std::ofstream(path()) << "small\n";
+        std::ofstream(oversized) << std::string(300, 'x') << '\n';
+        DebugLogFile log(100);
+        ASSERT_TRUE(log.append(path(), "fresh"));
+        log.flush();
+        EXPECT_EQ(contentOf(path()), oversized == path() ? "fresh\n" : "small\nfresh\n");
+        EXPECT_FALSE(std::filesystem::exists(previous()));
+    }
 }
 
 TEST_F(DebugLogFileTest, ALogThatCannotBeOpenedIsReportedOnceOnTheConsole) {
-    std::filesystem::create_directories(path());  // a folder where the file should be
+    std::filesystem::create_directories(testHome() + "/Library");
+    std::ofstream(testHome() + "/Library/Logs") << "a file where the log's folder should be";
     DebugLogFile log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(log.append(path(), "first"));
@@ -73,7 +80,7 @@ TEST_F(DebugLogFileTest, TheAppsLogFollowsTheHomeAndIsCappedWhenOpened) {
     flushDebugLog();
     EXPECT_EQ(contentOf(debugLogPath()), "in the first home\n");
 
-    // Another home whose log has grown far past the cap: it is turned over, not appended to.
+    // Another home whose log has grown far past the cap: it is dropped, not appended to.
     const std::string secondHome = testHome() + "/second";
     std::filesystem::create_directories(secondHome + "/Library/Logs");
     const std::string grownLog = secondHome + "/Library/Logs/carivo.log";
@@ -83,8 +90,7 @@ TEST_F(DebugLogFileTest, TheAppsLogFollowsTheHomeAndIsCappedWhenOpened) {
     debugLog("in the second home");
     flushDebugLog();
     EXPECT_EQ(contentOf(debugLogPath()), "in the second home\n");
-    EXPECT_EQ(std::filesystem::file_size(DebugLogFile::previousPath(debugLogPath())),
-              DebugLogFile::kDefaultMaximumBytes + 1);
+    EXPECT_FALSE(std::filesystem::exists(DebugLogFile::previousPath(debugLogPath())));
 }
 
 }  // namespace

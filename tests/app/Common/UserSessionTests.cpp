@@ -6,9 +6,12 @@
 #include "Common/CommonParamManager.h"
 #include "Common/Request/PasswordLoginResponse.h"
 #include "Common/UserManager.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIDevice.h"
+#include "support/CapturedLog.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -88,6 +91,77 @@ TEST_F(UserSessionTest, LogoutAndRegistrationLeaveNothingOfThePreviousUser) {
     EXPECT_EQ(user->picture(), "");
     EXPECT_EQ(user->gender(), "请选择");
     EXPECT_EQ(user->brithday(), "请选择");
+}
+
+const char* const kSignedInAnswer =
+    R"({"success":true,"data":{"accessToken":"t","name":"n","phone":"1","gender":1,"birthday":"2000-01-01","picture":"p"}})";
+
+bool realWrite(const std::string& path, const std::string& bytes, mode_t mode) {
+    return NSFileManager::defaultManager().createFileAtPath(path, bytes, mode);
+}
+
+// A kill between two writes once left a token without its profile, or a profile without its token.
+TEST_F(UserSessionTest, SignInRegistrationAndLogOutEachReachTheDiskAsOneWholeWrite) {
+    std::vector<PlistValue::Dictionary> writes;
+    NSUserDefaults::setStorageForTesting({[&](const std::string& path, const std::string& bytes, mode_t mode) {
+                                              writes.push_back(*PlistValue::fromXMLData(bytes)->asDictionary());
+                                              return realWrite(path, bytes, mode);
+                                          },
+                                          {}});
+    auto user = UserManager::defaultManager();
+    auto stored = [&](const char* key) { return *writes.back().find(key)->asString(); };
+    user->login(loginAnswer(kSignedInAnswer));
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes.back().size(), 6u);
+    EXPECT_EQ(stored("userAccessToken") + stored("userName") + stored("userGender"), "tn男");
+    user->registerUser("x", "139");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(stored("userAccessToken") + stored("userName") + stored("userBrithday"), "x名字未设置请选择");
+    user->logout();
+    ASSERT_EQ(writes.size(), 3u);
+    for (const auto& [key, value] : writes.back()) EXPECT_EQ(*value.asString(), "") << key;
+    NSUserDefaults::setStorageForTesting({});
+}
+
+// Nothing is shown as done that the next start undoes: a log-out holds on a full disk (the old file goes),
+// and where nothing on disk can change (a read-only folder) the person is told, as after a failed sign-in.
+TEST_F(UserSessionTest, AChangeThatCannotBeStoredIsNeverShownAsDone) {
+    struct Case {
+        const char* fault;
+        bool logOut;        // else a sign-in
+        bool canRemove;     // the old file can be removed (a full disk) or not (read-only)
+        bool loggedInNext;  // what the next start shows
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {"full disk, log-out", true, true, false, {}},
+        {"read-only, log-out", true, false, true, {"退出登录未能保存"}},
+        {"full disk, sign-in", false, true, false, {"登录状态未能保存"}},
+        {"read-only, sign-in", false, false, false, {"登录状态未能保存"}},
+    };
+    auto user = UserManager::defaultManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        XPMessageManager::defaultManager()->resetForTesting();
+        user->logout();
+        if (c.logOut) user->login(loginAnswer(kSignedInAnswer));
+        NSUserDefaults::setStorageForTesting({[](const std::string&, const std::string&, mode_t) { return false; },
+                                              [&](const std::string& path) {
+                                                  return c.canRemove &&
+                                                         NSFileManager::defaultManager().removeItemAtPath(path);
+                                              }});
+        CapturedLog log;
+        if (c.logOut)
+            user->logout();
+        else
+            user->login(loginAnswer(kSignedInAnswer));
+        EXPECT_EQ(user->isLogin(), !c.logOut) << "this run goes on as the person asked";
+        EXPECT_EQ(XPMessageManager::requestedMessages(), c.toasts);
+        for (const auto& toast : c.toasts) EXPECT_NE(log.text().find(toast), std::string::npos) << log.text();
+        simulateRestart();  // the exit's write fails too
+        NSUserDefaults::setStorageForTesting({});
+        EXPECT_EQ(user->isLogin(), c.loggedInNext);
+    }
 }
 
 TEST_F(UserSessionTest, ValuesOfAnotherTypeReadAsEmpty) {

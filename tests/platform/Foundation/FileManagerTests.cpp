@@ -1,6 +1,8 @@
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +149,31 @@ TEST_F(FileManagerTest, ReadingHonoursTheSizeLimitAndOnlyReadsFiles) {
     EXPECT_EQ(files.contentsAtPath(path("Documents")), std::nullopt);
     EXPECT_EQ(files.contentsAtPath(path("nothing")), std::nullopt);
     EXPECT_EQ(files.fileSizeAtPath(path("Documents")), std::nullopt);
+    // Neither waits on a FIFO nor follows a link at the last step.
+    ASSERT_EQ(::mkfifo(path("Documents/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(file.c_str(), path("Documents/link").c_str()), 0);
+    EXPECT_EQ(files.contentsAtPath(path("Documents/fifo")), std::nullopt);
+    EXPECT_EQ(files.contentsAtPath(path("Documents/link")), std::nullopt);
+}
+
+// A kill during a write leaves its temporary file; the next start removes those, and only those whose
+// writer is gone (a live writer holds its file locked).
+TEST_F(FileManagerTest, TemporaryFilesOfUnfinishedWritesAreRemovedAtStart) {
+    const std::string leftovers[] = {"Library/Preferences/.com.carivo.app.plist.tmp-a1B2c3",
+                                     "Library/Caches/dataCache/.0cc175b9c0f1b6a831c399e269772661.tmp-XyZ789"};
+    const std::string kept[] = {"Library/Preferences/com.carivo.app.plist", "Documents/.notes.tmp-1234567",
+                                "Documents/notes.tmp-123456", "Documents/.being-written.tmp-Qq1Qq1"};
+    ASSERT_TRUE(files.createDirectoryAtPath(path("Library/Caches/dataCache"), true));
+    for (const auto& name : leftovers) ASSERT_TRUE(files.createFileAtPath(path(name), "half", 0600));
+    for (const auto& name : kept) ASSERT_TRUE(files.createFileAtPath(path(name), "whole", 0600));
+    const int writer = ::open(path(kept[3]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    switchHome(testHome());  // the next start
+    NSHomeDirectory();
+    for (const auto& name : leftovers) EXPECT_FALSE(files.itemExistsAtPath(path(name))) << name;
+    for (const auto& name : kept) EXPECT_EQ(files.contentsAtPath(path(name)), "whole") << name;
+    ::close(writer);
 }
 
 TEST_F(FileManagerTest, RemovingAFolderDoesNotFollowLinksOutOfIt) {

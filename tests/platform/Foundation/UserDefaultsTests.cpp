@@ -5,6 +5,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "support/CapturedLog.h"
 #include "support/TestHome.h"
@@ -124,6 +125,7 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyIsMovedAsideWithOneLogLineAndIsR
 TEST_F(UserDefaultsTest, AFailedWriteIsLoggedOnceAndTriedAgainAtTheNextChange) {
     auto& files = NSFileManager::defaultManager();
     defaults().setString("kept", "first");
+    ASSERT_TRUE(defaults().synchronize());
     ASSERT_TRUE(files.removeItemAtPath(defaultsFile()));
     ASSERT_TRUE(files.createDirectoryAtPath(defaultsFile() + "/inside", true));  // in the way of every write
 
@@ -142,6 +144,89 @@ TEST_F(UserDefaultsTest, AFailedWriteIsLoggedOnceAndTriedAgainAtTheNextChange) {
     EXPECT_EQ(defaults().stringForKey("first"), "kept");
     EXPECT_EQ(defaults().stringForKey("second"), "also kept");
     EXPECT_EQ(defaults().stringForKey("userAccessToken"), "secret-token");
+}
+
+// Every change until the end of the main loop's turn goes out in one write, so a kill leaves the old file or
+// the new one whole; reads see a change at once, synchronize() and an exit write what is outstanding.
+TEST_F(UserDefaultsTest, ChangesOfOneTurnReachTheDiskAsOneWrite) {
+    std::vector<PlistValue::Dictionary> writes;
+    NSUserDefaults::setStorageForTesting({[&](const std::string& path, const std::string& bytes, mode_t mode) {
+                                              writes.push_back(*PlistValue::fromXMLData(bytes)->asDictionary());
+                                              return NSFileManager::defaultManager().createFileAtPath(path, bytes,
+                                                                                                      mode);
+                                          },
+                                          {}});
+    defaults().setString("tok", "userAccessToken");
+    defaults().setString("小明", "userName");
+    defaults().removeObjectForKey("absent");
+    EXPECT_EQ(defaults().stringForKey("userName"), "小明");
+    EXPECT_TRUE(writes.empty());
+    NSRunLoop::main().runPosted();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].keys(), (std::vector<std::string>{"userAccessToken", "userName"}));
+
+    defaults().setString("", "userAccessToken");
+    defaults().setString("", "userName");
+    defaults().setString("", "userName");  // the same value again changes nothing
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_EQ(writes.size(), 2u);
+    NSRunLoop::main().runPosted();  // the turn's write finds nothing left to do
+    EXPECT_EQ(writes.size(), 2u);
+
+    defaults().setInteger(3, "launches");
+    restart();  // as the app's exit
+    NSUserDefaults::setStorageForTesting({});
+    EXPECT_EQ(writes.size(), 3u);
+    EXPECT_EQ(defaults().integerForKey("launches"), 3);
+    EXPECT_EQ(defaults().stringForKey("userAccessToken"), "");
+}
+
+// On a full disk the file that cannot be brought up to date can still be removed (which needs no room);
+// memory keeps every value and writes them at the next chance.
+TEST_F(UserDefaultsTest, AStoredFileThatCannotBeUpdatedCanBeRemoved) {
+    defaults().setString("tok", "userAccessToken");
+    ASSERT_TRUE(defaults().synchronize());
+    bool full = true;
+    NSUserDefaults::setStorageForTesting({[&](const std::string& path, const std::string& bytes, mode_t mode) {
+                                              return !full && NSFileManager::defaultManager().createFileAtPath(
+                                                                  path, bytes, mode);
+                                          },
+                                          {}});
+    CapturedLog log;
+    defaults().removeObjectForKey("userAccessToken");
+    defaults().setString("keep", "deviceId");
+    EXPECT_FALSE(defaults().synchronize());
+    EXPECT_TRUE(defaults().removeStoredFile());
+    EXPECT_FALSE(NSFileManager::defaultManager().itemExistsAtPath(defaultsFile()));
+    EXPECT_EQ(defaults().stringForKey("deviceId"), "keep");
+    full = false;
+    NSRunLoop::main().runPosted();
+    EXPECT_TRUE(NSFileManager::defaultManager().regularFileExistsAtPath(defaultsFile()));
+    EXPECT_NE(log.text().find("was removed"), std::string::npos) << log.text();
+
+    NSUserDefaults::setStorageForTesting({{}, [](const std::string&) { return false; }});
+    EXPECT_FALSE(defaults().removeStoredFile());
+    NSUserDefaults::setStorageForTesting({});
+    restart();
+    EXPECT_EQ(defaults().stringForKey("userAccessToken"), std::nullopt);
+    EXPECT_EQ(defaults().stringForKey("deviceId"), "keep");
+}
+
+// As the cache folders: a file in the folder's place would keep every sign-in from being stored.
+TEST_F(UserDefaultsTest, AFileWhereThePreferencesFolderShouldBeIsMovedAside) {
+    auto& files = NSFileManager::defaultManager();
+    const std::string folder = testHome() + "/Library/Preferences";
+    NSHomeDirectory();
+    ASSERT_TRUE(files.removeItemAtPath(folder));
+    ASSERT_TRUE(files.createFileAtPath(folder, "not a folder"));
+    restart();
+    CapturedLog log;
+    defaults().setString("tok", "userAccessToken");
+    EXPECT_TRUE(defaults().synchronize());
+    restart();
+    EXPECT_EQ(defaults().stringForKey("userAccessToken"), "tok");
+    EXPECT_EQ(files.contentsAtPath(folder + ".damaged"), "not a folder");
+    EXPECT_NE(log.text().find("moved aside to " + folder + ".damaged"), std::string::npos) << log.text();
 }
 
 TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenWithoutLeftovers) {
