@@ -536,13 +536,15 @@ TEST(URLSessionExit, WorkersAreStoppedAndJoinedWhenTheProcessExits) {
 // and on sessions already released (their last owners are their own tasks), after `completedBeforeEnd`
 // of them have been stored.
 [[noreturn]] void shutDownWithPicturesDownloading(int completedBeforeEnd) {
-    DownloadsInFlight pictures;
-    const auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
-    pictures.start(60, {NSURLSession::sharedSession(), NSURLSession::sessionWithConfiguration(configuration),
-                        NSURLSession::sessionWithConfiguration(configuration)});
-    pictures.waitForCompleted(completedBeforeEnd);
-    URLSessionEngine::shutdownAll();
-    pictures.ended();
+    {
+        DownloadsInFlight pictures;
+        const auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+        pictures.start(60, {NSURLSession::sharedSession(), NSURLSession::sessionWithConfiguration(configuration),
+                            NSURLSession::sessionWithConfiguration(configuration)});
+        pictures.waitForCompleted(completedBeforeEnd);
+        URLSessionEngine::shutdownAll();
+        pictures.ended();
+    }  // the picture server stopped and joined before the process ends
     std::exit(0);
 }
 

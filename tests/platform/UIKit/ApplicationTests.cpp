@@ -392,14 +392,16 @@ private:
 // stored; it checks nothing of the network outlives UIApplicationMain.
 [[noreturn]] void runAppUntilSomePicturesAreStored(int completedBeforeEnd) {
     NSRunLoop::main().useRealClock();
-    DownloadsInFlight pictures;
-    std::thread ender([&] {
-        pictures.waitForCompleted(completedBeforeEnd);
-        dispatch_async(dispatch_get_main_queue(), [] { NSRunLoop::main().stop(); });
-    });
-    UIApplicationMain(0, nullptr, [&] { return std::make_shared<PictureDownloadingDelegate>(pictures); });
-    ender.join();
-    pictures.ended();
+    {
+        DownloadsInFlight pictures;
+        std::thread ender([&] {
+            pictures.waitForCompleted(completedBeforeEnd);
+            dispatch_async(dispatch_get_main_queue(), [] { NSRunLoop::main().stop(); });
+        });
+        UIApplicationMain(0, nullptr, [&] { return std::make_shared<PictureDownloadingDelegate>(pictures); });
+        ender.join();
+        pictures.ended();
+    }  // the picture server stopped and joined before the process ends
     std::exit(0);
 }
 
