@@ -28,6 +28,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageDecodeQueue.h"
 #include "support/BenchSupport.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -172,23 +173,6 @@ void BM_EndingDecodesWhileFourRowsDecodeAPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_EndingDecodesWhileFourRowsDecodeAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Groups nested `levels` deep, each using the one below `fan` times, down to one circle (2.8 KB at 7
-// levels of 10).
-std::string svgOfNestedUses(int levels, int fan) {
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"120\" "
-        "height=\"120\" viewBox=\"0 0 120 120\">\n<defs><circle id=\"u0\" cx=\"1\" cy=\"1\" r=\"1\" "
-        "fill=\"#c33\" stroke=\"#333\" stroke-width=\"0.2\"/>";
-    for (int level = 1; level <= levels; ++level) {
-        svg += "\n<g id=\"u" + std::to_string(level) + "\">";
-        for (int k = 0; k < fan; ++k)
-            svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\" x=\"" + std::to_string(k % 3) + "\" y=\"" +
-                   std::to_string(k / 3) + "\"/>";
-        svg += "</g>";
-    }
-    return svg + "\n</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>\n";
-}
-
 // Layers of full-size rectangles, each group using the one below ten times: 1,111 rectangles that each
 // cover all of the 2896 × 2896 pixels the picture declares.
 std::string svgOfNestedFullSizeRects(int levels) {
@@ -224,7 +208,7 @@ void BM_PhotoRowAfterTwentyRows(benchmark::State& state) {
     if (!fixture.ready()) return;
     const bool rowsGone = state.range(0) != 0;
     const bool largePhotos = state.range(1) != 0;
-    const std::string earlierPicture = largePhotos ? fixture.photo() : svgOfNestedUses(7, 10);
+    const std::string earlierPicture = largePhotos ? fixture.photo() : PictureBytes::svgOfNestedUses(7, 10);
     const std::string photo = cameraPhoto(800, 600);
     double rowSeconds = 0;
     int64_t round = 0;
@@ -326,7 +310,7 @@ void BM_PNGDeclaring20000Square(benchmark::State& state) { decodeHostile(state, 
 void BM_PNGDeclaring100000Square(benchmark::State& state) { decodeHostile(state, blackPNG(100000, 100000, 2)); }
 void BM_PNGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, blackPNG(8000, 8000)); }
 void BM_SVGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, svgDeclaring(8000)); }
-void BM_SVGOfNestedUses(benchmark::State& state) { decodeHostile(state, svgOfNestedUses(7, 10)); }
+void BM_SVGOfNestedUses(benchmark::State& state) { decodeHostile(state, PictureBytes::svgOfNestedUses(7, 10)); }
 void BM_SVGOfNestedFullSizeRects(benchmark::State& state) { decodeHostile(state, svgOfNestedFullSizeRects(3)); }
 BENCHMARK(BM_PNGDeclaring20000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

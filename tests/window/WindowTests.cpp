@@ -85,6 +85,25 @@ protected:
         EXPECT_TRUE(settle());
         return detail;
     }
+    // The login screen, opened from the home tab; its phone and password fields.
+    struct LoginFields {
+        std::shared_ptr<UITextField> phone, password;
+    };
+    LoginFields openLogin() {
+        EXPECT_TRUE(homeList());
+        PageJumpManager::goToLogin(root->homeViewController().get(), false);
+        std::shared_ptr<LoginViewController> login;
+        EXPECT_TRUE(pumpUntil(
+            [&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
+        EXPECT_TRUE(settle());
+        if (!login) return {};
+        auto fields = TestHost::findViews<UITextField>(login->view());
+        std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
+        EXPECT_EQ(fields.size(), 2u);
+        if (fields.size() != 2) return {};
+        if (fields[0]->isSecureTextEntry()) std::swap(fields[0], fields[1]);
+        return {fields[0], fields[1]};
+    }
     // Two clicks 150 ms apart, as a quick double click: the second comes while the screen the first
     // one opened slides in. The loop's clock stands still but for the 150 ms between them, so that a slow
     // machine cannot stretch the gap; what the first click asked of the platform has come back by then,
@@ -446,19 +465,10 @@ TEST_F(WindowTest, TheFocusedSearchBarShowsABlinkingCaretAtTheEndOfItsTextInside
 }
 
 TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
-    ASSERT_TRUE(homeList());
-    PageJumpManager::goToLogin(root->homeViewController().get(), false);
-    std::shared_ptr<LoginViewController> login;
-    ASSERT_TRUE(
-        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
-    ASSERT_TRUE(settle());
-    auto fields = TestHost::findViews<UITextField>(login->view());
-    std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
-    ASSERT_EQ(fields.size(), 2u);
+    auto [phone, password] = openLogin();
+    ASSERT_TRUE(phone && password);
     auto top = [](const auto& field) { return field->convertRectToView(field->bounds(), nullptr).origin.y; };
-    if (top(fields[1]) < top(fields[0])) std::swap(fields[0], fields[1]);
-    auto phone = fields[0], password = fields[1];
-    ASSERT_TRUE(password->isSecureTextEntry());
+    ASSERT_LT(top(phone), top(password)) << "Tab goes down the form";
 
     click(visibleCenter(*phone));
     ASSERT_TRUE(phone->isFirstResponder());
@@ -474,17 +484,8 @@ TEST_F(WindowTest, TabMovesTheTypingFromThePhoneFieldToThePasswordField) {
 }
 
 TEST_F(WindowTest, CtrlVShiftInsertAndTheMiddleButtonPasteIntoTheFocusedFieldThroughItsRules) {
-    ASSERT_TRUE(homeList());
-    PageJumpManager::goToLogin(root->homeViewController().get(), false);
-    std::shared_ptr<LoginViewController> login;
-    ASSERT_TRUE(
-        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
-    ASSERT_TRUE(settle());
-    auto fields = TestHost::findViews<UITextField>(login->view());
-    std::erase_if(fields, [](const auto& field) { return !TestHost::isVisibleOnScreen(*field); });
-    ASSERT_EQ(fields.size(), 2u);
-    auto phone = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
-    auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
+    auto [phone, password] = openLogin();
+    ASSERT_TRUE(phone && password);
 
     click(visibleCenter(*phone));
     ASSERT_TRUE(phone->isFirstResponder());
