@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <litehtml/litehtml.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,6 +305,23 @@ size_t endOfRawText(std::string_view html, size_t from, const std::string& name)
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
+bool isTable(const litehtml::element& element) {
+    const litehtml::style_display display = element.get_display();
+    return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
+
+// Counts one parsed element in `shape`; false once a bound is passed.
+bool countParsedElement(WebPageBounds::Shape& shape, size_t depth, size_t tables) {
+    ++shape.elements;
+    shape.depth = std::max(shape.depth, depth);
+    shape.nestedTables = std::max(shape.nestedTables, tables);
+    shape.layoutWeight += std::pow(3.0, static_cast<double>(tables));
+    shape.withinBounds = shape.depth <= WebPageBounds::kMaximumDepth &&
+                         shape.nestedTables <= WebPageBounds::kMaximumNestedTables &&
+                         shape.layoutWeight <= WebPageBounds::kMaximumLayoutWeight;
+    return shape.withinBounds;
+}
+
 }  // namespace
 
 WebPageBounds::Shape WebPageBounds::measure(std::string_view html) {
@@ -337,6 +355,29 @@ WebPageBounds::Shape WebPageBounds::measure(std::string_view html) {
         } else {
             tree.text(html.substr(at, 1));
             ++at;
+        }
+    }
+    return shape;
+}
+
+WebPageBounds::Shape WebPageBounds::measureTree(const litehtml::element& root) {
+    Shape shape;
+    struct Visit {
+        const litehtml::element* element;
+        size_t depth;
+        size_t tables;
+    };
+    // Walked with a list of its own rather than by recursion: the tree is the page's to shape.
+    std::vector<Visit> toVisit{{&root, 1, isTable(root) ? 1u : 0u}};
+    while (!toVisit.empty()) {
+        const Visit visit = toVisit.back();
+        toVisit.pop_back();
+        if (dynamic_cast<const litehtml::html_tag*>(visit.element) == nullptr) continue;  // text
+        if (!countParsedElement(shape, visit.depth, visit.tables)) break;
+        const size_t children = visit.element->get_children_count();
+        for (size_t i = 0; i < children; ++i) {
+            const litehtml::element::ptr child = visit.element->get_child(static_cast<int>(i));
+            if (child) toVisit.push_back({child.get(), visit.depth + 1, visit.tables + (isTable(*child) ? 1 : 0)});
         }
     }
     return shape;

@@ -2,6 +2,10 @@
 #include <cstddef>
 #include <string_view>
 
+namespace litehtml {
+class element;
+}
+
 // What one page may ask of the layout engine, read from its markup before the engine parses it. The
 // engine's work grows with the depth of the tree (each element looks its inherited style up through its
 // ancestors), up to threefold with each table a part lies in (a table lays its cells out several times),
@@ -43,4 +47,10 @@ public:
     // numbers are those reached so far).
     static Shape measure(std::string_view html);
     static bool admits(std::string_view html) { return measure(html).withinBounds; }
+
+    // The same bounds on the tree the engine parsed, before it lays it out: what the reading above cannot
+    // foresee of its parser (and tables made by style rather than by tags) is caught here. Text counts with
+    // its element.
+    static Shape measureTree(const litehtml::element& root);
+    static bool admitsTree(const litehtml::element& root) { return measureTree(root).withinBounds; }
 };

@@ -85,8 +85,10 @@ std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request) {
     container.setBaseAddress(request.baseAddress);
     container.setViewportSize(CGSizeMake(request.width, request.viewportHeight));
     for (const auto& [address, image] : request.images) container.setImage(address, image);
-    page->document_ = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
     page->pageSize_ = request.html.size();
+    page->document_ = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
+    if (!page->document_ || !page->document_->root() || !WebPageBounds::admitsTree(*page->document_->root()))
+        return nullptr;
     page->width_ = request.width;
     page->document_->render(wholePoints(request.width));
     page->height_ = page->document_->height();

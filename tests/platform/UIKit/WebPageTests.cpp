@@ -157,6 +157,12 @@ TEST_F(WebPageViewTest, APagePastTheBoundsOfOnePageFailsAndThePageBeforeStays) {
     waitForLayout(*page);
     EXPECT_EQ(page->frame().size.width, 400);
     EXPECT_TRUE(page->frameOfElement("#heading"));
+
+    // Tables made by style are no tags to the reading of the markup: the parsed tree is held to the bounds.
+    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 12);
+    ASSERT_TRUE(WebPageBounds::admits(styledTables));
+    EXPECT_FALSE(show(*page, styledTables, "", 320));
+    EXPECT_TRUE(page->frameOfElement("#heading"));
 }
 
 // The markup's shape is read as the parser would build the tree: implied closes keep ordinary sloppy
