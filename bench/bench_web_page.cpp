@@ -44,12 +44,6 @@ std::string bigPage(size_t bytes) {
     return page + "</body></html>";
 }
 
-std::string repeated(const std::string& part, size_t bytes) {
-    std::string text;
-    while (text.size() < bytes) text += part;
-    return text;
-}
-
 const std::string kHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
 
 // A body repeating a table, a list and emphasis without closing a tag: 20 times is the 812-byte page.
@@ -149,14 +143,20 @@ Shown showAndClose(PlatformServer& server, const std::string& html) {
     return shown;
 }
 
+// The main thread adopted and the server started, with a first page shown: fonts and the style sheet are
+// loaded once, before anything is measured.
+void startWarm(PlatformServer& server) {
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    server.start();
+    showAndClose(server, bigPage(64 * 1024));
+}
+
 }  // namespace
 
 static void BM_ShowBigPageThenClose(benchmark::State& state) {
     bench::SilencedStderr quiet;
-    NSRunLoop::main().adoptCurrentThreadAsMain();
     PlatformServer server;
-    server.start();
-    showAndClose(server, bigPage(64 * 1024));  // fonts and the style sheet are loaded once
+    startWarm(server);
     const std::string html = bigPage(static_cast<size_t>(state.range(0)) * 1024);
     for (auto _ : state) {
         const long before = residentKB();
@@ -181,10 +181,8 @@ enum class Shape { NestedUnclosed812Bytes, NestedUnclosed1000KB, List1000KB, Tab
 
 static void BM_ShowCostlyPageShape(benchmark::State& state) {
     bench::SilencedStderr quiet;
-    NSRunLoop::main().adoptCurrentThreadAsMain();
     PlatformServer server;
-    server.start();
-    showAndClose(server, bigPage(64 * 1024));  // fonts and the style sheet are loaded once
+    startWarm(server);
     std::string html;
     switch (static_cast<Shape>(state.range(0))) {
         case Shape::NestedUnclosed812Bytes: html = nestedUnclosedPage(20); break;

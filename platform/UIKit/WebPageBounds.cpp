@@ -53,6 +53,18 @@ bool hasRawText(std::string_view name) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// Counts one element, `depth` deep in `tables` nested tables, in `shape`; false once a bound is passed.
+bool countElementIn(WebPageBounds::Shape& shape, size_t depth, size_t tables) {
+    ++shape.elements;
+    shape.depth = std::max(shape.depth, depth);
+    shape.nestedTables = std::max(shape.nestedTables, tables);
+    shape.layoutWeight += std::pow(3.0, static_cast<double>(tables));
+    if (shape.depth > WebPageBounds::kMaximumDepth || shape.nestedTables > WebPageBounds::kMaximumNestedTables ||
+        shape.layoutWeight > WebPageBounds::kMaximumLayoutWeight)
+        shape.withinBounds = false;
+    return shape.withinBounds;
+}
+
 // Builds the estimate of the tree as the markup is read.
 class TreeEstimate {
 public:
@@ -112,15 +124,7 @@ private:
     size_t depth() const { return 2 + open_.size(); }
     size_t tablesOpen() const { return tablesOpen_; }
 
-    void countElement(size_t depth, size_t tables) {
-        ++shape_.elements;
-        shape_.depth = std::max(shape_.depth, depth);
-        shape_.nestedTables = std::max(shape_.nestedTables, tables);
-        shape_.layoutWeight += std::pow(3.0, static_cast<double>(tables));
-        if (shape_.depth > WebPageBounds::kMaximumDepth || shape_.nestedTables > WebPageBounds::kMaximumNestedTables ||
-            shape_.layoutWeight > WebPageBounds::kMaximumLayoutWeight)
-            shape_.withinBounds = false;
-    }
+    void countElement(size_t depth, size_t tables) { countElementIn(shape_, depth, tables); }
 
     void countTag() {
         shape_.openElementsAtTags += depth();
@@ -191,25 +195,25 @@ private:
 
     // Closes the innermost open element of `names` unless one of `stops` (or a table's boundary) is inside it.
     void closeWithin(std::initializer_list<std::string_view> names, std::initializer_list<std::string_view> stops) {
-        for (size_t i = open_.size(); i-- > 0;) {
-            const std::string& open = open_[i].name;
-            if (isOneOf(open, names)) {
-                popTo(i);
-                return;
-            }
-            if (isOneOf(open, stops) || isScopeBoundary(open)) return;
-        }
+        closeInnermost(names, stops, isScopeBoundary);
     }
 
     // Closes the innermost open element of `names` in the innermost table, cells and all within it.
     void closeInTable(std::initializer_list<std::string_view> names, std::initializer_list<std::string_view> stops) {
+        closeInnermost(names, stops, [](std::string_view open) { return open == "table"; });
+    }
+
+    // Closes the innermost open element of `names` unless one of `stops`, or an element `isBoundary` holds,
+    // is inside it.
+    void closeInnermost(std::initializer_list<std::string_view> names, std::initializer_list<std::string_view> stops,
+                        bool (*isBoundary)(std::string_view)) {
         for (size_t i = open_.size(); i-- > 0;) {
             const std::string& open = open_[i].name;
             if (isOneOf(open, names)) {
                 popTo(i);
                 return;
             }
-            if (open == "table" || isOneOf(open, stops)) return;
+            if (isOneOf(open, stops) || isBoundary(open)) return;
         }
     }
 
@@ -310,18 +314,6 @@ bool isTable(const litehtml::element& element) {
     return display == litehtml::display_table || display == litehtml::display_inline_table;
 }
 
-// Counts one parsed element in `shape`; false once a bound is passed.
-bool countParsedElement(WebPageBounds::Shape& shape, size_t depth, size_t tables) {
-    ++shape.elements;
-    shape.depth = std::max(shape.depth, depth);
-    shape.nestedTables = std::max(shape.nestedTables, tables);
-    shape.layoutWeight += std::pow(3.0, static_cast<double>(tables));
-    shape.withinBounds = shape.depth <= WebPageBounds::kMaximumDepth &&
-                         shape.nestedTables <= WebPageBounds::kMaximumNestedTables &&
-                         shape.layoutWeight <= WebPageBounds::kMaximumLayoutWeight;
-    return shape.withinBounds;
-}
-
 }  // namespace
 
 WebPageBounds::Shape WebPageBounds::measure(std::string_view html) {
@@ -373,7 +365,7 @@ WebPageBounds::Shape WebPageBounds::measureTree(const litehtml::element& root) {
         const Visit visit = toVisit.back();
         toVisit.pop_back();
         if (dynamic_cast<const litehtml::html_tag*>(visit.element) == nullptr) continue;  // text
-        if (!countParsedElement(shape, visit.depth, visit.tables)) break;
+        if (!countElementIn(shape, visit.depth, visit.tables)) break;
         const size_t children = visit.element->get_children_count();
         for (size_t i = 0; i < children; ++i) {
             const litehtml::element::ptr child = visit.element->get_child(static_cast<int>(i));

@@ -67,10 +67,7 @@ void WebPageView::sendLayout() {
     std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
     WebPageLayoutQueue::layOut(std::move(request), weakSelf,
                                [weakSelf, generation = generation_](std::shared_ptr<WebPageLayout> page) {
-                                   if (auto self = weakSelf.lock())
-                                       self->finishLayout(generation, std::move(page));
-                                   else
-                                       WebPageLayoutQueue::discard(std::move(page));
+                                   if (auto self = weakSelf.lock()) self->finishLayout(generation, std::move(page));
                                });
 }
 
