@@ -175,8 +175,8 @@ void SDLWindowHost::runOnce(double maxWaitSeconds) {
     if (loop.runPending() > 0) needsDisplay_ = true;
     if (closed_) return;
     if (ScreenTransitionSlide::isRunning() && loop.now() >= lastDrawTime_ + kSlideFrameInterval) needsDisplay_ = true;
-    if (UIActivityIndicatorView::isAnyAnimatingOnScreen() &&
-        UIActivityIndicatorView::leadingTickAt(loop.now()) != drawnSpinnerTick_) {
+    if (UIActivityIndicatorView::leadingTickAt(loop.now()) != drawnSpinnerTick_ &&
+        UIActivityIndicatorView::isAnyAnimatingOnScreen()) {
         needsDisplay_ = true;
     }
     updateTextInput();

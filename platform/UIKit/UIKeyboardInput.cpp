@@ -117,32 +117,34 @@ CGRect UIKeyboardInput::textInputRect() {
     return CGRectMake(origin.x, origin.y, inWindow.size.width, inWindow.size.height);
 }
 
+namespace {
+
+// The user's one edit of the focused field: `text` goes in at its end.
+bool insertIntoResponder(UIView& responder, const std::string& text) {
+    if (text.empty()) return false;
+    if (auto* field = dynamic_cast<UITextField*>(&responder)) return field->insertTextFromUser(text);
+    if (auto* bar = dynamic_cast<UISearchBar*>(&responder)) return bar->typeFromUser(text);
+    if (auto* textView = dynamic_cast<UITextView*>(&responder)) return textView->insertTextFromUser(text);
+    return false;
+}
+
+}  // namespace
+
 bool UIKeyboardInput::insertText(const std::string& text) {
     auto responder = textInputResponder();
-    if (!responder || text.empty()) return false;
-    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
-        const std::string typed = UITextField::charactersOnKeyboard(field->keyboardType(), text);
-        return !typed.empty() && field->insertTextFromUser(typed);
-    }
-    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) return bar->typeFromUser(text);
-    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) return textView->insertTextFromUser(text);
-    return false;
+    if (!responder) return false;
+    auto field = std::dynamic_pointer_cast<UITextField>(responder);
+    return insertIntoResponder(*responder,
+                               field ? UITextField::charactersOnKeyboard(field->keyboardType(), text) : text);
 }
 
 bool UIKeyboardInput::paste(const std::string& text) {
     auto responder = textInputResponder();
     if (!responder) return false;
-    std::string lines = text;
-    std::erase(lines, '\r');
-    std::string oneLine = lines;
-    std::erase(oneLine, '\n');
-    if (auto field = std::dynamic_pointer_cast<UITextField>(responder))
-        return !oneLine.empty() && field->insertTextFromUser(oneLine);
-    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder))
-        return !oneLine.empty() && bar->typeFromUser(oneLine);
-    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder))
-        return !lines.empty() && textView->insertTextFromUser(lines);
-    return false;
+    std::string pasted = text;
+    std::erase(pasted, '\r');
+    if (!std::dynamic_pointer_cast<UITextView>(responder)) std::erase(pasted, '\n');  // a one-line field
+    return insertIntoResponder(*responder, pasted);
 }
 
 bool UIKeyboardInput::deleteBackward() {
