@@ -214,6 +214,8 @@ void BM_SessionSurvivesKills(benchmark::State& state) {
     state.counters["tmpAfterStart"] = leftoversAfterStart;
     state.counters["tmpAtEnd"] = static_cast<double>(temporaryFilesIn(preferences));
 }
+BENCHMARK(BM_SessionSurvivesKills)->ArgName("kills")->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // What clearing the temporary files of unfinished writes costs a start, with a home full of cached pictures.
 void BM_StartOverCachedPictures(benchmark::State& state) {
     bench::BenchmarkHome home;
@@ -234,8 +236,6 @@ BENCHMARK(BM_StartOverCachedPictures)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_SessionSurvivesKills)->ArgName("kills")->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

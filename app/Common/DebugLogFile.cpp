@@ -14,12 +14,8 @@ namespace {
 
 constexpr mode_t kLogFileMode = 0600;
 
-// Appending through a link, or to a file with another name elsewhere, would write outside the home.
-bool isOwnRegularFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
-
-// What open() says of a path that holds something other than a file to append to: a link (ELOOP), a
-// FIFO with no reader or a device (ENXIO), a folder (EISDIR).
-bool isNotAFile(int error) { return error == ELOOP || error == ENXIO || error == EISDIR; }
+// Appending to a file with another name elsewhere would write outside the home.
+bool hasNoOtherName(const struct stat& status) { return status.st_nlink == 1; }
 
 }  // namespace
 
@@ -53,33 +49,14 @@ bool DebugLogFile::openIfNeeded(const std::string& path) {
     return file_ != nullptr;
 }
 
-// Non-blocking and without following a link at the last step; anything that is not the app's own
-// regular file is moved aside once and the open tried again.
-int DebugLogFile::openOwnFile(const std::string& path, std::string& movedAside) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
-                        kLogFileMode);
-        struct stat status {};
-        if (fd >= 0 && ::fstat(fd, &status) == 0 && isOwnRegularFile(status)) return fd;
-        const int error = fd >= 0 ? EINVAL : errno;
-        if (fd >= 0) ::close(fd);
-        if (fd < 0 && !isNotAFile(error)) {
-            errno = error;
-            return -1;
-        }
-        if (attempt == 0 &&
-            !moveDamagedFileAside(path, "debug log", [&](const std::string& what) { movedAside = what; }))
-            break;
-    }
-    errno = EINVAL;
-    return -1;
-}
-
 bool DebugLogFile::open(const std::string& path) {
     path_ = path;
     NSFileManager::defaultManager().createDirectoryAtPath(stringByDeletingLastPathComponent(path), true);
     std::string movedAside;
-    const int fd = openOwnFile(path, movedAside);
+    // Anything but the app's own regular file is moved aside once; the new file's first line says so.
+    const int fd =
+        openRegularFileMovingAsideWhatIsInTheWay(path, O_WRONLY | O_APPEND | O_CREAT, kLogFileMode, "debug log",
+                                                 hasNoOtherName, [&](const std::string& what) { movedAside = what; });
     FILE* opened = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!opened) {
         if (fd >= 0) ::close(fd);

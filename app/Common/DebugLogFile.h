@@ -30,7 +30,6 @@ public:
 private:
     bool openIfNeeded(const std::string& path);
     bool open(const std::string& path);
-    int openOwnFile(const std::string& path, std::string& movedAside);
     void dropOversizedPrevious();
     void write(const std::string& line);
     void close();

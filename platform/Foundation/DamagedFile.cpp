@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "NSFileManager.h"
 #include "NSLog.h"
@@ -13,6 +15,27 @@
 namespace {
 
 constexpr const char* kDamagedSuffix = ".damaged";
+
+// What open() says of a path that holds something other than a file: a link (ELOOP), a FIFO with no
+// reader, a socket or a device (ENXIO), a folder (EISDIR).
+bool isNotAFileError(int error) { return error == ELOOP || error == ENXIO || error == EISDIR; }
+
+// -1 with errno set when the path cannot be opened or holds something the caller does not take as its own
+// file (EINVAL then); `inTheWay` tells which.
+int openOwnRegularFile(const std::string& path, int flags, mode_t mode,
+                       const std::function<bool(const struct stat&)>& isOwn, bool& inTheWay) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        inTheWay = isNotAFileError(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (!isOwn || isOwn(status))) return fd;
+    ::close(fd);
+    inTheWay = true;
+    errno = EINVAL;
+    return -1;
+}
 
 }  // namespace
 
@@ -38,4 +61,16 @@ bool createFolderMovingAsideWhatIsInTheWay(const std::string& path, const std::s
         if (!moveDamagedFileAside(path, what)) return false;
     }
     return NSFileManager::defaultManager().createDirectoryAtPath(path, true);
+}
+
+int openRegularFileMovingAsideWhatIsInTheWay(const std::string& path, int flags, mode_t mode, const std::string& what,
+                                             const std::function<bool(const struct stat&)>& isOwn,
+                                             const std::function<void(const std::string&)>& say) {
+    bool inTheWay = false;
+    int fd = openOwnRegularFile(path, flags, mode, isOwn, inTheWay);
+    if (fd >= 0 || !inTheWay) return fd;
+    const int error = errno;
+    if (moveDamagedFileAside(path, what, say)) return openOwnRegularFile(path, flags, mode, isOwn, inTheWay);
+    errno = error;
+    return -1;
 }

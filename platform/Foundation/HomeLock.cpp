@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DamagedFile.h"
@@ -12,26 +11,6 @@
 namespace {
 
 constexpr mode_t kLockFileMode = 0600;
-
-struct Opened {
-    int descriptor = -1;  // -1 when not opened
-    int error = 0;
-    bool wrongKind = false;  // something other than a regular file is in the way
-};
-
-Opened openRegularFile(const std::string& path) {
-    const int descriptor =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kLockFileMode);
-    if (descriptor < 0) {
-        const int error = errno;
-        // A link (not followed), a folder, a socket.
-        return {-1, error, error == ELOOP || error == EISDIR || error == ENXIO};
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) return {descriptor};
-    ::close(descriptor);  // a pipe or a device
-    return {-1, EINVAL, true};
-}
 
 }  // namespace
 
@@ -55,8 +34,8 @@ HomeLock::~HomeLock() {
 }
 
 int HomeLock::openLockFile() {
-    Opened opened = openRegularFile(path_);
-    if (opened.wrongKind && moveDamagedFileAside(path_, "home lock file")) opened = openRegularFile(path_);
-    errorNumber_ = opened.error;
-    return opened.descriptor;
+    const int descriptor =
+        openRegularFileMovingAsideWhatIsInTheWay(path_, O_RDWR | O_CREAT, kLockFileMode, "home lock file");
+    if (descriptor < 0) errorNumber_ = errno;
+    return descriptor;
 }

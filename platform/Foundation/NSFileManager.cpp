@@ -42,6 +42,17 @@ bool removeIfAbandoned(const std::string& path) {
     return removed;
 }
 
+// Every regular file anywhere below the folder; links are not followed, unreadable folders are skipped.
+template <typename Visit>
+void forEachRegularFileBelow(const std::string& folder, Visit visit) {
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (fs::is_regular_file(it->symlink_status(statusError))) visit(*it);
+    }
+}
+
 bool existsWithoutFollowing(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -178,13 +189,10 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::string&
 
 size_t NSFileManager::removeLeftoverTemporaryFiles(const std::string& folder) const {
     size_t removed = 0;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
-        if (isTemporaryFileName(it->path().filename().string()) && removeIfAbandoned(it->path().string())) ++removed;
-    }
+    forEachRegularFileBelow(folder, [&](const fs::directory_entry& entry) {
+        if (isTemporaryFileName(entry.path().filename().string()) && removeIfAbandoned(entry.path().string()))
+            ++removed;
+    });
     return removed;
 }
 
@@ -227,13 +235,10 @@ std::optional<NSDate> NSFileManager::modificationDateAtPath(const std::string& p
 
 uint64_t NSFileManager::directorySizeAtPath(const std::string& path) const {
     uint64_t total = 0;
-    std::error_code error;
-    fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, error), end;
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
-        uint64_t size = it->file_size(statusError);
-        if (!statusError) total += size;
-    }
+    forEachRegularFileBelow(path, [&](const fs::directory_entry& entry) {
+        std::error_code error;
+        uint64_t size = entry.file_size(error);
+        if (!error) total += size;
+    });
     return total;
 }
