@@ -74,10 +74,11 @@ nlohmann::ordered_json listRow(const nlohmann::ordered_json& full) {
 
 }  // namespace
 
-std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog) {
+std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog, const std::string& projectId) {
     std::vector<nlohmann::ordered_json> notices;
     const auto& projects = catalog.projects();
     for (size_t projectIndex = 0; projectIndex < projects.size(); ++projectIndex) {
+        if (!projectId.empty() && projects[projectIndex].id != projectId) continue;
         for (size_t number = 0; number < noticeCount(projectIndex); ++number)
             notices.push_back(notice(projects[projectIndex], number));
     }
@@ -107,9 +108,7 @@ nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request) 
     const std::string projectId = request.param("projectId");
     const bool everyProject = projectId.empty() || projectId == "0";
     std::vector<nlohmann::ordered_json> rows;
-    for (const auto& full : demoNotices(request.catalog)) {
-        if (everyProject || full["projectId"] == projectId) rows.push_back(listRow(full));
-    }
+    for (const auto& full : demoNotices(request.catalog, everyProject ? "" : projectId)) rows.push_back(listRow(full));
     const Paging paging = Paging::fromRequest(request);
     return paging.answer(rows.size(), paging.slice(rows));
 }

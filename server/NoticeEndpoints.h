@@ -13,8 +13,9 @@ namespace NoticeEndpoints {
 
 void registerAll(EndpointTable& table);
 
-// Every demo notice of the catalog (with content and attachments, whose sizes are left out), newest first.
-std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog);
+// The demo notices of the catalog (with content and attachments, whose sizes are left out), newest first: of
+// one project, or of every project when `projectId` is empty.
+std::vector<nlohmann::ordered_json> demoNotices(const DemoCatalog& catalog, const std::string& projectId = "");
 // The newest notice of one project, made without the others; nothing for an unknown project or one
 // without notices.
 std::optional<nlohmann::ordered_json> latestNoticeOf(const DemoCatalog& catalog, const std::string& projectId);
