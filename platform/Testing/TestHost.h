@@ -42,15 +42,16 @@ public:
     // --- Time -------------------------------------------------------------------------------------
     // Moves the virtual clock, firing timers and posted tasks, then runs pending layout.
     void advance(double seconds);
-    // Runs the loop (real work on other threads included) until the predicate holds or the wall time ends.
-    bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 5);
+    // Runs the loop (real work on other threads included) until the predicate holds or the wall time ends
+    // (the default only bounds a hang: a sanitized test on a machine whose every core is busy needs it).
+    bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 30);
     // Runs what is due now and lays out every window.
     void settle();
     // Waits until the app has settled as a person would see it: no transfer in flight, nothing posted
     // and no timer due within `horizon` seconds; timers due sooner (animations, short delays) run by
     // moving the virtual clock. Later timers (a countdown's next tick, a toast's end) are left waiting.
     // False when a transfer was still running at the end of the wall time.
-    bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 15);
+    bool waitUntilSettled(double horizon = 0.6, double wallTimeoutSeconds = 60);
 
     // --- Input ------------------------------------------------------------------------------------
     // Taps and drags come as a person's do: after a screen that slides in (an animated push, pop,

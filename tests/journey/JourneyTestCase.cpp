@@ -111,7 +111,7 @@ std::string JourneyTestCase::lastToast() {
 }
 
 bool JourneyTestCase::waitForToast(const std::string& text) {
-    const bool shown = host->runUntil([&] { return contains(toasts(), text); }, 10);
+    const bool shown = host->runUntil([&] { return contains(toasts(), text); }, 60);
     settle();
     return shown;
 }

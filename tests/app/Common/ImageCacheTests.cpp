@@ -142,7 +142,7 @@ TEST_F(ImageCacheTest, UnknownOrUnreadableFilesAreMisses) {
         called = true;
         result = std::move(image);
     });
-    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return called; }, 10));
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return called; }, 60));
     EXPECT_FALSE(result);
 }
 
@@ -167,7 +167,7 @@ TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainQueue) {
         result = std::move(image);
     });
     EXPECT_FALSE(called);
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return called; }, 10));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return called; }, 60));
     EXPECT_TRUE(onMain);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->size(), (CGSize{10, 5}));

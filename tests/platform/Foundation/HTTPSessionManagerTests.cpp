@@ -73,7 +73,7 @@ protected:
                 result->thread = std::this_thread::get_id();
             });
         task->resume();
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return result->called; }, 20));
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return result->called; }, 60));
         return *result;
     }
 

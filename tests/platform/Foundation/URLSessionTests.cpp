@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kWait = 20;  // seconds; only reached when something is broken
+constexpr double kWait = 60;  // seconds; only reached when something is broken
 
 // What a completion was called with, and how often. Shared with the completion, so a late
 // call after a failed test touches nothing that is gone.

@@ -206,7 +206,7 @@ TEST_F(WXApiTest, APaidDemoOrderIsConfirmedAtItsLoopbackAddressBeforeTheAppHears
     UIApplication::sharedApplication()->setDelegate(app);
     WXApi::registerApp(kAppId, "Carivo");
     auto answered = [&](size_t count) {
-        return NSRunLoop::main().runUntil([&] { return app->responses.size() >= count; }, 10);
+        return NSRunLoop::main().runUntil([&] { return app->responses.size() >= count; }, 60);
     };
 
     auto order = payRequest();

@@ -137,7 +137,7 @@ protected:
         UIApplication::sharedApplication()->openURL(NSURL::URLWithString(address),
                                                     [&](bool opened) { answer = opened; });
         EXPECT_FALSE(answer) << "the answer comes through the main run loop";
-        NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10);
+        NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 60);
         return answer;
     }
     static size_t threadCount() {
@@ -195,7 +195,7 @@ TEST_F(OpenerTest, AnOpenerThatStaysStartsNoThreadAndIsReportedWhenItEnds) {
     UIApplication::sharedApplication()->openURL(NSURL::URLWithString("https://example.org/pay"),
                                                 [&](bool opened) { answer = opened; });
     EXPECT_EQ(threadCount(), threadsBefore);
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return std::filesystem::exists(pidFile); }, 10));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return std::filesystem::exists(pidFile); }, 60));
     // Ends the opener should the test stop before it does.
     struct StartedOpener {
         pid_t pid = 0;
@@ -209,7 +209,7 @@ TEST_F(OpenerTest, AnOpenerThatStaysStartsNoThreadAndIsReportedWhenItEnds) {
     EXPECT_FALSE(answer) << "the opener still runs";
 
     ASSERT_EQ(kill(opener.pid, SIGTERM), 0);
-    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 10));
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 60));
     if (answer) opener.pid = 0;  // reaped
     EXPECT_EQ(answer, false) << "an opener that was ended handed nothing over";
 }
