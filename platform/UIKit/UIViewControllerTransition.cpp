@@ -51,5 +51,3 @@ std::optional<UIViewControllerTransition::State> UIViewControllerTransition::cur
 }
 
 bool UIViewControllerTransition::endedAfter(double time) { return running().newestStart + kDuration > time; }
-
-bool UIViewControllerTransition::beganSince(double time) { return running().newestStart >= time; }
