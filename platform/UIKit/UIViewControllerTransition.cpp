@@ -51,3 +51,9 @@ std::optional<UIViewControllerTransition::State> UIViewControllerTransition::cur
 }
 
 bool UIViewControllerTransition::endedAfter(double time) { return running().newestStart + kDuration > time; }
+
+void UIViewControllerTransition::resetForTesting() {
+    auto& state = running();
+    state.newest.reset();
+    state.newestStart = -std::numeric_limits<double>::infinity();
+}

@@ -29,4 +29,7 @@ public:
     // Whether input made at `time` was made before the newest change of screen ended (while it ran, or on
     // the screen it replaced): such input never reaches the screen that came in.
     static bool endedAfter(double time);
+
+    // Forgets every transition (a test that moves the clock back starts with none).
+    static void resetForTesting();
 };

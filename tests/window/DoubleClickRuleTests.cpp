@@ -13,6 +13,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIViewController.h"
+#include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -57,13 +58,11 @@ protected:
         addButton(second, "row", CGRectMake(0, 100, 375, 60), [] {});
         addButton(second, "back", CGRectMake(0, 300, 375, 60), [this] { navigation->popViewControllerAnimated(true); });
         navigation = UINavigationController::createWithRootViewController(first);
+        UIViewControllerTransition::resetForTesting();
         host.makeKeyWindow(navigation);
         for (auto& [place, point] : places) point = first->view()->convertPointToView(point, nullptr);
-        // Later than any screen change an earlier test in this process made.
-        auto& loop = NSRunLoop::main();
-        loop.useRealClock();
-        loop.useVirtualClock(loop.now() + 1000);
     }
+    void TearDown() override { UIViewControllerTransition::resetForTesting(); }
 
     void addButton(const std::shared_ptr<UIViewController>& screen, const std::string& place, CGRect frame,
                    std::function<void()> action) {
