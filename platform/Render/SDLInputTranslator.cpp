@@ -43,17 +43,14 @@ bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
 bool SDLInputTranslator::handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed, double madeAt) {
     if (event.which == SDL_TOUCH_MOUSEID) return false;  // a touch screen's synthetic mouse
     CGPoint point = toPoints(event.x, event.y);
-    if (event.button == SDL_BUTTON_LEFT) return pressed ? press(point, event.clicks, madeAt) : lift(point, madeAt);
+    if (event.button == SDL_BUTTON_LEFT) return pressed ? press(point, madeAt) : lift(point, madeAt);
     if (event.button == SDL_BUTTON_MIDDLE && pressed) return pasteText(SDL_GetPrimarySelectionText());
     if (event.button == SDL_BUTTON_X1 && pressed) return goBack(false, madeAt);
     return false;
 }
 
-bool SDLInputTranslator::press(CGPoint point, int clicks, double madeAt) {
-    bool continuesClicks = clicks >= 2 || madeAt - lastPressAt_ <= kDoubleClickTime;
-    if (!continuesClicks) clicksBeganAt_ = madeAt;
-    lastPressAt_ = madeAt;
-    droppingPress_ = madeBeforeTheScreenChanged(madeAt) || UIViewControllerTransition::beganSince(clicksBeganAt_);
+bool SDLInputTranslator::press(CGPoint point, double madeAt) {
+    droppingPress_ = !presses_.takesPress(madeAt);
     if (droppingPress_) return false;
     touches_.touch(UITouchPhase::Began, point);
     return true;

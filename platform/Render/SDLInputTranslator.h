@@ -1,8 +1,8 @@
 #pragma once
 #include <SDL2/SDL.h>
-#include <limits>
 #include <string>
 
+#include "Render/SDLDoubleClickRule.h"
 #include "UIKit/CGGeometry.h"
 #include "UIKit/UITouchTracker.h"
 
@@ -13,8 +13,8 @@
 // Escape, the mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in
 // window units and are scaled to screen points.
 // Input is judged by when it was made: a click, drag, wheel turn or back key made while a screen changed
-// never reaches the screen that came in, however late it is handled, and nor does a click that goes on a
-// double (or longer) click begun before the change. Typing goes to the focused field as it comes.
+// never reaches the screen that came in, however late it is handled, and a double click whose first click
+// changed the screen acts once (see SDLDoubleClickRule). Typing goes to the focused field as it comes.
 class SDLInputTranslator {
 public:
     // Screen points per window unit (SDL's mouse coordinates).
@@ -31,17 +31,13 @@ public:
 
     // Points scrolled by one notch of the wheel.
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
-    // Presses this close together make one run of clicks (a double click): a slow double click, its presses
-    // half a second apart (SDL's and a desktop's longest usual double-click time, past which SDL no longer
-    // counts it), with room to spare. SDL's own count counts too.
-    static constexpr double kDoubleClickTime = 0.6;
 
 private:
     CGPoint toPoints(double x, double y) const {
         return {(x - screenOrigin_.x) * pointsPerUnit_, (y - screenOrigin_.y) * pointsPerUnit_};
     }
     bool handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed, double madeAt);
-    bool press(CGPoint point, int clicks, double madeAt);
+    bool press(CGPoint point, double madeAt);
     bool lift(CGPoint point, double madeAt);
     bool move(CGPoint point, double madeAt);
     bool handleWheel(const SDL_MouseWheelEvent& event, double madeAt);
@@ -52,9 +48,7 @@ private:
     double pointsPerUnit_ = 1;
     CGPoint screenOrigin_{0, 0};
     std::string composition_;
+    SDLDoubleClickRule presses_;
     // The press being dropped, until its release.
     bool droppingPress_ = false;
-    double lastPressAt_ = -std::numeric_limits<double>::infinity();
-    // When the first press of the current run of clicks was made.
-    double clicksBeganAt_ = -std::numeric_limits<double>::infinity();
 };

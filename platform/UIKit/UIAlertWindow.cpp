@@ -4,6 +4,7 @@
 
 #include "UIColor.h"
 #include "UIScreen.h"
+#include "UIScreenChange.h"
 
 namespace {
 constexpr double kAlertWindowDimming = 0.4;
@@ -28,6 +29,7 @@ void UIAlertWindow::present(const std::shared_ptr<UIView>& panel, UIAlertPlaceme
     std::erase_if(window->presentations_, [&](const Presentation& shown) { return shown.panel == panel; });
     window->presentations_.push_back({panel, placement});
     window->addSubview(panel);
+    UIScreenChange::noteBegan();
     window->setFrame(UIScreen::mainScreen()->bounds());
     window->setHidden(false);
     window->setNeedsLayout();
@@ -43,6 +45,7 @@ void UIAlertWindow::dismiss(const UIView& panel) {
     if (found == shown.end()) return;
     auto keepAlive = found->panel;
     shown.erase(found);
+    UIScreenChange::noteBegan();
     keepAlive->removeFromSuperview();
     if (shown.empty()) {
         window->setHidden(true);

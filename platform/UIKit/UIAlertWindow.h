@@ -12,7 +12,7 @@ enum class UIAlertPlacement { Centred, Bottom };
 // the screen and takes every touch while anything is presented, so the screen under it takes none. The
 // newest presentation shows; older ones wait hidden under it until it is dismissed. The window exists only
 // while something is presented; the panels' heights come from their sizeThatFits (given the screen's
-// size). Main thread only.
+// size). Showing a panel and taking one away each count as a change of the screen. Main thread only.
 class UIAlertWindow : public UIWindow {
 public:
     UIAlertWindow();

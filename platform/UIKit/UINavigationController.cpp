@@ -6,6 +6,7 @@
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
 #include "UIScreen.h"
+#include "UIScreenChange.h"
 #include "UITabBarController.h"
 #include "UIView.h"
 #include "UIViewControllerTransition.h"
@@ -140,7 +141,9 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
         if (std::find(oldStack.begin(), oldStack.end(), controller) == oldStack.end()) added.push_back(controller);
 
     bool topChanges = oldTop != newTop;
-    if (animated && topChanges && isViewLoaded() && viewIfLoaded()->windowPointer()) {
+    const bool shown = isViewLoaded() && viewIfLoaded()->windowPointer();
+    if (topChanges && shown) UIScreenChange::noteBegan();
+    if (animated && topChanges && shown) {
         // The new top slides in over the old one, or the old one slides off it when it was below.
         bool revealed = !newTop || std::find(oldStack.begin(), oldStack.end(), newTop) != oldStack.end();
         UIViewControllerTransition::begin(revealed ? UIViewControllerTransition::Kind::Pop

@@ -5,6 +5,7 @@
 #include "Foundation/WeakBind.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UIScreenChange.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
 #include "UIView.h"
@@ -78,6 +79,7 @@ void UITabBarController::setSelectedIndex(size_t index) {
             oldView->removeFromSuperview();
     selectedIndex_ = index;
     if (isViewLoaded()) showSelected();
+    if (isViewLoaded() && viewIfLoaded()->windowPointer()) UIScreenChange::noteBegan();
     if (appearing) {
         if (previous) previous->endAppearanceTransition();
         next->endAppearanceTransition();

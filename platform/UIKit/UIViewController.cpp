@@ -8,6 +8,7 @@
 #include "UINavigationItem.h"
 #include "UINib.h"
 #include "UIScreen.h"
+#include "UIScreenChange.h"
 #include "UIScrollView.h"
 #include "UITabBarController.h"
 #include "UITabBarItem.h"
@@ -191,6 +192,7 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     auto host = rootAncestor();
     if (!controller || host->presented_ || controller->presenting_.lock()) return;
     std::shared_ptr<UIWindow> window = host->viewIfLoaded() ? host->viewIfLoaded()->window() : nullptr;
+    if (window) UIScreenChange::noteBegan();
     if (animated && window) UIViewControllerTransition::begin(UIViewControllerTransition::Kind::Present);
     host->presented_ = controller;
     controller->presenting_ = host;
@@ -224,8 +226,10 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     auto presented = host->presented_;
     // Whatever the presented controller presents goes first.
     if (presented->presented_) presented->dismissViewControllerAnimated(false);
-    if (auto view = presented->viewIfLoaded(); animated && view && view->windowPointer())
-        UIViewControllerTransition::begin(UIViewControllerTransition::Kind::Dismiss);
+    if (auto view = presented->viewIfLoaded(); view && view->windowPointer()) {
+        UIScreenChange::noteBegan();
+        if (animated) UIViewControllerTransition::begin(UIViewControllerTransition::Kind::Dismiss);
+    }
     presented->beginAppearanceTransition(false, animated);
     host->beginAppearanceTransition(true, animated);
     if (auto view = presented->viewIfLoaded()) view->removeFromSuperview();

@@ -52,4 +52,8 @@ std::optional<UIViewControllerTransition::State> UIViewControllerTransition::cur
 
 bool UIViewControllerTransition::endedAfter(double time) { return running().newestStart + kDuration > time; }
 
-bool UIViewControllerTransition::beganSince(double time) { return running().newestStart >= time; }
+void UIViewControllerTransition::resetForTesting() {
+    auto& state = running();
+    state.newest.reset();
+    state.newestStart = -std::numeric_limits<double>::infinity();
+}

@@ -29,7 +29,7 @@ public:
     // Whether input made at `time` was made before the newest change of screen ended (while it ran, or on
     // the screen it replaced): such input never reaches the screen that came in.
     static bool endedAfter(double time);
-    // Whether a change of screen began at or after `time` (so input that belongs with something done then,
-    // such as a double click's second click, was aimed at a screen that is gone).
-    static bool beganSince(double time);
+
+    // Forgets every transition (a test that moves the clock back starts with none).
+    static void resetForTesting();
 };

@@ -85,13 +85,13 @@ bool WindowTestCase::settle(double horizon) {
 }
 
 namespace {
-SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed, int clicks = 1) {
+SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed) {
     SDL_Event event{};
     event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = windowID;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.clicks = 1;
     event.button.x = static_cast<int>(point.x);
     event.button.y = static_cast<int>(point.y);
     return event;
@@ -103,9 +103,9 @@ void pushMouseButton(uint32_t windowID, CGPoint point, bool pressed) {
 }
 }  // namespace
 
-void WindowTestCase::clickMadeAt(CGPoint point, double madeAt, int clicks) {
-    host->handleInput(mouseButton(host->windowID(), point, true, clicks), madeAt);
-    host->handleInput(mouseButton(host->windowID(), point, false, clicks), madeAt);
+void WindowTestCase::clickMadeAt(CGPoint point, double madeAt) {
+    host->handleInput(mouseButton(host->windowID(), point, true), madeAt);
+    host->handleInput(mouseButton(host->windowID(), point, false), madeAt);
     host->runOnce(0);
 }
 

@@ -36,9 +36,8 @@ protected:
     void moveTo(CGPoint point);
     void release(CGPoint point);
     void click(CGPoint point);
-    // A click (press and release) made at `madeAt` on the main run loop's clock, handled now; `clicks` as SDL
-    // counts them (2: the second click of a double click).
-    void clickMadeAt(CGPoint point, double madeAt, int clicks = 1);
+    // A click (press and release) made at `madeAt` on the main run loop's clock, handled now.
+    void clickMadeAt(CGPoint point, double madeAt);
     // Press, `steps` moves along the line, release.
     void drag(CGPoint from, CGPoint to, int steps = 10);
     void wheel(CGPoint point, int notches);

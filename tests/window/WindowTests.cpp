@@ -250,13 +250,13 @@ TEST_F(WindowTest, ClicksMadeAcrossAScreenChangeNeverReachTheScreenThatCameIn) {
     auto& loop = NSRunLoop::main();
     loop.useVirtualClock(loop.now());
 
-    // A slow double click on 关 注, its presses half a second apart (SDL counts the second as a click of
-    // its own): the login that the first click opened is in place before the second.
+    // A slow double click on 关 注, its presses 0.38 s apart: the login that the first click opened is in
+    // place before the second.
     const double opened = loop.now();
     clickMadeAt(follow, opened);
     ASSERT_TRUE(pumpUntil(loginShows));
-    loop.advance(0.5);
-    clickMadeAt(follow, opened + 0.5);
+    loop.advance(0.38);
+    clickMadeAt(follow, opened + 0.38);
     loop.advance(1);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(loginShows());

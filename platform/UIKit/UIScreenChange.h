@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+// Changes of what a person sees: a screen pushed, popped, presented or dismissed (animated or not), another
+// tab chosen, an alert or a sheet shown or taken away. Each one is counted as it begins; input compares the
+// counts before and after something a person did to tell whether it changed the screen. Main thread only.
+class UIScreenChange {
+public:
+    static void noteBegan();
+    // How many changes have begun in this process.
+    static uint64_t count();
+};
