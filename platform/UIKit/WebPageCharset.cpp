@@ -19,18 +19,40 @@ struct CharsetAlias {
 // Labels pages use whose meaning in a browser differs from ICU's own reading of the name, or that ICU
 // does not know.
 constexpr std::array kAliases = {
-    CharsetAlias{"gb2312", "GB18030"},         CharsetAlias{"gbk", "GB18030"},          CharsetAlias{"x-gbk", "GB18030"},
-    CharsetAlias{"gb_2312", "GB18030"},        CharsetAlias{"gb_2312-80", "GB18030"},   CharsetAlias{"chinese", "GB18030"},
-    CharsetAlias{"csgb2312", "GB18030"},       CharsetAlias{"iso-ir-58", "GB18030"},    CharsetAlias{"csiso58gb231280", "GB18030"},
-    CharsetAlias{"gb18030", "GB18030"},        CharsetAlias{"utf-8", kUTF8},            CharsetAlias{"utf8", kUTF8},
-    CharsetAlias{"unicode-1-1-utf-8", kUTF8},  CharsetAlias{"iso-8859-1", "windows-1252"}, CharsetAlias{"iso8859-1", "windows-1252"},
-    CharsetAlias{"latin1", "windows-1252"},    CharsetAlias{"l1", "windows-1252"},      CharsetAlias{"us-ascii", "windows-1252"},
-    CharsetAlias{"ascii", "windows-1252"},     CharsetAlias{"windows-1252", "windows-1252"}, CharsetAlias{"cp1252", "windows-1252"},
-    CharsetAlias{"big5", "Big5-HKSCS"},        CharsetAlias{"big5-hkscs", "Big5-HKSCS"}, CharsetAlias{"x-x-big5", "Big5-HKSCS"},
-    CharsetAlias{"shift_jis", "Shift_JIS"},    CharsetAlias{"sjis", "Shift_JIS"},       CharsetAlias{"x-sjis", "Shift_JIS"},
-    CharsetAlias{"euc-jp", "EUC-JP"},          CharsetAlias{"euc-kr", "EUC-KR"},        CharsetAlias{"iso-2022-jp", "ISO-2022-JP"},
-    CharsetAlias{"koi8-r", "KOI8-R"},          CharsetAlias{"utf-16", "UTF-16"},
-    CharsetAlias{"utf-16le", "UTF-16LE"},      CharsetAlias{"utf-16be", "UTF-16BE"},
+    CharsetAlias{"gb2312", "GB18030"},
+    CharsetAlias{"gbk", "GB18030"},
+    CharsetAlias{"x-gbk", "GB18030"},
+    CharsetAlias{"gb_2312", "GB18030"},
+    CharsetAlias{"gb_2312-80", "GB18030"},
+    CharsetAlias{"chinese", "GB18030"},
+    CharsetAlias{"csgb2312", "GB18030"},
+    CharsetAlias{"iso-ir-58", "GB18030"},
+    CharsetAlias{"csiso58gb231280", "GB18030"},
+    CharsetAlias{"gb18030", "GB18030"},
+    CharsetAlias{"utf-8", kUTF8},
+    CharsetAlias{"utf8", kUTF8},
+    CharsetAlias{"unicode-1-1-utf-8", kUTF8},
+    CharsetAlias{"iso-8859-1", "windows-1252"},
+    CharsetAlias{"iso8859-1", "windows-1252"},
+    CharsetAlias{"latin1", "windows-1252"},
+    CharsetAlias{"l1", "windows-1252"},
+    CharsetAlias{"us-ascii", "windows-1252"},
+    CharsetAlias{"ascii", "windows-1252"},
+    CharsetAlias{"windows-1252", "windows-1252"},
+    CharsetAlias{"cp1252", "windows-1252"},
+    CharsetAlias{"big5", "Big5-HKSCS"},
+    CharsetAlias{"big5-hkscs", "Big5-HKSCS"},
+    CharsetAlias{"x-x-big5", "Big5-HKSCS"},
+    CharsetAlias{"shift_jis", "Shift_JIS"},
+    CharsetAlias{"sjis", "Shift_JIS"},
+    CharsetAlias{"x-sjis", "Shift_JIS"},
+    CharsetAlias{"euc-jp", "EUC-JP"},
+    CharsetAlias{"euc-kr", "EUC-KR"},
+    CharsetAlias{"iso-2022-jp", "ISO-2022-JP"},
+    CharsetAlias{"koi8-r", "KOI8-R"},
+    CharsetAlias{"utf-16", "UTF-16"},
+    CharsetAlias{"utf-16le", "UTF-16LE"},
+    CharsetAlias{"utf-16be", "UTF-16BE"},
 };
 
 // Families of single-byte sets ICU reads as browsers do: the ISO 8859 parts and the Windows code pages.
@@ -94,8 +116,7 @@ public:
             } else if (text_[at_] == '<' && at_ + 1 < text_.size() && std::isalpha(uchar(text_[at_ + 1]))) {
                 ++at_;
                 while (at_ < text_.size() && !isPrescanSpace(text_[at_]) && text_[at_] != '>') ++at_;
-                while (readAttribute()) {
-                }
+                while (readAttribute()) {}
             } else if (text_.substr(at_).starts_with("<!") || text_.substr(at_).starts_with("</") ||
                        text_.substr(at_).starts_with("<?")) {
                 skipPast(">", at_ + 2);

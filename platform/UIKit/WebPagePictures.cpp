@@ -19,8 +19,8 @@ int64_t bytesOf(const UIImage& picture) { return int64_t{picture.pixelWidth()} *
 // A cairo surface reading the picture's pixels in place (they are never written through it).
 cairo_surface_t* surfaceReading(const UIImage& picture) {
     auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture.pixels().data()));
-    return cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, picture.pixelWidth(),
-                                               picture.pixelHeight(), picture.pixelWidth() * 4);
+    return cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(),
+                                               picture.pixelWidth() * 4);
 }
 
 // The picture's pixels drawn into a smaller bitmap, filtered as cairo filters a picture drawn smaller.

@@ -39,7 +39,7 @@ public:
     int64_t bytesTaken() const { return budget_ - remaining_.load(); }
 
     // The picture at most `maxPixelWidth` pixels wide: a wider one is scaled down, its scale set so that
-    // its width in points stays (its height within half a pixel of the smaller bitmap).
+    // its width in points stays (its height within a pixel of the smaller bitmap).
     static std::shared_ptr<UIImage> fittedToWidth(std::shared_ptr<UIImage> picture, int maxPixelWidth);
 
 private:
