@@ -63,7 +63,7 @@ std::shared_ptr<UIImage> WebPagePictures::fittedToWidth(std::shared_ptr<UIImage>
 template <typename Work>
 void WebPagePictures::keep(std::vector<std::weak_ptr<Work>>& list, const std::shared_ptr<Work>& work) {
     std::lock_guard lock(mutex_);
-    if (calledOff_) {
+    if (calledOff_ || spent()) {
         work->cancel();
         return;
     }
@@ -107,7 +107,10 @@ bool WebPagePictures::take(int64_t bytes) {
     while (remaining >= bytes) {
         if (remaining_.compare_exchange_weak(remaining, remaining - bytes)) return true;
     }
-    spent_ = true;  // what is left is too little for this picture: later ones are not fetched
+    // What is left is too little for this picture: the page's later pictures are neither fetched nor
+    // decoded.
+    spent_ = true;
+    cancelUnfinished();
     return false;
 }
 
@@ -121,11 +124,15 @@ void WebPagePictures::deliver(const std::string& address, std::shared_ptr<UIImag
 }
 
 void WebPagePictures::callOff() {
+    calledOff_ = true;
+    cancelUnfinished();
+}
+
+void WebPagePictures::cancelUnfinished() {
     std::vector<std::weak_ptr<NSURLSessionDataTask>> fetches;
     std::vector<std::weak_ptr<UIImageDecodeQueue::Request>> decodes;
     {
         std::lock_guard lock(mutex_);
-        calledOff_ = true;
         fetches.swap(fetches_);
         decodes.swap(decodes_);
     }

@@ -15,9 +15,9 @@ class UIImage;
 // The pictures of one shown page. Each is fetched over the shared session (its caps apply) and decoded
 // off the main thread; on the decode thread it is brought down to the width it can be drawn at, keeping
 // its size in points (the page's layout stays as it was). The page's pictures share one budget of
-// decoded memory: a picture past it is never handed over, and once the budget is spent later pictures
-// are neither fetched nor decoded. Calling them off (the page is left) cancels what has not ended;
-// nothing more is handed over.
+// decoded memory: a picture past it is never handed over, and once the budget is spent the fetches and
+// decodes not ended are cancelled and later pictures are neither fetched nor decoded. Calling them off (the page is
+// left) cancels what has not ended; nothing more is handed over.
 class WebPagePictures : public std::enable_shared_from_this<WebPagePictures> {
 public:
     static constexpr int64_t kBudgetBytes = int64_t{64} * 1024 * 1024;
@@ -47,6 +47,7 @@ private:
     bool take(int64_t bytes);
     void decode(std::string bytes, const std::string& address, int maxPixelWidth, Delivery delivery);
     void deliver(const std::string& address, std::shared_ptr<UIImage> picture, Delivery delivery);
+    void cancelUnfinished();
     template <typename Work>
     void keep(std::vector<std::weak_ptr<Work>>& list, const std::shared_ptr<Work>& work);
 
