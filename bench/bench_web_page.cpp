@@ -10,7 +10,10 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
+#include "Foundation/NSURLSession.h"
 #include "PlatformServer.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/WebPageLayoutQueue.h"
 #include "UIKit/WebPageView.h"
@@ -207,5 +210,45 @@ BENCHMARK(BM_ShowCostlyPageShape)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// A page of 200 pictures, one 4096 × 2048 PNG at 200 addresses: the page's pictures are decoded no wider
+// than the view can draw them and share one budget. The view stays until every picture has been fetched
+// and decoded (or given up); then the screen closes. The peak resident memory meanwhile, how long the
+// pictures took, and the main thread's longest wait.
+static void BM_ShowPageOfPictures(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    PlatformServer server;
+    startWarm(server);
+    const int side = 2048;
+    auto picture =
+        std::make_shared<UIImage>(2 * side, side, std::vector<uint32_t>(size_t(2 * side) * side, 0xFF3366CCu));
+    ScriptedAnswer png = ScriptedAnswer::withBody(picture->pngData().value_or(""));
+    png.contentType = "image/png";
+    server.script("/picture.png", png);
+    picture.reset();
+    std::string html = kHead;
+    for (int i = 0; i < 200; ++i) html += "<img src=\"/picture.png?" + std::to_string(i) + "\">";
+    ScriptedAnswer page = ScriptedAnswer::withBody(html + "</body></html>");
+    page.contentType = "text/html; charset=utf-8";
+    server.script("/pictures.html", page);
+    for (auto _ : state) {
+        resetPeakResident();
+        MainThreadProbe probe;
+        auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        const auto start = std::chrono::steady_clock::now();
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/pictures.html")));
+        NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 600);
+        NSRunLoop::main().runUntil(
+            [] { return NSURLSessionTask::unfinishedCount() == 0 && UIImageDecodeQueue::unfinishedCount() == 0; }, 600);
+        NSRunLoop::main().runUntil([] { return false; }, 0.05);
+        state.counters["seconds_to_pictures"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["main_thread_block_s"] = probe.longestWait();
+        state.counters["peak_rss_MB"] = statusKB("VmHWM:") / 1024.0;
+        state.counters["png_KB"] = png.body.size() / 1024.0;
+    }
+    server.stop();
+}
+BENCHMARK(BM_ShowPageOfPictures)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

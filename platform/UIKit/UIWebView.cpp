@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 #include <string_view>
@@ -16,10 +17,12 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "UIImage.h"
-#include "UIImageDecodeQueue.h"
 #include "UIImageView.h"
+#include "UIScreen.h"
 #include "UIScrollView.h"
+#include "WebPageCharset.h"
 #include "WebPageLayoutQueue.h"
+#include "WebPagePictures.h"
 #include "WebPageView.h"
 
 namespace {
@@ -172,13 +175,15 @@ std::string titleOfDocument(xmlNode* root) {
     return title != nullptr ? collapseWhiteSpace(contentOf(title)) : "";
 }
 
-// Reads HTML with the recovering parser; no network access, no error output.
-Page pageFromHTML(const std::string& html, const std::string& encoding) {
+// Reads HTML (UTF-8, whatever its <meta> says) with the recovering parser; no network access, no error
+// output.
+Page pageFromHTML(const std::string& html) {
     Page page;
     if (html.empty()) return page;
     int size = static_cast<int>(std::min<size_t>(html.size(), INT_MAX));
-    int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    htmlDocPtr document = htmlReadMemory(html.data(), size, nullptr, encoding.c_str(), options);
+    int options =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+    htmlDocPtr document = htmlReadMemory(html.data(), size, nullptr, "UTF-8", options);
     if (document == nullptr) return page;
     if (xmlNode* root = xmlDocGetRootElement(document)) {
         page.title = titleOfDocument(root);
@@ -189,9 +194,9 @@ Page pageFromHTML(const std::string& html, const std::string& encoding) {
     return page;
 }
 
-Page pageFromAnswer(const std::string& body, const std::string& mimeType, const std::string& encoding) {
-    if (mimeType == "text/plain") return Page{"", body};
-    return pageFromHTML(body, encoding);
+Page pageFromAnswer(const std::string& text, const std::string& mimeType) {
+    if (mimeType == "text/plain") return Page{"", text};
+    return pageFromHTML(text);
 }
 
 std::string escapedHTML(const std::string& text) {
@@ -226,6 +231,7 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     scrollView_ = std::make_shared<UIScrollView>(bounds());
     pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
     scrollView_->addSubview(pageView_);
+    pictures_ = std::make_shared<WebPagePictures>();
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));
     bottomShadow_ =
         std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
@@ -234,7 +240,10 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     addSubview(scrollView_);
 }
 
-UIWebView::~UIWebView() { cancelTask(); }
+UIWebView::~UIWebView() {
+    cancelTask();
+    pictures_->callOff();
+}
 
 std::shared_ptr<UIWebView> UIWebView::create(CGRect frame) { return std::make_shared<UIWebView>(frame); }
 
@@ -247,12 +256,19 @@ void UIWebView::layoutSubviews() {
     fitPageToWidth();
 }
 
-// The page follows the view's width; the scroll view's content is the whole page.
+// The page follows the view's width; the scroll view's content is the whole page as drawn (smaller, for
+// a wide page scaled to fit).
 void UIWebView::fitPageToWidth() {
     const double width = bounds().size.width;
     pageView_->setViewportHeight(bounds().size.height);
     pageView_->layoutToWidth(width);
-    scrollView_->setContentSize(CGSizeMake(width, pageView_->hasPage() ? pageView_->pageHeight() : 0));
+    const CGSize page = pageView_->hasPage() ? pageView_->frame().size : CGSizeZero;
+    scrollView_->setContentSize(CGSizeMake(scalesPageToFit_ ? std::max(width, page.width) : width, page.height));
+}
+
+void UIWebView::setScalesPageToFit(bool scales) {
+    scalesPageToFit_ = scales;
+    pageView_->setScalesToFit(scales);
 }
 
 void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
@@ -291,14 +307,14 @@ void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebVie
         request, [weakSelf, load](std::optional<std::string> body, std::shared_ptr<NSURLResponse> response,
                                   std::optional<NSError> error) {
             std::string mimeType = response ? response->MIMEType() : "";
-            std::string encoding = response && response->textEncodingName() ? *response->textEncodingName() : "UTF-8";
-            dispatch_async(dispatch_get_main_queue(), [weakSelf, load, body = std::move(body), mimeType, encoding,
+            std::optional<std::string> charset = response ? response->textEncodingName() : std::nullopt;
+            dispatch_async(dispatch_get_main_queue(), [weakSelf, load, body = std::move(body), mimeType, charset,
                                                        error = std::move(error)]() mutable {
                 if (auto self = weakSelf.lock()) {
                     if (error)
                         self->deliverFailure(load, *error);
                     else
-                        self->deliverAnswer(load, std::move(body).value_or(""), mimeType, encoding);
+                        self->deliverAnswer(load, std::move(body).value_or(""), mimeType, charset);
                 }
             });
         });
@@ -314,7 +330,7 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
         if (auto self = weakSelf.lock()) self->deliverStart(load);
     });
     dispatch_async(dispatch_get_main_queue(), [weakSelf, load, html] {
-        if (auto self = weakSelf.lock()) self->deliverAnswer(load, html, "text/html", "UTF-8");
+        if (auto self = weakSelf.lock()) self->deliverAnswer(load, html, "text/html", "utf-8");
     });
 }
 
@@ -334,6 +350,8 @@ uint64_t UIWebView::beginLoad() {
     cancelTask();
     if (loading_) pageView_->cancelShowHTML();
     loading_ = true;
+    pictures_->callOff();  // of the page shown so far
+    pictures_ = std::make_shared<WebPagePictures>();
     return ++currentLoad_;
 }
 
@@ -347,14 +365,14 @@ void UIWebView::deliverStart(uint64_t load) {
 }
 
 void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
-                              const std::string& encoding) {
+                              const std::optional<std::string>& charset) {
     if (!isCurrentLoad(load)) return;
     if (body.size() > kMaximumPageSize) {
         deliverFailure(load, TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum));
         return;
     }
     task_ = nullptr;
-    showPage(load, body, mimeType, encoding);
+    showPage(load, body, mimeType, charset);
 }
 
 void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
@@ -364,18 +382,27 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
     if (auto delegate = this->delegate()) delegate->webView_didFailLoadWithError(*this, error);
 }
 
-// The page's text is read and the page laid out on the layout thread, the text first; the load finishes
-// (or fails, for a page past the bounds of one page) once the page view has the layout.
+// On the layout thread the page is read in its character set and its text taken; then the page view
+// lays it out there. The load finishes (or fails, for a page past the bounds of one page) once the page
+// view has the layout.
 void UIWebView::showPage(uint64_t load, const std::string& body, const std::string& mimeType,
-                         const std::string& encoding) {
+                         const std::optional<std::string>& charset) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    WebPageLayoutQueue::async([weakSelf, load, body, mimeType, encoding] {
+    WebPageLayoutQueue::async([weakSelf, load, body, mimeType, charset] {
         if (weakSelf.expired()) return;
-        auto page = std::make_shared<Page>(pageFromAnswer(body, mimeType, encoding));
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, load, page] {
-            if (auto self = weakSelf.lock(); self && self->isCurrentLoad(load)) self->readPage_ = std::move(*page);
+        auto text = std::make_shared<std::string>(WebPageCharset::toUTF8(body, charset, mimeType != "text/plain"));
+        auto page = std::make_shared<Page>(pageFromAnswer(*text, mimeType));
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, load, text, page, mimeType] {
+            auto self = weakSelf.lock();
+            if (!self || !self->isCurrentLoad(load)) return;
+            self->readPage_ = std::move(*page);
+            self->layOutPage(load, markupOfAnswer(*text, mimeType));
         });
     });
+}
+
+void UIWebView::layOutPage(uint64_t load, const std::string& markup) {
+    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
     pageView_->setImageLoader([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->loadPicture(address);
     });
@@ -387,7 +414,7 @@ void UIWebView::showPage(uint64_t load, const std::string& body, const std::stri
     });
     const std::string base = request_ && request_->URL() ? request_->URL()->absoluteString() : baseAddress_;
     pageView_->setViewportHeight(bounds().size.height);
-    pageView_->showHTML(markupOfAnswer(body, mimeType), base, bounds().size.width, [weakSelf, load](bool shown) {
+    pageView_->showHTML(markup, base, bounds().size.width, [weakSelf, load](bool shown) {
         if (auto self = weakSelf.lock()) self->finishLoad(load, shown);
     });
 }
@@ -408,24 +435,19 @@ void UIWebView::finishLoad(uint64_t load, bool shown) {
     if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
 }
 
-// A picture of the shown page, over the shared session (its caps apply); the page takes it once decoded.
+// A picture of the shown page, decoded at most as wide as the page can draw it on this screen; the page
+// takes it once it has come.
 void UIWebView::loadPicture(const std::string& address) {
-    auto url = NSURL::URLWithString(address);
-    if (!url || TransportPolicy::refusalFor(url.get())) return;
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    const uint64_t load = currentLoad_;
-    auto task = NSURLSession::sharedSession()->dataTaskWithURL(
-        url, [weakSelf, load, address](std::optional<std::string> body, std::shared_ptr<NSURLResponse>,
-                                       std::optional<NSError> error) {
-            if (error || !body) return;
-            UIImageDecodeQueue::decode(std::move(*body), [weakSelf, load, address](std::shared_ptr<UIImage> image) {
-                if (!image) return;
-                dispatch_async(dispatch_get_main_queue(), [weakSelf, load, address, image] {
-                    auto self = weakSelf.lock();
-                    if (!self || self->currentLoad_ != load) return;
-                    self->pageView_->setImage(address, image);
-                });
-            });
-        });
-    task->resume();
+    pictures_->load(address, drawnPixelWidth(), [weakSelf](const std::string& address, std::shared_ptr<UIImage> image) {
+        if (auto self = weakSelf.lock()) self->pageView_->setImage(address, std::move(image));
+    });
+}
+
+// A picture is drawn at most as wide as the view, or as the page when it is wider (scaled to fit but
+// kept from getting too small), in the screen's pixels.
+int UIWebView::drawnPixelWidth() const {
+    double points = std::max(bounds().size.width, pageView_->frame().size.width);
+    if (points <= 0) points = UIScreen::mainScreen()->bounds().size.width;
+    return static_cast<int>(std::ceil(std::min(points * UIScreen::mainScreen()->scale(), 1e6)));
 }

@@ -15,6 +15,7 @@ class UIScrollView;
 class UIImageView;
 class UIWebView;
 class WebPageView;
+class WebPagePictures;
 
 enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -35,7 +36,9 @@ public:
 
 // Shows a web page as a browser would (laid out and drawn by WebPageView) in a scroll view. Pages and
 // their pictures come over the shared URL session (http and https only, plain http only to loopback
-// hosts, with its body cap) or from a string. Start, finish and failure reach the delegate on the main
+// hosts, with its body cap) or from a string. A page that came over the session is read in the character
+// set it declares (WebPageCharset); its pictures are fitted to the width they are drawn at and share one
+// budget (WebPagePictures). Start, finish and failure reach the delegate on the main
 // thread; a load that a newer one (or stopLoading) replaces is dropped without a word. A tap on a link
 // asks the delegate (as a clicked link) and, unless it refuses, loads the link's address.
 //
@@ -83,8 +86,10 @@ public:
     // The text of the shown page without its markup: one line per block, white space collapsed.
     const std::string& displayedText() const { return displayedText_; }
 
+    // A page wider than the view (a fixed-width layout, a wide picture) is laid out as wide as it needs
+    // and drawn smaller to the view's width, as a phone shows it; a page that fits shows as it is.
     bool scalesPageToFit() const { return scalesPageToFit_; }
-    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+    void setScalesPageToFit(bool scales);
 
     // The scroll view that holds the page; it carries the two edge shadows as image views.
     std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
@@ -97,13 +102,16 @@ private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
     void followLink(const std::string& address);
     void loadPicture(const std::string& address);
+    int drawnPixelWidth() const;
     void fitPageToWidth();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
     void deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
-                       const std::string& encoding);
+                       const std::optional<std::string>& charset);
     void deliverFailure(uint64_t load, const NSError& error);
-    void showPage(uint64_t load, const std::string& body, const std::string& mimeType, const std::string& encoding);
+    void showPage(uint64_t load, const std::string& body, const std::string& mimeType,
+                  const std::optional<std::string>& charset);
+    void layOutPage(uint64_t load, const std::string& markup);
     void finishLoad(uint64_t load, bool shown);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
@@ -115,6 +123,7 @@ private:
     std::shared_ptr<UIImageView> bottomShadow_;
     std::shared_ptr<NSURLRequest> request_;
     std::shared_ptr<NSURLSessionDataTask> task_;
+    std::shared_ptr<WebPagePictures> pictures_;  // of the latest load
     uint64_t currentLoad_ = 0;
     bool loading_ = false;
     bool scalesPageToFit_ = false;

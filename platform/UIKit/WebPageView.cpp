@@ -1,5 +1,6 @@
 #include "WebPageView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,7 +20,9 @@ std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::mak
 
 void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown) {
     wanted_ = Source{std::make_shared<const std::string>(html), baseAddress};
-    width_ = width;
+    width_ = layoutWidth_ = width;
+    images_.clear();  // a new page's pictures are its own
+    askedImages_.clear();
     pendingShow_ = std::move(shown);
     requestLayout();
     showGeneration_ = generation_;
@@ -34,8 +37,15 @@ void WebPageView::cancelShowHTML() {
 
 void WebPageView::layoutToWidth(double width) {
     if (!wanted_.html || width == width_) return;
-    width_ = width;
+    width_ = layoutWidth_ = width;
     requestLayout();
+}
+
+void WebPageView::setScalesToFit(bool scales) {
+    if (scales == scalesToFit_) return;
+    scalesToFit_ = scales;
+    layoutWidth_ = width_;
+    if (wanted_.html) requestLayout();
 }
 
 void WebPageView::setViewportHeight(double height) {
@@ -58,12 +68,13 @@ void WebPageView::requestLayout() {
     if (!inFlight_) sendLayout();
 }
 
-void WebPageView::sendLayout() {
+void WebPageView::sendLayout(bool widening) {
     needsLayout_ = false;
     if (!wanted_.html) return;
     inFlight_ = true;
+    sentWidening_ = widening;
     sentSource_ = wanted_;
-    WebPageLayout::Request request{*wanted_.html, wanted_.baseAddress, width_, viewportHeight_, images_};
+    WebPageLayout::Request request{*wanted_.html, wanted_.baseAddress, layoutWidth_, viewportHeight_, images_};
     std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
     WebPageLayoutQueue::layOut(std::move(request), weakSelf,
                                [weakSelf, generation = generation_](std::shared_ptr<WebPageLayout> page) {
@@ -78,6 +89,13 @@ void WebPageView::finishLayout(uint64_t generation, std::shared_ptr<WebPageLayou
         if (needsLayout_) sendLayout();
         return;
     }
+    if (page && needsWiderLayout(*page)) {
+        // Laid out again, as wide as the page needs, before anything of it shows.
+        layoutWidth_ = std::min<double>(page->document().width(), width_ / kMinimumScale);
+        WebPageLayoutQueue::discard(std::move(page));
+        sendLayout(true);
+        return;
+    }
     const bool answersShow = generation >= showGeneration_;
     ShowHandler shown = answersShow ? std::exchange(pendingShow_, nullptr) : nullptr;
     const bool laidOut = page != nullptr;
@@ -90,15 +108,33 @@ void WebPageView::finishLayout(uint64_t generation, std::shared_ptr<WebPageLayou
     if (shown) shown(laidOut);
 }
 
+// A page that scales to fit and overflows the width it was laid out to is laid out once more, wider; a
+// layout made wider is taken as it is.
+bool WebPageView::needsWiderLayout(const WebPageLayout& page) const {
+    return scalesToFit_ && !sentWidening_ && width_ > 0 && page.document().width() > layoutWidth_ + 1 &&
+           layoutWidth_ < width_ / kMinimumScale;
+}
+
 void WebPageView::takePage(std::shared_ptr<WebPageLayout> page) {
     WebPageLayoutQueue::discard(std::exchange(page_, std::move(page)));
     page_->container().setViewportSize(CGSizeMake(page_->width(), viewportHeight_));
-    CGRect frame = this->frame();
-    setFrame(CGRectMake(frame.origin.x, frame.origin.y, page_->width(), page_->height()));
+    placePage();
     for (const std::string& address : page_->requestedImages()) {
         if (askedImages_.insert(address).second && imageLoader_) imageLoader_(address);
     }
     if (laidOut_) laidOut_();
+}
+
+// The view is the whole page in its own points; a page wider than the width, scaling to fit, is drawn
+// smaller to the width (at least at kMinimumScale).
+void WebPageView::placePage() {
+    const double pageWidth = std::max(page_->width(), double(page_->document().width()));
+    const bool fits = !scalesToFit_ || width_ <= 0 || pageWidth <= width_ + 1;
+    scale_ = fits ? 1 : std::max(kMinimumScale, width_ / pageWidth);
+    const double shownWidth = fits ? page_->width() : pageWidth;
+    const CGRect frame = this->frame();
+    setTransform(CGAffineTransformMakeScale(scale_, scale_));
+    setFrame(CGRectMake(frame.origin.x, frame.origin.y, shownWidth * scale_, page_->height() * scale_));
 }
 
 std::optional<CGRect> WebPageView::frameOfElement(const std::string& selector) const {

@@ -14,9 +14,11 @@ class WebPageLayout;
 typedef struct _cairo cairo_t;
 
 // A laid-out HTML page, drawn as a browser would: the page is laid out to the view's width and the view
-// is as tall as the page (a web view scrolls it). The layout runs on the layout thread (WebPageLayoutQueue):
-// the page shown so far stays until the new layout is ready. Pictures the page names are asked of
-// `imageLoader` once each; a picture handed back lays the page out again. A tap on a link goes to
+// is as tall as the page (a web view scrolls it). A page that scales to fit and is wider than that width
+// is laid out again as wide as it needs (up to 1 / kMinimumScale times the width) and drawn smaller
+// through the view's transform, so that its text stays sharp and taps land where they are drawn. The layout runs on the
+// layout thread (WebPageLayoutQueue): the page shown so far stays until the new layout is ready. Pictures the page
+// names are asked of `imageLoader` once each; a picture handed back lays the page out again. A tap on a link goes to
 // `linkTapped` with the link's absolute address. A page goes (replaced, or with the view) on the layout
 // thread, where the memory a big one took goes back to the system.
 class WebPageView : public UIView {
@@ -25,6 +27,8 @@ public:
     using LinkHandler = std::function<void(const std::string& absoluteAddress)>;
     // Whether the page asked for is shown (false: past the bounds of one page, or its layout's budget).
     using ShowHandler = std::function<void(bool shown)>;
+
+    static constexpr double kMinimumScale = 0.25;
 
     explicit WebPageView(CGRect frame = CGRectZero);
     ~WebPageView() override;
@@ -43,15 +47,19 @@ public:
     void cancelShowHTML();
     // Lays the page out again to a new width; the height follows once laid out.
     void layoutToWidth(double width);
+    void setScalesToFit(bool scales);
+    // What the page is drawn at: below 1 for a page wider than the width that scales to fit.
+    double pageScale() const { return scale_; }
     // The visible height that percentages of the viewport and the page's root refer to.
     void setViewportHeight(double height);
     void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
     bool hasPage() const { return page_ != nullptr; }
     // A layout is under way (the page shown, if any, is the one before it).
     bool isLayingOut() const { return inFlight_; }
+    // The page's height in its own points (before its scale).
     double pageHeight() const;
 
-    // Where the first element matching the CSS selector lies on the page (points), if any.
+    // Where the first element matching the CSS selector lies on the page (its own points), if any.
     std::optional<CGRect> frameOfElement(const std::string& selector) const;
     // The absolute address of the link at a point of the page, if the point is on one.
     std::optional<std::string> linkAtPoint(CGPoint point) const;
@@ -67,9 +75,11 @@ private:
 
     void handleTap(CGPoint point);
     void requestLayout();
-    void sendLayout();
+    void sendLayout(bool widening = false);
     void finishLayout(uint64_t generation, std::shared_ptr<WebPageLayout> page);
+    bool needsWiderLayout(const WebPageLayout& page) const;
     void takePage(std::shared_ptr<WebPageLayout> page);
+    void placePage();
 
     std::shared_ptr<WebPageLayout> page_;
     Source shown_;       // of the page shown
@@ -85,6 +95,10 @@ private:
     uint64_t generation_ = 0;  // of the latest change that asks for a layout
     bool inFlight_ = false;
     bool needsLayout_ = false;  // something asked for a layout since the one under way was sent
-    double width_ = 0;
+    bool scalesToFit_ = false;
+    bool sentWidening_ = false;  // the layout under way is one made wider to fit the page
+    double width_ = 0;           // asked for
+    double layoutWidth_ = 0;     // laid out to: the width, or more for a page that scales to fit
+    double scale_ = 1;
     double viewportHeight_ = 0;
 };

@@ -78,4 +78,28 @@ TEST_F(WebPageRenderTest, AScrolledPageShowsItsLaterPart) {
         << "the green box now 10 points below the top";
 }
 
+TEST_F(WebPageRenderTest, APageScaledToFitIsDrawnWholeAtTheViewsWidth) {
+    webView->setScalesPageToFit(true);
+    webView->loadHTMLString(
+        "<h1 id=\"heading\" style=\"color: #cc0000\">标题</h1>"
+        "<table width=\"1019\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>正文段落</td>"
+        "<td width=\"200\"><p id=\"boxed\" style=\"background-color: #00aa00; height: 60px\"></p></td></tr></table>");
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+    auto page = webView->pageView();
+    ASSERT_LT(page->pageScale(), 0.4);
+    const CGRect boxed = onPage("#boxed");
+    const CGPoint topLeft = page->convertPointToView(boxed.origin, webView.get());
+    const CGPoint bottomRight =
+        page->convertPointToView(CGPointMake(CGRectGetMaxX(boxed), CGRectGetMaxY(boxed)), webView.get());
+    const CGRect drawn = CGRectMake(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+    ASSERT_LE(CGRectGetMaxX(drawn), 300);
+
+    auto pixels = renderView(*webView, kScale);
+    ASSERT_TRUE(pixels);
+    const int area = static_cast<int>(drawn.size.width * drawn.size.height * kScale * kScale);
+    EXPECT_GT(countPixels(*pixels, CGRectInset(drawn, 1, 1), isGreen), area / 2) << "the right end of the page shows";
+    EXPECT_EQ(countPixels(*pixels, CGRectMake(CGRectGetMaxX(drawn) + 1, 0, 300, 240), isGreen), 0);
+    EXPECT_GT(countPixels(*pixels, CGRectMake(0, 0, 300, 240), isRed), 20) << "the heading, drawn smaller";
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -16,12 +17,15 @@
 #include "Foundation/TransportPolicy.h"
 #include "PictureFactory.h"
 #include "Testing/TestHost.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageLayoutQueue.h"
+#include "UIKit/WebPagePictures.h"
 #include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
 
@@ -285,6 +289,71 @@ TEST_F(WebViewTest, PageWithoutTitleOrMarkupStillLoads) {
     EXPECT_EQ(webView->displayedText(), "");
 }
 
+// UTF-16LE bytes of the text.
+std::string utf16LE(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+std::string pageWith(const std::string& head, const std::string& title, const std::string& body) {
+    return "<html><head>" + head + "<title>" + title + "</title></head><body><p><span id=\"body\">" + body +
+           "</span></p></body></html>";
+}
+
+TEST_F(WebViewTest, APageIsReadInTheCharacterSetItDeclares) {
+    const std::string title = "爱心手册", body = "善款去向：王喆";  // 喆 is in GBK, not in GB2312
+    const std::string gbkTitle = "\xB0\xAE\xD0\xC4\xCA\xD6\xB2\xE1";
+    const std::string gbkBody = "\xC9\xC6\xBF\xEE\xC8\xA5\xCF\xF2\xA3\xBA\xCD\xF5\x86\xB4";
+    struct Case {
+        std::string name;
+        std::string contentType;
+        std::string bytes;
+        std::string shownBody;
+    };
+    const std::vector<Case> cases = {
+        {"<meta charset> only", "text/html", pageWith("<meta charset=\"gb2312\">", gbkTitle, gbkBody), body},
+        {"<meta http-equiv> only", "text/html",
+         pageWith("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">", gbkTitle, gbkBody), body},
+        {"Content-Type only", "text/html; charset=gbk", pageWith("", gbkTitle, gbkBody), body},
+        {"Content-Type over <meta>", "text/html; charset=utf-8", pageWith("<meta charset=gb2312>", title, body), body},
+        {"UTF-16 byte-order mark", "text/html",
+         "\xFF\xFE" + utf16LE(u"<html><head><meta charset=\"gb2312\"><title>爱心手册</title></head><body><p><span "
+                              u"id=\"body\">善款去向：王喆</span></p></body></html>"),
+         body},
+        {"UTF-8 byte-order mark", "text/html", "\xEF\xBB\xBF" + pageWith("", title, body), body},
+        {"nothing declared", "text/html", pageWith("", title, body), body},
+        {"a set no one knows", "text/html; charset=x-klingon", pageWith("<meta charset=\"tlhIngan\">", title, body),
+         body},
+        {"bytes not valid in the set", "text/html; charset=utf-8", pageWith("", title, "善款\xFF\xC0去向"),
+         "善款\uFFFD\uFFFD去向"},
+    };
+    // The body as litehtml lays it out, from the page given as text.
+    webView->loadHTMLString(pageWith("", title, body));
+    ASSERT_TRUE(waitForEnd());
+    const double bodyWidth = webView->pageView()->frameOfElement("#body").value_or(CGRectZero).size.width;
+    ASSERT_GT(bodyWidth, 16 * 6);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->events.clear();
+        ScriptedAnswer answer = ScriptedAnswer::withBody(c.bytes);
+        answer.contentType = c.contentType;
+        server->script("/charset.html", answer);
+        load(page("/charset.html"));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish " + title}));
+        EXPECT_EQ(webView->displayedText(), c.shownBody);
+        if (c.shownBody == body) {
+            EXPECT_EQ(webView->pageView()->frameOfElement("#body").value_or(CGRectZero).size.width, bodyWidth)
+                << "the page's layout reads the same text";
+        }
+    }
+}
+
 // A page of exactly `size` bytes titled `title`, padded with a comment (cheap to lay out).
 std::string pageOfSize(size_t size, const std::string& title) {
     const std::string head = "<html><head><title>" + title + "</title></head><body><p>内容</p><!--";
@@ -466,6 +535,129 @@ TEST_F(WebViewInWindowTest, PicturesOfThePageComeOverTheSessionAndTakeTheirSize)
     EXPECT_GE(webView->pageView()->frameOfElement("#after")->origin.y, CGRectGetMaxY(*frame));
     EXPECT_EQ(webView->scrollView()->contentSize().height, webView->pageView()->pageHeight());
     EXPECT_EQ(webView->pageView()->frameOfElement("#missing")->size.width, 0) << "an unknown picture takes no room";
+}
+
+TEST_F(WebViewInWindowTest, APageWiderThanTheViewScalesToFitAndItsLinksStillOpen) {
+    webView->setScalesPageToFit(true);
+    const std::string text = "<p>善款去了哪里？每个项目都会定期发布项目进展，捐款人可以随时查看。</p>";
+    struct Case {
+        std::string name;
+        std::string html;
+        double widestPart;  // of the page, in its own points (0: it fits)
+    };
+    const std::vector<Case> cases = {
+        {"a page that fits", text + "<p id=\"edge\">右</p>", 0},
+        {"a fixed-width table layout",
+         "<table width=\"1019\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>" + text +
+             "</td><td id=\"edge\" width=\"200\"><a id=\"link\" href=\"/about.html\">关于我们</a></td></tr></table>" +
+             text,
+         1019},
+        {"a wide picture", text + "<p><img id=\"edge\" width=\"600\" height=\"80\" src=\"/none.png\"></p>", 600},
+        {"a page far wider than a phone shrinks it only so far", "<div id=\"edge\" style=\"width: 5000px\">宽</div>",
+         5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        webView->loadHTMLString(c.html, NSURL::URLWithString(page("/start.html")));
+        ASSERT_TRUE(waitForLoad());
+        auto pageView = webView->pageView();
+        const double pageWidth = pageView->bounds().size.width, scale = pageView->pageScale();
+        if (c.widestPart == 0) {
+            EXPECT_EQ(scale, 1);
+            EXPECT_EQ(pageWidth, 375);
+        } else {
+            EXPECT_GE(pageWidth, c.widestPart);
+            EXPECT_DOUBLE_EQ(scale, std::max(WebPageView::kMinimumScale, 375 / pageWidth));
+        }
+        EXPECT_DOUBLE_EQ(pageView->frame().size.width, pageWidth * scale);
+        EXPECT_DOUBLE_EQ(pageView->frame().size.height, pageView->pageHeight() * scale);
+        EXPECT_EQ(webView->scrollView()->contentSize().width, std::max(375.0, pageView->frame().size.width));
+        EXPECT_EQ(webView->scrollView()->contentSize().height, pageView->frame().size.height);
+        if (scale > WebPageView::kMinimumScale) {
+            const CGRect edge = *pageView->frameOfElement("#edge");
+            const CGPoint right = pageView->convertPointToView(CGPointMake(CGRectGetMaxX(edge), 0), window.get());
+            EXPECT_LE(right.x, 375) << "the whole page shows at the view's width";
+            EXPECT_GT(right.x, 330);
+        }
+    }
+    webView->loadHTMLString(cases[1].html, NSURL::URLWithString(page("/start.html")));
+    ASSERT_TRUE(waitForLoad());
+    recorder->allowLoads = false;
+    recorder->asked.clear();
+    EXPECT_TRUE(host->tapAt(*window, pointOnElement("#link")));
+    using Asked = std::pair<std::string, UIWebViewNavigationType>;
+    EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}))
+        << "a tap on the drawn link finds it through the scale";
+}
+
+TEST_F(WebViewInWindowTest, APagesPicturesKeepTheirSizeWhenDecodedSmaller) {
+    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(7, {1000, 500}));
+    picture.contentType = "image/png";
+    server->script("/wide.png", picture);
+    webView->loadHTMLString("<p><img id=\"picture\" src=\"/wide.png\"></p>", NSURL::URLWithString(page("/start.html")));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(host->runUntil([&] { return webView->pageView()->frameOfElement("#picture")->size.width > 0; }));
+    const CGRect frame = *webView->pageView()->frameOfElement("#picture");
+    EXPECT_EQ(frame.size.width, 1000) << "laid out at its size, though decoded at 375 × 2 pixels";
+    EXPECT_EQ(frame.size.height, 500);
+}
+
+TEST(WebPagePictures, AWiderPictureIsDecodedSmallerAndKeepsItsWidthInPoints) {
+    struct Case {
+        std::string name;
+        int width, height;
+        double scale;
+        int maxPixelWidth;
+        int expectedPixelWidth, expectedPixelHeight;
+    };
+    const std::vector<Case> cases = {
+        {"narrower: as it is", 80, 40, 1, 100, 80, 40},
+        {"at the width: as it is", 100, 50, 1, 100, 100, 50},
+        {"wider", 400, 200, 1, 100, 100, 50},
+        {"wider, of scale 2", 400, 200, 2, 100, 100, 50},
+        {"a height that does not divide", 3000, 1001, 1, 750, 750, 250},
+        {"a thin strip", 5000, 1, 1, 750, 750, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = std::make_shared<UIImage>(
+            c.width, c.height, std::vector<uint32_t>(size_t(c.width) * c.height, 0xFF336699u), c.scale);
+        auto fitted = WebPagePictures::fittedToWidth(picture, c.maxPixelWidth);
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->pixelWidth(), c.expectedPixelWidth);
+        EXPECT_EQ(fitted->pixelHeight(), c.expectedPixelHeight);
+        EXPECT_DOUBLE_EQ(fitted->size().width, picture->size().width) << "its width in points stays";
+        EXPECT_NEAR(fitted->size().height, picture->size().height, picture->size().width / c.expectedPixelWidth)
+            << "its height within a pixel of the smaller bitmap";
+        EXPECT_EQ(fitted->rgbaAt(c.expectedPixelWidth / 2, c.expectedPixelHeight / 2), picture->rgbaAt(0, 0));
+    }
+}
+
+TEST_F(WebViewTest, APagesPicturesShareOneBudgetAndCalledOffHandNothingOver) {
+    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(3, {400, 200}));
+    picture.contentType = "image/png";
+    server->script("/wide.png", picture);
+    // Fitted to 100 pixels wide, each takes 100 × 50 × 4 = 20,000 bytes: two fit in the budget, not three.
+    auto pictures = std::make_shared<WebPagePictures>(50'000);
+    std::vector<std::shared_ptr<UIImage>> delivered;
+    const auto keep = [&](const std::string&, std::shared_ptr<UIImage> image) { delivered.push_back(image); };
+    for (int i = 0; i < 4; ++i) pictures->load(page("/wide.png?" + std::to_string(i)), 100, keep);
+    ASSERT_TRUE(waitForBackgroundWork());
+    ASSERT_EQ(delivered.size(), 2u);
+    for (const auto& image : delivered) {
+        EXPECT_EQ(image->pixelWidth(), 100);
+        EXPECT_EQ(image->size().width, 400);
+    }
+    EXPECT_EQ(pictures->bytesTaken(), 40'000);
+    pictures->load(page("/wide.png?late"), 100, keep);
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(server->requestsTo("/wide.png").size(), 4u) << "once the budget is spent, no picture is fetched";
+
+    auto leftPage = std::make_shared<WebPagePictures>();
+    leftPage->load(page("/wide.png?left"), 100, keep);
+    leftPage->callOff();
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(delivered.size(), 2u) << "a page left hands over nothing more";
 }
 
 }  // namespace
