@@ -48,7 +48,7 @@ std::optional<ArchiveValue> CacheManager::dataFromFileId(const std::string& file
     auto path = filePath(*folder, fileId);
     if (!path) return std::nullopt;
     auto object = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
-    if (!object && NSFileManager::defaultManager().fileExistsAtPath(*path))
+    if (!object && NSFileManager::defaultManager().itemExistsAtPath(*path))
         moveDamagedFileAside(*path, "cached data \"" + fileId + "\"");
     return object;
 }

@@ -10,6 +10,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/Numbers.h"
+#include "UIKit/ImageDecoder.h"
 #include "UIKit/UIImage.h"
 
 namespace {
@@ -60,7 +61,8 @@ bool isUsableBound(double bound) { return std::isfinite(bound) && bound > 0; }
 // place is never opened) is moved aside, so that the next download can be stored in its place.
 std::shared_ptr<UIImage> readCachedPicture(const std::string& path) {
     auto& files = NSFileManager::defaultManager();
-    auto image = files.regularFileExistsAtPath(path) ? UIImage::imageWithContentsOfFile(path) : nullptr;
+    auto bytes = files.contentsAtPath(path, ImageDecoder::kMaxEncodedBytes);
+    auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
     if (!image && files.itemExistsAtPath(path)) moveDamagedFileAside(path, "cached picture");
     return image;
 }

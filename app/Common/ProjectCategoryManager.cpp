@@ -54,7 +54,7 @@ bool ProjectCategoryManager::loadArchive() {
     auto root = NSKeyedUnarchiver::unarchiveObjectWithFile(*path);
     const ArchiveValue::Array* list = root ? root->asArray() : nullptr;
     if (!list) {
-        if (NSFileManager::defaultManager().fileExistsAtPath(*path)) moveDamagedFileAside(*path, "category list");
+        if (NSFileManager::defaultManager().itemExistsAtPath(*path)) moveDamagedFileAside(*path, "category list");
         return false;
     }
     for (const auto& element : *list)

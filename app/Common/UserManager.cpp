@@ -17,19 +17,38 @@ const char* const kPictureKey = "userPicture";
 const char* const kSexNotChosen = "请选择";
 const char* const kSignInNotKept = "登录状态未能保存";
 const char* const kLogOutNotKept = "退出登录未能保存";
+const char* const kNameNotKept = "昵称未能保存";
+const char* const kGenderNotKept = "性别未能保存";
+const char* const kBirthdayNotKept = "生日未能保存";
+const char* const kPhoneNotKept = "手机号未能保存";
+const char* const kPictureNotKept = "头像未能保存";
 
 std::string read(const char* key) { return NSUserDefaults::standardUserDefaults().stringForKey(key).value_or(""); }
 
-void write(const char* key, const std::string& value) {
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setString(value, key);
-    defaults.synchronize();
-}
-
-// The person is told when the session they see will not be there at the next start.
+// The person is told when what they see will not be there at the next start.
 void tellNotKept(const char* message) {
     NSLog(std::string("The session could not be stored: ") + message);
     ScreenOverlays::showMessage(message);
+}
+
+// One value written through. When it does not reach the disk the old value is put back, so that what is
+// read (and shown) from now on is what the next start finds.
+bool write(const char* key, const std::string& value) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const auto before = defaults.objectForKey(key);
+    defaults.setString(value, key);
+    if (defaults.stringForKey(key) == value && defaults.synchronize()) return true;
+    if (before)
+        defaults.setObject(*before, key);
+    else
+        defaults.removeObjectForKey(key);
+    return false;
+}
+
+bool writeProfileField(const char* key, const std::string& value, const char* notKept) {
+    if (write(key, value)) return true;
+    tellNotKept(notKept);
+    return false;
 }
 
 // A new session, written as one file: a kill leaves the whole old or the whole new one.
@@ -60,17 +79,21 @@ std::shared_ptr<UserManager> UserManager::defaultManager() {
 bool UserManager::isLogin() const { return !accessToken().empty(); }
 
 std::string UserManager::accessToken() const { return read(kTokenKey); }
-void UserManager::setAccessToken(const std::string& value) { write(kTokenKey, value); }
+bool UserManager::setAccessToken(const std::string& value) { return write(kTokenKey, value); }
 std::string UserManager::name() const { return read(kUserNameKey); }
-void UserManager::setName(const std::string& value) { write(kUserNameKey, value); }
+bool UserManager::setName(const std::string& value) { return writeProfileField(kUserNameKey, value, kNameNotKept); }
 std::string UserManager::gender() const { return read(kGenderKey); }
-void UserManager::setGender(const std::string& value) { write(kGenderKey, value); }
+bool UserManager::setGender(const std::string& value) { return writeProfileField(kGenderKey, value, kGenderNotKept); }
 std::string UserManager::brithday() const { return read(kBirthdayKey); }
-void UserManager::setBrithday(const std::string& value) { write(kBirthdayKey, value); }
+bool UserManager::setBrithday(const std::string& value) {
+    return writeProfileField(kBirthdayKey, value, kBirthdayNotKept);
+}
 std::string UserManager::phone() const { return read(kPhoneKey); }
-void UserManager::setPhone(const std::string& value) { write(kPhoneKey, value); }
+bool UserManager::setPhone(const std::string& value) { return writeProfileField(kPhoneKey, value, kPhoneNotKept); }
 std::string UserManager::picture() const { return read(kPictureKey); }
-void UserManager::setPicture(const std::string& value) { write(kPictureKey, value); }
+bool UserManager::setPicture(const std::string& value) {
+    return writeProfileField(kPictureKey, value, kPictureNotKept);
+}
 
 void UserManager::login(const PasswordLoginResponse& response) {
     const auto& data = *response.data;

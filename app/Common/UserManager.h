@@ -9,25 +9,27 @@ class PasswordLoginResponse;
 // The user session. Every value lives in the user defaults and is written through at once, a sign-in,
 // registration or log-out as one write, so it survives restarts whole; nothing is kept in memory. When a
 // sign-in or a log-out cannot be stored, the person is told (a toast) and the log hears it; a log-out
-// holds even on a full disk.
+// holds even on a full disk. A profile field that cannot be stored keeps its old value, the person is told
+// which field was not saved, and its setter returns false.
 class UserManager : public NSObject {
 public:
     static std::shared_ptr<UserManager> defaultManager();
 
     bool isLogin() const;
 
+    // The setters return true when the value reached the disk; otherwise the old value stays.
     std::string accessToken() const;
-    void setAccessToken(const std::string& value);
+    bool setAccessToken(const std::string& value);
     std::string name() const;
-    void setName(const std::string& value);
+    bool setName(const std::string& value);
     std::string gender() const;  // "男", "女" or "请选择"
-    void setGender(const std::string& value);
+    bool setGender(const std::string& value);
     std::string brithday() const;  // display text or "请选择"
-    void setBrithday(const std::string& value);
+    bool setBrithday(const std::string& value);
     std::string phone() const;
-    void setPhone(const std::string& value);
+    bool setPhone(const std::string& value);
     std::string picture() const;
-    void setPicture(const std::string& value);
+    bool setPicture(const std::string& value);
 
     // Fills the session from a successful login answer.
     void login(const PasswordLoginResponse& response);

@@ -16,21 +16,14 @@ namespace {
 
 constexpr const char* kDamagedSuffix = ".damaged";
 
-// What open() says of a path that holds something other than a file: a link (ELOOP), a FIFO with no
-// reader, a socket or a device (ENXIO), a folder (EISDIR).
-bool isNotAFileError(int error) { return error == ELOOP || error == ENXIO || error == EISDIR; }
-
 // -1 with errno set when the path cannot be opened or holds something the caller does not take as its own
 // file (EINVAL then); `inTheWay` tells which.
 int openOwnRegularFile(const std::string& path, int flags, mode_t mode,
                        const std::function<bool(const struct stat&)>& isOwn, bool& inTheWay) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, mode);
-    if (fd < 0) {
-        inTheWay = isNotAFileError(errno);
-        return -1;
-    }
+    const int fd = NSFileManager::defaultManager().openRegularFile(path, flags, mode, &inTheWay);
+    if (fd < 0) return -1;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (!isOwn || isOwn(status))) return fd;
+    if (!isOwn || (::fstat(fd, &status) == 0 && isOwn(status))) return fd;
     ::close(fd);
     inTheWay = true;
     errno = EINVAL;

@@ -16,8 +16,9 @@ std::optional<std::string> moveDamagedFileAside(const std::string& path, const s
 bool createFolderMovingAsideWhatIsInTheWay(const std::string& path, const std::string& what);
 // Opens the regular file at the path with `flags` (plus close-on-exec; `mode` for O_CREAT), never waiting and
 // never following a symbolic link at the last step. Anything else in its place (a link, a FIFO, a device, a
-// folder, or a file `isOwn` refuses) is moved aside once as above, `say` hearing it, and the open tried
-// again. The descriptor, or -1 with errno set (EINVAL for something that still stands in the way).
+// socket or a folder, all moved without ever being opened, or a file `isOwn` refuses) is moved aside once as
+// above, `say` hearing it, and the open tried again. The descriptor, or -1 with errno set (EINVAL for
+// something that still stands in the way).
 int openRegularFileMovingAsideWhatIsInTheWay(const std::string& path, int flags, mode_t mode, const std::string& what,
                                              const std::function<bool(const struct stat&)>& isOwn = {},
                                              const std::function<void(const std::string&)>& say = {});

@@ -1,9 +1,13 @@
 #include "HTTPSessionManager.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSPathUtilities.h"
-#include "NSUUID.h"
 #include "TransportPolicy.h"
 
 namespace {
@@ -42,17 +46,21 @@ HTTPSessionManager::HTTPSessionManager(std::shared_ptr<NSURL> baseURL, const NSU
 HTTPSessionManager::~HTTPSessionManager() = default;
 
 std::shared_ptr<NSURLSessionDownloadTask> HTTPSessionManager::downloadTaskWithRequest(
-    std::shared_ptr<NSURLRequest> request, Destination destination, DownloadCompletion completion) {
+    std::shared_ptr<NSURLRequest> request, Destination destination, DownloadCompletion completion, std::string folder) {
     return session_->downloadTaskWithRequest(
-        std::move(request), [destination = std::move(destination), completion = std::move(completion)](
-                                std::optional<std::string> temporaryPath, std::shared_ptr<NSURLResponse> response,
-                                std::optional<NSError> error) {
-            // The session deletes its temporary file when this returns: place it now, report later.
+        std::move(request),
+        [destination = std::move(destination), completion = std::move(completion)](
+            std::optional<std::string> temporaryPath, std::shared_ptr<NSURLResponse> response,
+            std::optional<NSError> error) {
+            // The session deletes its temporary file when this returns: place it now, report later. A file
+            // that is not placed goes first, so that nothing of a failed download is left when it is reported.
             Outcome outcome = placeDownload(temporaryPath, response, error, destination);
+            if (outcome.error && temporaryPath) ::unlink(temporaryPath->c_str());
             if (!completion) return;
             dispatch_async(dispatch_get_main_queue(),
                            [completion, response, outcome] { completion(response, outcome.filePath, outcome.error); });
-        });
+        },
+        std::move(folder));
 }
 
 bool HTTPSessionManager::isAcceptableStatus(const NSURLResponse* response) {
@@ -64,10 +72,17 @@ bool HTTPSessionManager::moveDownloadedFile(const std::string& temporaryPath, co
     auto& files = NSFileManager::defaultManager();
     bool isDirectory = false;
     if (files.fileExistsAtPath(destinationPath, &isDirectory) && isDirectory) return false;
-    const std::string folder = stringByDeletingLastPathComponent(destinationPath);
-    const std::string staging = stringByAppendingPathComponent(folder, ".download-" + NSUUID::UUIDString() + ".part");
-    if (!files.copyItemAtPath(temporaryPath, staging)) return false;
-    if (files.replaceItemAtPath(destinationPath, staging)) return true;
-    files.removeItemAtPath(staging);
-    return false;
+    if (files.replaceItemAtPath(destinationPath, temporaryPath)) return true;
+    if (errno != EXDEV) return false;
+    std::string staging;
+    const int fd = files.createTemporaryFile(stringByDeletingLastPathComponent(destinationPath),
+                                             lastPathComponent(destinationPath), staging);
+    if (fd < 0) return false;
+    std::error_code error;
+    const bool placed =
+        std::filesystem::copy_file(temporaryPath, staging, std::filesystem::copy_options::overwrite_existing, error) &&
+        files.replaceItemAtPath(destinationPath, staging);
+    if (!placed) ::unlink(staging.c_str());
+    ::close(fd);
+    return placed;
 }

@@ -11,10 +11,11 @@
 // A small HTTP session manager over NSURLSession download tasks: a download ends in a file at a
 // destination the caller chooses from the answer, and the completion runs on the main queue.
 //
-// A download succeeds only with a 2xx answer whose body could be put in place. The body is copied
-// from the session's temporary file to a temporary name in the destination's folder and renamed
-// over the destination, so a failed transfer, a status outside 2xx or a failed write leaves any
-// file at the destination as it was. Errors of its own use the domain HTTPSessionManagerErrorDomain.
+// A download succeeds only with a 2xx answer whose body could be put in place. The body arrives in a
+// temporary file (in the folder the caller names: best the destination's) and is renamed over the
+// destination when complete, so a failed transfer, a status outside 2xx or a failed write leaves any
+// file at the destination as it was, and a kill leaves only a temporary file that the start's clean-up
+// removes. Errors of its own use the domain HTTPSessionManagerErrorDomain.
 inline constexpr const char* HTTPSessionManagerErrorDomain = "HTTPSessionManagerErrorDomain";
 enum HTTPSessionManagerErrorCode : int64_t {
     HTTPSessionManagerErrorUnacceptableStatusCode = -1011,  // status outside 200...299
@@ -38,13 +39,16 @@ public:
     std::shared_ptr<NSURL> baseURL() const { return baseURL_; }
     std::shared_ptr<NSURLSession> session() const { return session_; }
 
-    // A download task of the manager's session, not yet resumed.
+    // A download task of the manager's session, not yet resumed; the body arrives in `folder` (see
+    // NSURLSession::downloadTaskWithRequest).
     std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
                                                                       Destination destination,
-                                                                      DownloadCompletion completion);
+                                                                      DownloadCompletion completion,
+                                                                      std::string folder = {});
 
-    // Puts a downloaded file at `destinationPath` through a temporary name in its folder. False (and
-    // nothing changed at the destination) when it could not be done.
+    // Puts a downloaded file at `destinationPath`: renamed there, or, from another file system, copied to a
+    // temporary name in its folder first. False (and nothing changed at the destination) when it could not
+    // be done.
     static bool moveDownloadedFile(const std::string& temporaryPath, const std::string& destinationPath);
     static bool isAcceptableStatus(const NSURLResponse* response);
 

@@ -33,13 +33,21 @@ bool isTemporaryFileName(const std::string& name) {
 
 // Removes the file unless its writer still holds it (a live writer keeps its lock until the rename).
 bool removeIfAbandoned(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    int fd = NSFileManager::defaultManager().openRegularFile(path, O_RDONLY);
     if (fd < 0) return false;
-    struct stat info {};
-    bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                   ::unlink(path.c_str()) == 0;
+    bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
+}
+
+// Something that open() would refuse as a file: a link (ELOOP), a FIFO without a reader, a socket or a
+// device (ENXIO), a folder (EISDIR); met when something took the path's place after it was looked at.
+bool isNotAFileError(int error) { return error == ELOOP || error == ENXIO || error == EISDIR; }
+
+int notAFile(bool* flag) {
+    if (flag) *flag = true;
+    errno = EINVAL;
+    return -1;
 }
 
 // Every regular file anywhere below the folder; links are not followed, unreadable folders are skipped.
@@ -139,11 +147,36 @@ std::vector<std::string> NSFileManager::contentsOfDirectoryAtPath(const std::str
     return names;
 }
 
+int NSFileManager::openRegularFile(const std::string& path, int flags, mode_t mode, bool* notAFileFlag) const {
+    if (notAFileFlag) *notAFileFlag = false;
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Opening a device can act in its driver, and opening a FIFO can wait: look before opening.
+    struct stat standing {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(standing.st_mode)) return notAFile(notAFileFlag);
+    } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        if (notAFileFlag) *notAFileFlag = isNotAFileError(errno);
+        return -1;
+    }
+    // Something may have taken the path's place since it was looked at.
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) return fd;
+    ::close(fd);
+    return notAFile(notAFileFlag);
+}
+
 std::optional<std::string> NSFileManager::contentsAtPath(const std::string& path, uint64_t maxBytes) const {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -169,17 +202,30 @@ std::optional<std::string> NSFileManager::contentsAtPath(const std::string& path
     return bytes;
 }
 
+int NSFileManager::createTemporaryFile(const std::string& folder, const std::string& name,
+                                       std::string& temporaryPath) const {
+    temporaryPath =
+        stringByAppendingPathComponent(folder, "." + name.substr(0, kMaxTemporaryNameStem) + kTemporarySuffix +
+                                                   std::string(kTemporaryRandomLength, 'X'));
+    const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // The lock tells a clean-up at start that this file is still being written.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int error = errno;
+    ::unlink(temporaryPath.c_str());
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 bool NSFileManager::createFileAtPath(const std::string& path, const std::string& bytes, mode_t mode) const {
     std::string name = lastPathComponent(path);
     if (path.empty() || path.back() == '/' || name.empty() || name == "." || name == "..") return false;
     std::string folder = folderOf(path);
-    std::string temporary =
-        stringByAppendingPathComponent(folder, "." + name.substr(0, kMaxTemporaryNameStem) + kTemporarySuffix +
-                                                   std::string(kTemporaryRandomLength, 'X'));
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    int fd = createTemporaryFile(folder, name, temporary);
     if (fd < 0) return false;
-    // The lock tells a clean-up at start that this file is still being written.
-    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     ::close(fd);  // the bytes were synced before the rename

@@ -30,13 +30,23 @@ public:
     // Names (not paths) of the folder's entries, sorted; empty when it cannot be read.
     std::vector<std::string> contentsOfDirectoryAtPath(const std::string& path) const;
 
-    // A regular file's bytes; nothing when missing, unreadable or larger than maxBytes. Opening never
-    // waits (a FIFO or a device reads as nothing) and never follows a symbolic link at the last step.
+    // Opens the regular file at the path with `flags` (plus close-on-exec and non-blocking; `mode` for
+    // O_CREAT). What stands at the path is looked at first without following a link or opening it: a link, a
+    // FIFO, a device, a socket or a folder is never opened. The descriptor, or -1 with errno set; `notAFile`
+    // (when given) tells whether something other than a regular file stands there (errno EINVAL then).
+    int openRegularFile(const std::string& path, int flags, mode_t mode = 0, bool* notAFile = nullptr) const;
+    // A regular file's bytes; nothing when missing, unreadable, larger than maxBytes or not a regular file
+    // (opened as openRegularFile does).
     std::optional<std::string> contentsAtPath(const std::string& path, uint64_t maxBytes = kNoSizeLimit) const;
     // Atomic: the bytes go to a temporary file in the same folder (.NAME.tmp-XXXXXX, locked while it is
     // written), are synced, then renamed over the path, replacing a link there rather than writing
     // through it. The file gets exactly `mode`. On failure nothing at the path changes.
     bool createFileAtPath(const std::string& path, const std::string& bytes, mode_t mode = 0644) const;
+    // A new empty file for a write that is renamed into place when complete: .NAME.tmp-XXXXXX in the folder,
+    // mode 0600, locked while its descriptor stays open, so that removeLeftoverTemporaryFiles leaves it alone
+    // while it is written and removes it once its writer is gone. The descriptor (close-on-exec), or -1 with
+    // errno set; `temporaryPath` gets the file's path.
+    int createTemporaryFile(const std::string& folder, const std::string& name, std::string& temporaryPath) const;
     // Removes the temporary files of writes that never finished (their writer was killed) anywhere
     // below the folder; one still being written is left alone. Links are not followed. Returns how many.
     size_t removeLeftoverTemporaryFiles(const std::string& folder) const;

@@ -14,9 +14,11 @@ std::atomic<int64_t> unfinishedTasks{0};
 int64_t NSURLSessionTask::unfinishedCount() { return unfinishedTasks.load(); }
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
-                                   uint64_t identifier, bool writesBodyToFile, NSURLSessionTaskCompletion completion)
-    : writesBodyToFile_(writesBodyToFile), completion_(std::move(completion)), session_(std::move(session)),
-      request_(request ? request->copy() : nullptr), identifier_(identifier) {}
+                                   uint64_t identifier, bool writesBodyToFile, NSURLSessionTaskCompletion completion,
+                                   std::string downloadFolder)
+    : writesBodyToFile_(writesBodyToFile), downloadFolder_(std::move(downloadFolder)),
+      completion_(std::move(completion)), session_(std::move(session)), request_(request ? request->copy() : nullptr),
+      identifier_(identifier) {}
 
 void NSURLSessionTask::resume() {
     std::shared_ptr<NSURLSession> session;
@@ -92,8 +94,9 @@ NSURLSessionDataTask::NSURLSessionDataTask(std::shared_ptr<NSURLSession> session
 
 NSURLSessionDownloadTask::NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session,
                                                    std::shared_ptr<NSURLRequest> request, uint64_t identifier,
-                                                   DownloadTaskCompletion completion)
-    : NSURLSessionTask(std::move(session), std::move(request), identifier, true, std::move(completion)) {}
+                                                   DownloadTaskCompletion completion, std::string folder)
+    : NSURLSessionTask(std::move(session), std::move(request), identifier, true, std::move(completion),
+                       std::move(folder)) {}
 
 // MARK: - NSURLSession
 
@@ -134,7 +137,8 @@ std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithURL(std::shared_
 }
 
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
-                                                                                DownloadTaskCompletion completion) {
+                                                                                DownloadTaskCompletion completion,
+                                                                                std::string folder) {
     return std::shared_ptr<NSURLSessionDownloadTask>(new NSURLSessionDownloadTask(
-        sharedAs<NSURLSession>(), std::move(request), nextTaskIdentifier(), std::move(completion)));
+        sharedAs<NSURLSession>(), std::move(request), nextTaskIdentifier(), std::move(completion), std::move(folder)));
 }

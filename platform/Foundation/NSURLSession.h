@@ -69,18 +69,21 @@ public:
     std::shared_ptr<NSURLResponse> response() const;
     std::optional<NSError> error() const;
 
-    // Worker side: whether the body goes to a temporary file, and the one ending of the task.
+    // Worker side: whether the body goes to a temporary file, the folder it goes to (empty: the system's
+    // temporary folder), and the one ending of the task.
     bool writesBodyToFile() const { return writesBodyToFile_; }
+    const std::string& downloadFolder() const { return downloadFolder_; }
     void finish(NSURLSessionTaskResult result);
 
 protected:
     NSURLSessionTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request, uint64_t identifier,
-                     bool writesBodyToFile, NSURLSessionTaskCompletion completion);
+                     bool writesBodyToFile, NSURLSessionTaskCompletion completion, std::string downloadFolder = {});
 
 private:
     void callCompletion(NSURLSessionTaskResult& result);
 
     const bool writesBodyToFile_;
+    const std::string downloadFolder_;
     NSURLSessionTaskCompletion completion_;
     mutable std::mutex mutex_;
     std::shared_ptr<NSURLSession> session_;
@@ -104,12 +107,13 @@ class NSURLSessionDataTask : public NSURLSessionTask {
                          uint64_t identifier, DataTaskCompletion completion);
 };
 
-// Writes the body to a fresh temporary file whose path the completion gets; the file is
-// deleted once the completion returns.
+// Writes the body to a fresh temporary file (.download.tmp-XXXXXX, locked while it is written, as
+// NSFileManager names a write in progress) whose path the completion gets; the file is deleted once the
+// completion returns, unless the completion moved it.
 class NSURLSessionDownloadTask : public NSURLSessionTask {
     friend class NSURLSession;
     NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
-                             uint64_t identifier, DownloadTaskCompletion completion);
+                             uint64_t identifier, DownloadTaskCompletion completion, std::string folder);
 };
 
 // Runs its tasks on one libcurl multi handle in one worker thread. Only http and https, plain
@@ -126,8 +130,11 @@ public:
     std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(std::shared_ptr<NSURLRequest> request,
                                                               DataTaskCompletion completion);
     std::shared_ptr<NSURLSessionDataTask> dataTaskWithURL(std::shared_ptr<NSURL> url, DataTaskCompletion completion);
+    // The body is written in `folder` (the system's temporary folder when empty): a file that is to end in
+    // a folder of the app's home is best written there, so that a kill leaves nothing outside the home.
     std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
-                                                                      DownloadTaskCompletion completion);
+                                                                      DownloadTaskCompletion completion,
+                                                                      std::string folder = {});
 
     NSURLSession(Key, const NSURLSessionConfiguration& configuration);
     ~NSURLSession() override;

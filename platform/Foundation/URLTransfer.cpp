@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "NSFileManager.h"
 #include "Numbers.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int64_t kBadServerResponse = -1011;
 // A kept-alive connection idle longer than this is not used again: servers close idle connections after
 // a few seconds, and a read sent on one just being closed has to be sent again.
 constexpr long kKeptAliveSeconds = 2;
+constexpr const char* kDownloadName = "download";
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -96,8 +98,20 @@ URLTransfer::~URLTransfer() {
     if (easy_) curl_easy_cleanup(easy_);
     if (url_) curl_url_cleanup(url_);
     curl_slist_free_all(headerList_);
+    discardFile();
+}
+
+NSURLSessionTaskResult URLTransfer::takeResult() {
+    if (result_.error) discardFile();
+    return std::move(result_);
+}
+
+// The body's file goes, unless the completion moved it away.
+void URLTransfer::discardFile() {
     if (file_) std::fclose(file_);
+    file_ = nullptr;
     if (!filePath_.empty()) ::unlink(filePath_.c_str());
+    filePath_.clear();
 }
 
 std::optional<NSError> URLTransfer::begin() {
@@ -248,11 +262,16 @@ void URLTransfer::resetBody() {
     }
 }
 
+// In the task's folder, under the name of a write in progress: it stays locked while it is written, and the
+// start's clean-up removes one that a kill left behind.
 std::optional<NSError> URLTransfer::openTemporaryFile() {
-    std::string pattern = (temporaryDirectory() / "carivo-download-XXXXXX").string();
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
-    filePath_ = pattern;
+    const std::string& folder = task_->downloadFolder();
+    const int descriptor = NSFileManager::defaultManager().createTemporaryFile(
+        folder.empty() ? temporaryDirectory().string() : folder, kDownloadName, filePath_);
+    if (descriptor < 0) {
+        filePath_.clear();
+        return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+    }
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {
         ::close(descriptor);

@@ -32,7 +32,8 @@ public:
     // Called when curl is done with the current hop: the result is ready, the next hop is prepared, or
     // the same hop is to be sent once more on a fresh connection.
     Step hopFinished(CURLcode code);
-    NSURLSessionTaskResult takeResult() { return std::move(result_); }
+    // A failed download's file is gone by then, so that nothing of it is left once the task has ended.
+    NSURLSessionTaskResult takeResult();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -50,6 +51,7 @@ private:
     void setHeaderList(bool withCredentials);
     void resetBody();
     std::optional<NSError> openTemporaryFile();
+    void discardFile();
     NSURLSessionTaskResult successResult(long status);
     NSError errorFor(CURLcode code) const;
     void followRedirectMethodChange(long status);

@@ -15,6 +15,7 @@ namespace {
 void forgetHomeAndDefaults() {
     NSResetHomeDirectoryForTesting();
     NSUserDefaults::resetStandardUserDefaultsForTesting();
+    NSUserDefaults::setStorageForTesting({});
 }
 
 std::string makeTemporaryFolder() {

@@ -210,8 +210,7 @@ void UserInfoUpdateViewController::handleFaceAnswer(const JSON& answer) {
     } else if (!model.success.boolValue() || model.data.empty()) {
         // An answer without the picture's address stored nothing that could be shown.
         ScreenOverlays::showMessage(AppConst::serverDataFailureString());
-    } else {
-        UserManager::defaultManager()->setPicture(model.data);
+    } else if (UserManager::defaultManager()->setPicture(model.data)) {
         ScreenOverlays::showMessage("修改头像成功");
         NSNotificationCenter::defaultCenter().postNotificationName(AppNotifications::userFaceImageChangeNotification());
     }
@@ -246,9 +245,9 @@ void UserInfoUpdateViewController::chooseGender(int64_t buttonIndex) {
 
 void UserInfoUpdateViewController::handleGenderAnswer(const JSON& answer, const std::string& gender) {
     if (!confirmsChange(answer)) return;
-    ScreenOverlays::showMessage(kChanged);
-    UserManager::defaultManager()->setGender(gender);
-    userGenderModel_->text = gender;
+    auto user = UserManager::defaultManager();
+    if (user->setGender(gender)) ScreenOverlays::showMessage(kChanged);
+    userGenderModel_->text = user->gender();
     reloadRow(GenderRow);
 }
 
@@ -283,9 +282,9 @@ void UserInfoUpdateViewController::sendBrithday(const std::string& day) {
 
 void UserInfoUpdateViewController::handleBrithdayAnswer(const JSON& answer, const std::string& day) {
     if (confirmsChange(answer)) {
-        ScreenOverlays::showMessage(kChanged);
-        UserManager::defaultManager()->setBrithday(day);
-        userBrithdayModel_->text = day;
+        auto user = UserManager::defaultManager();
+        if (user->setBrithday(day)) ScreenOverlays::showMessage(kChanged);
+        userBrithdayModel_->text = user->brithday();
         reloadRow(BrithdayRow);
     }
     hideDateView();

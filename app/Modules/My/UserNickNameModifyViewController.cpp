@@ -77,8 +77,10 @@ void UserNickNameModifyViewController::handleAnswer(const JSON& answer) {
     if (auto refusal = UpdateMyInfoResponse::refusalMessage(answer)) {
         ScreenOverlays::showMessage(*refusal);
     } else if (nickName_) {
-        UserManager::defaultManager()->setName(*nickName_);
-        NSNotificationCenter::defaultCenter().postNotificationName(AppNotifications::userNickNameChangeNotification());
+        // A name that could not be stored is told by the store; the profile behind still shows the kept one.
+        if (UserManager::defaultManager()->setName(*nickName_))
+            NSNotificationCenter::defaultCenter().postNotificationName(
+                AppNotifications::userNickNameChangeNotification());
         if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
     }
     endRequest();

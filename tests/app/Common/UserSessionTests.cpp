@@ -164,6 +164,46 @@ TEST_F(UserSessionTest, AChangeThatCannotBeStoredIsNeverShownAsDone) {
     }
 }
 
+// A profile field the disk does not take keeps its old value in this run too, and the person hears which.
+TEST_F(UserSessionTest, AProfileFieldThatCannotBeStoredKeepsItsOldValueAndIsTold) {
+    using Setter = bool (UserManager::*)(const std::string&);
+    using Getter = std::string (UserManager::*)() const;
+    struct Case {
+        Setter set;
+        Getter get;
+        const char* old;
+        const char* told;
+    };
+    const Case cases[] = {
+        {&UserManager::setName, &UserManager::name, "n", "昵称未能保存"},
+        {&UserManager::setGender, &UserManager::gender, "男", "性别未能保存"},
+        {&UserManager::setBrithday, &UserManager::brithday, "2000-01-01", "生日未能保存"},
+        {&UserManager::setPicture, &UserManager::picture, "p", "头像未能保存"},
+        {&UserManager::setPhone, &UserManager::phone, "1", "手机号未能保存"},
+    };
+    auto user = UserManager::defaultManager();
+    user->login(loginAnswer(kSignedInAnswer));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        XPMessageManager::defaultManager()->resetForTesting();
+        NSUserDefaults::setStorageForTesting(
+            {[](const std::string&, const std::string&, mode_t) { return false; }, {}});
+        CapturedLog log;
+        EXPECT_FALSE(((*user).*c.set)("女"));
+        EXPECT_EQ(((*user).*c.get)(), c.old);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{c.told});
+        EXPECT_NE(log.text().find(c.told), std::string::npos) << log.text();
+        simulateRestart();
+        NSUserDefaults::setStorageForTesting({});
+        EXPECT_EQ(((*user).*c.get)(), c.old);
+
+        EXPECT_TRUE(((*user).*c.set)("女")) << "a disk that takes the write again";
+        simulateRestart();
+        EXPECT_EQ(((*user).*c.get)(), "女");
+        EXPECT_EQ(XPMessageManager::requestedMessages().size(), 1u);
+    }
+}
+
 TEST_F(UserSessionTest, ValuesOfAnotherTypeReadAsEmpty) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setInteger(42, "userAccessToken");

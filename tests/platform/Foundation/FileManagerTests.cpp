@@ -3,9 +3,14 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include "Foundation/DamagedFile.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "support/TestHome.h"
@@ -44,6 +49,33 @@ private:
     const char* name_;
     std::optional<std::string> previous_;
 };
+
+// Tells whether the item at a path (a link's target for a link) was opened since the watch began.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(fd_); }
+    bool opened() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
 
 class FileManagerTest : public CarivoTestCase {
 protected:
@@ -154,6 +186,58 @@ TEST_F(FileManagerTest, ReadingHonoursTheSizeLimitAndOnlyReadsFiles) {
     ASSERT_EQ(::symlink(file.c_str(), path("Documents/link").c_str()), 0);
     EXPECT_EQ(files.contentsAtPath(path("Documents/fifo")), std::nullopt);
     EXPECT_EQ(files.contentsAtPath(path("Documents/link")), std::nullopt);
+}
+
+// Opening a device can act in its driver, and opening a FIFO can wait: what is not a regular file is only
+// looked at, never opened, and is moved aside where a stored file is expected.
+TEST_F(FileManagerTest, WhatIsNotARegularFileAtAStoredPathIsNeverOpened) {
+    const std::string file = path("Documents/file");
+    ASSERT_TRUE(files.createFileAtPath(file, "bytes"));
+    struct Case {
+        const char* label;
+        bool (*make)(const std::string& path, const std::string& file);
+        bool regular;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0600) == 0; }, false},
+        {"device",
+         [](const std::string& p, const std::string&) {
+             return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         false},
+        {"socket", [](const std::string& p, const std::string&) { return makeSocket(p); }, false},
+        {"link", [](const std::string& p, const std::string& f) { return ::symlink(f.c_str(), p.c_str()) == 0; },
+         false},
+        {"folder", [](const std::string& p, const std::string&) { return ::mkdir(p.c_str(), 0700) == 0; }, false},
+        {"regular file",
+         [](const std::string& p, const std::string&) {
+             return NSFileManager::defaultManager().createFileAtPath(p, "bytes");
+         },
+         true},
+    };
+    const std::string stored = path("Documents/stored");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        files.removeItemAtPath(stored);
+        files.removeItemAtPath(stored + ".damaged");
+        if (!c.make(stored, file)) {
+            EXPECT_EQ(errno, EPERM) << "only a device may need a privilege to make";
+            continue;
+        }
+        const OpenWatch watch(stored);
+        bool notAFile = false;
+        const int fd = files.openRegularFile(stored, O_RDWR | O_CREAT, 0600, &notAFile);
+        EXPECT_EQ(fd >= 0, c.regular);
+        EXPECT_EQ(notAFile, !c.regular);
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(files.contentsAtPath(stored).has_value(), c.regular);
+        const int own = openRegularFileMovingAsideWhatIsInTheWay(stored, O_RDWR | O_CREAT, 0600, "stored file");
+        EXPECT_GE(own, 0);
+        ::close(own);
+        EXPECT_EQ(watch.opened(), c.regular);
+        EXPECT_EQ(files.itemExistsAtPath(stored + ".damaged"), !c.regular);
+        EXPECT_TRUE(files.regularFileExistsAtPath(stored));
+    }
 }
 
 // A kill during a write leaves its temporary file; the next start removes those, and only those whose

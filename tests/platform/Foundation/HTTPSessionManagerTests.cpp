@@ -61,6 +61,7 @@ protected:
         target = stringByAppendingPathComponent(folder, "report.pdf");
     }
 
+    // The body arrives in `folder`, beside the destination; a failed download leaves nothing there.
     DownloadResult download(const std::string& address, std::optional<std::string> destination) {
         auto result = std::make_shared<DownloadResult>();
         auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(address));
@@ -71,7 +72,8 @@ protected:
                 result->path = std::move(path);
                 result->error = std::move(error);
                 result->thread = std::this_thread::get_id();
-            });
+            },
+            folder);
         task->resume();
         EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return result->called; }, 60));
         return *result;
@@ -97,7 +99,7 @@ TEST_F(HTTPSessionManagerTest, SuccessfulDownloadReplacesTheDestinationAndReport
     EXPECT_EQ(*result.path, target);
     EXPECT_EQ(result.thread, std::this_thread::get_id());
     EXPECT_EQ(contents(target), "fresh bytes");
-    // The staging file was renamed into place: nothing else is left in the folder.
+    // The body arrived in the folder and was renamed into place: nothing else is left there.
     EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder),
               std::vector<std::string>{"report.pdf"});
 }

@@ -77,6 +77,9 @@ bool NetworkTools::documentDownload(const std::string& address, const std::strin
     auto url = NSURL::URLWithString(escapedAddress(address));
     if (!name || !url) return false;
     auto request = NSURLRequest::requestWithURL(url, NSURLRequestCachePolicy::UseProtocolCachePolicy, kTimeoutInterval);
+    // The body arrives beside the file it becomes; without a folder the transfer fails as a failed write.
+    const std::string folder =
+        attachmentsDirectory().value_or(stringByAppendingPathComponent(NSDocumentDirectory(), kAttachmentsFolderName));
     auto task = downloadTaskWithRequest(
         request,
         [name = *name](const NSURLResponse&) -> std::optional<std::string> {
@@ -87,7 +90,8 @@ bool NetworkTools::documentDownload(const std::string& address, const std::strin
         [finished = std::move(finished)](std::shared_ptr<NSURLResponse>, std::optional<std::string> path,
                                          std::optional<NSError> error) {
             if (finished) finished(std::move(path), std::move(error));
-        });
+        },
+        folder);
     task->resume();
     return true;
 }

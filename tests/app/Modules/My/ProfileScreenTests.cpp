@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Common/Request/UpdateMyInfoRequest.h"
 #include "Common/Request/UpdateMyInfoResponse.h"
 #include "Common/UserManager.h"
+#include "Common/Views/CommonTextField.h"
 #include "Common/Views/XPImageView.h"
 #include "Foundation/NSDate.h"
 #include "Foundation/NSRunLoop.h"
@@ -18,10 +20,12 @@
 #include "Modules/My/UserNickNameModifyViewController.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIActionSheet.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIDatePicker.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UINavigationItem.h"
 #include "app/Modules/My/ProfileTestCase.h"
 
 namespace {
@@ -215,6 +219,60 @@ TEST_F(ProfileScreenTest, RefusedBirthdayHidesTheOverlayAndKeepsTheStoredDay) {
     EXPECT_EQ(toasts(), (std::vector<std::string>{"修改失败"}));
     EXPECT_EQ(UserManager::defaultManager()->brithday(), "1990-05-20");
     EXPECT_EQ(rowValue(3), "1990-05-20");
+}
+
+// The platform took the change and the disk did not: no "修改成功", the person hears what was not saved, and
+// the row shows the value the next start shows. The platform keeps what it was told.
+TEST_F(ProfileScreenTest, AChangeTheDiskDoesNotTakeIsToldAndTheRowShowsTheKeptValue) {
+    signIn("男", "1990-05-20");
+    const std::string keptName = UserManager::defaultManager()->name();
+    openProfile();
+    struct Case {
+        const char* told;
+        int64_t row;
+        std::string kept;
+        std::function<void()> change;
+        std::function<bool(const DemoUser&)> platformTook;
+    };
+    const Case cases[] = {
+        {"性别未能保存", UserInfoUpdateViewController::GenderRow, "男", [&] { chooseGender(1); },
+         [](const DemoUser& user) { return user.gender == 0; }},
+        {"生日未能保存", UserInfoUpdateViewController::BrithdayRow, "1990-05-20",
+         [&] {
+             auto dateView = openDateView();
+             ASSERT_TRUE(dateView);
+             dateView->datePicker()->selectDateFromUser(day("2001-02-03"));
+             ASSERT_TRUE(host->tap(dateView->doneBtn()));
+         },
+         [](const DemoUser& user) { return user.birthday == "2001-02-03"; }},
+        {"昵称未能保存", UserInfoUpdateViewController::NicknameRow, keptName,
+         [&] {
+             tapRow(UserInfoUpdateViewController::NicknameRow);
+             auto editor = std::dynamic_pointer_cast<UserNickNameModifyViewController>(navigation->topViewController());
+             ASSERT_TRUE(editor);
+             editor->nickNameTf()->setText("小明");
+             editor->navigationItem()->rightBarButtonItem()->performAction();
+             ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == profile; }));
+         },
+         [](const DemoUser& user) { return user.name == "小明"; }},
+    };
+    NSUserDefaults::setStorageForTesting({[](const std::string&, const std::string&, mode_t) { return false; }, {}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        const size_t before = toasts().size();
+        c.change();
+        EXPECT_EQ(waitForToastAfter(before), c.told);
+        host->settle();
+        EXPECT_EQ(toasts().size(), before + 1) << "nothing shown as saved";
+        EXPECT_EQ(rowValue(c.row), c.kept);
+        EXPECT_TRUE(c.platformTook(demoUser()));
+    }
+    EXPECT_TRUE(profile->dateChangeView()->isHidden());
+    EXPECT_EQ(nicknameNotifications, 0);
+    NSUserDefaults::setStorageForTesting({});
+    NSUserDefaults::resetStandardUserDefaultsForTesting();  // a restart
+    const auto user = UserManager::defaultManager();
+    EXPECT_EQ(user->gender() + user->brithday() + user->name(), "男1990-05-20" + keptName);
 }
 
 TEST_F(ProfileScreenTest, TapOnTheDimmedAreaHidesTheOverlay) {

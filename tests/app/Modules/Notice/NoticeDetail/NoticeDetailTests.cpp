@@ -251,6 +251,25 @@ TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
     }
 }
 
+// A download arrives inside the home, beside the file it becomes, under the name of a write in progress: the
+// start's clean-up leaves it alone while it is written and would remove what a kill left of it.
+TEST_F(NoticeDetailTest, AnAttachmentArrivesBesideItsPlaceUnderATemporaryName) {
+    auto answer = holdAnswers("/files/original/n/a.pdf", ScriptedAnswer::withBody("new"));
+    open(detailAnswer({attachment("a.pdf", "/n/a.pdf")}));
+    detail->didSelectRowAtIndexPath(*detail->currentAccessoryTabView(), NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(waitFor([] { return !storedAttachments().empty(); }));
+    const auto parts = storedAttachments();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].rfind(".download.tmp-", 0), 0u) << parts[0];
+    EXPECT_EQ(NSFileManager::defaultManager().removeLeftoverTemporaryFiles(NSHomeDirectory()), 0u);
+    EXPECT_EQ(storedAttachments(), parts);
+
+    answer->open();
+    ASSERT_TRUE(waitFor([] { return !UIDocumentInteractionController::presentations().empty(); }));
+    EXPECT_EQ(storedAttachments(), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(contents(attachmentPath("a.pdf")), "new");
+}
+
 TEST_F(NoticeDetailTest, AttachmentsWithoutAUsableNameOrPathDoNothing) {
     open(detailAnswer({attachment("..", "/n/a.pdf"),
                        attachment("dir/", "/n/a.pdf"),
