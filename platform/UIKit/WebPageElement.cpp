@@ -59,17 +59,20 @@ struct TagElement {
 
 // The engine's own choice of element per tag.
 constexpr TagElement kTagElements[] = {
-    {"a", makeBudgeted<litehtml::el_anchor>},    {"base", makeBudgeted<litehtml::el_base>},  {"body", makeBudgeted<litehtml::el_body>},
-    {"br", makeBudgeted<litehtml::el_break>},    {"div", makeBudgeted<litehtml::el_div>},    {"font", makeBudgeted<litehtml::el_font>},
-    {"img", makeBudgeted<litehtml::el_image>},   {"link", makeBudgeted<litehtml::el_link>},  {"p", makeBudgeted<litehtml::el_para>},
-    {"script", makeBudgeted<litehtml::el_script>}, {"style", makeBudgeted<litehtml::el_style>}, {"table", makeBudgeted<litehtml::el_table>},
-    {"td", makeBudgeted<litehtml::el_td>},       {"th", makeBudgeted<litehtml::el_td>},      {"title", makeBudgeted<litehtml::el_title>},
-    {"tr", makeBudgeted<litehtml::el_tr>},
+    {"a", makeBudgeted<litehtml::el_anchor>},    {"base", makeBudgeted<litehtml::el_base>},
+    {"body", makeBudgeted<litehtml::el_body>},   {"br", makeBudgeted<litehtml::el_break>},
+    {"div", makeBudgeted<litehtml::el_div>},     {"font", makeBudgeted<litehtml::el_font>},
+    {"img", makeBudgeted<litehtml::el_image>},   {"link", makeBudgeted<litehtml::el_link>},
+    {"p", makeBudgeted<litehtml::el_para>},      {"script", makeBudgeted<litehtml::el_script>},
+    {"style", makeBudgeted<litehtml::el_style>}, {"table", makeBudgeted<litehtml::el_table>},
+    {"td", makeBudgeted<litehtml::el_td>},       {"th", makeBudgeted<litehtml::el_td>},
+    {"title", makeBudgeted<litehtml::el_title>}, {"tr", makeBudgeted<litehtml::el_tr>},
 };
 
 }  // namespace
 
-litehtml::element::ptr WebPageElement::create(const char* tagName, const std::shared_ptr<litehtml::document>& document) {
+litehtml::element::ptr WebPageElement::create(const char* tagName,
+                                              const std::shared_ptr<litehtml::document>& document) {
     if (tagName == nullptr || std::strcmp(tagName, "li") == 0) return nullptr;
     for (const TagElement& known : kTagElements) {
         if (std::strcmp(tagName, known.tag) == 0) return known.maker(document);

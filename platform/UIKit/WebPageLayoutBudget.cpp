@@ -30,9 +30,7 @@ bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const voi
 }  // namespace
 
 WebPageLayoutBudget::WebPageLayoutBudget(double seconds, std::weak_ptr<const void> owner)
-    : owner_(std::move(owner)),
-      hasOwner_(!sameOwner(owner_, std::weak_ptr<const void>())),
-      processorSeconds_(seconds),
+    : owner_(std::move(owner)), hasOwner_(!sameOwner(owner_, std::weak_ptr<const void>())), processorSeconds_(seconds),
       startedAt_(WebPageLayoutBudget::processorSeconds()) {}
 
 bool WebPageLayoutBudget::belongsTo(const std::weak_ptr<const void>& owner) const {

@@ -20,7 +20,8 @@ public:
     // match there. An ordinary page needs a few hundred at most.
     static constexpr size_t kMaximumMatchSteps = 20'000;
 
-    // `seconds` of the layout thread's processor time; `owner`, when given, is what wants the page: once it has gone, the layout stops.
+    // `seconds` of the layout thread's processor time; `owner`, when given, is what wants the page: once it has gone,
+    // the layout stops.
     explicit WebPageLayoutBudget(double seconds, std::weak_ptr<const void> owner = {});
 
     // From any thread: the layout is not wanted any more.

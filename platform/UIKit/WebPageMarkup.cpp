@@ -50,6 +50,39 @@ bool dropsLeadingNewline(const GumboElement& element) {
     return isHTML(element) && isOneOf(tagNameOf(element), {"pre", "textarea", "listing"});
 }
 
+// The parser's time at the end of a page grows with the square of the templates left open (it looks the
+// whole stack of open elements over for each), where nothing it does can be interrupted. The engine makes
+// nothing of a template, so the page's templates are parsed as elements of another name, which end the
+// same way as any element, and are left out of what is written back, as templates are.
+constexpr std::string_view kTemplate = "template";
+constexpr std::string_view kInertTemplate = "template-inert";
+
+bool isTagEnd(char c) { return c == '>' || c == '/' || std::isspace(static_cast<unsigned char>(c)); }
+
+std::string withInertTemplates(const std::string& html) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const size_t name = at + 1 + (at + 1 < html.size() && html[at + 1] == '/' ? 1 : 0);
+        const size_t end = name + kTemplate.size();
+        if (end >= html.size() || !isTagEnd(html[end])) continue;
+        if (!std::equal(kTemplate.begin(), kTemplate.end(), html.begin() + static_cast<std::ptrdiff_t>(name),
+                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+            continue;
+        out.append(html, copied, name - copied);
+        out += kInertTemplate;
+        copied = end;
+    }
+    if (copied == 0) return html;
+    out.append(html, copied);
+    return out;
+}
+
+bool isLeftOut(const GumboNode& node) {
+    return node.type == GUMBO_NODE_TEMPLATE ||
+           (node.type == GUMBO_NODE_ELEMENT && tagNameOf(node.v.element) == kInertTemplate);
+}
+
 bool isCell(const GumboElement& element) { return isOneOf(tagNameOf(element), {"td", "th"}); }
 
 void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
@@ -158,6 +191,7 @@ private:
     };
 
     void writeNode(const GumboNode& node, const GumboNode& parent) {
+        if (isLeftOut(node)) return;
         switch (node.type) {
             case GUMBO_NODE_ELEMENT: openElement(node); break;
             case GUMBO_NODE_TEXT:
@@ -203,8 +237,8 @@ private:
 }  // namespace
 
 WebPageMarkup::WebPageMarkup(const std::string& html, size_t errorsKept)
-    : arena_(std::make_unique<WebPageParseArena>()),
-      output_(arena_->parse(html.c_str(), std::strlen(html.c_str()), static_cast<int>(errorsKept))) {}
+    : text_(withInertTemplates(html)), arena_(std::make_unique<WebPageParseArena>()),
+      output_(arena_->parse(text_.c_str(), std::strlen(text_.c_str()), static_cast<int>(errorsKept))) {}
 
 WebPageMarkup::~WebPageMarkup() = default;  // the tree goes with its arena
 

@@ -43,6 +43,7 @@ public:
     static long spanValue(std::string_view value, long maximum);
 
 private:
+    std::string text_;  // what was parsed: the tree points into it
     std::unique_ptr<WebPageParseArena> arena_;
     GumboInternalOutput* output_;
 };

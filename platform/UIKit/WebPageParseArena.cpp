@@ -20,6 +20,7 @@ GumboOutput* WebPageParseArena::parse(const char* text, size_t length, int maxEr
     options.deallocator = deallocate;
     options.userdata = this;
     options.max_errors = maxErrors;
+    deadline_ = WebPageLayoutBudget::processorSeconds() + kMaximumSeconds;
     // Left from allocate(): only the parser's frames (C, holding nothing but this arena's memory) are skipped.
     if (setjmp(abandon_) != 0) {
         freeAll();
@@ -31,7 +32,8 @@ GumboOutput* WebPageParseArena::parse(const char* text, size_t length, int maxEr
 void* WebPageParseArena::allocate(void* userdata, size_t size) {
     auto& arena = *static_cast<WebPageParseArena*>(userdata);
     arena.bytes_ += size;
-    if (arena.bytes_ > kMaximumBytes || WebPageLayoutBudget::exhausted()) longjmp(arena.abandon_, 1);
+    if (arena.bytes_ > kMaximumBytes || WebPageLayoutBudget::exhausted() || arena.pastDeadline())
+        longjmp(arena.abandon_, 1);
     auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
     if (block == nullptr) longjmp(arena.abandon_, 1);
     *block = {nullptr, arena.blocks_, size};
@@ -40,9 +42,15 @@ void* WebPageParseArena::allocate(void* userdata, size_t size) {
     return block + 1;
 }
 
+bool WebPageParseArena::pastDeadline() {
+    constexpr size_t kAllocationsBetweenClockReads = 1024;
+    return ++allocations_ % kAllocationsBetweenClockReads == 0 && WebPageLayoutBudget::processorSeconds() > deadline_;
+}
+
 void WebPageParseArena::deallocate(void* userdata, void* pointer) {
-    if (pointer == nullptr) return;
     auto& arena = *static_cast<WebPageParseArena*>(userdata);
+    if (WebPageLayoutBudget::exhausted() || arena.pastDeadline()) longjmp(arena.abandon_, 1);
+    if (pointer == nullptr) return;
     Block* block = static_cast<Block*>(pointer) - 1;
     if (block->previous != nullptr) block->previous->next = block->next;
     if (block->next != nullptr) block->next->previous = block->previous;

@@ -189,7 +189,7 @@ TEST(WebPageBounds, HoldsTheTreeTheParserBuildsToTheBounds) {
         {"30,000 inputs after an svg", "<svg>" + repeated("<input>", 30000), 30003, false},
         {"svg rows, cells and titles", repeated("<svg><tr><td><title><tr>", 100), 501, false},
         {"math rows, cells and operators", repeated("<math><tr><td><mo><tr>", 100), 501, false},
-        {"templates within templates", repeated("<template><template><td>", 100), 300, false},
+        {"templates within templates", repeated("<template><template><td>", 300), 602, false},
         {"stray end tags 250 blocks deep in an svg title",
          "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 26'000), 254, true},
         {"eight tables within tables", repeated("<table><tr><td>格", 8), 34, true},
