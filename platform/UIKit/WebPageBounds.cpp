@@ -18,7 +18,7 @@ bool countElementIn(WebPageBounds::Shape& shape, size_t depth, size_t tables) {
     ++shape.elements;
     shape.depth = std::max(shape.depth, depth);
     shape.nestedTables = std::max(shape.nestedTables, tables);
-    shape.layoutWeight += std::pow(3.0, static_cast<double>(tables));
+    shape.layoutWeight += std::pow(WebPageBounds::kTableWeightFactor, static_cast<double>(tables));
     if (shape.depth > WebPageBounds::kMaximumDepth || shape.nestedTables > WebPageBounds::kMaximumNestedTables ||
         shape.layoutWeight > WebPageBounds::kMaximumLayoutWeight)
         shape.withinBounds = false;

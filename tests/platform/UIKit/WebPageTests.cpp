@@ -164,7 +164,7 @@ TEST_F(WebPageViewTest, APagePastTheBoundsOfOnePageFailsAndThePageBeforeStays) {
     EXPECT_TRUE(page->frameOfElement("#heading"));
 
     // Tables made by style are no tags to the parser: the engine's tree is held to the bounds once styled.
-    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 12);
+    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 20);
     ASSERT_TRUE(WebPageBounds::boundedMarkup(styledTables));
     EXPECT_FALSE(show(*page, styledTables, "", 320));
     EXPECT_TRUE(page->frameOfElement("#heading"));
@@ -192,10 +192,10 @@ TEST(WebPageBounds, HoldsTheTreeTheParserBuildsToTheBounds) {
         {"templates within templates", repeated("<template><template><td>", 300), 602, false},
         {"stray end tags 250 blocks deep in an svg title",
          "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 26'000), 254, true},
-        {"eight tables within tables", repeated("<table><tr><td>格", 8), 34, true},
-        {"nine tables within tables", repeated("<table><tr><td>格", 9), 38, false},
+        {"twelve tables within tables", repeated("<table><tr><td>格", 12), 50, true},
+        {"seventeen tables within tables", repeated("<table><tr><td>格", 17), 70, false},
         {"the nested unclosed help page", kNestedUnclosedPage, 142, false},
-        {"1,000 paragraphs seven tables deep", repeated("<table><tr><td>", 7) + repeated("<p>x", 1000), 31, false},
+        {"1,000 paragraphs ten tables deep", repeated("<table><tr><td>", 10) + repeated("<p>x", 1000), 43, false},
         {"300 rows of cells 1,000,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000000\">x", 300), 6,
          true},
         {"2,000 rows of cells 1,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000\">x", 2000), 6, false},
