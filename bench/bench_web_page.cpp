@@ -22,7 +22,10 @@
 // A big page a link may lead to: how long showing it holds the main thread, and what stays resident once
 // its web view is gone. Sizes in KB: just below and just above the largest page laid out, 5 MB and 15 MB.
 // Beside it, pages of the shapes that cost the layout engine most: tags nested without being closed (as
-// a help page of 812 bytes, and 1,000 KB of the same), and 1,000 KB of a list and of a table: how long
+// a help page of 812 bytes, and 1,000 KB of the same), 1,000 KB of a list and of a table, and the hostile
+// shapes (4: 30,000 inputs in an svg, 5: 250 blocks under a descendant rule, 6: 300 cells of colspan
+// 1,000,000, 7: math rows nested 3,000 times, 8: 260,000 stray end tags in an svg title, 9: templates
+// within templates 10,000 times): how long
 // until the page or its failure shows, how long the main thread waited at most, and the process's peak
 // memory meanwhile.
 
@@ -68,6 +71,25 @@ std::string tablePage(size_t bytes) {
     for (int row = 0; page.size() < bytes; ++row)
         page += "<tr><td>" + std::to_string(row) + "</td><td>收入</td><td>" + std::to_string(row * 7) + " 元</td></tr>";
     return page + "</table></body></html>";
+}
+
+std::string repeated(const std::string& part, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// The hostile shapes: what the parser nests inside svg and math, a rule whose matching grows as the
+// fifth power of the depth, cells a million columns wide, and templates within templates.
+std::string hostilePage(int shape) {
+    switch (shape) {
+        case 4: return kHead + "<svg>" + repeated("<input>", 30000);
+        case 5: return "<style>x div div div div div {color:red}</style>" + repeated("<div>", 250) + "x";
+        case 6: return kHead + "<table>" + repeated("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>";
+        case 7: return repeated("<math><tr>", 3000);
+        case 8: return "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 260'000);
+        default: return repeated("<template><template><td>", 10000);
+    }
 }
 
 long statusKB(const std::string& name) {
@@ -180,7 +202,7 @@ BENCHMARK(BM_ShowBigPageThenClose)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-enum class Shape { NestedUnclosed812Bytes, NestedUnclosed1000KB, List1000KB, Table1000KB };
+enum class Shape { NestedUnclosed812Bytes, NestedUnclosed1000KB, List1000KB, Table1000KB, Hostile };
 
 static void BM_ShowCostlyPageShape(benchmark::State& state) {
     bench::SilencedStderr quiet;
@@ -192,6 +214,7 @@ static void BM_ShowCostlyPageShape(benchmark::State& state) {
         case Shape::NestedUnclosed1000KB: html = nestedUnclosedPage(1000 * 1024 / 37); break;
         case Shape::List1000KB: html = listPage(1000 * 1024); break;
         case Shape::Table1000KB: html = tablePage(1000 * 1024); break;
+        default: html = hostilePage(static_cast<int>(state.range(0))); break;
     }
     state.SetLabel(std::to_string(html.size()) + " bytes");
     for (auto _ : state) {
@@ -206,7 +229,7 @@ static void BM_ShowCostlyPageShape(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowCostlyPageShape)
     ->ArgName("shape")
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 9)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

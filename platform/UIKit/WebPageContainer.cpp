@@ -9,6 +9,8 @@
 #include "PangoTextMeasurer.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "WebPageElement.h"
+#include "WebPageLayoutBudget.h"
 
 struct WebPageContainer::Font {
     PangoFontDescription* description = nullptr;
@@ -139,6 +141,7 @@ WebPageContainer::Font* WebPageContainer::fontOf(litehtml::uint_ptr handle) cons
 }
 
 int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+    WebPageLayoutBudget::check();  // measured throughout a layout: a layout no longer wanted ends here
     Font* font = fontOf(hFont);
     if (font == nullptr || text == nullptr || *text == '\0') return 0;
     PangoLayout* layout = layoutWithText(measuringContext(), font->description, text);
@@ -366,10 +369,10 @@ void WebPageContainer::get_client_rect(litehtml::position& client) const {
     client = litehtml::position(0, 0, static_cast<int>(viewport_.width), static_cast<int>(viewport_.height));
 }
 
-std::shared_ptr<litehtml::element> WebPageContainer::create_element(const litehtml::tchar_t*,
+std::shared_ptr<litehtml::element> WebPageContainer::create_element(const litehtml::tchar_t* tag_name,
                                                                     const litehtml::string_map&,
-                                                                    const std::shared_ptr<litehtml::document>&) {
-    return nullptr;
+                                                                    const std::shared_ptr<litehtml::document>& doc) {
+    return WebPageElement::create(tag_name, doc);
 }
 
 void WebPageContainer::get_media_features(litehtml::media_features& media) const {

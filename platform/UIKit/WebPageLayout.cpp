@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <malloc.h>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "WebPageBounds.h"
 #include "WebPageContainer.h"
+#include "WebPageLayoutBudget.h"
 
 namespace {
 
@@ -78,7 +81,22 @@ constexpr size_t kTrimmedPageSize = 256 * 1024;
 }  // namespace
 
 std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request) {
-    if (!WebPageBounds::admits(request.html)) return nullptr;
+    WebPageLayoutBudget budget(kBudgetSeconds);
+    return make(request, budget);
+}
+
+std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request, WebPageLayoutBudget& budget) {
+    const WebPageLayoutBudget::Scope scope(budget);
+    try {
+        const std::optional<std::string> markup = WebPageBounds::boundedMarkup(request.html);
+        if (!markup || budget.stopRequested()) return nullptr;
+        return layOut(request, *markup);
+    } catch (const WebPageLayoutBudget::Stopped&) {
+        return nullptr;  // what the engine had made is gone with the unwinding
+    }
+}
+
+std::unique_ptr<WebPageLayout> WebPageLayout::layOut(const Request& request, const std::string& markup) {
     std::unique_ptr<WebPageLayout> page(new WebPageLayout());
     page->container_ = std::make_unique<WebPageContainer>();
     WebPageContainer& container = *page->container_;
@@ -86,7 +104,7 @@ std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request) {
     container.setViewportSize(CGSizeMake(request.width, request.viewportHeight));
     for (const auto& [address, image] : request.images) container.setImage(address, image);
     page->pageSize_ = request.html.size();
-    page->document_ = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
+    page->document_ = litehtml::document::createFromUTF8(markup.c_str(), &container, &sharedContext());
     if (!page->document_ || !page->document_->root() || !WebPageBounds::admitsTree(*page->document_->root()))
         return nullptr;
     page->width_ = request.width;

@@ -9,6 +9,7 @@
 
 class UIImage;
 class WebPageContainer;
+class WebPageLayoutBudget;
 namespace litehtml {
 class document;
 }
@@ -16,7 +17,8 @@ class document;
 // One page laid out by the HTML engine: its element tree, its fonts and its height. It is made and laid
 // out on the layout thread (WebPageLayoutQueue) and then handed whole to the main thread, which draws it
 // and finds elements and links in it; one thread at a time uses it. Pages past WebPageBounds are never
-// made.
+// made. A layout that is no longer wanted, or runs past its budget of processor time, stops within the
+// engine and makes no page either.
 class WebPageLayout {
 public:
     struct Request {
@@ -27,7 +29,12 @@ public:
         std::map<std::string, std::shared_ptr<UIImage>> images;  // by absolute address
     };
 
-    // The page laid out to the request's width, or nullptr when the markup is past the bounds.
+    // Processor seconds of the calling thread one layout may take.
+    static constexpr double kBudgetSeconds = 10;
+
+    // The page laid out to the request's width, or nullptr when the markup is past the bounds or the layout
+    // stopped (`budget` stopped, its owner gone, or its time spent).
+    static std::unique_ptr<WebPageLayout> make(const Request& request, WebPageLayoutBudget& budget);
     static std::unique_ptr<WebPageLayout> make(const Request& request);
     ~WebPageLayout();
     WebPageLayout(const WebPageLayout&) = delete;
@@ -42,6 +49,7 @@ public:
 
 private:
     WebPageLayout() = default;
+    static std::unique_ptr<WebPageLayout> layOut(const Request& request, const std::string& markup);
 
     std::unique_ptr<WebPageContainer> container_;
     std::shared_ptr<litehtml::document> document_;  // goes before the container: its fonts are released there

@@ -1,11 +1,14 @@
 #include "WebPageLayoutQueue.h"
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/WorkerThreads.h"
+#include "WebPageLayoutBudget.h"
 
 namespace {
 
@@ -13,15 +16,48 @@ namespace {
 // starting the thread again; new work starts it.
 std::atomic<bool> queueEnded = false;
 
+// The budgets of the layouts given and not ended, so that they can be stopped from the main thread.
+class Budgets {
+public:
+    std::shared_ptr<WebPageLayoutBudget> add(std::weak_ptr<const void> owner) {
+        auto budget = std::make_shared<WebPageLayoutBudget>(WebPageLayoutQueue::kLayoutBudgetSeconds, std::move(owner));
+        std::lock_guard lock(mutex_);
+        budgets_.push_back(budget);
+        return budget;
+    }
+    void remove(const std::shared_ptr<WebPageLayoutBudget>& budget) {
+        std::lock_guard lock(mutex_);
+        budgets_.erase(std::remove(budgets_.begin(), budgets_.end(), budget), budgets_.end());
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        budgets_.clear();
+    }
+    // Those of `owner`, or all.
+    void stop(const std::weak_ptr<const void>* owner) {
+        std::lock_guard lock(mutex_);
+        for (const auto& budget : budgets_) {
+            if (owner == nullptr || budget->belongsTo(*owner)) budget->stop();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<WebPageLayoutBudget>> budgets_;
+};
+
 class LayoutThread {
 public:
     ~LayoutThread() {
+        budgets_.stop(nullptr);
         workers_.stop(WorkerThreads::Unstarted::Drop);
         queueEnded = true;
     }
     WorkerThreads& workers() { return workers_; }
+    Budgets& budgets() { return budgets_; }
 
 private:
+    Budgets budgets_;  // outlives the thread
     WorkerThreads workers_{1, "page-layout"};
 };
 
@@ -30,19 +66,17 @@ LayoutThread& layoutThread() {
     return thread;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+Budgets& budgets() { return layoutThread().budgets(); }
 
 }  // namespace
 
 void WebPageLayoutQueue::layOut(WebPageLayout::Request request, std::weak_ptr<const void> owner,
                                 Completion completion) {
-    async([request = std::move(request), owner = std::move(owner), completion = std::move(completion)] {
-        if (owner.expired()) return;
-        const auto start = std::chrono::steady_clock::now();
-        std::shared_ptr<WebPageLayout> page = WebPageLayout::make(request);
-        if (secondsSince(start) > kLayoutBudgetSeconds) page.reset();
+    std::shared_ptr<WebPageLayoutBudget> budget = budgets().add(owner);
+    async([request = std::move(request), owner = std::move(owner), completion = std::move(completion), budget] {
+        std::shared_ptr<WebPageLayout> page;
+        if (!owner.expired() && !budget->stopRequested()) page = WebPageLayout::make(request, *budget);
+        budgets().remove(budget);
         if (owner.expired() || layoutThread().workers().dropping()) return;  // the page goes here
         dispatch_async(dispatch_get_main_queue(), [page = std::move(page), owner, completion]() mutable {
             if (owner.expired()) {
@@ -53,6 +87,8 @@ void WebPageLayoutQueue::layOut(WebPageLayout::Request request, std::weak_ptr<co
         });
     });
 }
+
+void WebPageLayoutQueue::stop(const std::weak_ptr<const void>& owner) { budgets().stop(&owner); }
 
 void WebPageLayoutQueue::async(std::function<void()> work) {
     queueEnded = false;
@@ -68,5 +104,7 @@ size_t WebPageLayoutQueue::unfinishedCount() { return layoutThread().workers().u
 
 void WebPageLayoutQueue::shutdown() {
     queueEnded = true;
+    budgets().stop(nullptr);
     layoutThread().workers().stop(WorkerThreads::Unstarted::Drop);
+    budgets().clear();  // those of work dropped unstarted
 }

@@ -19,6 +19,7 @@ WebPageView::~WebPageView() { WebPageLayoutQueue::discard(std::move(page_)); }
 std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::make_shared<WebPageView>(frame); }
 
 void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown) {
+    WebPageLayoutQueue::stop(weak_from_this());  // a layout of the page before, under way, is not wanted
     wanted_ = Source{std::make_shared<const std::string>(html), baseAddress};
     width_ = layoutWidth_ = width;
     images_.clear();  // a new page's pictures are its own

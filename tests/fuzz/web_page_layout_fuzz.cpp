@@ -1,6 +1,7 @@
-// libFuzzer target: any markup that passes the page bounds is laid out by the layout engine, never a
-// crash, and within the run's time-out per input (run_fuzz.sh: 10 s, the layout's budget); markup past
-// the bounds is refused without reaching the engine, and a parsed tree past them is never laid out.
+// libFuzzer target: any markup whose parsed tree is within the page bounds is written back and laid out by
+// the layout engine, never a crash, and within the run's time-out per input (run_fuzz.sh: 10 s, the
+// layout's budget); markup past the bounds is refused without reaching the engine, and an engine's tree
+// past them (tables made by style) is never laid out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.baseAddress = "http://127.0.0.1:8080/help.html";
     request.width = 375;
     request.viewportHeight = 603;
-    const bool admitted = WebPageBounds::admits(request.html);
+    const bool admitted = WebPageBounds::boundedMarkup(request.html).has_value();
     auto page = WebPageLayout::make(request);
     if (page && !admitted) std::abort();  // an admitted page may still be refused by its parsed tree
     if (page && (page->height() < 0 || page->width() != 375)) std::abort();

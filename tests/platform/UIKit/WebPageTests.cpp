@@ -1,12 +1,17 @@
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/CGGeometry.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/WebPageBounds.h"
+#include "UIKit/WebPageLayout.h"
+#include "UIKit/WebPageLayoutBudget.h"
 #include "UIKit/WebPageView.h"
 #include "support/TestHome.h"
 
@@ -158,42 +163,92 @@ TEST_F(WebPageViewTest, APagePastTheBoundsOfOnePageFailsAndThePageBeforeStays) {
     EXPECT_EQ(page->frame().size.width, 400);
     EXPECT_TRUE(page->frameOfElement("#heading"));
 
-    // Tables made by style are no tags to the reading of the markup: the parsed tree is held to the bounds.
-    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 12);
-    ASSERT_TRUE(WebPageBounds::admits(styledTables));
+    // Tables made by style are no tags to the parser: the engine's tree is held to the bounds once styled.
+    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 20);
+    ASSERT_TRUE(WebPageBounds::boundedMarkup(styledTables));
     EXPECT_FALSE(show(*page, styledTables, "", 320));
     EXPECT_TRUE(page->frameOfElement("#heading"));
 }
 
-// The markup's shape is read as the parser would build the tree: implied closes keep ordinary sloppy
-// pages shallow, and formatting elements that the parser opens again count.
-TEST(WebPageBounds, AdmitsOrdinaryPagesAndRefusesDeepNestedOrRepeatedlyReopenedOnes) {
+// The bounds hold on the tree the parser builds, foreign content (svg, math, templates) included, where
+// tags nest that would close each other in HTML.
+TEST(WebPageBounds, HoldsTheTreeTheParserBuildsToTheBounds) {
     struct Case {
         std::string name;
         std::string html;
+        size_t parserDepth;  // the html element at 1
         bool admitted;
     };
-    std::string fonts;
-    for (int i = 0; i < 100; ++i) fonts += "<font color=\"#" + std::to_string(100000 + i) + "\">";
     const std::vector<Case> cases = {
-        {"an article", kArticle, true},
+        {"an article", kArticle, 4, true},
         {"unclosed paragraphs, items and cells",
-         repeated("<p>段落<ul><li><b>条目<li>条目</ul>", 2000) + "<table>" + repeated("<tr><td>格<td>格", 2000), true},
-        {"eight tables within tables", repeated("<table><tr><td>格", 8), true},
-        {"200 nested blocks", repeated("<div>", 200), true},
-        {"the nested unclosed help page", kNestedUnclosedPage, false},
-        {"nine tables within tables", repeated("<table><tr><td>格", 9), false},
-        {"300 nested blocks", repeated("<div>", 300), false},
-        {"a megabyte of stray end tags 250 blocks deep", repeated("<div>", 250) + repeated("</x>", 250'000), false},
-        {"100 formatting elements reopened in 12,000 items", "<ul><li>" + fonts + repeated("</li><li>x", 12000), false},
-        {"a table of 90,000 cells", "<table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 30000), true},
-        {"the same table in another table's cell",
-         "<table><tr><td><table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 30000), false},
+         repeated("<p>段落<ul><li><b>条目<li>条目</ul>", 2000) + "<table>" + repeated("<tr><td>格<td>格", 2000), 8,
+         true},
+        {"250 nested blocks", repeated("<div>", 250), 252, true},
+        {"300 nested blocks", repeated("<div>", 300), 302, false},
+        {"30,000 inputs after an svg", "<svg>" + repeated("<input>", 30000), 30003, false},
+        {"svg rows, cells and titles", repeated("<svg><tr><td><title><tr>", 100), 501, false},
+        {"math rows, cells and operators", repeated("<math><tr><td><mo><tr>", 100), 501, false},
+        {"templates within templates", repeated("<template><template><td>", 300), 602, false},
+        {"stray end tags 250 blocks deep in an svg title",
+         "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 26'000), 254, true},
+        {"twelve tables within tables", repeated("<table><tr><td>格", 12), 50, true},
+        {"seventeen tables within tables", repeated("<table><tr><td>格", 17), 70, false},
+        {"the nested unclosed help page", kNestedUnclosedPage, 142, false},
+        {"1,000 paragraphs ten tables deep", repeated("<table><tr><td>", 10) + repeated("<p>x", 1000), 43, false},
+        {"300 rows of cells 1,000,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000000\">x", 300), 6,
+         true},
+        {"2,000 rows of cells 1,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000\">x", 2000), 6, false},
+        {"a table of 9,000 cells", "<table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 3000), 6, true},
     };
     for (const auto& c : cases) {
         const WebPageBounds::Shape shape = WebPageBounds::measure(c.html);
-        EXPECT_EQ(shape.withinBounds, c.admitted) << c.name << ": " << shape.elements << " elements, depth "
-                                                  << shape.depth << ", " << shape.nestedTables << " tables";
+        const std::optional<std::string> markup = WebPageBounds::boundedMarkup(c.html);
+        EXPECT_EQ(shape.withinBounds, c.admitted) << c.name << ": " << shape.elements << " elements, "
+                                                  << shape.nestedTables << " tables, " << shape.tableCells << " cells";
+        EXPECT_EQ(markup.has_value(), c.admitted) << c.name;
+        if (c.admitted) {
+            EXPECT_EQ(shape.depth, c.parserDepth) << c.name;
+        } else if (c.parserDepth > WebPageBounds::kMaximumDepth) {
+            EXPECT_GT(shape.depth, WebPageBounds::kMaximumDepth) << c.name;
+        }
+        if (markup) {
+            EXPECT_EQ(WebPageBounds::measure(*markup).depth, c.parserDepth) << c.name << ": written back";
+        }
+    }
+    // What is written back carries spans clamped as HTML clamps them.
+    const auto clamped = WebPageBounds::boundedMarkup(
+        "<table><tr><td colspan=\"1000000\" rowspan=\"70000\">x<td colspan=\"0\">y</table><p colspan=\"5\">z");
+    ASSERT_TRUE(clamped);
+    EXPECT_NE(clamped->find("<td colspan=\"1000\" rowspan=\"65534\">x</td><td colspan=\"1\">y</td>"), std::string::npos)
+        << *clamped;
+    EXPECT_NE(clamped->find("<p>z</p>"), std::string::npos) << *clamped;
+}
+
+// A layout under way stops inside the engine once its owner has gone (its page was left) or it is stopped
+// (another page is wanted).
+TEST(WebPageLayout, ALayoutUnderWayStopsWhenItsPageIsLeftOrAnotherIsWanted) {
+    const std::string longPage = repeated("<p>一段很长的文字 with some words</p>", 20'000);
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left" : "stopped");
+        auto owner = std::make_shared<int>(0);
+        WebPageLayoutBudget budget(3600, owner);
+        WebPageLayout::Request request{longPage, "", 320, 480, {}};
+        std::atomic<bool> ended = false;
+        std::unique_ptr<WebPageLayout> page;
+        std::thread layout([&] {
+            page = WebPageLayout::make(request, budget);
+            ended = true;
+        });
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return budget.checks() > 0 || ended; }, 60));
+        if (leave) {
+            owner.reset();
+        } else {
+            budget.stop();
+        }
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return ended.load(); }, 60));
+        layout.join();
+        EXPECT_EQ(page, nullptr) << "no page is made of a layout stopped";
     }
 }
 
