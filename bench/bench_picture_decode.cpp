@@ -2,14 +2,13 @@
 // 4000 × 3000 camera photo (the request goes out with the pictures; "answerMs" is how long it takes,
 // "picturesMs" until the four rows show their pictures), and how long ending the decodes takes with
 // them in flight. A list scrolled past twenty rows of a costly picture (a progressive 4000 × 3000 JPEG
-// of 100 scans, drawn a hundred times) to a row of an 800 × 600 photo: "rowMs" until that row shows,
-// with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 ×
-// 3000 photo gone before it (/1/1). How soon a decode ends once it is called off or the app ends, for
-// the pictures that take longest: "pieceMs" is the longest stretch between two of its checks (a whole
-// decode), "stopMs" the time from calling it off halfway to its thread leaving it, "endMs" that of the
-// shutdown. Then hostile pictures: time, outcome and the process's peak memory for a 1.1 MB PNG
-// declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG declaring 8000 × 8000 and an
-// SVG of turbulence in 100,000 octaves (run one with --benchmark_filter for its own peak).
+// of 30 scans, drawn thirty times at a quarter of its size) to a row of an 800 × 600 photo: "rowMs" until that row
+// shows, with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 × 3000
+// photo gone before it (/1/1). How soon a decode ends once it is called off or the app ends, for the pictures that take
+// longest: "pieceMs" is the longest stretch between two of its checks (a whole decode), "stopMs" the time from calling
+// it off halfway to its thread leaving it, "endMs" that of the shutdown. Then hostile pictures: time, outcome and the
+// process's peak memory for a 1.1 MB PNG declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG
+// declaring 8000 × 8000 and an SVG of turbulence in 100,000 octaves (run one with --benchmark_filter for its own peak).
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -197,7 +196,7 @@ void BM_PhotoRowAfterTwentyRows(benchmark::State& state) {
     if (!fixture.ready()) return;
     const bool rowsGone = state.range(0) != 0;
     const bool largePhotos = state.range(1) != 0;
-    const std::string earlierPicture = largePhotos ? fixture.photo() : PictureBytes::progressiveJPEG(4000, 3000, 100);
+    const std::string earlierPicture = largePhotos ? fixture.photo() : PictureBytes::progressiveJPEG(4000, 3000, 30);
     const std::string photo = cameraPhoto(800, 600);
     double rowSeconds = 0;
     int64_t round = 0;
@@ -301,12 +300,12 @@ BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_PNGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TurbulenceSVG)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The pictures whose decodes take longest within the bounds: a progressive JPEG drawn a hundred times, a
+// The pictures whose decodes take longest within the bounds: a progressive JPEG drawn thirty times, a
 // GIF of full-HD frames (the first decoded in one call), a black PNG of 2896 × 2896 (1,000 to 1 in deflate)
 // and the camera photo.
 std::string costlyPicture(int64_t kind) {
     switch (kind) {
-        case 0: return PictureBytes::progressiveJPEG(4000, 3000, 100);
+        case 0: return PictureBytes::progressiveJPEG(4000, 3000, 30);
         case 1: return PictureBytes::gifOfFrames(1920, 1080, 10);
         case 2: return blackPNG(2896, 2896);
         default: return cameraPhoto(4000, 3000);

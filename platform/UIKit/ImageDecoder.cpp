@@ -112,7 +112,8 @@ Fed feed(GdkPixbufLoader* loader, Decoding& decoding, std::string_view bytes,
     return Fed::All;
 }
 
-std::optional<DecodedPicture> pixelsOf(GdkPixbuf* pixbuf) {
+// Copied in bands of rows, between which the caller may say stop.
+std::optional<DecodedPicture> pixelsOf(GdkPixbuf* pixbuf, const std::function<bool()>& shouldContinue) {
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
@@ -120,7 +121,9 @@ std::optional<DecodedPicture> pixelsOf(GdkPixbuf* pixbuf) {
     if (width <= 0 || height <= 0 || channels < 3 || !data) return std::nullopt;
     DecodedPicture picture{width, height, {}};
     picture.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const int bandRows = std::max<int>(1, static_cast<int>(ImageDecoder::kPiecePixels / width));
     for (int y = 0; y < height; ++y) {
+        if (y % bandRows == 0 && y > 0 && shouldContinue && !shouldContinue()) return std::nullopt;
         const guchar* row = data + static_cast<ptrdiff_t>(y) * stride;
         uint32_t* out = picture.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
@@ -157,6 +160,8 @@ bool ImageDecoder::reads(Format format) {
 }
 
 size_t ImageDecoder::pieceBytes(const EncodedPicture& picture) {
+    // A GIF's decoder draws its frame again after every piece (a bounded frame): the fewer, the better.
+    if (picture.format() == Format::GIF) return kChunkBytes;
     const uint64_t bytes = static_cast<uint64_t>(kPiecePixels) / picture.pixelsPerByteAtMost();
     return static_cast<size_t>(std::clamp<uint64_t>(bytes, kMinChunkBytes, kChunkBytes));
 }
@@ -164,11 +169,15 @@ size_t ImageDecoder::pieceBytes(const EncodedPicture& picture) {
 std::optional<ImageDecoder::PixelSize> ImageDecoder::decodedSize(Format format, int width, int height,
                                                                  uint64_t passes) {
     if (!sidesWithin(width, height)) return std::nullopt;
-    const auto within = [format, passes](PixelSize size) {
+    const double coefficientBlocks = static_cast<double>(width) * height / 64;
+    const auto within = [format, passes, coefficientBlocks](PixelSize size) {
         const int64_t pixels = int64_t{size.width} * size.height;
         const int64_t limit = format == Format::GIF ? kMaxGIFPixels : kMaxDecodedPixels;
-        return pixels <= limit && (format != Format::JPEG ||
-                                   pixels * static_cast<double>(passes) <= static_cast<double>(kMaxJPEGPassPixels));
+        // Each pass of a JPEG's decoder draws every pixel and goes through every block of coefficients
+        // (which costs about as much as four pixels).
+        const double passPixels = static_cast<double>(pixels) + 4 * coefficientBlocks;
+        return pixels <= limit &&
+               (format != Format::JPEG || passPixels * static_cast<double>(passes) <= kMaxJPEGPassPixels);
     };
     if (within({width, height})) return PixelSize{width, height};
     if (format != Format::JPEG) return std::nullopt;
@@ -195,7 +204,7 @@ std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
     std::optional<DecodedPicture> decoded;
     GdkPixbuf* pixbuf = closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (fed == Fed::All && !decoding.stopped && decoding.size && pixbuf && withinDecodedBounds(pixbuf))
-        decoded = pixelsOf(pixbuf);
+        decoded = pixelsOf(pixbuf, shouldContinue);
     g_object_unref(loader);
     return decoded;
 }

@@ -35,13 +35,16 @@ public:
     static constexpr int64_t kMaxDecodedPixels = int64_t{8} * 1024 * 1024;
     // A GIF's frame is decoded in one call that cannot be stopped: a full-HD frame (1920 × 1080) fits.
     static constexpr int64_t kMaxGIFPixels = int64_t{2} * 1024 * 1024;
-    // All the passes of a progressive JPEG: the ten scans of a progressive 4K frame fit.
-    static constexpr int64_t kMaxJPEGPassPixels = int64_t{96} * 1024 * 1024;
+    // All the passes of a JPEG (a progressive one is drawn once per scan), counting for each pass the
+    // pixels drawn and four for each block of coefficients, some quarter of a second of work: the ten
+    // scans of a progressive 12-megapixel photo fit at half its size.
+    static constexpr int64_t kMaxJPEGPassPixels = int64_t{48} * 1024 * 1024;
     // A progressive 12-megapixel photo (4:2:0) takes some 36 MB of coefficients.
     static constexpr uint64_t kMaxWholeImageJPEGBytes = uint64_t{64} * 1024 * 1024;
     static constexpr size_t kMaxEncodedBytes = size_t{64} * 1024 * 1024;
     // A piece of the bytes brings out at most this many pixels, within these sizes (the header goes in
-    // small pieces until the size is known); a progressive JPEG's scans each start a piece.
+    // small pieces until the size is known); a progressive JPEG's scans each start a piece, and the
+    // decoded pixels are copied out in bands of as many.
     static constexpr int64_t kPiecePixels = int64_t{1} << 20;
     static constexpr size_t kChunkBytes = 64 * 1024;
     static constexpr size_t kMinChunkBytes = 64;

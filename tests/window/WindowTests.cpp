@@ -679,8 +679,8 @@ TEST_F(WindowDeathTest, ClosingTheWindowWhilePicturesDecodeEndsTheAppAtOnceAndKe
             NSUserDefaults::resetStandardUserDefaultsForTesting();
             NSRunLoop::main().adoptCurrentThreadAsMain();
             NSRunLoop::main().useRealClock();
-            // Each of its scans starts a piece of its own: drawn a hundred times, a second or more of work.
-            constexpr size_t kScans = 100;
+            // Each of its scans starts a piece of its own: drawn thirty times, a good part of a second.
+            constexpr size_t kScans = 30;
             const std::string picture = PictureBytes::progressiveJPEG(4000, 3000, kScans);
             // Two decode, held at their first piece until the app is ending; the third, and the list's
             // pictures, wait for a thread.

@@ -104,10 +104,10 @@ TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
         refused("GIF with stray bytes before a frame of 8000 × 8000", strayBytesBeforeTheFrame(8000, 8000)),
         refused("JPEG declaring 60000 × 60000", PictureBytes::jpegClaimingSize(60000, 60000, false)),
         refused("progressive JPEG declaring 8192 × 8192", PictureBytes::jpegClaimingSize(8192, 8192, true)),
-        refused("progressive JPEG of 4000 × 3000 in 2000 scans", PictureBytes::progressiveJPEG(4000, 3000, 2000)),
+        refused("progressive JPEG of 4000 × 3000 in 100 scans", PictureBytes::progressiveJPEG(4000, 3000, 100)),
         {"JPEG photo of 4000 × 3000", PictureBytes::jpegPhoto(4000, 3000), PixelSize{2000, 1500},
          size_t{4} * 2000 * 1500 + kMiB},
-        {"progressive JPEG of 4000 × 3000 in 100 scans", PictureBytes::progressiveJPEG(4000, 3000, 100),
+        {"progressive JPEG of 4000 × 3000 in 30 scans", PictureBytes::progressiveJPEG(4000, 3000, 30),
          PixelSize{1000, 750}, size_t{36} * kMiB},
         {"PNG of 3 × 2", *UIImage(3, 2, {}).pngData(), PixelSize{3, 2}, kRefusalAllocation},
     };
@@ -180,10 +180,12 @@ TEST(PictureDecoding, LargePicturesComeOutSmallerOnlyWhereTheirDecoderCanScale) 
         {Format::GIF, 2000, 1100, 1, std::nullopt},
         {Format::JPEG, 4000, 3000, 1, PixelSize{2000, 1500}},  // scaled in the DCT, by 1/2
         {Format::JPEG, 8192, 8191, 1, PixelSize{2048, 2048}},  // by 1/4, rounded up as the decoder rounds
-        // A progressive JPEG's passes together: ten scans of a 4K frame fit, a hundred are drawn smaller.
-        {Format::JPEG, 3840, 2160, 10, PixelSize{3840, 2160}},
-        {Format::JPEG, 4000, 3000, 100, PixelSize{1000, 750}},
-        {Format::JPEG, 4000, 3000, 2000, std::nullopt},
+        // A progressive JPEG's passes together: ten scans of a 12-megapixel photo fit at half its size,
+        // those of a 4K frame too, thirty at a quarter; a hundred go through too many blocks.
+        {Format::JPEG, 4000, 3000, 10, PixelSize{2000, 1500}},
+        {Format::JPEG, 3840, 2160, 10, PixelSize{1920, 1080}},
+        {Format::JPEG, 4000, 3000, 30, PixelSize{1000, 750}},
+        {Format::JPEG, 4000, 3000, 100, std::nullopt},
         {Format::PNG, 8193, 10, 1, std::nullopt},  // a side over 8192 is refused in every format
         {Format::JPEG, 0, 10, 1, std::nullopt},
     };
