@@ -176,8 +176,8 @@ std::optional<ImageDecoder::PixelSize> ImageDecoder::decodedSize(Format format, 
         // Each pass of a JPEG's decoder draws every pixel and goes through every block of coefficients
         // (which costs about as much as four pixels).
         const double passPixels = static_cast<double>(pixels) + 4 * coefficientBlocks;
-        return pixels <= limit &&
-               (format != Format::JPEG || passPixels * static_cast<double>(passes) <= kMaxJPEGPassPixels);
+        return pixels <= limit && (format != Format::JPEG ||
+                                   passPixels * static_cast<double>(passes) <= static_cast<double>(kMaxJPEGPassPixels));
     };
     if (within({width, height})) return PixelSize{width, height};
     if (format != Format::JPEG) return std::nullopt;
