@@ -1,20 +1,23 @@
 // Pictures against the network and memory. An API answer while four list rows download and decode a
 // 4000 × 3000 camera photo (the request goes out with the pictures; "answerMs" is how long it takes,
 // "picturesMs" until the four rows show their pictures), and how long ending the decodes takes with
-// them in flight. A list scrolled past twenty rows of a 2.8 KB SVG of nested <use> elements (its
-// renderer would draw 11 million circles) to a row of an 800 × 600 photo: "rowMs" until that row shows,
-// with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 ×
-// 3000 photo gone before it (/1/1). Then hostile pictures: time, outcome and the process's peak memory
-// for a 1.1 MB PNG declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG and a
-// 118-byte SVG declaring 8000 × 8000, the SVG of nested <use> elements and one of 1,111 rectangles as
-// large as the picture (run one with --benchmark_filter for its own peak).
+// them in flight. A list scrolled past twenty rows of a costly picture (a progressive 4000 × 3000 JPEG
+// of 30 scans, drawn thirty times at a quarter of its size) to a row of an 800 × 600 photo: "rowMs" until that row
+// shows, with the twenty rows still there (/0/0) or gone before it (/1/0); and past twenty rows of the 4000 × 3000
+// photo gone before it (/1/1). How soon a decode ends once it is called off or the app ends, for the pictures that take
+// longest: "pieceMs" is the longest stretch between two of its checks (a whole decode), "stopMs" the time from calling
+// it off halfway to its thread leaving it, "endMs" that of the shutdown. Then hostile pictures: time, outcome and the
+// process's peak memory for a 1.1 MB PNG declaring 20000 × 20000, a 68-byte PNG declaring 100000 × 100000, a PNG
+// declaring 8000 × 8000 and an SVG of turbulence in 100,000 octaves (run one with --benchmark_filter for its own peak).
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -173,21 +176,6 @@ void BM_EndingDecodesWhileFourRowsDecodeAPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_EndingDecodesWhileFourRowsDecodeAPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Layers of full-size rectangles, each group using the one below ten times: 1,111 rectangles that each
-// cover all of the 2896 × 2896 pixels the picture declares.
-std::string svgOfNestedFullSizeRects(int levels) {
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"2896\" "
-        "height=\"2896\" viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"10\" height=\"10\" fill=\"#c33\" "
-        "fill-opacity=\"0.5\"/>";
-    for (int level = 1; level <= levels; ++level) {
-        svg += "<g id=\"u" + std::to_string(level) + "\">";
-        for (int k = 0; k < 10; ++k) svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\"/>";
-        svg += "</g>";
-    }
-    return svg + "</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>";
-}
-
 std::shared_ptr<XPImageView> rowShowing(PlatformServer& server, const std::string& path, const std::string& bytes,
                                         const char* contentType) {
     ScriptedAnswer answer = ScriptedAnswer::withBody(bytes);
@@ -208,7 +196,7 @@ void BM_PhotoRowAfterTwentyRows(benchmark::State& state) {
     if (!fixture.ready()) return;
     const bool rowsGone = state.range(0) != 0;
     const bool largePhotos = state.range(1) != 0;
-    const std::string earlierPicture = largePhotos ? fixture.photo() : PictureBytes::svgOfNestedUses(7, 10);
+    const std::string earlierPicture = largePhotos ? fixture.photo() : PictureBytes::progressiveJPEG(4000, 3000, 30);
     const std::string photo = cameraPhoto(800, 600);
     double rowSeconds = 0;
     int64_t round = 0;
@@ -217,8 +205,8 @@ void BM_PhotoRowAfterTwentyRows(benchmark::State& state) {
         const size_t served = fixture.server().requests().size();
         std::vector<std::shared_ptr<XPImageView>> rows;
         for (int row = 0; row < kEarlierRows; ++row)
-            rows.push_back(rowShowing(fixture.server(), prefix + std::to_string(row) + (largePhotos ? ".jpg" : ".svg"),
-                                      earlierPicture, largePhotos ? "image/jpeg" : "image/svg+xml"));
+            rows.push_back(
+                rowShowing(fixture.server(), prefix + std::to_string(row) + ".jpg", earlierPicture, "image/jpeg"));
         // Every earlier row's picture downloaded and handed to the decode queue.
         const bool arrived = NSRunLoop::main().runUntil(
             [&] {
@@ -286,12 +274,6 @@ std::string blackPNG(uint32_t width, uint32_t height, uint32_t rows = 0) {
     return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", "");
 }
 
-std::string svgDeclaring(int side) {
-    const std::string s = std::to_string(side);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\"><rect width=\"" + s +
-           "\" height=\"" + s + "\" fill=\"red\"/></svg>";
-}
-
 // One picture alive at a time: the peak is what one decode takes beside the process's own.
 void decodeHostile(benchmark::State& state, const std::string& bytes) {
     int width = 0, height = 0;
@@ -309,15 +291,94 @@ void decodeHostile(benchmark::State& state, const std::string& bytes) {
 void BM_PNGDeclaring20000Square(benchmark::State& state) { decodeHostile(state, blackPNG(20000, 20000)); }
 void BM_PNGDeclaring100000Square(benchmark::State& state) { decodeHostile(state, blackPNG(100000, 100000, 2)); }
 void BM_PNGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, blackPNG(8000, 8000)); }
-void BM_SVGDeclaring8000Square(benchmark::State& state) { decodeHostile(state, svgDeclaring(8000)); }
-void BM_SVGOfNestedUses(benchmark::State& state) { decodeHostile(state, PictureBytes::svgOfNestedUses(7, 10)); }
-void BM_SVGOfNestedFullSizeRects(benchmark::State& state) { decodeHostile(state, svgOfNestedFullSizeRects(3)); }
+void BM_TurbulenceSVG(benchmark::State& state) {
+    decodeHostile(state,
+                  PictureBytes::svgWithFilter(2896, "<feTurbulence baseFrequency=\"0.05\" numOctaves=\"100000\"/>"));
+}
 BENCHMARK(BM_PNGDeclaring20000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring100000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PNGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SVGDeclaring8000Square)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SVGOfNestedUses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SVGOfNestedFullSizeRects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TurbulenceSVG)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The pictures whose decodes take longest within the bounds: a progressive JPEG drawn thirty times, a
+// GIF of full-HD frames (the first decoded in one call), a black PNG of 2896 × 2896 (1,000 to 1 in deflate)
+// and the camera photo.
+std::string costlyPicture(int64_t kind) {
+    switch (kind) {
+        case 0: return PictureBytes::progressiveJPEG(4000, 3000, 30);
+        case 1: return PictureBytes::gifOfFrames(1920, 1080, 10);
+        case 2: return blackPNG(2896, 2896);
+        default: return cameraPhoto(4000, 3000);
+    }
+}
+
+template <class Predicate>
+bool spinUntil(Predicate done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return done();
+}
+
+// The decode queue's checks between pieces, seen from its hook.
+class PieceClock {
+public:
+    PieceClock() {
+        UIImageDecodeQueue::setChunkHookForTesting([this] {
+            const auto now = std::chrono::steady_clock::now();
+            const double gap = pieces_++ ? std::chrono::duration<double>(now - last_).count() : 0;
+            longest_ = std::max(longest_.load(), gap);
+            last_ = now;
+        });
+    }
+    ~PieceClock() { UIImageDecodeQueue::setChunkHookForTesting(nullptr); }
+    int pieces() const { return pieces_; }
+    // The longest stretch between two checks, or from the last check to the decode's end at `end`.
+    double longestSeconds(std::chrono::steady_clock::time_point end) const {
+        return std::max(longest_.load(), std::chrono::duration<double>(end - last_).count());
+    }
+
+private:
+    std::atomic<int> pieces_{0};
+    std::atomic<double> longest_{0};
+    std::chrono::steady_clock::time_point last_;  // written and read by the one decode thread, then after it
+};
+
+void BM_DecodeCalledOffOrEnded(benchmark::State& state) {
+    const std::string picture = costlyPicture(state.range(0));
+    double pieceSeconds = 0, stopSeconds = 0, endSeconds = 0;
+    int pieces = 0;
+    for (auto _ : state) {
+        {
+            PieceClock clock;
+            UIImageDecodeQueue::decode(picture, [](std::shared_ptr<UIImage>) {});
+            if (!spinUntil([] { return UIImageDecodeQueue::unfinishedCount() == 0; }))
+                return state.SkipWithError("the decode did not end");
+            pieceSeconds = std::max(pieceSeconds, clock.longestSeconds(std::chrono::steady_clock::now()));
+            pieces = clock.pieces();
+        }
+        for (const bool byShutdown : {false, true}) {
+            PieceClock clock;
+            auto request = UIImageDecodeQueue::decode(picture, [](std::shared_ptr<UIImage>) {});
+            if (!spinUntil([&] { return clock.pieces() >= pieces / 2; }))
+                return state.SkipWithError("the decode did not reach its middle");
+            const auto start = std::chrono::steady_clock::now();
+            if (byShutdown) {
+                UIImageDecodeQueue::shutdown();
+            } else {
+                request->cancel();
+                spinUntil([] { return UIImageDecodeQueue::unfinishedCount() == 0; });
+            }
+            (byShutdown ? endSeconds : stopSeconds) += bench::secondsSince(start);
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["pieces"] = pieces;
+    state.counters["pieceMs"] = pieceSeconds * 1000;
+    state.counters["stopMs"] = stopSeconds * 1000 / iterations;
+    state.counters["endMs"] = endSeconds * 1000 / iterations;
+    state.counters["KB"] = static_cast<double>(picture.size()) / 1024;
+}
+BENCHMARK(BM_DecodeCalledOffOrEnded)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

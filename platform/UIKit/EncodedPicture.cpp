@@ -1,30 +1,20 @@
 #include "EncodedPicture.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
-#include "SVGElementCount.h"
-
 namespace {
-
-// How far into markup an SVG's opening element is looked for (the picture decoder's own sniffing
-// looks no further).
-constexpr size_t kMarkupSniffBytes = 4096;
-
-bool looksLikeSVG(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const size_t first = bytes.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos || bytes[first] != '<') return false;
-    const std::string_view head = bytes.substr(0, kMarkupSniffBytes);
-    return head.find("<svg") != std::string_view::npos || head.find("<!DOCTYPE svg") != std::string_view::npos;
-}
 
 unsigned byteAt(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 unsigned bigEndian16(std::string_view bytes, size_t at) { return byteAt(bytes, at) << 8 | byteAt(bytes, at + 1); }
 
 unsigned littleEndian16(std::string_view bytes, size_t at) { return byteAt(bytes, at) | byteAt(bytes, at + 1) << 8; }
+
+// RIFF, its length, then the form type.
+bool isWebP(std::string_view bytes) {
+    return bytes.size() >= 16 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP";
+}
 
 struct JPEGComponent {
     unsigned horizontal;
@@ -38,9 +28,14 @@ struct JPEGFrame {
     std::vector<JPEGComponent> components;
 };
 
+constexpr unsigned kStartOfScan = 0xDA;
+constexpr unsigned kEndOfImage = 0xD9;
+
 bool isStartOfFrame(unsigned marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
+
+bool isStandalone(unsigned marker) { return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
 
 JPEGFrame readFrame(std::string_view segment, unsigned marker) {
     JPEGFrame frame;
@@ -76,41 +71,60 @@ uint64_t coefficientBytes(const JPEGFrame& frame) {
     return bytes;
 }
 
-// The frame header and the number of components of the first scan, read as the decoder reads them:
-// segment by segment up to the first start of scan (bytes between segments are skipped).
-struct JPEGHeader {
-    std::optional<JPEGFrame> frame;
-    std::optional<size_t> firstScanComponents;
-};
+// Past a scan's entropy-coded data: to the next marker (stuffed bytes and restart markers belong to
+// the data, fill bytes precede a marker).
+size_t skipEntropyCodedData(std::string_view bytes, size_t at) {
+    while ((at = bytes.find('\xFF', at)) != std::string_view::npos && at + 1 < bytes.size()) {
+        const unsigned next = byteAt(bytes, at + 1);
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+            at += 2;
+        } else if (next == 0xFF) {
+            ++at;
+        } else {
+            return at;
+        }
+    }
+    return bytes.size();
+}
 
-JPEGHeader readJPEGHeader(std::string_view bytes) {
-    JPEGHeader header;
+// The segments of a JPEG as its decoder reads them, up to its end of image: bytes between segments are
+// skipped, and so is a scan's data. `visit(marker, segment)` gives false to stop.
+template <class Visit>
+void walkJPEG(std::string_view bytes, Visit visit) {
     size_t at = 2;
     while (at + 1 < bytes.size()) {
-        if (byteAt(bytes, at) != 0xFF) {
+        if (byteAt(bytes, at) != 0xFF || byteAt(bytes, at + 1) == 0xFF) {
             ++at;
             continue;
         }
         const unsigned marker = byteAt(bytes, at + 1);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
         at += 2;
-        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
-        if (standalone) continue;
-        if (at + 2 > bytes.size()) break;
+        if (marker == kEndOfImage) return;
+        if (isStandalone(marker)) continue;
+        if (at + 2 > bytes.size()) return;
         const size_t length = bigEndian16(bytes, at);
-        if (length < 2) break;
-        const std::string_view segment = bytes.substr(at + 2, length - 2);
-        if (isStartOfFrame(marker) && !header.frame) header.frame = readFrame(segment, marker);
-        if (marker == 0xDA) {
-            if (!segment.empty()) header.firstScanComponents = byteAt(segment, 0);
-            break;
-        }
+        if (length < 2 || !visit(marker, bytes.substr(at + 2, length - 2))) return;
         at += length;
+        if (marker == kStartOfScan) at = skipEntropyCodedData(bytes, at);
     }
-    return header;
+}
+
+size_t gifColourTableBytes(unsigned flags) { return flags & 0x80 ? size_t{3} << ((flags & 0x07) + 1) : 0; }
+
+// Sub-blocks: a length byte and that many bytes, up to a zero length; where they end.
+size_t skipGIFSubBlocks(std::string_view bytes, size_t at) {
+    while (at < bytes.size() && byteAt(bytes, at) != 0) at += 1 + byteAt(bytes, at);
+    return std::min(at + 1, bytes.size());
+}
+
+// Deflate gives at most 1032 bytes for one; a PNG's pixel of the fewest bits takes one of eight in a byte.
+uint64_t pngPixelsPerByteAtMost(std::string_view bytes) {
+    constexpr uint64_t kDeflateExpansion = 1032;
+    if (bytes.size() < 26) return kDeflateExpansion * 8;
+    const unsigned depth = byteAt(bytes, 24), colourType = byteAt(bytes, 25);
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const uint64_t bitsPerPixel = std::clamp(depth, 1u, 16u) * channels;
+    return std::max<uint64_t>(1, kDeflateExpansion * 8 / bitsPerPixel);
 }
 
 }  // namespace
@@ -119,46 +133,71 @@ EncodedPicture::Format EncodedPicture::format() const {
     if (bytes_.starts_with("\x89PNG\r\n\x1A\n")) return Format::PNG;
     if (bytes_.starts_with("\xFF\xD8\xFF")) return Format::JPEG;
     if (bytes_.starts_with("GIF87a") || bytes_.starts_with("GIF89a")) return Format::GIF;
-    if (looksLikeSVG(bytes_)) return Format::SVG;
+    if (isWebP(bytes_)) return Format::WebP;
     return Format::Other;
 }
 
 uint64_t EncodedPicture::jpegWholeImageBytes() const {
     if (format() != Format::JPEG) return 0;
-    const JPEGHeader header = readJPEGHeader(bytes_);
-    if (!header.frame || !header.firstScanComponents) return 0;  // nothing is decoded without both
-    const bool held = header.frame->progressive || *header.firstScanComponents < header.frame->components.size();
-    return held ? coefficientBytes(*header.frame) : 0;
+    std::optional<JPEGFrame> frame;
+    std::optional<size_t> firstScanComponents;
+    walkJPEG(bytes_, [&](unsigned marker, std::string_view segment) {
+        if (isStartOfFrame(marker) && !frame) frame = readFrame(segment, marker);
+        if (marker != kStartOfScan) return true;
+        if (!segment.empty()) firstScanComponents = byteAt(segment, 0);
+        return false;
+    });
+    if (!frame || !firstScanComponents) return 0;  // nothing is decoded without both
+    const bool held = frame->progressive || *firstScanComponents < frame->components.size();
+    return held ? coefficientBytes(*frame) : 0;
 }
 
-bool EncodedPicture::gifFramesWithin(uint64_t maxPixels, int maxSide) const {
-    if (format() != Format::GIF || bytes_.size() < 13) return true;
-    auto colourTableBytes = [](unsigned flags) { return flags & 0x80 ? size_t{3} << ((flags & 0x07) + 1) : 0; };
-    // Sub-blocks: a length byte and that many bytes, up to a zero length.
-    auto skipSubBlocks = [&](size_t at) {
-        while (at < bytes_.size() && byteAt(bytes_, at) != 0) at += 1 + byteAt(bytes_, at);
-        return at + 1;
-    };
+uint64_t EncodedPicture::jpegOutputPasses() const {
+    if (format() != Format::JPEG) return 0;
+    bool progressive = false;
+    uint64_t scans = 0;
+    walkJPEG(bytes_, [&](unsigned marker, std::string_view segment) {
+        if (isStartOfFrame(marker)) progressive = readFrame(segment, marker).progressive;
+        if (marker == kStartOfScan) ++scans;
+        return true;
+    });
+    return progressive ? std::max<uint64_t>(scans, 1) : 1;
+}
+
+std::optional<EncodedPicture::GIFFrame> EncodedPicture::gifFirstFrame() const {
+    if (format() != Format::GIF || bytes_.size() < 13) return std::nullopt;
     // As the decoder reads them: an extension, a frame, the trailer; any other byte is skipped.
-    size_t at = 13 + colourTableBytes(byteAt(bytes_, 10));
+    size_t at = 13 + gifColourTableBytes(byteAt(bytes_, 10));
     while (at < bytes_.size()) {
         const unsigned block = byteAt(bytes_, at);
         if (block == 0x3B) break;
         if (block == 0x21) {
-            at = skipSubBlocks(at + 2);
+            at = skipGIFSubBlocks(bytes_, at + 2);
         } else if (block == 0x2C && at + 10 <= bytes_.size()) {
-            const unsigned width = littleEndian16(bytes_, at + 5), height = littleEndian16(bytes_, at + 7);
-            const bool within = width > 0 && height > 0 && uint64_t{width} * height <= maxPixels &&
-                                static_cast<int>(std::max(width, height)) <= maxSide;
-            if (!within) return false;
-            at = skipSubBlocks(at + 10 + colourTableBytes(byteAt(bytes_, at + 9)) + 1);
+            const int width = static_cast<int>(littleEndian16(bytes_, at + 5));
+            const int height = static_cast<int>(littleEndian16(bytes_, at + 7));
+            const size_t data = at + 10 + gifColourTableBytes(byteAt(bytes_, at + 9)) + 1;  // past the code size
+            return GIFFrame{width, height, skipGIFSubBlocks(bytes_, std::min(data, bytes_.size()))};
         } else {
             ++at;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-uint64_t EncodedPicture::svgDrawnElements(uint64_t limit) const {
-    return format() == Format::SVG ? SVGElementCount::of(bytes_, limit) : 0;
+bool EncodedPicture::isAnimatedWebP() const {
+    // The extended header's chunk comes first; its flags say whether there is an animation.
+    return format() == Format::WebP && bytes_.size() > 20 && bytes_.substr(12, 4) == "VP8X" &&
+           (byteAt(bytes_, 20) & 0x02) != 0;
+}
+
+uint64_t EncodedPicture::pixelsPerByteAtMost() const {
+    switch (format()) {
+        case Format::PNG: return pngPixelsPerByteAtMost(bytes_);
+        case Format::JPEG: return 512;    // a block of 64 pixels in one bit (a DC-only scan of one component)
+        case Format::GIF: return 4096;    // a code of at least 8 bits for a string of at most 4096 pixels
+        case Format::WebP: return 16384;  // lossless: copies of up to 4096 pixels in a few bits
+        case Format::Other: break;
+    }
+    return 1;
 }

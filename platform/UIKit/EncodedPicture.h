@@ -1,27 +1,44 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // What an encoded picture's own structure says before any of it is decoded: its format, and what its
-// decoder would have to hold beyond the picture's declared size.
+// decoder would have to hold or do beyond the picture's declared size.
 class EncodedPicture {
 public:
-    enum class Format { PNG, JPEG, GIF, SVG, Other };
+    // The raster formats a phone's image view reads; everything else (SVG among it) is Other.
+    enum class Format { PNG, JPEG, GIF, WebP, Other };
 
     // The bytes must outlive it.
     explicit EncodedPicture(std::string_view bytes) : bytes_(bytes) {}
 
-    // From the signature; SVG from an opening "<svg" (or its document type) near the start of markup.
+    // From the signature alone.
     Format format() const;
+
     // A JPEG that is progressive or whose first scan leaves components out is held whole while it
     // decodes, as DCT coefficients of 2 bytes a sample at full size: those bytes (0 for any other).
     uint64_t jpegWholeImageBytes() const;
-    // GIF frames are decoded one at a time at their own size, which may exceed the declared one: whether
-    // every frame has pixels and stays within the bounds (true for any other format).
-    bool gifFramesWithin(uint64_t maxPixels, int maxSide) const;
-    // The elements an SVG's renderer would draw, each reference counting what it refers to again
-    // (SVGElementCount; 0 for any other format); a document of more than `limit` elements is not read.
-    uint64_t svgDrawnElements(uint64_t limit) const;
+    // A progressive JPEG is drawn once per scan as it arrives: the scans up to its end of image, read
+    // as its decoder reads them (1 for a JPEG that is not progressive, 0 for any other format).
+    uint64_t jpegOutputPasses() const;
+
+    // A GIF's first frame, the one it shows: its size and where its data end. The decoder is given no
+    // more than that (nullopt for a GIF without a frame, or any other format).
+    struct GIFFrame {
+        int width;
+        int height;
+        size_t end;
+    };
+    std::optional<GIFFrame> gifFirstFrame() const;
+
+    // A WebP that animates (its extended header says so).
+    bool isAnimatedWebP() const;
+
+    // The most pixels one byte of this picture's data can bring out of its decoder (for a PNG by its
+    // colour type and depth, deflate expanding at most 1032 times).
+    uint64_t pixelsPerByteAtMost() const;
 
 private:
     std::string_view bytes_;

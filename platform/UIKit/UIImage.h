@@ -36,9 +36,10 @@ public:
     static std::string resourceDirectory();
     static void clearNamedImageCache();
 
-    // PNG, JPEG, GIF or SVG, within the bounds of ImageDecoder (a large picture may come out smaller than
-    // it declares). nullptr for undecodable data or a refused picture, or when `shouldContinue` (asked
-    // between pieces of the decoding) says stop.
+    // PNG, JPEG, GIF or (where its loader is installed) WebP, within the bounds of ImageDecoder (a large
+    // picture may come out smaller than it declares). nullptr for any other format (SVG among them), for
+    // undecodable data or a refused picture, or when `shouldContinue` (asked between pieces of the
+    // decoding) says stop.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1,
                                                   const std::function<bool()>& shouldContinue = {});
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);

@@ -16,7 +16,7 @@ public:
     // Pieces of bytes that reached the gate (held or let through).
     size_t arrivals() const;
     // Waits on the wall clock, without running the main loop; false when the time ran out first.
-    bool waitForArrivals(size_t count, double wallSeconds = 20) const;
+    bool waitForArrivals(size_t count, double wallSeconds = 60) const;
 
 private:
     struct State;

@@ -35,6 +35,48 @@ std::string pngChunk(const std::string& type, const std::string& data) {
 
 std::string littleEndian16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
+// A JPEG marker segment: the marker, its length (itself included) and the data.
+std::string segment(unsigned marker, const std::string& data) {
+    std::string bytes = {'\xFF', static_cast<char>(marker), 0, 0};
+    putBigEndian16(bytes, 2, static_cast<uint16_t>(data.size() + 2));
+    return bytes + data;
+}
+
+// Bits into bytes: a JPEG's entropy-coded data (the first bit the most significant, a 0xFF byte followed
+// by a stuffed 0, the last byte filled with 1s) or a GIF's LZW data (the first bit the least significant).
+class BitWriter {
+public:
+    enum class Order { MostSignificantFirst, LeastSignificantFirst };
+    explicit BitWriter(Order order = Order::MostSignificantFirst) : order_(order) {}
+
+    void put(uint32_t value, int bits) {
+        for (int i = 0; i < bits; ++i) {
+            const int bit = order_ == Order::MostSignificantFirst ? bits - 1 - i : i;
+            putBit((value >> bit) & 1);
+        }
+    }
+    std::string finished() {
+        while (used_ != 0) putBit(order_ == Order::MostSignificantFirst ? 1 : 0);
+        return std::move(bytes_);
+    }
+
+private:
+    void putBit(uint32_t bit) {
+        const int shift = order_ == Order::MostSignificantFirst ? 7 - used_ : used_;
+        current_ |= bit << shift;
+        if (++used_ < 8) return;
+        bytes_ += static_cast<char>(current_);
+        if (order_ == Order::MostSignificantFirst && current_ == 0xFF) bytes_ += '\0';
+        current_ = 0;
+        used_ = 0;
+    }
+
+    Order order_;
+    std::string bytes_;
+    uint32_t current_ = 0;
+    int used_ = 0;
+};
+
 }  // namespace
 
 namespace PictureBytes {
@@ -80,25 +122,66 @@ std::string gifClaimingSize(uint16_t screenWidth, uint16_t screenHeight, uint16_
            littleEndian16(frameWidth) + littleEndian16(frameHeight) + std::string("\x00\x02\x02\x44\x01\x00\x3B", 7);
 }
 
-std::string svgClaimingSize(int width, int height) {
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\"><rect width=\"" + w +
-           "\" height=\"" + h + "\" fill=\"red\"/></svg>";
+std::string progressiveJPEG(int width, int height, int scans) {
+    const size_t blocks = static_cast<size_t>((width + 7) / 8) * static_cast<size_t>((height + 7) / 8);
+    std::string jpeg = "\xFF\xD8";
+    jpeg += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));  // quantisation table 0: all 1
+    std::string frame("\x08\0\0\0\0\x01\x01\x11\x00", 9);                   // 8 bits, one component
+    putBigEndian16(frame, 1, static_cast<uint16_t>(height));
+    putBigEndian16(frame, 3, static_cast<uint16_t>(width));
+    jpeg += segment(0xC2, frame);
+    // DC: one code, "0", for a difference of 0 (mid grey throughout).
+    jpeg += segment(0xC4, std::string("\x00\x01", 2) + std::string(15, '\0') + std::string(1, '\0'));
+    jpeg += segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6));
+    BitWriter dc;
+    for (size_t i = 0; i < blocks; ++i) dc.put(0, 1);
+    jpeg += dc.finished();
+    // AC: codes of 4 bits for the end-of-band runs EOB0 to EOB14; each scan ends every block's band at once.
+    std::string symbols;
+    for (int n = 0; n <= 14; ++n) symbols += static_cast<char>(n << 4);
+    jpeg += segment(0xC4, std::string("\x10\0\0\0\x0F", 5) + std::string(12, '\0') + symbols);
+    BitWriter ac;
+    for (size_t left = blocks; left > 0;) {
+        const size_t run = std::min<size_t>(left, 32767);
+        int n = 0;
+        while ((size_t{2} << n) <= run) ++n;
+        ac.put(static_cast<uint32_t>(n), 4);
+        ac.put(static_cast<uint32_t>(run - (size_t{1} << n)), n);
+        left -= run;
+    }
+    const std::string acScan = segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + ac.finished();
+    for (int scan = 1; scan < scans; ++scan) jpeg += acScan;
+    return jpeg + "\xFF\xD9";
 }
 
-std::string svgOfNestedUses(int levels, int fan) {
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"120\" "
-        "height=\"120\" viewBox=\"0 0 120 120\">\n<defs><circle id=\"u0\" cx=\"1\" cy=\"1\" r=\"1\" "
-        "fill=\"#c33\" stroke=\"#333\" stroke-width=\"0.2\"/>";
-    for (int level = 1; level <= levels; ++level) {
-        svg += "\n<g id=\"u" + std::to_string(level) + "\">";
-        for (int k = 0; k < fan; ++k)
-            svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\" x=\"" + std::to_string(k % 3) + "\" y=\"" +
-                   std::to_string(k / 3) + "\"/>";
-        svg += "</g>";
+std::string gifOfFrames(uint16_t width, uint16_t height, int frames) {
+    // Two colours, codes of 3 bits: each pixel a literal code, a clear code before the table would grow.
+    BitWriter lzw(BitWriter::Order::LeastSignificantFirst);
+    const size_t pixels = size_t{width} * height;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (i % 2 == 0) lzw.put(4, 3);
+        lzw.put(1, 3);
     }
-    return svg + "\n</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>\n";
+    lzw.put(5, 3);  // end of information
+    std::string data = lzw.finished();
+    std::string blocks = "\x02";
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        blocks += static_cast<char>(block.size()) + block;
+    }
+    blocks += '\0';
+    std::string gif = "GIF89a" + littleEndian16(width) + littleEndian16(height) +
+                      std::string("\x80\x00\x00\x00\x00\x00\xFF\x80\x00", 9);
+    for (int frame = 0; frame < frames; ++frame)
+        gif += std::string("\x21\xF9\x04\x04\x00\x00\x00\x00\x2C\0\0\0\0", 13) + littleEndian16(width) +
+               littleEndian16(height) + '\0' + blocks;
+    return gif + "\x3B";
+}
+
+std::string svgWithFilter(int side, const std::string& filter) {
+    const std::string s = std::to_string(side);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\"><filter id=\"f\">" +
+           filter + "</filter><rect width=\"" + s + "\" height=\"" + s + "\" fill=\"red\" filter=\"url(#f)\"/></svg>";
 }
 
 }  // namespace PictureBytes

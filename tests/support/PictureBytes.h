@@ -14,10 +14,11 @@ std::string pngClaimingSize(uint32_t width, uint32_t height);
 std::string jpegClaimingSize(uint16_t width, uint16_t height, bool progressive);
 // A GIF whose screen and one frame declare the sizes (the frame holds one pixel of data).
 std::string gifClaimingSize(uint16_t screenWidth, uint16_t screenHeight, uint16_t frameWidth, uint16_t frameHeight);
-// An SVG of one rectangle filling the size it declares (118 bytes at 8000 × 8000).
-std::string svgClaimingSize(int width, int height);
-// An SVG of 120 × 120 whose groups nest `levels` deep, each group using the one below `fan` times, down
-// to one circle: 7 levels of 10 (2.8 KB) ask its renderer for 11 million circles.
-std::string svgOfNestedUses(int levels, int fan);
+// A progressive JPEG of mid grey: a DC scan, then `scans` - 1 scans that end every block's band.
+std::string progressiveJPEG(int width, int height, int scans);
+// A GIF of frames as large as its screen, each of one colour coded pixel by pixel.
+std::string gifOfFrames(uint16_t width, uint16_t height, int frames);
+// An SVG square whose rectangle is drawn through the filter (the markup of its primitives).
+std::string svgWithFilter(int side, const std::string& filter);
 
 }  // namespace PictureBytes

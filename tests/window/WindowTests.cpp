@@ -39,6 +39,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -52,6 +53,8 @@
 #include "UIKit/UIToolbar.h"
 #include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWindow.h"
+#include "support/DecodeGate.h"
+#include "support/PictureBytes.h"
 #include "window/WindowTestCase.h"
 
 namespace {
@@ -651,7 +654,21 @@ protected:
     }
 };
 
-TEST_F(WindowDeathTest, ClosingTheWindowEndsTheAppWithExitCodeZeroAndKeepsItsPreferences) {
+// The app heard it is ending: the pictures held at their pieces may go on (the delegate hears it before
+// the preferences are saved, the network ends and the decodes are told to stop).
+class AppDelegateOpeningTheGateAtTheEnd : public AppDelegate {
+public:
+    explicit AppDelegateOpeningTheGateAtTheEnd(DecodeGate& gate) : gate_(gate) {}
+    void applicationWillTerminate(UIApplication& application) override {
+        AppDelegate::applicationWillTerminate(application);
+        gate_.open();
+    }
+
+private:
+    DecodeGate& gate_;
+};
+
+TEST_F(WindowDeathTest, ClosingTheWindowWhilePicturesDecodeEndsTheAppAtOnceAndKeepsItsPreferences) {
     // The child runs this test again from the start, with a home of its own: it is told to use this one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("CARIVO_WINDOW_TEST_HOME", NSHomeDirectory().c_str(), 0);  // the child keeps the parent's
@@ -662,15 +679,25 @@ TEST_F(WindowDeathTest, ClosingTheWindowEndsTheAppWithExitCodeZeroAndKeepsItsPre
             NSUserDefaults::resetStandardUserDefaultsForTesting();
             NSRunLoop::main().adoptCurrentThreadAsMain();
             NSRunLoop::main().useRealClock();
+            // Each of its scans starts a piece of its own: drawn thirty times, a good part of a second.
+            constexpr size_t kScans = 30;
+            const std::string picture = PictureBytes::progressiveJPEG(4000, 3000, kScans);
+            // Two decode, held at their first piece until the app is ending; the third, and the list's
+            // pictures, wait for a thread.
+            DecodeGate gate;
+            for (int i = 0; i < 3; ++i) UIImageDecodeQueue::decode(picture, [](std::shared_ptr<UIImage>) {});
+            if (!gate.waitForArrivals(2)) std::_Exit(3);
             NSRunLoop::main().schedule(0.5, [] {
                 NSUserDefaults::standardUserDefaults().setString("kept", "windowTestValue");
                 SDL_Event close{};
                 close.type = SDL_QUIT;
                 SDL_PushEvent(&close);
             });
-            const int code = SDLApplicationMain(0, nullptr, [] { return std::make_shared<AppDelegate>(); });
+            const int code = SDLApplicationMain(
+                0, nullptr, [&] { return std::make_shared<AppDelegateOpeningTheGateAtTheEnd>(gate); });
             server.reset();  // its workers may still be serving pictures; they end before the process does
-            std::exit(code);
+            // The decodes stopped at their next piece instead of running to their ends.
+            std::exit(code == 0 && gate.arrivals() < kScans ? 0 : 4);
         },
         testing::ExitedWithCode(0), "");
     unsetenv("CARIVO_WINDOW_TEST_HOME");

@@ -21,10 +21,11 @@
 
 namespace {
 
-// Waits on the wall clock (no main loop) with a deadline only reached when something is broken.
+// Waits on the wall clock (no main loop) with a deadline only reached when something is broken (the
+// decodes run slowly under the sanitizers on a busy machine).
 template <class Predicate>
 bool spinUntil(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     return done();
 }
@@ -50,8 +51,8 @@ UIImageDecodeQueue::Completion recordingInto(const std::shared_ptr<Completions>&
 }
 
 TEST(PictureDecodeQueue, ShutdownDropsQueuedDecodesAndStopsRunningOnesBeforeTheirNextPiece) {
-    const std::string photo = PictureBytes::jpegPhoto(4000, 3000);
-    ASSERT_GT(photo.size(), 2 * ImageDecoder::kChunkBytes);
+    const std::string photo = PictureBytes::jpegPhoto(1000, 750);
+    ASSERT_GT(photo.size(), 2 * ImageDecoder::pieceBytes(EncodedPicture(photo)));
     auto completions = std::make_shared<Completions>();
     {
         DecodeGate gate;
@@ -80,7 +81,7 @@ TEST(PictureDecodeQueue, ShutdownDropsQueuedDecodesAndStopsRunningOnesBeforeThei
 }
 
 TEST(PictureDecodeQueue, ACancelledDecodeIsDroppedWhileQueuedAndStopsAtItsNextPieceWhileRunning) {
-    const std::string photo = PictureBytes::jpegPhoto(4000, 3000);
+    const std::string photo = PictureBytes::jpegPhoto(1000, 750);
     std::vector<std::shared_ptr<Completions>> completions;
     std::vector<std::shared_ptr<UIImageDecodeQueue::Request>> requests;
     {
@@ -109,7 +110,7 @@ TEST(PictureDecodeQueue, ACancelledDecodeIsDroppedWhileQueuedAndStopsAtItsNextPi
 // then decodes.
 [[noreturn]] void shutDownTheNetworkWhileAPictureDecodes() {
     httplib::Server server;
-    const std::string photo = PictureBytes::jpegPhoto(4000, 3000);
+    const std::string photo = PictureBytes::jpegPhoto(1000, 750);
     server.Get("/photo.jpg", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(photo, "image/jpeg");
     });

@@ -4,13 +4,14 @@
 
 #include "UIKit/EncodedPicture.h"
 #include "UIKit/ImageDecoder.h"
-#include "UIKit/SVGElementCount.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 #include "support/LargestAllocation.h"
 #include "support/PictureBytes.h"
 
 namespace {
 
+using Format = EncodedPicture::Format;
 using PixelSize = ImageDecoder::PixelSize;
 constexpr size_t kMiB = 1024 * 1024;
 // More than the decoders' own buffers and tables take, far less than any picture's pixels.
@@ -20,6 +21,67 @@ constexpr size_t kRefusalAllocation = 1 * kMiB;
 std::string strayBytesBeforeTheFrame(uint16_t frameWidth, uint16_t frameHeight) {
     std::string gif = PictureBytes::gifClaimingSize(10, 10, frameWidth, frameHeight);
     return gif.insert(gif.find('\x2C'), "\x83\x83\x83");
+}
+
+std::optional<PixelSize> decodedSizeOf(const std::string& bytes) {
+    const auto decoded = ImageDecoder::decode(bytes);
+    if (!decoded) return std::nullopt;
+    return PixelSize{decoded->width, decoded->height};
+}
+
+// A 1 × 1 WebP, still (lossless) and animated.
+const std::string kStillWebP("RIFF\x1A\0\0\0WEBPVP8L\x0D\0\0\0\x2F\0\0\0\x10\x07\x10\x11\x11\x88\x88\xFE\x07\0", 34);
+const std::string kAnimatedWebP(
+    "\x52\x49\x46\x46\x52\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x58\x0A\x00\x00\x00\x12\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x41\x4E\x49\x4D\x06\x00\x00\x00\xFF\xFF\xFF\xFF\x00\x00\x41\x4E\x4D\x46\x26\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x64\x00\x00\x00\x56\x50\x38\x4C\x0D\x00\x00\x00\x2F\x00\x00\x00\x10\x07\x10\x11"
+    "\x11\x88\x88\xFE\x07\x00",
+    90);
+
+// A picture the server names is decoded only in the raster formats a phone reads, each by its own
+// loader: SVG (whose renderer can be made to abort the process or draw for hours) and every other format
+// that some installed loader would read are no picture.
+TEST(PictureDecoding, ThePhonesRasterFormatsAreDecodedAndEveryOtherFormatIsNoPicture) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<PixelSize> decoded;
+    };
+    const std::string ones = [] {
+        std::string kernel;
+        for (int i = 0; i < 21 * 21; ++i) kernel += "1 ";
+        return kernel;
+    }();
+    const std::optional<PixelSize> webp =
+        ImageDecoder::reads(Format::WebP) ? std::optional(PixelSize{1, 1}) : std::nullopt;
+    const Case cases[] = {
+        {"PNG", *UIImage::imageWithColor(UIColor::redColor(), {3, 2})->pngData(), PixelSize{3, 2}},
+        {"JPEG", *UIImage::imageWithColor(UIColor::redColor(), {16, 8})->jpegData(0.8), PixelSize{16, 8}},
+        {"progressive JPEG", PictureBytes::progressiveJPEG(40, 24, 10), PixelSize{40, 24}},
+        {"GIF of 50 frames", PictureBytes::gifOfFrames(4, 3, 50), PixelSize{4, 3}},
+        {"WebP (where its loader is installed)", kStillWebP, webp},
+        {"animated WebP", kAnimatedWebP, std::nullopt},
+        {"SVG", PictureBytes::svgWithFilter(10, ""), std::nullopt},
+        {"SVG of a convolution of order 21",
+         PictureBytes::svgWithFilter(100, "<feConvolveMatrix order=\"21\" kernelMatrix=\"" + ones + "\"/>"),
+         std::nullopt},
+        {"SVG of turbulence in 100000 octaves",
+         PictureBytes::svgWithFilter(2896, "<feTurbulence baseFrequency=\"0.05\" numOctaves=\"100000\"/>"),
+         std::nullopt},
+        {"BMP",
+         std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0", 38) +
+             std::string(16, '\0') + std::string("\0\0\xFF\0\0\xFF\0\0\0\0\xFF\0\0\xFF\0\0", 16),
+         std::nullopt},
+        {"PNM", std::string("P6\n2 2\n255\n") + std::string(12, '\x7F'), std::nullopt},
+        {"XPM", "/* XPM */\nstatic char *x[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};\n", std::nullopt},
+        {"TGA", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\0", 18) + std::string(12, '\x7F'),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodedSizeOf(c.bytes), c.decoded);
+        EXPECT_EQ(UIImage::imageWithData(c.bytes) != nullptr, c.decoded.has_value());
+    }
 }
 
 TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
@@ -32,25 +94,23 @@ TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
     auto refused = [](const char* name, std::string bytes) {
         return Case{name, std::move(bytes), std::nullopt, kRefusalAllocation};
     };
-    const PixelSize svgFit{2896, 2896};  // 8000 × 8000 brought within the pixel bound
     const Case cases[] = {
         refused("PNG declaring 100000 × 100000", PictureBytes::pngClaimingSize(100000, 100000)),
         refused("PNG declaring 20000 × 20000", PictureBytes::pngClaimingSize(20000, 20000)),
         refused("PNG declaring 8000 × 8000", PictureBytes::pngClaimingSize(8000, 8000)),
         refused("GIF declaring 60000 × 60000", PictureBytes::gifClaimingSize(60000, 60000, 1, 1)),
-        refused("GIF declaring 8000 × 8000", PictureBytes::gifClaimingSize(8000, 8000, 1, 1)),
+        refused("GIF declaring 2000 × 1100", PictureBytes::gifClaimingSize(2000, 1100, 1, 1)),
         refused("GIF of 10 × 10 with a frame of 8000 × 8000", PictureBytes::gifClaimingSize(10, 10, 8000, 8000)),
         refused("GIF with stray bytes before a frame of 8000 × 8000", strayBytesBeforeTheFrame(8000, 8000)),
         refused("JPEG declaring 60000 × 60000", PictureBytes::jpegClaimingSize(60000, 60000, false)),
         refused("progressive JPEG declaring 8192 × 8192", PictureBytes::jpegClaimingSize(8192, 8192, true)),
-        refused("SVG declaring 100000 × 100000", PictureBytes::svgClaimingSize(100000, 100000)),
-        {"SVG declaring 8000 × 8000", PictureBytes::svgClaimingSize(8000, 8000), svgFit,
-         size_t{4} * svgFit.width * svgFit.height + kMiB},
+        refused("progressive JPEG of 4000 × 3000 in 100 scans", PictureBytes::progressiveJPEG(4000, 3000, 100)),
         {"JPEG photo of 4000 × 3000", PictureBytes::jpegPhoto(4000, 3000), PixelSize{2000, 1500},
          size_t{4} * 2000 * 1500 + kMiB},
+        {"progressive JPEG of 4000 × 3000 in 30 scans", PictureBytes::progressiveJPEG(4000, 3000, 30),
+         PixelSize{1000, 750}, size_t{36} * kMiB},
         {"PNG of 3 × 2", *UIImage(3, 2, {}).pngData(), PixelSize{3, 2}, kRefusalAllocation},
     };
-    EXPECT_EQ(PictureBytes::svgClaimingSize(8000, 8000).size(), 118u);
     EXPECT_EQ(PictureBytes::pngClaimingSize(100000, 100000).size(), 68u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,18 +122,23 @@ TEST(PictureDecoding, DeclaredSizesAreBoundedBeforeAnyPixelBufferExists) {
             largest = allocations.bytes();
         }
         ASSERT_EQ(decoded.has_value(), c.decoded.has_value());
-        if (decoded) EXPECT_EQ((PixelSize{decoded->width, decoded->height}), *c.decoded);
-        if (LargestAllocation::isAvailable()) EXPECT_LE(largest, c.largestAllocation);
+        if (decoded) {
+            EXPECT_EQ((PixelSize{decoded->width, decoded->height}), *c.decoded);
+        }
+        if (LargestAllocation::isAvailable()) {
+            EXPECT_LE(largest, c.largestAllocation);
+        }
     }
 }
 
-TEST(PictureDecoding, EncodedStructureTellsWhatTheDecoderWouldHold) {
-    using Format = EncodedPicture::Format;
+TEST(PictureDecoding, EncodedStructureTellsWhatTheDecoderWouldHoldAndDo) {
     EXPECT_EQ(EncodedPicture(PictureBytes::pngClaimingSize(2, 2)).format(), Format::PNG);
     EXPECT_EQ(EncodedPicture(PictureBytes::gifClaimingSize(1, 1, 1, 1)).format(), Format::GIF);
-    EXPECT_EQ(EncodedPicture("\xEF\xBB\xBF \n<?xml version=\"1.0\"?><!-- a --><svg/>").format(), Format::SVG);
-    EXPECT_EQ(EncodedPicture("BM\x46\x00\x00\x00").format(), Format::Other);
-    EXPECT_EQ(EncodedPicture("<html><body>no picture</body></html>").format(), Format::Other);
+    EXPECT_EQ(EncodedPicture(kStillWebP).format(), Format::WebP);
+    EXPECT_FALSE(EncodedPicture(kStillWebP).isAnimatedWebP());
+    EXPECT_TRUE(EncodedPicture(kAnimatedWebP).isAnimatedWebP());
+    EXPECT_EQ(EncodedPicture("\xEF\xBB\xBF<?xml version=\"1.0\"?><svg/>").format(), Format::Other);
+    EXPECT_EQ(EncodedPicture(std::string("RIFF\x1A\0\0\0WAVEfmt ", 16)).format(), Format::Other);
 
     // A sequential JPEG streams; a progressive one is held as coefficients: 4000 × 3000 in 4:2:0 takes
     // 188,000 luma and 2 × 47,000 chroma blocks of 128 bytes, within the bound, 8192 × 8192 not.
@@ -83,98 +148,50 @@ TEST(PictureDecoding, EncodedStructureTellsWhatTheDecoderWouldHold) {
     EXPECT_GT(EncodedPicture(PictureBytes::jpegClaimingSize(8192, 8192, true)).jpegWholeImageBytes(),
               ImageDecoder::kMaxWholeImageJPEGBytes);
 
-    // Frames against 8 M pixels and a side of 8000: one too large, one too long, one empty, one within.
-    for (const auto& [frame, within] : {std::pair{PixelSize{4000, 3000}, false}, std::pair{PixelSize{8001, 10}, false},
-                                        std::pair{PixelSize{0, 10}, false}, std::pair{PixelSize{4000, 2000}, true}}) {
-        const std::string gif = PictureBytes::gifClaimingSize(10, 10, frame.width, frame.height);
-        EXPECT_EQ(EncodedPicture(gif).gifFramesWithin(8'000'000, 8000), within) << frame.width << " × " << frame.height;
-    }
+    // A progressive JPEG is drawn once per scan up to its end; what follows that end is not read.
+    EXPECT_EQ(EncodedPicture(PictureBytes::jpegPhoto(64, 64)).jpegOutputPasses(), 1u);
+    const std::string progressive = PictureBytes::progressiveJPEG(64, 64, 12);
+    EXPECT_EQ(EncodedPicture(progressive).jpegOutputPasses(), 12u);
+    EXPECT_EQ(EncodedPicture(progressive + progressive).jpegOutputPasses(), 12u);
+
+    // A GIF's first frame, and where its data end: the frames after it are not read.
+    const std::string frames = PictureBytes::gifOfFrames(4, 3, 3);
+    const auto first = EncodedPicture(frames).gifFirstFrame();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ((PixelSize{first->width, first->height}), (PixelSize{4, 3}));
+    EXPECT_EQ(first->end, 13 + 6 + (frames.size() - 13 - 6 - 1) / 3);
+    const auto stray = EncodedPicture(strayBytesBeforeTheFrame(300, 200)).gifFirstFrame();
+    ASSERT_TRUE(stray.has_value());
+    EXPECT_EQ((PixelSize{stray->width, stray->height}), (PixelSize{300, 200}));
+    EXPECT_FALSE(EncodedPicture(std::string("GIF89a\x01\0\x01\0\0\0\0\x3B", 14)).gifFirstFrame().has_value());
 }
 
 TEST(PictureDecoding, LargePicturesComeOutSmallerOnlyWhereTheirDecoderCanScale) {
-    using Format = EncodedPicture::Format;
     struct Case {
         Format format;
         int width, height;
+        uint64_t passes;
         std::optional<PixelSize> decoded;
     };
     const Case cases[] = {
-        {Format::PNG, 3840, 2160, PixelSize{3840, 2160}},  // a 4K frame fits
-        {Format::PNG, 4000, 3000, std::nullopt},           // PNG and GIF decoders allocate the full size first
-        {Format::GIF, 4000, 3000, std::nullopt},
-        {Format::JPEG, 4000, 3000, PixelSize{2000, 1500}},  // scaled in the DCT, by 1/2
-        {Format::JPEG, 8192, 8191, PixelSize{2048, 2048}},  // by 1/4, rounded up as the decoder rounds
-        {Format::SVG, 8000, 4000, PixelSize{4096, 2048}},   // drawn to fit
-        {Format::SVG, 8193, 10, std::nullopt},              // a side over 8192 is refused in every format
-        {Format::JPEG, 0, 10, std::nullopt},
+        {Format::PNG, 3840, 2160, 1, PixelSize{3840, 2160}},  // a 4K frame fits
+        {Format::PNG, 4000, 3000, 1, std::nullopt},           // PNG and GIF decoders allocate the full size first
+        {Format::GIF, 1920, 1080, 1, PixelSize{1920, 1080}},  // a GIF's frame is decoded in one call
+        {Format::GIF, 2000, 1100, 1, std::nullopt},
+        {Format::JPEG, 4000, 3000, 1, PixelSize{2000, 1500}},  // scaled in the DCT, by 1/2
+        {Format::JPEG, 8192, 8191, 1, PixelSize{2048, 2048}},  // by 1/4, rounded up as the decoder rounds
+        // A progressive JPEG's passes together: ten scans of a 12-megapixel photo fit at half its size,
+        // those of a 4K frame too, thirty at a quarter; a hundred go through too many blocks.
+        {Format::JPEG, 4000, 3000, 10, PixelSize{2000, 1500}},
+        {Format::JPEG, 3840, 2160, 10, PixelSize{1920, 1080}},
+        {Format::JPEG, 4000, 3000, 30, PixelSize{1000, 750}},
+        {Format::JPEG, 4000, 3000, 100, std::nullopt},
+        {Format::PNG, 8193, 10, 1, std::nullopt},  // a side over 8192 is refused in every format
+        {Format::JPEG, 0, 10, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height));
-        EXPECT_EQ(ImageDecoder::decodedSize(c.format, c.width, c.height), c.decoded);
-    }
-}
-
-// An SVG is drawn in one call that cannot be stopped: one whose references multiply what it draws is
-// refused before it reaches the renderer (which would draw for seconds before refusing it itself).
-TEST(PictureDecoding, SVGsAreRefusedByWhatTheirReferencesWouldDraw) {
-    const std::string hostile = PictureBytes::svgOfNestedUses(7, 10);
-    EXPECT_EQ(hostile.size(), 2819u);
-    EXPECT_GT(EncodedPicture(hostile).svgDrawnElements(ImageDecoder::kMaxSVGDrawnElements),
-              ImageDecoder::kMaxSVGDrawnElements);
-    EXPECT_FALSE(ImageDecoder::decode(hostile).has_value());
-    // Ten thousand circles are an ordinary picture.
-    const auto ordinary = ImageDecoder::decode(PictureBytes::svgOfNestedUses(4, 10));
-    ASSERT_TRUE(ordinary.has_value());
-    EXPECT_EQ((PixelSize{ordinary->width, ordinary->height}), (PixelSize{120, 120}));
-
-    // Every way one element has another drawn counts, a marker once per vertex and a style sheet's
-    // reference once per element it may reach.
-    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
-    const std::string hundred = "<g id=\"h\">" + [] {
-        std::string circles;
-        for (int i = 0; i < 99; ++i) circles += "<circle r=\"1\"/>";
-        return circles;
-    }() + "</g>";
-    std::string longPath = "<path marker-mid=\"url(#m)\" d=\"M0 0";
-    for (int i = 0; i < 1000; ++i) longPath += " L" + std::to_string(i) + " 1";
-    longPath += "\"/>";
-    struct Case {
-        const char* name;
-        std::string svg;
-        uint64_t atLeast, atMost;
-    };
-    constexpr uint64_t kUnbounded = SVGElementCount::kUnbounded;
-    const Case cases[] = {
-        {"two shapes", open + "<rect width=\"1\" height=\"1\"/><circle r=\"1\"/></svg>", 3, 3},
-        {"a use of a group", open + hundred + "<use xlink:href=\"#h\"/><use href=\" #h\"/></svg>", 303, 303},
-        {"a pattern filling shapes",
-         open + "<pattern id=\"p\">" + hundred + "</pattern><rect fill=\"url(#p)\"/>" +
-             "<rect style=\"stroke: url('#p')\"/></svg>",
-         206, 206},
-        {"a marker on a path of 1000 vertices",
-         open + "<marker id=\"m\">" + hundred + "</marker>" + longPath + "</svg>", 100'000, 1'000'000},
-        {"a marker set by a style sheet",
-         open + "<style>path { marker: url(#m) }</style><marker id=\"m\">" + hundred + "</marker>" + longPath +
-             "</svg>",
-         200'000, 2'000'000},
-        {"a use of its own group", open + "<g id=\"a\"><use href=\"#a\"/></g></svg>", kUnbounded, kUnbounded},
-        {"elements from an entity", "<!DOCTYPE svg [<!ENTITY e \"<circle r='1'/>\">]>" + open + "&e;</svg>", kUnbounded,
-         kUnbounded},
-        {"an SVG given as a picture address",
-         open + "<image href=\"data:image/svg+xml;base64,PHN2Zy8+\" width=\"1\" height=\"1\"/></svg>", kUnbounded,
-         kUnbounded},
-        {"markup that is not XML", open + "<g></svg>", kUnbounded, kUnbounded},
-    };
-    // Elements within the bound, each of which may cover the whole picture: drawn smaller.
-    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({2896, 2896}, 1000), (PixelSize{707, 707}));
-    EXPECT_EQ(ImageDecoder::svgSizeWithinDrawingBound({120, 120}, 22'224), (PixelSize{120, 120}));
-    // A document is read up to the limit, whatever its elements would draw.
-    EXPECT_EQ(EncodedPicture(open + "<g/><g/><g/></svg>").svgDrawnElements(3), kUnbounded);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint64_t drawn = EncodedPicture(c.svg).svgDrawnElements(c.atMost);
-        EXPECT_GE(drawn, c.atLeast);
-        EXPECT_LE(drawn, c.atMost);
+        SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height) + " in " + std::to_string(c.passes));
+        EXPECT_EQ(ImageDecoder::decodedSize(c.format, c.width, c.height, c.passes), c.decoded);
     }
 }
 
