@@ -15,6 +15,7 @@
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWindow.h"
+#include "window/WindowTestCase.h"
 
 namespace {
 
@@ -78,17 +79,6 @@ protected:
         places[place] = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
     }
 
-    static SDL_Event button(CGPoint point, bool pressed) {
-        SDL_Event event{};
-        event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = static_cast<int>(point.x);
-        event.button.y = static_cast<int>(point.y);
-        return event;
-    }
-
     void runCase(const Case& c) {
         SCOPED_TRACE(c.name);
         auto& loop = NSRunLoop::main();
@@ -102,8 +92,8 @@ protected:
         for (const Click& click : c.clicks) {
             host.advance(start + click.madeAt + click.late - loop.now());
             const CGPoint point = places.at(click.place);
-            input.handle(button(point, true), start + click.madeAt);
-            input.handle(button(point, false), start + click.madeAt);
+            input.handle(mouseButton(0, point, true), start + click.madeAt);
+            input.handle(mouseButton(0, point, false), start + click.madeAt);
             host.settle();
         }
         host.advance(1);

@@ -84,7 +84,6 @@ bool WindowTestCase::settle(double horizon) {
     });
 }
 
-namespace {
 SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed) {
     SDL_Event event{};
     event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -96,6 +95,8 @@ SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed) {
     event.button.y = static_cast<int>(point.y);
     return event;
 }
+
+namespace {
 
 void pushMouseButton(uint32_t windowID, CGPoint point, bool pressed) {
     SDL_Event event = mouseButton(windowID, point, pressed);

@@ -9,6 +9,9 @@
 #include "support/AppResources.h"
 #include "support/AppTestCase.h"
 
+// A press or release of the left button at `point` (window units) of the window `windowID`.
+SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed);
+
 class RootViewController;
 class UIView;
 class UIWindow;
