@@ -182,8 +182,7 @@ TEST(WebPageBounds, HoldsTheTreeTheParserBuildsToTheBounds) {
     const std::vector<Case> cases = {
         {"an article", kArticle, 4, true},
         {"unclosed paragraphs, items and cells",
-         repeated("<p>段落<ul><li><b>条目<li>条目</ul>", 400) + "<table>" + repeated("<tr><td>格<td>格", 400), 8,
-         true},
+         repeated("<p>段落<ul><li><b>条目<li>条目</ul>", 400) + "<table>" + repeated("<tr><td>格<td>格", 400), 8, true},
         {"250 nested blocks", repeated("<div>", 250), 252, true},
         {"300 nested blocks", repeated("<div>", 300), 302, false},
         {"30,000 inputs after an svg", "<svg>" + repeated("<input>", 30000), 30003, false},
