@@ -8,6 +8,7 @@
 #include "Foundation/Numbers.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIScreenChange.h"
 #include "XPMessageWindow.h"
 
 namespace {
@@ -70,6 +71,7 @@ void XPMessageManager::showNextMessage() {
     displayHead(*head);
     window_->setShowing(true);
     window_->setHidden(false);  // shown, never made key
+    UIScreenChange::noteBegan();
     queue_.dequeue();
     {
         auto& r = record();
@@ -84,6 +86,7 @@ void XPMessageManager::ensureWindow() {
 }
 
 void XPMessageManager::hideWindow() {
+    if (!window_->isHidden()) UIScreenChange::noteBegan();
     window_->setHidden(true);
     window_->setShowing(false);
 }

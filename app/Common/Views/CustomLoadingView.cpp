@@ -6,6 +6,7 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScreenChange.h"
 
 namespace {
 
@@ -76,10 +77,14 @@ void CustomLoadingView::showLoadingViewAddToView(const std::shared_ptr<UIView>& 
         box->setTag(kHostedViewTag);
         host->addSubview(box);
     }
+    UIScreenChange::noteBegan();
 }
 
 void CustomLoadingView::hideLoadingViewForView(const std::shared_ptr<UIView>& host) {
     currentLoadingText() = kDefaultLoadingText;
     if (!host) return;
-    if (auto shown = host->viewWithTag(kHostedViewTag)) shown->removeFromSuperview();
+    auto shown = host->viewWithTag(kHostedViewTag);
+    if (!shown) return;
+    shown->removeFromSuperview();
+    UIScreenChange::noteBegan();
 }
