@@ -1,6 +1,5 @@
 #include "SDLDoubleClickRule.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "UIKit/UIScreenChange.h"
@@ -14,16 +13,10 @@ bool withinDoubleClickTime(double seconds) {
 }  // namespace
 
 bool SDLDoubleClickRule::takesPress(double madeAt) {
-    const bool continuesRun = lastPressAt_ && withinDoubleClickTime(madeAt - *lastPressAt_);
-    lastPressAt_ = madeAt;
-    pressInRun_ = continuesRun ? std::min(pressInRun_ + 1, 3) : 1;  // a third and any later one alike
-    const bool madeBeforeTheScreenWasInPlace = UIViewControllerTransition::endedAfter(madeAt);
-    if (pressInRun_ == 1) {
-        firstPressTaken_ = !madeBeforeTheScreenWasInPlace;
-        changesAtFirstPress_ = UIScreenChange::count();
-        return firstPressTaken_;
-    }
-    if (madeBeforeTheScreenWasInPlace) return false;
-    const bool firstPressChangedTheScreen = firstPressTaken_ && UIScreenChange::count() != changesAtFirstPress_;
-    return !(pressInRun_ == 2 && firstPressChangedTheScreen);
+    if (UIViewControllerTransition::endedAfter(madeAt)) return false;
+    const uint64_t changes = UIScreenChange::count();
+    const bool screenChangedSinceLastTaken = lastTaken_ && changes != lastTaken_->changesBefore;
+    if (screenChangedSinceLastTaken && withinDoubleClickTime(madeAt - lastTaken_->madeAt)) return false;
+    lastTaken_ = TakenPress{madeAt, changes};
+    return true;
 }

@@ -13,8 +13,8 @@
 // Escape, the mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in
 // window units and are scaled to screen points.
 // Input is judged by when it was made: a click, drag, wheel turn or back key made while a screen changed
-// never reaches the screen that came in, however late it is handled, and a double click whose first click
-// changed the screen acts once (see SDLDoubleClickRule). Typing goes to the focused field as it comes.
+// never reaches the screen that came in, however late it is handled, and a press soon after a taken press
+// that changed the screen is dropped (see SDLDoubleClickRule). Typing goes to the focused field as it comes.
 class SDLInputTranslator {
 public:
     // Screen points per window unit (SDL's mouse coordinates).

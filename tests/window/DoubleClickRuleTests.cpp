@@ -1,138 +1,309 @@
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "Common/PageJumpManager.h"
+#include "Common/UserManager.h"
+#include "Common/Views/LightRedButton.h"
+#include "Common/XPMessageManager.h"
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
-#include "Render/SDLInputTranslator.h"
-#include "Testing/TestHost.h"
-#include "UIKit/UIActionSheet.h"
-#include "UIKit/UIAlertWindow.h"
+#include "Foundation/NSURLSession.h"
+#include "Modules/Account/LoginViewController.h"
+#include "Modules/Account/LoginViewsManager.h"
+#include "Modules/Detail/DetailToolBar.h"
+#include "Modules/Detail/DetailViewController.h"
+#include "Modules/Donate/DonateViewController.h"
+#include "Modules/Home/CategoryHomeViewController.h"
+#include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
+#include "Modules/Notice/NoticeList/NoticeListViewController.h"
+#include "RootViewController.h"
+#include "SDK/ShareService.h"
+#include "UIKit/UIAlertView.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIImageDecodeQueue.h"
+#include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
-#include "UIKit/UIViewController.h"
-#include "UIKit/UIViewControllerTransition.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UIToolbar.h"
 #include "UIKit/UIWindow.h"
+#include "UIKit/WebPageLayoutQueue.h"
 #include "window/WindowTestCase.h"
 
 namespace {
 
-// Writes down what each click did.
-struct ClickLog : UIActionSheetDelegate {
-    std::vector<std::string> acted;
-    void actionSheet_clickedButtonAtIndex(UIActionSheet& sheet, int64_t index) override {
-        acted.push_back(sheet.buttonTitleAtIndex(index));
-    }
-};
+// Where a click is made: a control of the screen on top when the first click there is handled. Later
+// clicks at the same place go to the same point of the window, whatever lies there by then.
+enum class Place { HomeRow, NoticeRow, Support, Follow, Share, Back, Pay, Login };
 
-// A click at one of the fixture's places: pressed and released at `madeAt` seconds into the case, handled
-// `late` seconds after that.
+// The screen the clicks begin on, reached before the clock is held.
+enum class Start { Home, Notices, FourDeep, Donation, Login };
+
+// A click (press and release at once) made `madeAt` seconds into the case and handled `late` seconds after.
 struct Click {
-    const char* place;
+    Place place;
     double madeAt;
     double late = 0;
 };
 
 struct Case {
     const char* name;
+    Start start;
     std::vector<Click> clicks;
-    std::vector<std::string> acted;
+    // The screens that came on top, in order (home, project, donation, login, notices, notice).
+    std::vector<std::string> shown;
+    // Payment orders the server got.
+    size_t orders = 0;
+    // Toast texts the app asked for.
+    std::vector<std::string> toasts = {};
     bool sheetShows = false;
+    // The control the last click's point lies on at the end, on the screen then on top.
+    std::optional<Place> lastPointOn = std::nullopt;
+    bool signedIn = false;
+    bool noBrowser = false;
+    bool ordersFail = false;
 };
 
-// Two screens in a navigation controller: the first has a row that opens the second, a button where the
-// second has its back button, and 分享 (a sheet whose 取消 lies over it); the second has a button where the
-// row was. Window input goes through the translator on the virtual clock, stamped with when it was made.
-class DoubleClickRuleTest : public ::testing::Test {
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string screenName(const std::shared_ptr<UIViewController>& screen) {
+    if (std::dynamic_pointer_cast<CategoryHomeViewController>(screen)) return "home";
+    if (std::dynamic_pointer_cast<DetailViewController>(screen)) return "project";
+    if (std::dynamic_pointer_cast<DonateViewController>(screen)) return "donation";
+    if (std::dynamic_pointer_cast<LoginViewController>(screen)) return "login";
+    if (std::dynamic_pointer_cast<NoticeListViewController>(screen)) return "notices";
+    if (std::dynamic_pointer_cast<NoticeDetailViewController>(screen)) return "notice";
+    return screen ? "another screen" : "none";
+}
+
+// The whole app in the window, its input stamped on the loop's clock, which the case holds and moves on
+// to each click. Between clicks whatever the app set going (requests, background work) comes back while
+// the clock stands still, as it does within a moment on loopback.
+class DoubleClickRuleTest : public WindowTestCase, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        TestHost::setScreenSize({375, 667});
-        first = std::make_shared<UIViewController>();
-        second = std::make_shared<UIViewController>();
-        addButton(first, "row", CGRectMake(0, 100, 375, 60), [this] { navigation->pushViewController(second, true); });
-        addButton(first, "back", CGRectMake(0, 300, 375, 60), [] {});
-        addButton(first, "share", CGRectMake(0, 600, 375, 60), [this] {
-            UIActionSheet::create("", log, "取消", std::nullopt, {"微信"})->showInView(first->view());
-        });
-        addButton(second, "row", CGRectMake(0, 100, 375, 60), [] {});
-        addButton(second, "back", CGRectMake(0, 300, 375, 60), [this] { navigation->popViewControllerAnimated(true); });
-        navigation = UINavigationController::createWithRootViewController(first);
-        UIViewControllerTransition::resetForTesting();
-        host.makeKeyWindow(navigation);
-        for (auto& [place, point] : places) point = first->view()->convertPointToView(point, nullptr);
-    }
-    void TearDown() override { UIViewControllerTransition::resetForTesting(); }
-
-    void addButton(const std::shared_ptr<UIViewController>& screen, const std::string& place, CGRect frame,
-                   std::function<void()> action) {
-        auto button = UIButton::create(frame);
-        const std::string name = (screen == first ? "first " : "second ") + place;
-        button->addTarget(
-            [this, name, action](UIControl&) {
-                log->acted.push_back(name);
-                action();
-            },
-            UIControlEventTouchUpInside);
-        screen->view()->addSubview(button);
-        places[place] = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+        WindowTestCase::SetUp();
+        UIApplication::setOpenURLRecorderForTesting(true);
     }
 
-    void runCase(const Case& c) {
-        SCOPED_TRACE(c.name);
-        auto& loop = NSRunLoop::main();
-        UIAlertWindow::resetForTesting();
-        navigation->setViewControllers({first}, false);
-        log->acted.clear();
-        host.advance(10);
-        host.settle();
-        SDLInputTranslator input;
-        const double start = loop.now();
-        for (const Click& click : c.clicks) {
-            host.advance(start + click.madeAt + click.late - loop.now());
-            const CGPoint point = places.at(click.place);
-            input.handle(mouseButton(0, point, true), start + click.madeAt);
-            input.handle(mouseButton(0, point, false), start + click.madeAt);
-            host.settle();
+    void startOn(const Case& c) {
+        if (c.signedIn) signIn();
+        UIApplication::setOpeningRefusedForTesting(c.noBrowser);
+        if (c.ordersFail) server->script("app/aliPay", ScriptedAnswer::withBody("", 500));
+        list_ = homeList();
+        ASSERT_TRUE(list_);
+        switch (c.start) {
+            case Start::Home: break;
+            case Start::Notices: openNotices(); break;
+            case Start::FourDeep:
+                openNotices();
+                ASSERT_TRUE(openRaisingProject());
+                openNotices();
+                ASSERT_TRUE(openRaisingProject());
+                break;
+            case Start::Donation: openDonation(); break;
+            case Start::Login:
+                PageJumpManager::goToLogin(topScreen().get(), false);
+                ASSERT_TRUE(pumpUntil([&] { return screenName(topScreen()) == "login"; }));
+                break;
         }
-        host.advance(1);
-        host.settle();
-        EXPECT_EQ(log->acted, c.acted);
-        EXPECT_EQ(!UIActionSheet::shownSheets().empty(), c.sheetShows);
+        ASSERT_TRUE(settle());
+        XPMessageManager::defaultManager()->resetForTesting();
     }
 
-    TestHost host;
-    std::shared_ptr<ClickLog> log = std::make_shared<ClickLog>();
-    std::shared_ptr<UIViewController> first, second;
-    std::shared_ptr<UINavigationController> navigation;
-    // The places' middles in the window.
-    std::map<std::string, CGPoint> places;
+    void signIn() {
+        auto login = server->users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword);
+        ASSERT_TRUE(login.error.empty());
+        UserManager::defaultManager()->setAccessToken(login.accessToken);
+    }
+
+    void openNotices() {
+        PageJumpManager::goToNoticeList(topScreen().get(), "0");
+        ASSERT_TRUE(pumpUntil([&] {
+            auto notices = std::dynamic_pointer_cast<NoticeListViewController>(topScreen());
+            return notices && notices->tableView() && notices->tableView()->numberOfRowsInSection(0) > 0;
+        }));
+        ASSERT_TRUE(settle());
+    }
+
+    void openDonation() {
+        auto detail = openRaisingProject();
+        ASSERT_TRUE(detail);
+        click(visibleCenter(*detail->toolBar.lock()->supportButton()));
+        ASSERT_TRUE(pumpUntil([&] { return control(Place::Pay) != nullptr; }));
+    }
+
+    // The place's control on the screen now on top, if it has one.
+    std::shared_ptr<UIView> control(Place place) {
+        auto top = topScreen();
+        auto detail = std::dynamic_pointer_cast<DetailViewController>(top);
+        auto bar = detail ? detail->toolBar.lock() : nullptr;
+        switch (place) {
+            case Place::HomeRow: return list_->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+            case Place::NoticeRow: {
+                auto notices = std::dynamic_pointer_cast<NoticeListViewController>(top);
+                auto table = notices ? notices->tableView() : nullptr;
+                return table ? table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)) : nullptr;
+            }
+            case Place::Support: return bar ? bar->supportButton() : nullptr;
+            case Place::Follow: return bar ? bar->subscribeButton() : nullptr;
+            case Place::Share: return bar ? bar->shareButton() : nullptr;
+            case Place::Back: return homeNavigation()->navigationBar()->backButton();
+            case Place::Pay: {
+                auto donation = std::dynamic_pointer_cast<DonateViewController>(top);
+                auto payBar = donation ? donation->toolBar.lock() : nullptr;
+                return payBar && !payBar->items().empty() ? payBar->items().front()->customView() : nullptr;
+            }
+            case Place::Login: {
+                auto login = std::dynamic_pointer_cast<LoginViewController>(top);
+                return login ? login->viewsManager()->loginBtn() : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    CGPoint pointOf(Place place) {
+        if (auto known = points_.find(place); known != points_.end()) return known->second;
+        auto view = control(place);
+        EXPECT_TRUE(view) << "no place " << static_cast<int>(place) << " on " << screenName(topScreen());
+        return points_[place] = view ? visibleCenter(*view) : CGPointZero;
+    }
+
+    // Turns until nothing the app set going is left but timers, the clock held.
+    void finishWork() {
+        ASSERT_TRUE(pumpUntil([] {
+            return NSRunLoop::main().isIdleFor(0) && NSURLSessionTask::unfinishedCount() == 0 &&
+                   dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
+                   WebPageLayoutQueue::unfinishedCount() == 0;
+        }));
+    }
+
+    // Makes the clicks on the held clock; the screens that came on top, in order.
+    std::vector<std::string> makeClicks(const std::vector<Click>& clicks) {
+        auto& loop = NSRunLoop::main();
+        loop.useVirtualClock(loop.now());
+        const double start = loop.now();
+        std::vector<std::string> shown;
+        auto top = topScreen();
+        const auto noteTop = [&] {
+            if (topScreen() == top) return;
+            top = topScreen();
+            shown.push_back(screenName(top));
+        };
+        for (const Click& click : clicks) {
+            loop.advance(std::max(0.0, start + click.madeAt + click.late - loop.now()));
+            finishWork();
+            clickMadeAt(pointOf(click.place), start + click.madeAt);
+            finishWork();
+            noteTop();
+        }
+        loop.advance(1);
+        finishWork();
+        noteTop();
+        loop.useRealClock();
+        return shown;
+    }
+
+    void expectOutcome(const Case& c, const std::vector<std::string>& shown) {
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(server->requestsTo("app/aliPay").size() + server->requestsTo("app/weixinPay").size(), c.orders);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), c.toasts);
+        EXPECT_EQ(ShareService::isShareSheetShown(), c.sheetShows);
+        if (c.lastPointOn) {
+            auto expected = control(*c.lastPointOn);
+            EXPECT_TRUE(expected);
+            EXPECT_EQ(window->controlForTouchAtPoint(pointOf(c.clicks.back().place)), expected)
+                << "the last click fell on another control";
+        }
+        // No click of the table may do any of these.
+        EXPECT_TRUE(UIAlertView::shownAlerts().empty()) << "no question about a payment";
+        EXPECT_TRUE(UIApplication::openedURLs().empty());
+        EXPECT_TRUE(server->requestsTo("app/followCharityProject").empty());
+        for (const auto& call : ShareService::recordedCalls()) EXPECT_NE(call.name, "loginWithPlatform");
+        EXPECT_EQ(UserManager::defaultManager()->isLogin(), c.signedIn);
+    }
+
+    std::shared_ptr<UITableView> list_;
+    std::map<Place, CGPoint> points_;
 };
 
-TEST_F(DoubleClickRuleTest, TheSecondPressOfADoubleClickThatChangedTheScreenIsDroppedAndNothingElse) {
-    const Case cases[] = {
-        {"a double click on the row, its second press after the second screen is in place",
-         {{"row", 0}, {"row", 0.38}},
-         {"first row"}},
-        {"a third press acts", {{"row", 0}, {"row", 0.38}, {"row", 0.76}}, {"first row", "second row"}},
-        {"a press made while the screen slid in, handled after, even as a third press",
-         {{"row", 0}, {"row", 0.1}, {"back", 0.3, 0.3}},
-         {"first row"}},
-        {"back 0.55 s after the row", {{"row", 0}, {"back", 0.55}}, {"first row", "second back"}},
-        {"back 0.45 s after the row and again 0.40 s later",
-         {{"row", 0}, {"back", 0.45}, {"back", 0.85}},
-         {"first row", "second back"}},
-        {"four back clicks 0.40 s apart after the row",
-         {{"row", 0}, {"back", 0.4}, {"back", 0.8}, {"back", 1.2}, {"back", 1.6}},
-         {"first row", "second back", "first back", "first back"}},
-        {"a double click on 分享 leaves its sheet up", {{"share", 0}, {"share", 0.25}}, {"first share"}, true},
-        {"分享, then 取消 0.45 s later", {{"share", 0}, {"share", 0.45}}, {"first share", "取消"}},
-        {"a double click on a button that changes nothing acts twice",
-         {{"back", 0}, {"back", 0.2}},
-         {"first back", "first back"}},
-    };
-    for (const Case& c : cases) runCase(c);
+TEST_P(DoubleClickRuleTest, APressSoonAfterATakenPressThatChangedTheScreenIsDroppedAndForgotten) {
+    const Case& c = GetParam();
+    SCOPED_TRACE(c.name);
+    startOn(c);
+    if (HasFatalFailure()) return;
+    expectOutcome(c, makeClicks(c.clicks));
 }
+
+// Quick double clicks have their presses 0.15 s apart, slow ones 0.38 s; the next double click comes 0.30 s
+// after the one before.
+const Case kCases[] = {
+    {.name = "a row double click, then a 我要支持 double click",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0}, {Place::HomeRow, 0.15}, {Place::Support, 0.45}, {Place::Support, 0.83}},
+     .shown = {"project", "donation"},
+     .lastPointOn = Place::Pay,
+     .signedIn = true},
+    {.name = "a guest's row double click, then a 关 注 double click",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0}, {Place::HomeRow, 0.15}, {Place::Follow, 0.45}, {Place::Follow, 0.83}},
+     .shown = {"project", "login"}},
+    {.name = "a row double click, then a 分 享 double click",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0}, {Place::HomeRow, 0.15}, {Place::Share, 0.45}, {Place::Share, 0.83}},
+     .shown = {"project"},
+     .sheetShows = true},
+    {.name = "a notice-row double click, then a back double click",
+     .start = Start::Notices,
+     .clicks = {{Place::NoticeRow, 0}, {Place::NoticeRow, 0.15}, {Place::Back, 0.45}, {Place::Back, 0.83}},
+     .shown = {"notice", "notices"},
+     .lastPointOn = Place::Back},
+    {.name = "a triple click on a row",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0}, {Place::HomeRow, 0.15}, {Place::HomeRow, 0.30}},
+     .shown = {"project"}},
+    {.name = "four back clicks 0.45 s apart",
+     .start = Start::FourDeep,
+     .clicks = {{Place::Back, 0}, {Place::Back, 0.45}, {Place::Back, 0.90}, {Place::Back, 1.35}},
+     .shown = {"notices", "project", "notices", "home"}},
+    {.name = "a row, then back 0.45 s later",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0}, {Place::Back, 0.45}},
+     .shown = {"project", "home"}},
+    {.name = "a back click made while the project slid in, 0.5 s after the row, handled once it is in place",
+     .start = Start::Home,
+     .clicks = {{Place::HomeRow, 0, 0.3}, {Place::Back, 0.5, 0.2}},
+     .shown = {"project"}},
+    {.name = "a 去支付 (Alipay) double click with no browser: a loading box, then a toast",
+     .start = Start::Donation,
+     .clicks = {{Place::Pay, 0}, {Place::Pay, 0.38}},
+     .shown = {},
+     .orders = 1,
+     .toasts = {"您的设备不支持打开浏览器"},
+     .signedIn = true,
+     .noBrowser = true},
+    {.name = "a 去支付 double click whose order fails: a loading box only",
+     .start = Start::Donation,
+     .clicks = {{Place::Pay, 0}, {Place::Pay, 0.15}},
+     .shown = {},
+     .orders = 1,
+     .signedIn = true,
+     .ordersFail = true},
+    {.name = "a 登录 double click with nothing typed: a toast only",
+     .start = Start::Login,
+     .clicks = {{Place::Login, 0}, {Place::Login, 0.15}},
+     .shown = {},
+     .toasts = {"请输入手机号"}},
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
+
+INSTANTIATE_TEST_SUITE_P(Table, DoubleClickRuleTest, ::testing::ValuesIn(kCases), caseName);
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <thread>
 
 #include "AppDelegate.h"
+#include "Common/PageJumpManager.h"
+#include "Common/ScreenOverlays.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "MainStoryboard.h"
+#include "Modules/Detail/DetailViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/HomePagedListViewController.h"
 #include "RootViewController.h"
@@ -19,6 +22,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIImageDecodeQueue.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageLayoutQueue.h"
@@ -209,6 +213,36 @@ std::shared_ptr<UITableView> WindowTestCase::homeList() {
     });
     EXPECT_TRUE(settle());
     return table;
+}
+
+std::shared_ptr<UINavigationController> WindowTestCase::homeNavigation() {
+    auto home = root->homeViewController();
+    return home ? home->navigationController() : nullptr;
+}
+
+size_t WindowTestCase::stackDepth() {
+    auto navigation = homeNavigation();
+    return navigation ? navigation->viewControllers().size() : 0;
+}
+
+std::shared_ptr<UIViewController> WindowTestCase::topScreen() {
+    auto navigation = homeNavigation();
+    return navigation ? navigation->topViewController() : nullptr;
+}
+
+std::shared_ptr<DetailViewController> WindowTestCase::openRaisingProject() {
+    std::string id;
+    for (const auto& project : server->catalog().projects())
+        if (project.status == "RAISING") id = project.id;
+    EXPECT_FALSE(id.empty());
+    PageJumpManager::goToProjectDetail(topScreen().get(), id);
+    std::shared_ptr<DetailViewController> detail;
+    EXPECT_TRUE(pumpUntil([&] {
+        detail = std::dynamic_pointer_cast<DetailViewController>(topScreen());
+        return detail && !ScreenOverlays::loadingView(*detail);
+    }));
+    EXPECT_TRUE(settle());
+    return detail;
 }
 
 size_t WindowTestCase::apiRequestCount() const {

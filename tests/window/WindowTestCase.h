@@ -12,8 +12,11 @@
 // A press or release of the left button at `point` (window units) of the window `windowID`.
 SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed);
 
+class DetailViewController;
 class RootViewController;
+class UINavigationController;
 class UIView;
+class UIViewController;
 class UIWindow;
 class UITableView;
 
@@ -51,6 +54,12 @@ protected:
     static CGPoint visibleCenter(const UIView& view);
     // The home tab's current list, once it shows rows.
     std::shared_ptr<UITableView> homeList();
+    // The home tab's navigation stack, its depth and the screen on top.
+    std::shared_ptr<UINavigationController> homeNavigation();
+    size_t stackDepth();
+    std::shared_ptr<UIViewController> topScreen();
+    // A raising project's screen, opened from the home tab and loaded.
+    std::shared_ptr<DetailViewController> openRaisingProject();
     // API requests (not pictures) the server has seen.
     size_t apiRequestCount() const;
 

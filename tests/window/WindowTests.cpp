@@ -7,7 +7,6 @@
 
 #include "AppDelegate.h"
 #include "Common/PageJumpManager.h"
-#include "Common/ScreenOverlays.h"
 #include "Common/UserManager.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Foundation/Dispatch.h"
@@ -19,11 +18,11 @@
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Detail/DetailToolBar.h"
 #include "Modules/Detail/DetailViewController.h"
-#include "Modules/Donate/DonateViewController.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/Home/ProjectListViewController.h"
 #include "Modules/Home/SearchViewController.h"
 #include "Render/SDLApplicationMain.h"
+#include "Render/SDLDoubleClickRule.h"
 #include "Render/SDLWindowScale.h"
 #include "Render/ViewRenderer.h"
 #include "RootViewController.h"
@@ -61,33 +60,6 @@ namespace {
 
 class WindowTest : public WindowTestCase {
 protected:
-    std::shared_ptr<UINavigationController> homeNavigation() {
-        auto home = root->homeViewController();
-        return home ? home->navigationController() : nullptr;
-    }
-    size_t stackDepth() {
-        auto navigation = homeNavigation();
-        return navigation ? navigation->viewControllers().size() : 0;
-    }
-    std::shared_ptr<UIViewController> topScreen() {
-        auto navigation = homeNavigation();
-        return navigation ? navigation->topViewController() : nullptr;
-    }
-    // A raising project's screen, opened from the home tab and loaded.
-    std::shared_ptr<DetailViewController> openRaisingProject() {
-        std::string id;
-        for (const auto& project : server->catalog().projects())
-            if (project.status == "RAISING") id = project.id;
-        EXPECT_FALSE(id.empty());
-        PageJumpManager::goToProjectDetail(root->homeViewController().get(), id);
-        std::shared_ptr<DetailViewController> detail;
-        EXPECT_TRUE(pumpUntil([&] {
-            detail = std::dynamic_pointer_cast<DetailViewController>(topScreen());
-            return detail && !ScreenOverlays::loadingView(*detail);
-        }));
-        EXPECT_TRUE(settle());
-        return detail;
-    }
     // The login screen, opened from the home tab; its phone and password fields.
     struct LoginFields {
         std::shared_ptr<UITextField> phone, password;
@@ -106,22 +78,6 @@ protected:
         if (fields.size() != 2) return {};
         if (fields[0]->isSecureTextEntry()) std::swap(fields[0], fields[1]);
         return {fields[0], fields[1]};
-    }
-    // Two clicks 150 ms apart, as a quick double click: the second comes while the screen the first
-    // one opened slides in. The loop's clock stands still but for the 150 ms between them, so that a slow
-    // machine cannot stretch the gap; what the first click asked of the platform has come back by then,
-    // as it does on loopback.
-    void doubleClick(CGPoint point) {
-        auto& loop = NSRunLoop::main();
-        loop.useVirtualClock(loop.now());
-        click(point);
-        pumpUntil(
-            [] { return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0; });
-        loop.advance(0.15);
-        host->runOnce(0);
-        press(point);
-        release(point);
-        loop.useRealClock();
     }
     // Every pixel the renderer draws opaque is shown as drawn (the rest is seen through to black).
     void expectWindowShowsWhatTheRendererDraws(const std::string& when) {
@@ -200,47 +156,6 @@ TEST_F(WindowTest, AnOpenedScreenSlidesInFromTheRightAndThenShowsAsDrawn) {
 
     ASSERT_TRUE(settle());
     expectWindowShowsWhatTheRendererDraws("in place");
-}
-
-TEST_F(WindowTest, ADoubleClickOnSupportOpensTheDonationScreenAndPaysNothing) {
-    UIApplication::setOpenURLRecorderForTesting(true);
-    auto login = server->users().passwordLogin(UserStore::demoPhone, UserStore::demoPassword);
-    ASSERT_TRUE(login.error.empty());
-    UserManager::defaultManager()->setAccessToken(login.accessToken);
-    ASSERT_TRUE(homeList());
-    auto detail = openRaisingProject();
-    ASSERT_TRUE(detail);
-    const CGPoint support = visibleCenter(*detail->toolBar.lock()->supportButton());
-
-    doubleClick(support);
-    std::shared_ptr<DonateViewController> donate;
-    ASSERT_TRUE(
-        pumpUntil([&] { return (donate = std::dynamic_pointer_cast<DonateViewController>(topScreen())) != nullptr; }));
-    ASSERT_TRUE(settle());
-    auto pay = donate->toolBar.lock()->items().front()->customView();
-    EXPECT_EQ(window->controlForTouchAtPoint(support), pay) << "the second click fell where 去支付 is";
-    EXPECT_TRUE(server->requestsTo("app/aliPay").empty());
-    EXPECT_TRUE(server->requestsTo("app/weixinPay").empty());
-    EXPECT_TRUE(UIAlertView::shownAlerts().empty()) << "no question about a payment";
-    EXPECT_TRUE(UIApplication::openedURLs().empty());
-}
-
-TEST_F(WindowTest, ADoubleClickOnFollowAsAGuestOpensTheLoginAndLogsInNowhere) {
-    ASSERT_TRUE(homeList());
-    auto detail = openRaisingProject();
-    ASSERT_TRUE(detail);
-    auto follow = detail->toolBar.lock()->subscribeButton();
-    const CGPoint point = visibleCenter(*follow);
-
-    doubleClick(point);
-    std::shared_ptr<LoginViewController> login;
-    ASSERT_TRUE(
-        pumpUntil([&] { return (login = std::dynamic_pointer_cast<LoginViewController>(topScreen())) != nullptr; }));
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(window->controlForTouchAtPoint(point)) << "the second click fell on a button of the login";
-    for (const auto& call : ShareService::recordedCalls()) EXPECT_NE(call.name, "loginWithPlatform");
-    EXPECT_FALSE(UserManager::defaultManager()->isLogin());
-    EXPECT_TRUE(server->requestsTo("app/followCharityProject").empty());
 }
 
 // Clicks are judged by when they were made, on the loop's clock, not by when the loop handles them.
@@ -362,8 +277,13 @@ TEST_F(WindowTest, AnAlertShowsOverTheDimmedScreenAndOnlyItsButtonTakesAClick) {
         if (button->currentTitle() == "确定") confirm = button;
     ASSERT_TRUE(confirm);
     click(visibleCenter(*confirm));
+    auto& loop = NSRunLoop::main();
+    const double confirmedAt = loop.now();
     ASSERT_TRUE(pumpUntil([&] { return !alert->isVisible(); }));
     EXPECT_EQ(answers->clicked, std::vector<int64_t>{0});
+    // The next click is a click of its own, well past the double-click time of the one on 确定 (input is
+    // stamped in whole milliseconds).
+    ASSERT_TRUE(pumpUntil([&] { return loop.now() > confirmedAt + SDLDoubleClickRule::kDoubleClickTime + 0.05; }));
     click(visibleCenter(*cell));
     EXPECT_TRUE(pumpUntil([&] { return stackDepth() == 2; })) << "the screen takes clicks again";
 }
