@@ -91,6 +91,12 @@ protected:
         WindowTestCase::SetUp();
         UIApplication::setOpenURLRecorderForTesting(true);
     }
+    void TearDown() override {
+        ShareService::resetForTesting();  // its sheet and records outlive the window
+        UIApplication::setOpeningRefusedForTesting(false);
+        UIApplication::setOpenURLRecorderForTesting(false);
+        WindowTestCase::TearDown();
+    }
 
     void startOn(const Case& c) {
         if (c.signedIn) signIn();
