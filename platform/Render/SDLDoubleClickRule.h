@@ -9,7 +9,7 @@
 // screen opened or closed, a tab chosen, an alert, sheet, toast or loading box shown or taken away): the
 // halves of a double click that changed the screen act once. A dropped press is forgotten: the next press
 // is judged against the same taken press as before, so two double clicks in a row act once each, and
-// clicks further apart than the double-click time all reach the screen.
+// clicks further apart than the double-click time, each made on a screen in place, all reach the screen.
 class SDLDoubleClickRule {
 public:
     // The desktop's usual double-click time (X11 gives SDL no way to ask for the desktop's own).
