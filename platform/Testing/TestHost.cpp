@@ -6,6 +6,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIAlertWindow.h"
@@ -123,7 +124,8 @@ bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
     // result.
     const auto backgroundEnded = [] {
         return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0 &&
-               UIImageDecodeQueue::unfinishedCount() == 0 && WebPageLayoutQueue::unfinishedCount() == 0;
+               UIImageDecodeQueue::unfinishedCount() == 0 && WebPageLayoutQueue::unfinishedCount() == 0 &&
+               PageProcess::unfinishedCount() == 0;
     };
     // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
     // of rounds.

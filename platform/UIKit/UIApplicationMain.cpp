@@ -7,6 +7,7 @@
 #include "Foundation/URLSessionEngine.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
@@ -42,6 +43,7 @@ void UIApplicationTerminate() {
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
     WebPageLayoutQueue::shutdown();
+    PageProcess::shutdown();  // every page process killed and reaped
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
