@@ -41,8 +41,8 @@ PageMessage PDFPageService::draw(const PageMessage& request) {
     const int pixelHeight = requestInteger(request.header, "pixelHeight");
     PageMessage drawn(PageMessageKind::PDFDrawn);
     drawn.header["page"] = page;
-    drawn.header["drawn"] = request.descriptors.size() == 1 &&
-                            drawInto(request.descriptors.front().get(), page, pixelWidth, pixelHeight);
+    drawn.header["drawn"] =
+        request.descriptors.size() == 1 && drawInto(request.descriptors.front().get(), page, pixelWidth, pixelHeight);
     return drawn;
 }
 

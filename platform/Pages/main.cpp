@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "PDFPageService.h"
 #include "PageLimits.h"
 #include "PageServer.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         echo.payload = std::move(request.payload);
         server.answer(std::move(echo));
     });
+    PDFPageService pdf;
+    pdf.serve(server);
     // The process ends without running destructors: nothing of it outlives it.
     _exit(server.run());
 }

@@ -7,6 +7,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/PercentEncoding.h"
+#include "Foundation/WeakBind.h"
 #include "PDFDocumentProcess.h"
 #include "PDFPagesView.h"
 #include "UIBarButtonItem.h"
@@ -18,7 +19,6 @@
 #include "UINavigationItem.h"
 #include "UIScreen.h"
 #include "UITextView.h"
-#include "Foundation/WeakBind.h"
 
 namespace {
 

@@ -48,8 +48,8 @@ std::shared_ptr<UIImage> readPixels(int fd, int pixelWidth, int pixelHeight, dou
     const size_t bytes = pixels.size() * 4;
     size_t done = 0;
     while (done < bytes) {
-        const ssize_t read = pread(fd, reinterpret_cast<char*>(pixels.data()) + done, bytes - done,
-                                   static_cast<off_t>(done));
+        const ssize_t read =
+            pread(fd, reinterpret_cast<char*>(pixels.data()) + done, bytes - done, static_cast<off_t>(done));
         if (read <= 0) return nullptr;
         done += static_cast<size_t>(read);
     }
@@ -59,7 +59,7 @@ std::shared_ptr<UIImage> readPixels(int fd, int pixelWidth, int pixelHeight, dou
 }  // namespace
 
 std::shared_ptr<PDFDocumentProcess> PDFDocumentProcess::open(std::string bytes, std::function<void()> opened,
-                                                              std::function<void()> failed) {
+                                                             std::function<void()> failed) {
     std::shared_ptr<PDFDocumentProcess> document(new PDFDocumentProcess(std::move(opened), std::move(failed)));
     document->start(std::move(bytes));
     return document;
@@ -152,8 +152,8 @@ void PDFDocumentProcess::finishDraw(const PageMessage& answer) {
     if (!drawing_) return;
     auto draw = std::exchange(drawing_, std::nullopt);
     const auto said = answer.header.find("drawn");
-    const bool drawn = answer.kind == PageMessageKind::PDFDrawn && said != answer.header.end() &&
-                       said->is_boolean() && said->get<bool>() && headerNumber(answer.header, "page") == draw->index;
+    const bool drawn = answer.kind == PageMessageKind::PDFDrawn && said != answer.header.end() && said->is_boolean() &&
+                       said->get<bool>() && headerNumber(answer.header, "page") == draw->index;
     if (draw->handler) {
         draw->handler(drawn ? readPixels(draw->pixels.get(), draw->pixelWidth, draw->pixelHeight, draw->scale)
                             : nullptr);

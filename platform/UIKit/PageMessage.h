@@ -44,4 +44,10 @@ constexpr uint32_t WebDraw = 4;     // a band of the page into the shared memory
 constexpr uint32_t WebLayout = 51;  // the page's size, links, elements and pictures
 constexpr uint32_t WebFailed = 52;  // the page could not be shown
 constexpr uint32_t WebDrawn = 53;   // the band is drawn (or not, for a layout no longer current)
+// PDF documents (see PDFPageService for what each carries).
+constexpr uint32_t PDFOpen = 100;    // the file's bytes -> PDFOpened or PDFFailed
+constexpr uint32_t PDFDraw = 101;    // a page into the shared memory given -> PDFDrawn
+constexpr uint32_t PDFOpened = 151;  // the pages' sizes
+constexpr uint32_t PDFFailed = 152;  // no readable PDF with a page
+constexpr uint32_t PDFDrawn = 153;   // the page is drawn (or not)
 }  // namespace PageMessageKind

@@ -19,9 +19,10 @@ namespace {
 // The channel's descriptor in the page process.
 constexpr int kChildChannelFd = 3;
 
+// Never destroyed: a process held in a static (the spare one) may go after it at exit.
 std::vector<PageProcess*>& liveProcesses() {
-    static std::vector<PageProcess*> processes;
-    return processes;
+    static auto* processes = new std::vector<PageProcess*>;
+    return *processes;
 }
 
 std::shared_ptr<PageProcess>& spareProcess() {

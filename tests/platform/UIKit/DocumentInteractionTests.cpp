@@ -11,6 +11,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/DocumentPreviewController.h"
 #include "UIKit/PDFPagesView.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentInteractionController.h"
@@ -58,6 +59,7 @@ protected:
         host->screen = std::make_shared<UIViewController>();
     }
     void TearDown() override {
+        PageProcess::shutdown();
         UIDocumentInteractionController::resetPresentations();
         UIDocumentInteractionController::setOpenInAppsAvailable(true);
         CarivoTestCase::TearDown();
