@@ -1,9 +1,11 @@
 #include "PDFPageService.h"
 
+#include <algorithm>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "PageServer.h"
+#include "UIKit/PDFDocumentProcess.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ PageMessage PDFPageService::open(const PageMessage& request) {
     if (!reader_) return PageMessage(PageMessageKind::PDFFailed);
     PageMessage opened(PageMessageKind::PDFOpened);
     JSON pages = JSON::array();
-    for (int index = 0; index < reader_->pageCount(); ++index) {
+    const int count = std::min(reader_->pageCount(), PDFDocumentProcess::kMaximumPages);
+    for (int index = 0; index < count; ++index) {
         const PDFPageReader::PageSize size = reader_->pageSize(index);
         pages.push_back(JSON::array({size.width, size.height}));
     }

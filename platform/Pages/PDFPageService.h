@@ -7,7 +7,8 @@
 class PageServer;
 
 // The page process's answers about one PDF:
-//   PDFOpen (the file's bytes as payload) -> PDFOpened {"pages": [[width, height], ...]} in points, or PDFFailed
+//   PDFOpen (the file's bytes as payload) -> PDFOpened {"pages": [[width, height], ...]} in points (the first
+//     PDFDocumentProcess::kMaximumPages), or PDFFailed
 //     when the bytes are no readable PDF with a page;
 //   PDFDraw {"page", "pixelWidth", "pixelHeight"} with shared memory of that many ARGB32 pixels -> PDFDrawn
 //     {"page", "drawn"}: the page is drawn on white, stretched to the pixel size, into that memory.

@@ -25,6 +25,7 @@ std::vector<CGSize> pageSizesOf(const JSON& header) {
     if (pages == header.end() || !pages->is_array()) return {};
     std::vector<CGSize> sizes;
     for (const JSON& page : *pages) {
+        if (sizes.size() == PDFDocumentProcess::kMaximumPages) break;
         if (!page.is_array() || page.size() != 2 || !page[0].is_number() || !page[1].is_number()) return {};
         const double width = page[0].get<double>(), height = page[1].get<double>();
         sizes.push_back(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0

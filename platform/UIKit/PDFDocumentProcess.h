@@ -23,6 +23,8 @@ class UIImage;
 class PDFDocumentProcess : public std::enable_shared_from_this<PDFDocumentProcess> {
 public:
     using PageHandler = std::function<void(std::shared_ptr<UIImage>)>;
+    // Pages past this many are not shown (nor sized by the process).
+    static constexpr int kMaximumPages = 10000;
 
     // Starts opening the document; `opened` runs once its pages are known.
     static std::shared_ptr<PDFDocumentProcess> open(std::string bytes, std::function<void()> opened,
