@@ -1,5 +1,6 @@
 // carivo-pages: the page process. The app starts it (PageProcess) with its channel and its own process id:
 //     carivo-pages --channel 3 --parent <pid>
+// Each kind of document installs the handlers of its requests (PageMessageKind) on the server below.
 #include <cstdlib>
 #include <cstring>
 #include <string>
