@@ -8,6 +8,7 @@
 
 #include "PageLimits.h"
 #include "PageServer.h"
+#include "WebPageService.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         echo.payload = std::move(request.payload);
         server.answer(std::move(echo));
     });
+    WebPageService web(server);
     // The process ends without running destructors: nothing of it outlives it.
     _exit(server.run());
 }
