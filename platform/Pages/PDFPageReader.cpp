@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cairo.h>
-#include <cstring>
 #include <glib-object.h>
 #include <poppler.h>
-
-#include "UIKit/ImageDecoder.h"
 
 namespace {
 
@@ -38,11 +35,6 @@ PDFPageReader::PDFPageReader(PopplerDocument* document) : document_(document) {
 
 PDFPageReader::~PDFPageReader() { g_object_unref(document_); }
 
-bool PDFPageReader::isDrawableSize(int pixelWidth, int pixelHeight) {
-    constexpr int limit = ImageDecoder::kMaxPixelDimension;
-    return pixelWidth > 0 && pixelHeight > 0 && pixelWidth <= limit && pixelHeight <= limit;
-}
-
 PDFPageReader::PageSize PDFPageReader::pageSize(int index) const {
     if (index < 0 || index >= pageCount_) return {};
     PDFPageHandle handle{poppler_document_get_page(document_, index)};
@@ -53,19 +45,18 @@ PDFPageReader::PageSize PDFPageReader::pageSize(int index) const {
     return {width > 0 ? width : 0, height > 0 ? height : 0};
 }
 
-bool PDFPageReader::drawPage(int index, int pixelWidth, int pixelHeight, uint32_t* pixels) const {
+bool PDFPageReader::drawPage(int index, cairo_surface_t* target) const {
     const PageSize size = pageSize(index);
-    if (size.width <= 0 || size.height <= 0 || !isDrawableSize(pixelWidth, pixelHeight)) return false;
+    if (size.width <= 0 || size.height <= 0) return false;
     PDFPageHandle handle{poppler_document_get_page(document_, index)};
     if (handle.page == nullptr) return false;
-    std::fill_n(pixels, static_cast<size_t>(pixelWidth) * pixelHeight, 0xFFFFFFFFu);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, pixelWidth * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, pixelWidth / size.width, pixelHeight / size.height);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, cairo_image_surface_get_width(target) / size.width,
+                cairo_image_surface_get_height(target) / size.height);
     poppler_page_render(handle.page, cr);
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    cairo_surface_flush(target);
     return true;
 }

@@ -1,11 +1,10 @@
 #include "PDFPageService.h"
 
 #include <algorithm>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 #include "PageServer.h"
 #include "UIKit/PDFDocumentProcess.h"
+#include "UIKit/SharedPixels.h"
 
 namespace {
 
@@ -19,9 +18,10 @@ int requestInteger(const JSON& header, const char* key) {
 
 }  // namespace
 
-void PDFPageService::serve(PageServer& server) {
+PDFPageService::PDFPageService(PageServer& server) {
     server.on(PageMessageKind::PDFOpen, [this, &server](PageMessage request) { server.answer(open(request)); });
-    server.on(PageMessageKind::PDFDraw, [this, &server](PageMessage request) { server.answer(draw(request)); });
+    server.on(PageMessageKind::PDFDraw,
+              [this, &server](PageMessage request) { server.answer(draw(std::move(request))); });
 }
 
 PageMessage PDFPageService::open(const PageMessage& request) {
@@ -38,25 +38,16 @@ PageMessage PDFPageService::open(const PageMessage& request) {
     return opened;
 }
 
-PageMessage PDFPageService::draw(const PageMessage& request) {
+PageMessage PDFPageService::draw(PageMessage request) const {
     const int page = requestInteger(request.header, "page");
-    const int pixelWidth = requestInteger(request.header, "pixelWidth");
-    const int pixelHeight = requestInteger(request.header, "pixelHeight");
+    std::unique_ptr<SharedPixels> pixels;
+    if (request.descriptors.size() == 1) {
+        pixels =
+            SharedPixels::open(std::move(request.descriptors.front()), requestInteger(request.header, "pixelWidth"),
+                               requestInteger(request.header, "pixelHeight"));
+    }
     PageMessage drawn(PageMessageKind::PDFDrawn);
     drawn.header["page"] = page;
-    drawn.header["drawn"] =
-        request.descriptors.size() == 1 && drawInto(request.descriptors.front().get(), page, pixelWidth, pixelHeight);
+    drawn.header["drawn"] = reader_ && pixels && reader_->drawPage(page, pixels->surface());
     return drawn;
-}
-
-bool PDFPageService::drawInto(int fd, int page, int pixelWidth, int pixelHeight) const {
-    if (!reader_ || !PDFPageReader::isDrawableSize(pixelWidth, pixelHeight)) return false;
-    const size_t bytes = static_cast<size_t>(pixelWidth) * pixelHeight * 4;
-    struct stat memory {};
-    if (fstat(fd, &memory) != 0 || static_cast<uint64_t>(memory.st_size) < bytes) return false;
-    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (pixels == MAP_FAILED) return false;
-    const bool done = reader_->drawPage(page, pixelWidth, pixelHeight, static_cast<uint32_t*>(pixels));
-    munmap(pixels, bytes);
-    return done;
 }

@@ -10,18 +10,17 @@ class PageServer;
 //   PDFOpen (the file's bytes as payload) -> PDFOpened {"pages": [[width, height], ...]} in points (the first
 //     PDFDocumentProcess::kMaximumPages), or PDFFailed
 //     when the bytes are no readable PDF with a page;
-//   PDFDraw {"page", "pixelWidth", "pixelHeight"} with shared memory of that many ARGB32 pixels -> PDFDrawn
+//   PDFDraw {"page", "pixelWidth", "pixelHeight"} + shared memory of that size (SharedPixels) -> PDFDrawn
 //     {"page", "drawn"}: the page is drawn on white, stretched to the pixel size, into that memory.
+//
+//     PDFPageService pdf(server);   // in main(), before server.run()
 class PDFPageService {
 public:
-    // Takes the PDF requests of the server.
-    void serve(PageServer& server);
-
-    PageMessage open(const PageMessage& request);
-    PageMessage draw(const PageMessage& request);
+    explicit PDFPageService(PageServer& server);
 
 private:
-    bool drawInto(int fd, int page, int pixelWidth, int pixelHeight) const;
+    PageMessage open(const PageMessage& request);
+    PageMessage draw(PageMessage request) const;
 
     std::unique_ptr<PDFPageReader> reader_;
 };

@@ -1,5 +1,6 @@
 // carivo-pages: the page process. The app starts it (PageProcess) with its channel and its own process id:
 //     carivo-pages --channel 3 --parent <pid>
+// Each kind of document installs the handlers of its requests (PageMessageKind) on the server below.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "PDFPageService.h"
 #include "PageLimits.h"
 #include "PageServer.h"
+#include "WebPageService.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ int main(int argc, char** argv) {
         echo.payload = std::move(request.payload);
         server.answer(std::move(echo));
     });
-    PDFPageService pdf;
-    pdf.serve(server);
+    WebPageService web(server);
+    PDFPageService pdf(server);
     // The process ends without running destructors: nothing of it outlives it.
     _exit(server.run());
 }

@@ -1,12 +1,12 @@
 #include "PDFDocumentProcess.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "Foundation/Numbers.h"
 #include "PageProcess.h"
+#include "SharedPixels.h"
 #include "UIImage.h"
 
 namespace {
@@ -35,26 +35,12 @@ std::vector<CGSize> pageSizesOf(const JSON& header) {
     return sizes;
 }
 
-// Shared memory for one page's pixels, sized for them.
-UniqueFd pixelMemory(int pixelWidth, int pixelHeight) {
-    UniqueFd memory(memfd_create("carivo-pdf-page", MFD_CLOEXEC));
-    const off_t bytes = static_cast<off_t>(pixelWidth) * pixelHeight * 4;
-    if (!memory.valid() || ftruncate(memory.get(), bytes) != 0) return {};
-    return memory;
-}
-
-// The drawn pixels, read (not mapped: the process could shrink what is mapped under the reader).
-std::shared_ptr<UIImage> readPixels(int fd, int pixelWidth, int pixelHeight, double scale) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(pixelWidth) * pixelHeight);
-    const size_t bytes = pixels.size() * 4;
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t read =
-            pread(fd, reinterpret_cast<char*>(pixels.data()) + done, bytes - done, static_cast<off_t>(done));
-        if (read <= 0) return nullptr;
-        done += static_cast<size_t>(read);
-    }
-    return std::make_shared<UIImage>(pixelWidth, pixelHeight, std::move(pixels), scale);
+// The drawn pixels, copied out of the shared memory into a picture of their own.
+std::shared_ptr<UIImage> pictureOf(const SharedPixels& pixels, double scale) {
+    cairo_surface_flush(pixels.surface());
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels.surface()));
+    std::vector<uint32_t> argb(data, data + pixels.bytes() / 4);
+    return std::make_shared<UIImage>(pixels.width(), pixels.height(), std::move(argb), scale);
 }
 
 }  // namespace
@@ -97,7 +83,7 @@ int PDFDocumentProcess::processId() const { return process_ && !process_->hasEnd
 std::pair<int, int> PDFDocumentProcess::pixelSizeOf(CGSize page, double width, double scale) {
     if (!(page.width > 0) || !(page.height > 0) || !(width > 0) || !(scale > 0)) return {0, 0};
     // Pixels per page point, kept within the image size limit.
-    const double limit = UIImage::kMaxPixelDimension;
+    const double limit = SharedPixels::kMaximumSide;
     const double factor = std::min({width * scale / page.width, limit / page.width, limit / page.height});
     return {std::max(1, saturatingCast<int>(std::round(page.width * factor))),
             std::max(1, saturatingCast<int>(std::round(page.height * factor)))};
@@ -121,8 +107,8 @@ void PDFDocumentProcess::sendNextDraw() {
     if (drawing_ || waiting_.empty() || hasFailed_) return;
     drawing_ = std::move(waiting_.front());
     waiting_.pop_front();
-    drawing_->pixels = pixelMemory(drawing_->pixelWidth, drawing_->pixelHeight);
-    UniqueFd handedOver(drawing_->pixels.valid() ? dup(drawing_->pixels.get()) : -1);
+    drawing_->pixels = SharedPixels::create(drawing_->pixelWidth, drawing_->pixelHeight);
+    UniqueFd handedOver = drawing_->pixels ? drawing_->pixels->descriptor() : UniqueFd();
     if (!handedOver.valid()) {
         // No shared memory for it now: the page stays white, and the next is asked for.
         auto draw = std::exchange(drawing_, std::nullopt);
@@ -156,8 +142,7 @@ void PDFDocumentProcess::finishDraw(const PageMessage& answer) {
     const bool drawn = answer.kind == PageMessageKind::PDFDrawn && said != answer.header.end() && said->is_boolean() &&
                        said->get<bool>() && headerNumber(answer.header, "page") == draw->index;
     if (draw->handler) {
-        draw->handler(drawn ? readPixels(draw->pixels.get(), draw->pixelWidth, draw->pixelHeight, draw->scale)
-                            : nullptr);
+        draw->handler(drawn ? pictureOf(*draw->pixels, draw->scale) : nullptr);
     }
     sendNextDraw();
 }

@@ -9,9 +9,9 @@
 
 #include "CGGeometry.h"
 #include "PageMessage.h"
-#include "UniqueFd.h"
 
 class PageProcess;
+class SharedPixels;
 class UIImage;
 
 // A PDF opened in a page process of its own (poppler never runs in the app): the app hands over the file's
@@ -57,7 +57,7 @@ private:
         int pixelHeight = 0;
         double scale = 1;
         PageHandler handler;
-        UniqueFd pixels;  // the shared memory the process draws into
+        std::shared_ptr<SharedPixels> pixels;  // what the process draws into
     };
 
     PDFDocumentProcess(std::function<void()> opened, std::function<void()> failed);

@@ -13,7 +13,6 @@
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 
 std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
                                               const UIApplicationLaunchOptions& options) {
@@ -42,8 +41,7 @@ void UIApplicationTerminate() {
     NSUserDefaults::standardUserDefaults().synchronize();
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
-    WebPageLayoutQueue::shutdown();
-    PageProcess::shutdown();  // every page process killed and reaped
+    PageProcess::shutdown();         // every page process killed and reaped
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

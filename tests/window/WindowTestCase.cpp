@@ -22,7 +22,6 @@
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ bool WindowTestCase::settle(double horizon) {
     return pumpUntil([horizon] {
         return NSRunLoop::main().isIdleFor(horizon) && NSURLSessionTask::unfinishedCount() == 0 &&
                dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
-               WebPageLayoutQueue::unfinishedCount() == 0 && PageProcess::unfinishedCount() == 0;
+               PageProcess::unfinishedCount() == 0;
     });
 }
 

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cairo.h>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/PageChannel.h"
 #include "UIKit/PageProcess.h"
+#include "UIKit/SharedPixels.h"
 #include "support/PageProcesses.h"
 #include "support/TestHome.h"
 
@@ -176,6 +179,31 @@ TEST(PageChannel, MessagesKeepTheirPartsAndDescriptorsAcrossTheChannel) {
     char byte = 0;
     EXPECT_EQ(read(pipeRead.get(), &byte, 1), 1);
     EXPECT_EQ(byte, 'z');
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedPixels, WhatTheProcessDrawsTheAppReadsAndOnlySealedMemoryIsDrawnInto) {
+    auto shown = SharedPixels::create(4, 3);
+    ASSERT_TRUE(shown);
+    auto drawn = SharedPixels::open(shown->descriptor(), 4, 3);
+    ASSERT_TRUE(drawn);
+    cairo_t* cr = cairo_create(drawn->surface());
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn->surface());
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown->surface()));
+    EXPECT_EQ(pixels[11], 0xffff0000u);
+
+    EXPECT_FALSE(SharedPixels::open(shown->descriptor(), 4, 4)) << "larger than the memory";
+    EXPECT_FALSE(SharedPixels::create(0, 3));
+    EXPECT_FALSE(SharedPixels::create(SharedPixels::kMaximumSide + 1, 1));
+    UniqueFd unsealed(memfd_create("unsealed", MFD_CLOEXEC));
+    ASSERT_EQ(ftruncate(unsealed.get(), 4 * 3 * 4), 0);
+    EXPECT_FALSE(SharedPixels::open(std::move(unsealed), 4, 3)) << "its size could change under the app";
 }
 
 }  // namespace
