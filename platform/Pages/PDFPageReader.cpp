@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <glib-object.h>
 #include <poppler.h>
 
@@ -41,8 +42,9 @@ PDFPageReader::PageSize PDFPageReader::pageSize(int index) const {
     if (handle.page == nullptr) return {};
     double width = 0, height = 0;
     poppler_page_get_size(handle.page, &width, &height);
-    // NaN and negative sizes read as no size.
-    return {width > 0 ? width : 0, height > 0 ? height : 0};
+    // NaN, infinite and negative sizes read as no size.
+    const auto side = [](double value) { return value > 0 && std::isfinite(value) ? value : 0; };
+    return {side(width), side(height)};
 }
 
 bool PDFPageReader::drawPage(int index, cairo_surface_t* target) const {
