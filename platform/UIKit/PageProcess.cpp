@@ -19,16 +19,21 @@ namespace {
 // The channel's descriptor in the page process.
 constexpr int kChildChannelFd = 3;
 
-// Never destroyed: a process held in a static (the spare one) may go after it at exit.
-std::vector<PageProcess*>& liveProcesses() {
-    static auto* processes = new std::vector<PageProcess*>;
-    return *processes;
+// The processes of the app and the spare one, for the app's whole life (never destroyed: a process object may go
+// at the exit, after any static).
+struct Registry {
+    std::vector<PageProcess*> live;
+    std::shared_ptr<PageProcess> spare;
+};
+
+Registry& registry() {
+    static Registry* shared = new Registry();
+    return *shared;
 }
 
-std::shared_ptr<PageProcess>& spareProcess() {
-    static std::shared_ptr<PageProcess> spare;
-    return spare;
-}
+std::vector<PageProcess*>& liveProcesses() { return registry().live; }
+
+std::shared_ptr<PageProcess>& spareProcess() { return registry().spare; }
 
 std::string folderOfExecutable() {
     char path[PATH_MAX];

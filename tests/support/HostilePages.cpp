@@ -4,9 +4,10 @@
 
 namespace {
 
-const std::string kHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
+const std::string kHostileHead =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
 
-std::string repeated(const std::string& part, size_t times) {
+std::string repeatedPart(const std::string& part, size_t times) {
     std::string text;
     text.reserve(part.size() * times);
     for (size_t i = 0; i < times; ++i) text += part;
@@ -15,7 +16,7 @@ std::string repeated(const std::string& part, size_t times) {
 
 // 300 rules of :not / :nth-child / :nth-last-child chains, matched against 5,000 list items.
 std::string selectorPage() {
-    std::string page = kHead + "<style>";
+    std::string page = kHostileHead + "<style>";
     for (int rule = 0; rule < 300; ++rule) {
         const std::string n = std::to_string(rule % 7 + 2);
         page += "li:not(:nth-child(" + n + "n+1)):not(:nth-last-child(" + n + "n)) ~ li:nth-child(odd):not(.c" +
@@ -31,19 +32,20 @@ std::string selectorPage() {
 
 std::vector<HostilePage> hostilePages() {
     return {
-        {"nested unclosed", kHead + repeated("<table><tr><td><ul><li><b><i><span>x", 20) + "</body></html>"},
-        {"svg inputs", kHead + "<svg>" + repeated("<input>", 30000)},
-        {"descendant rule", "<style>x div div div div div {color:red}</style>" + repeated("<div>", 250) + "x"},
-        {"colspan", kHead + "<table>" + repeated("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>"},
-        {"math rows", repeated("<math><tr>", 3000)},
-        {"stray end tags", "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 260'000)},
-        {"templates", repeated("<template><template><td>", 10000)},
-        {"tables within tables", kHead + repeated("<table><tr><td>", 12) + "x"},
+        {"nested unclosed", kHostileHead + repeatedPart("<table><tr><td><ul><li><b><i><span>x", 20) + "</body></html>"},
+        {"svg inputs", kHostileHead + "<svg>" + repeatedPart("<input>", 30000)},
+        {"descendant rule", "<style>x div div div div div {color:red}</style>" + repeatedPart("<div>", 250) + "x"},
+        {"colspan",
+         kHostileHead + "<table>" + repeatedPart("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>"},
+        {"math rows", repeatedPart("<math><tr>", 3000)},
+        {"stray end tags", "<svg><title>" + repeatedPart("<div>", 250) + repeatedPart("</x>", 260'000)},
+        {"templates", repeatedPart("<template><template><td>", 10000)},
+        {"tables within tables", kHostileHead + repeatedPart("<table><tr><td>", 12) + "x"},
         // One letter carrying 200,000 combining acute accents (400 KB).
-        {"accents", kHead + "<p>a" + repeated("\xCC\x81", 200'000) + "</p></body></html>"},
+        {"accents", kHostileHead + "<p>a" + repeatedPart("\xCC\x81", 200'000) + "</p></body></html>"},
         {"selectors", selectorPage()},
-        {"empty cells", kHead + "<table>" + repeated("<tr>" + repeated("<td>", 200), 1000) + "</table>"},
-        {"pre line scaled to fit", kHead + "<pre>" + std::string(1'000'000, 'x') + "</pre>", true},
+        {"empty cells", kHostileHead + "<table>" + repeatedPart("<tr>" + repeatedPart("<td>", 200), 1000) + "</table>"},
+        {"pre line scaled to fit", kHostileHead + "<pre>" + std::string(1'000'000, 'x') + "</pre>", true},
     };
 }
 
