@@ -205,7 +205,7 @@ static void BM_PlainPageUntilDrawn(benchmark::State& state) {
     auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
     for (auto _ : state) {
         state.PauseTiming();
-        NSRunLoop::main().runUntil([] { return false; }, 0.3);  // the spare process starts
+        NSRunLoop::main().runUntil([] { return false; }, 1);  // the spare process starts
         state.ResumeTiming();
         webView->loadHTMLString(kPlainPage);
         NSRunLoop::main().runUntil(
@@ -219,6 +219,7 @@ BENCHMARK(BM_PlainPageUntilDrawn)->Iterations(20)->Unit(benchmark::kMillisecond)
 // The same page laid out and its first screen drawn in the app's own process, as pages were before.
 static void BM_PlainPageUntilDrawnInProcess(benchmark::State& state) {
     const double scale = UIScreen::mainScreen()->scale();
+    WebPageLayout::make({kPlainPage, "", 375, 667, {}});  // its fonts loaded, as the app's were
     for (auto _ : state) {
         WebPageLayout::Request request{kPlainPage, "http://127.0.0.1/help.html", 375, 667, {}};
         auto page = WebPageLayout::make(request);
