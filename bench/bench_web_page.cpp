@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -11,25 +12,25 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLSession.h"
+#include "Pages/WebPageLayout.h"
 #include "PlatformServer.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIImage.h"
-#include "UIKit/UIImageDecodeQueue.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWebView.h"
-#include "UIKit/WebPageLayoutQueue.h"
 #include "UIKit/WebPageView.h"
 #include "support/BenchSupport.h"
+#include "support/HostilePages.h"
 
-// A big page a link may lead to: how long showing it holds the main thread, and what stays resident once
-// its web view is gone. Sizes in KB: just below and just above the largest page laid out, 5 MB and 15 MB.
-// Beside it, pages of the shapes that cost the layout engine most: tags nested without being closed (as
-// a help page of 812 bytes, and 1,000 KB of the same), 1,000 KB of a list and of a table, and the hostile
-// shapes (4: 30,000 inputs in an svg, 5: 250 blocks under a descendant rule, 6: 300 cells of colspan
-// 1,000,000, 7: math rows nested 3,000 times, 8: 260,000 stray end tags in an svg title, 9: templates
-// within templates 10,000 times): how long
-// until the page or its failure shows, how long the main thread waited at most, and the process's peak
-// memory meanwhile.
+// Pages are laid out and drawn in a page process of their own. For each costly shape (the hostile ones the tests
+// share, and 1,000 KB of a list, of a table and of linked items), shown as a link's target over the network: how
+// long until the page or its failure, the main thread's longest wait meanwhile, the app's own memory growth and the
+// page process's peak (its VmHWM, read until it ends). And a plain page: how long from loading it until its first
+// screen is drawn, beside the same page laid out and drawn in the app's own process (as before).
 
 namespace {
+
+const std::string kHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
 
 // A page of `bytes` or a little more: headed items of linked text, a list and a small table each.
 std::string bigPage(size_t bytes) {
@@ -50,15 +51,6 @@ std::string bigPage(size_t bytes) {
     return page + "</body></html>";
 }
 
-const std::string kHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>";
-
-// A body repeating a table, a list and emphasis without closing a tag: 20 times is the 812-byte page.
-std::string nestedUnclosedPage(size_t repeats) {
-    std::string page = kHead;
-    for (size_t i = 0; i < repeats; ++i) page += "<table><tr><td><ul><li><b><i><span>x";
-    return page + "</body></html>";
-}
-
 std::string listPage(size_t bytes) {
     std::string page = kHead + "<ul>";
     for (int item = 0; page.size() < bytes; ++item)
@@ -73,27 +65,22 @@ std::string tablePage(size_t bytes) {
     return page + "</table></body></html>";
 }
 
-std::string repeated(const std::string& part, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) text += part;
-    return text;
+std::vector<HostilePage> costlyPages() {
+    std::vector<HostilePage> pages = hostilePages();
+    pages.push_back({"list 1000 KB", listPage(1000 * 1024)});
+    pages.push_back({"table 1000 KB", tablePage(1000 * 1024)});
+    pages.push_back({"linked items 1000 KB", bigPage(1000 * 1024)});
+    return pages;
 }
 
-// The hostile shapes: what the parser nests inside svg and math, a rule whose matching grows as the
-// fifth power of the depth, cells a million columns wide, and templates within templates.
-std::string hostilePage(int shape) {
-    switch (shape) {
-        case 4: return kHead + "<svg>" + repeated("<input>", 30000);
-        case 5: return "<style>x div div div div div {color:red}</style>" + repeated("<div>", 250) + "x";
-        case 6: return kHead + "<table>" + repeated("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>";
-        case 7: return repeated("<math><tr>", 3000);
-        case 8: return "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 260'000);
-        default: return repeated("<template><template><td>", 10000);
-    }
-}
+const std::string kPlainPage =
+    kHead +
+    "<h1>帮助中心</h1><p>如何捐款？在项目详情页点击我要捐款，选择金额和支付方式即可完成捐款。</p>"
+    "<ul><li>善款去了哪里？</li><li>如何查看项目进展？</li></ul><p><a href=\"/about.html\">关于我们</a></p>"
+    "</body></html>";
 
-long statusKB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
+long statusKB(const std::string& path, const std::string& name) {
+    std::ifstream status(path);
     std::string field;
     long value = 0;
     while (status >> field) {
@@ -105,10 +92,7 @@ long statusKB(const std::string& name) {
     return 0;
 }
 
-long residentKB() { return statusKB("VmRSS:"); }
-
-// The peak resident memory counts from here on.
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long residentKB() { return statusKB("/proc/self/status", "VmRSS:"); }
 
 // Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of
 // a post: how long a tap would have waited.
@@ -143,135 +127,110 @@ struct Shown {
     bool laidOut = false;
     double longestMainThreadWait = 0;
     double secondsToEnd = 0;  // until the page or its failure shows
+    double appGrowthMB = 0;
+    double processPeakMB = 0;
 };
 
 // The page comes over the network as a link's target would; the web view goes once the page has loaded.
-Shown showAndClose(PlatformServer& server, const std::string& html) {
-    ScriptedAnswer answer = ScriptedAnswer::withBody(html);
+Shown showAndClose(PlatformServer& server, const HostilePage& page) {
+    ScriptedAnswer answer = ScriptedAnswer::withBody(page.html);
     answer.contentType = "text/html; charset=utf-8";
     server.script("/big.html", answer);
     Shown shown;
+    const long before = residentKB();
     {
         MainThreadProbe probe;
         auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        webView->setScalesPageToFit(page.scalesToFit);
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/big.html")));
-        NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 600);
+        long peakKB = 0;
+        NSRunLoop::main().runUntil(
+            [&] {
+                if (const pid_t pid = webView->pageView()->processID(); pid > 0)
+                    peakKB = std::max(peakKB, statusKB("/proc/" + std::to_string(pid) + "/status", "VmHWM:"));
+                return !webView->isLoading();
+            },
+            600);
         shown.secondsToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        NSRunLoop::main().runUntil([] { return PageProcess::unfinishedCount() == 0; }, 60);  // its first bands
         NSRunLoop::main().runUntil([] { return false; }, 0.05);  // the probe's posts behind the page
-        shown.laidOut = webView->pageView()->hasPage();
+        shown.laidOut =
+            webView->pageView()->hasPage() && webView->isLoading() == false && webView->pageView()->pageHeight() > 0;
         shown.longestMainThreadWait = probe.longestWait();
+        shown.processPeakMB = peakKB / 1024.0;
+        shown.appGrowthMB = (residentKB() - before) / 1024.0;
     }  // the screen closes
     server.clearScripts();
-    NSRunLoop::main().runUntil([] { return WebPageLayoutQueue::unfinishedCount() == 0; }, 600);
     NSRunLoop::main().runUntil([] { return false; }, 0.05);
     return shown;
 }
 
-// The main thread adopted and the server started, with a first page shown: fonts and the style sheet are
-// loaded once, before anything is measured.
 void startWarm(PlatformServer& server) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
     server.start();
-    showAndClose(server, bigPage(64 * 1024));
+    showAndClose(server, {"warm", bigPage(64 * 1024)});
 }
 
 }  // namespace
-
-static void BM_ShowBigPageThenClose(benchmark::State& state) {
-    bench::SilencedStderr quiet;
-    PlatformServer server;
-    startWarm(server);
-    const std::string html = bigPage(static_cast<size_t>(state.range(0)) * 1024);
-    for (auto _ : state) {
-        const long before = residentKB();
-        const Shown shown = showAndClose(server, html);
-        state.counters["laid_out"] = shown.laidOut;
-        state.counters["main_thread_block_s"] = shown.longestMainThreadWait;
-        state.counters["rss_after_close_MB"] = residentKB() / 1024.0;
-        state.counters["rss_growth_MB"] = (residentKB() - before) / 1024.0;
-    }
-    server.stop();
-}
-BENCHMARK(BM_ShowBigPageThenClose)
-    ->Arg(1000)
-    ->Arg(1025)
-    ->Arg(5 * 1024)
-    ->Arg(15 * 1024)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-
-enum class Shape { NestedUnclosed812Bytes, NestedUnclosed1000KB, List1000KB, Table1000KB, Hostile };
 
 static void BM_ShowCostlyPageShape(benchmark::State& state) {
     bench::SilencedStderr quiet;
     PlatformServer server;
     startWarm(server);
-    std::string html;
-    switch (static_cast<Shape>(state.range(0))) {
-        case Shape::NestedUnclosed812Bytes: html = nestedUnclosedPage(20); break;
-        case Shape::NestedUnclosed1000KB: html = nestedUnclosedPage(1000 * 1024 / 37); break;
-        case Shape::List1000KB: html = listPage(1000 * 1024); break;
-        case Shape::Table1000KB: html = tablePage(1000 * 1024); break;
-        default: html = hostilePage(static_cast<int>(state.range(0))); break;
-    }
-    state.SetLabel(std::to_string(html.size()) + " bytes");
+    const HostilePage page = costlyPages().at(static_cast<size_t>(state.range(0)));
+    state.SetLabel(page.name + ", " + std::to_string(page.html.size() / 1024) + " KB");
     for (auto _ : state) {
-        resetPeakResident();
-        const Shown shown = showAndClose(server, html);
-        state.counters["laid_out"] = shown.laidOut;
+        const Shown shown = showAndClose(server, page);
+        state.counters["shown"] = shown.laidOut;
         state.counters["seconds_to_page_or_failure"] = shown.secondsToEnd;
-        state.counters["main_thread_block_s"] = shown.longestMainThreadWait;
-        state.counters["peak_rss_MB"] = statusKB("VmHWM:") / 1024.0;
+        state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+        state.counters["app_growth_MB"] = shown.appGrowthMB;
+        state.counters["process_peak_MB"] = shown.processPeakMB;
     }
+    PageProcess::shutdown();
     server.stop();
 }
 BENCHMARK(BM_ShowCostlyPageShape)
     ->ArgName("shape")
-    ->DenseRange(0, 9)
+    ->DenseRange(0, 14)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// A page of 200 pictures, one 4096 × 2048 PNG at 200 addresses: the page's pictures are decoded no wider
-// than the view can draw them and share one budget. The view stays until every picture has been fetched
-// and decoded (or given up); then the screen closes. The peak resident memory meanwhile, how long the
-// pictures took, and the main thread's longest wait.
-static void BM_ShowPageOfPictures(benchmark::State& state) {
-    bench::SilencedStderr quiet;
-    PlatformServer server;
-    startWarm(server);
-    const int side = 2048;
-    auto picture =
-        std::make_shared<UIImage>(2 * side, side, std::vector<uint32_t>(size_t(2 * side) * side, 0xFF3366CCu));
-    ScriptedAnswer png = ScriptedAnswer::withBody(picture->pngData().value_or(""));
-    png.contentType = "image/png";
-    server.script("/picture.png", png);
-    picture.reset();
-    std::string html = kHead;
-    for (int i = 0; i < 200; ++i) html += "<img src=\"/picture.png?" + std::to_string(i) + "\">";
-    ScriptedAnswer page = ScriptedAnswer::withBody(html + "</body></html>");
-    page.contentType = "text/html; charset=utf-8";
-    server.script("/pictures.html", page);
+// A plain page from loading until its first screen is drawn (the spare process ready, as when a person opens a
+// page some time after the app started).
+static void BM_PlainPageUntilDrawn(benchmark::State& state) {
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
     for (auto _ : state) {
-        resetPeakResident();
-        MainThreadProbe probe;
-        auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
-        const auto start = std::chrono::steady_clock::now();
-        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/pictures.html")));
-        NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 600);
+        state.PauseTiming();
+        NSRunLoop::main().runUntil([] { return false; }, 1);  // the spare process starts
+        state.ResumeTiming();
+        webView->loadHTMLString(kPlainPage);
         NSRunLoop::main().runUntil(
-            [] { return NSURLSessionTask::unfinishedCount() == 0 && UIImageDecodeQueue::unfinishedCount() == 0; }, 600);
-        NSRunLoop::main().runUntil([] { return false; }, 0.05);
-        state.counters["seconds_to_pictures"] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["main_thread_block_s"] = probe.longestWait();
-        state.counters["peak_rss_MB"] = statusKB("VmHWM:") / 1024.0;
-        state.counters["png_KB"] = png.body.size() / 1024.0;
+            [&] { return !webView->isLoading() && webView->pageView()->isDrawn(CGRectMake(0, 0, 375, 667)); }, 60);
     }
-    server.stop();
+    webView = nullptr;
+    PageProcess::shutdown();
 }
-BENCHMARK(BM_ShowPageOfPictures)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PlainPageUntilDrawn)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same page laid out and its first screen drawn in the app's own process, as pages were before.
+static void BM_PlainPageUntilDrawnInProcess(benchmark::State& state) {
+    const double scale = UIScreen::mainScreen()->scale();
+    WebPageLayout::make({kPlainPage, "", 375, 667, {}});  // its fonts loaded, as the app's were
+    for (auto _ : state) {
+        WebPageLayout::Request request{kPlainPage, "http://127.0.0.1/help.html", 375, 667, {}};
+        auto page = WebPageLayout::make(request);
+        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * scale), int(667 * scale));
+        cairo_t* cr = cairo_create(screen);
+        cairo_scale(cr, scale, scale);
+        page->draw(cr, CGRectMake(0, 0, 375, 667));
+        cairo_destroy(cr);
+        cairo_surface_destroy(screen);
+    }
+}
+BENCHMARK(BM_PlainPageUntilDrawnInProcess)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules the build cannot enforce. (The build already keeps each app module's headers
 # private to it, and gives Common, the platform layers and the server include roots of their own.)
-#   platform: Foundation <- UIKit <- SDK and Render <- Testing, all under the one `platform` root
+#   platform: Foundation <- UIKit <- SDK and Render <- Testing, all under the one `platform` root; Pages (the
+#        page process's program) on UIKit, and nothing of the app or the other layers includes it
 #   app: Common never includes a module, a module never another module (headers no file of it compiles
 #        included); the shipped app never uses the test host; only main() and the tour use the renderer
 #   app, platform: never the server's code (only tests and benchmarks use it)
@@ -21,7 +22,7 @@ report() {
 }
 
 # A folder the rules name that is gone (renamed) is an error, so that no rule silently checks nothing.
-for folder in platform/Foundation platform/UIKit platform/SDK platform/Render platform/Testing app/Common \
+for folder in platform/Foundation platform/UIKit platform/Pages platform/SDK platform/Render platform/Testing app/Common \
               app/Modules server tests bench; do
     if [ ! -d "$folder" ]; then
         echo "check_layers.sh: folder $folder is gone; update the rules"
@@ -46,6 +47,8 @@ forbid 'UIKit|SDK|Render|Testing' $(sources platform/Foundation)
 forbid 'SDK|Render|Testing' $(sources platform/UIKit)
 forbid 'Render|Testing' $(sources platform/SDK)
 forbid 'SDK|Testing' $(sources platform/Render)
+forbid 'SDK|Render|Testing' $(sources platform/Pages)
+forbid 'Pages' $(sources platform/Foundation platform/UIKit platform/SDK platform/Render platform/Testing app)
 
 forbid 'Modules|Resources' $(sources app/Common)
 for module in $(find app/Modules -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort); do

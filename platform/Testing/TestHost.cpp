@@ -6,6 +6,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "Render/ViewRenderer.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIAlertWindow.h"
@@ -19,7 +20,6 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ bool TestHost::waitUntilSettled(double horizon, double wallTimeoutSeconds) {
     // result.
     const auto backgroundEnded = [] {
         return NSURLSessionTask::unfinishedCount() == 0 && dispatch_global_queue_unfinished_count() == 0 &&
-               UIImageDecodeQueue::unfinishedCount() == 0 && WebPageLayoutQueue::unfinishedCount() == 0;
+               UIImageDecodeQueue::unfinishedCount() == 0 && PageProcess::unfinishedCount() == 0;
     };
     // A timer repeating faster than the horizon would keep the screen moving forever: a bounded number
     // of rounds.

@@ -7,7 +7,8 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/PercentEncoding.h"
-#include "PDFDocument.h"
+#include "Foundation/WeakBind.h"
+#include "PDFDocumentProcess.h"
 #include "PDFPagesView.h"
 #include "UIBarButtonItem.h"
 #include "UIColor.h"
@@ -64,8 +65,7 @@ DocumentPreviewController::DocumentPreviewController(std::string path, std::func
 
 DocumentPreviewController::Content DocumentPreviewController::contentFor(const std::string& path) {
     const std::string extension = pathExtension(path);
-    if (isPDFExtension(extension))
-        return PDFDocument::documentWithContentsOfFile(path) ? Content::PDF : Content::Summary;
+    if (isPDFExtension(extension)) return Content::PDF;
     if (isPictureExtension(extension))
         return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
     if (!isTextExtension(extension)) return Content::Summary;
@@ -89,7 +89,7 @@ void DocumentPreviewController::viewDidLoad() {
         }));
     content_ = contentFor(path_);
     switch (content_) {
-        case Content::PDF: showPages(); break;
+        case Content::PDF: openDocument(); break;
         case Content::Text:
             showText(NSFileManager::defaultManager().contentsAtPath(path_, kMaximumTextBytes).value_or(""));
             break;
@@ -99,11 +99,39 @@ void DocumentPreviewController::viewDidLoad() {
     view()->addSubview(contentView_);
 }
 
-void DocumentPreviewController::showPages() {
-    pagesView_ =
-        std::make_shared<PDFPagesView>(PDFDocument::documentWithContentsOfFile(path_), UIScreen::mainScreen()->scale());
-    contentView_ = pagesView_;
+// The document is read by a page process; until it answers the screen stays white.
+void DocumentPreviewController::openDocument() {
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path_, kMaximumPDFBytes);
+    if (!bytes) {
+        content_ = Content::Summary;
+        return showSummary();
+    }
+    contentView_ = UIView::create();
+    document_ = PDFDocumentProcess::open(
+        std::move(*bytes), weakBind(this, [](DocumentPreviewController& self) { self.showInstead(Content::PDF); }),
+        weakBind(this, [](DocumentPreviewController& self) { self.showInstead(Content::Summary); }));
 }
+
+// What the screen shows once a document's page process has answered (or failed); a document that fails
+// after its pages showed is summarised too.
+void DocumentPreviewController::showInstead(Content content) {
+    if (contentView_) contentView_->removeFromSuperview();
+    summaryName_ = nullptr;
+    summaryDetails_ = nullptr;
+    pagesView_ = nullptr;
+    content_ = content;
+    if (content == Content::PDF) {
+        pagesView_ = std::make_shared<PDFPagesView>(document_, UIScreen::mainScreen()->scale());
+        contentView_ = pagesView_;
+    } else {
+        document_ = nullptr;  // its process ends
+        showSummary();
+    }
+    view()->addSubview(contentView_);
+    view()->setNeedsLayout();
+}
+
+int DocumentPreviewController::documentProcessId() const { return document_ ? document_->processId() : -1; }
 
 void DocumentPreviewController::showText(const std::string& text) {
     auto textView = UITextView::create();

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "PageMessage.h"
 #include "UIViewController.h"
 
+class PDFDocumentProcess;
 class PDFPagesView;
 class UIImageView;
 class UILabel;
@@ -20,13 +22,18 @@ public:
     enum class Content { PDF, Text, Picture, Summary };
     // Text files larger than this are summarised instead of shown.
     static constexpr uint64_t kMaximumTextBytes = 512 * 1024;
+    // PDF files larger than this (what a page process takes in one message) are summarised instead of shown.
+    static constexpr uint64_t kMaximumPDFBytes = PageMessage::kMaximumPayloadBytes;
 
     // `done` runs when the user taps "完成".
     DocumentPreviewController(std::string path, std::function<void()> done);
 
     const std::string& path() const { return path_; }
-    // What the preview shows of the file, decided when the view loads.
+    // What the preview shows of the file, decided when the view loads; a PDF shows as one once its page
+    // process has read it (see documentIsOpening) and as a summary when that process fails.
     Content content() const { return content_; }
+    bool documentIsOpening() const { return content_ == Content::PDF && !pagesView_; }
+    // What the file's name and, for text and pictures, its bytes let the preview show (a PDF is tried).
     static Content contentFor(const std::string& path);
     // "<size> KB" (bytes up to 1 KB as "<n> 字节"), for the summary.
     static std::string sizeText(uint64_t bytes);
@@ -36,9 +43,14 @@ public:
 
     // The pages of a PDF once the view has loaded (nullptr for other contents).
     std::shared_ptr<PDFPagesView> pagesView() const { return pagesView_; }
+    // Whether the file's name, kind and size are shown (a document nothing here can draw).
+    bool summaryShown() const { return summaryName_ != nullptr; }
+    // The page process of a PDF being shown (-1 when there is none).
+    int documentProcessId() const;
 
 private:
-    void showPages();
+    void openDocument();
+    void showInstead(Content content);
     void showText(const std::string& text);
     void showPicture();
     void showSummary();
@@ -47,6 +59,7 @@ private:
     std::function<void()> done_;
     Content content_ = Content::Summary;
     std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<PDFDocumentProcess> document_;
     std::shared_ptr<PDFPagesView> pagesView_;
     std::shared_ptr<UILabel> summaryName_;
     std::shared_ptr<UILabel> summaryDetails_;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "PDFDocument.h"
+#include "PDFDocumentProcess.h"
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 
-PDFPagesView::PDFPagesView(std::shared_ptr<PDFDocument> document, double scale)
+PDFPagesView::PDFPagesView(std::shared_ptr<PDFDocumentProcess> document, double scale)
     : document_(std::move(document)), scale_(scale) {
     setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
     setAlwaysBounceVertical(true);
@@ -18,6 +18,11 @@ PDFPagesView::PDFPagesView(std::shared_ptr<PDFDocument> document, double scale)
         addSubview(page);
         pageViews_.push_back(page);
     }
+    requests_.assign(pageViews_.size(), 0);
+}
+
+PDFPagesView::~PDFPagesView() {
+    for (size_t index = 0; index < pageViews_.size(); ++index) letPageGo(index);
 }
 
 void PDFPagesView::layoutSubviews() {
@@ -29,7 +34,7 @@ void PDFPagesView::layoutSubviews() {
         for (size_t index = 0; index < pageViews_.size(); ++index) {
             const CGSize page = document_->pageSize(static_cast<int>(index));
             const double height = page.width > 0 ? width * page.height / page.width : 0;
-            pageViews_[index]->setImage(nullptr);
+            letPageGo(index);
             pageViews_[index]->setFrame(CGRectMake(kPageMargin, top, width, height));
             top += height + kPageMargin;
         }
@@ -45,11 +50,24 @@ void PDFPagesView::showPagesNearTheVisibleArea() {
     const CGRect visible = bounds();
     const CGRect near = CGRectInset(visible, 0, -visible.size.height);
     for (size_t index = 0; index < pageViews_.size(); ++index) {
-        auto& page = pageViews_[index];
-        if (!CGRectIntersectsRect(page->frame(), near)) {
-            page->setImage(nullptr);
-        } else if (!page->image() && page->frame().size.width > 0) {
-            page->setImage(document_->imageOfPage(static_cast<int>(index), page->frame().size.width, scale_));
+        if (!CGRectIntersectsRect(pageViews_[index]->frame(), near)) {
+            letPageGo(index);
+        } else if (requests_[index] == 0 && pageViews_[index]->frame().size.width > 0) {
+            askForPage(index);
         }
     }
+}
+
+void PDFPagesView::askForPage(size_t index) {
+    // The view outlives its requests: it cancels them when a page goes and when it goes itself.
+    const auto& page = pageViews_[index];
+    requests_[index] = document_->drawPage(static_cast<int>(index), page->frame().size.width, scale_,
+                                           [page](std::shared_ptr<UIImage> image) {
+                                               if (image) page->setImage(std::move(image));
+                                           });
+}
+
+void PDFPagesView::letPageGo(size_t index) {
+    if (requests_[index] != 0) document_->cancel(std::exchange(requests_[index], 0));
+    pageViews_[index]->setImage(nullptr);
 }

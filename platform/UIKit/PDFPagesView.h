@@ -1,22 +1,24 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "UIScrollView.h"
 
-class PDFDocument;
+class PDFDocumentProcess;
 class UIImageView;
 
 // The pages of a PDF one below the other, each as wide as the view less its margins, on a grey ground,
-// scrolled vertically. Only the pages in or next to the visible area hold their pictures; the others are
-// dropped as the view scrolls away from them.
+// scrolled vertically. The pages in or next to the visible area are asked of the document's page process and
+// show white until their pixels arrive; pages further away let their pictures go as the view scrolls.
 class PDFPagesView : public UIScrollView {
 public:
     static constexpr double kPageMargin = 8;
 
-    PDFPagesView(std::shared_ptr<PDFDocument> document, double scale);
+    PDFPagesView(std::shared_ptr<PDFDocumentProcess> document, double scale);
+    ~PDFPagesView() override;
 
-    const std::shared_ptr<PDFDocument>& document() const { return document_; }
+    const std::shared_ptr<PDFDocumentProcess>& document() const { return document_; }
     // One image view per page, in page order.
     const std::vector<std::shared_ptr<UIImageView>>& pageViews() const { return pageViews_; }
 
@@ -27,9 +29,12 @@ protected:
 
 private:
     void showPagesNearTheVisibleArea();
+    void askForPage(size_t index);
+    void letPageGo(size_t index);
 
-    std::shared_ptr<PDFDocument> document_;
+    std::shared_ptr<PDFDocumentProcess> document_;
     double scale_;
     double laidOutWidth_ = -1;
     std::vector<std::shared_ptr<UIImageView>> pageViews_;
+    std::vector<uint64_t> requests_;  // per page, the drawing asked for (0 when none)
 };

@@ -7,12 +7,12 @@
 #include "Foundation/URLSessionEngine.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 
 std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory& makeDelegate,
                                               const UIApplicationLaunchOptions& options) {
@@ -41,7 +41,7 @@ void UIApplicationTerminate() {
     NSUserDefaults::standardUserDefaults().synchronize();
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
-    WebPageLayoutQueue::shutdown();
+    PageProcess::shutdown();         // every page process killed and reaped
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

@@ -7,6 +7,7 @@
 
 #include "Foundation/NSError.h"
 #include "UIView.h"
+#include "WebPageView.h"
 
 class NSURL;
 class NSURLRequest;
@@ -14,7 +15,6 @@ class NSURLSessionDataTask;
 class UIScrollView;
 class UIImageView;
 class UIWebView;
-class WebPageView;
 class WebPagePictures;
 
 enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -34,33 +34,24 @@ public:
     }
 };
 
-// Shows a web page as a browser would (laid out and drawn by WebPageView) in a scroll view. Pages and
-// their pictures come over the shared URL session (http and https only, plain http only to loopback
-// hosts, with its body cap) or from a string. A page that came over the session is read in the character
-// set it declares (WebPageCharset); its pictures are fitted to the width they are drawn at and share one
-// budget (WebPagePictures). Start, finish and failure reach the delegate on the main
-// thread; a load that a newer one (or stopLoading) replaces is dropped without a word. A tap on a link
-// asks the delegate (as a clicked link) and, unless it refuses, loads the link's address.
+// Shows a web page as a browser would (WebPageView: laid out and drawn in a page process of its own) in a
+// scroll view. Pages and their pictures come over the shared URL session (http and https only, plain http
+// only to loopback hosts, with its body cap) or from a string. A page is read in the character set it
+// declares; its pictures are fetched here and share one budget (WebPagePictures). Start, finish and failure
+// reach the delegate on the main thread; a load that a newer one (or stopLoading) replaces is dropped
+// without a word. A tap on a link asks the delegate (as a clicked link) and, unless it refuses, loads the
+// link's address.
 //
 // No script runs: "document.title" answers the page's <title>, every other script the empty text.
 class UIWebView : public UIView {
 public:
     // The largest page laid out, in bytes (the body as it came, or the HTML string): a larger one fails
-    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. A page is read and laid
-    // out on the layout thread (WebPageLayoutQueue), about a second per MB of a typical page and up to
-    // three of dense markup, taking some 100 MB of memory per MB (given back when the page goes); the load
-    // finishes once it is laid out. Normal pages are tens to a few hundred KB, the platform's help and
-    // about pages a few.
+    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. Normal pages are tens to a
+    // few hundred KB, the platform's help and about pages a few.
     static constexpr size_t kMaximumPageSize = 1024 * 1024;
-    // The failure of a page past the bounds of what one page may ask of the layout (WebPageBounds), or
-    // whose layout ran past its budget: the view keeps what it showed.
-    static constexpr int64_t kPageTooComplexErrorCode = -1017;  // NSURLErrorCannotParseResponse
-
-    // What a loaded page shows: its title and its text without markup.
-    struct PageText {
-        std::string title;
-        std::string text;
-    };
+    // The failure of a page its process could not show (past a limit of the kernel, crashed, or its channel
+    // closed): the view keeps what it showed.
+    static constexpr int64_t kPageFailedErrorCode = -1017;  // NSURLErrorCannotParseResponse
 
     explicit UIWebView(CGRect frame = CGRectZero);
     ~UIWebView() override;
@@ -102,7 +93,6 @@ private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
     void followLink(const std::string& address);
     void loadPicture(const std::string& address);
-    int drawnPixelWidth() const;
     void fitPageToWidth();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
@@ -111,8 +101,7 @@ private:
     void deliverFailure(uint64_t load, const NSError& error);
     void showPage(uint64_t load, const std::string& body, const std::string& mimeType,
                   const std::optional<std::string>& charset);
-    void layOutPage(uint64_t load, const std::string& markup);
-    void finishLoad(uint64_t load, bool shown);
+    void finishLoad(uint64_t load, const WebPageView::Shown& shown);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
 
@@ -130,5 +119,4 @@ private:
     std::string baseAddress_;
     std::string title_;
     std::string displayedText_;
-    PageText readPage_;  // of the load under way, once read
 };

@@ -4,171 +4,247 @@
 #include <cmath>
 #include <utility>
 
+#include "PageProcess.h"
+#include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
-#include "WebPageContainer.h"
-#include "WebPageLayout.h"
-#include "WebPageLayoutQueue.h"
+
+namespace {
+
+// Numbers from the page process are read within what a page can be.
+constexpr double kLargestCoordinate = 1e7;
+
+double numberIn(const JSON& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_number()) return 0;
+    const double value = object[key].get<double>();
+    return std::isfinite(value) ? std::clamp(value, -kLargestCoordinate, kLargestCoordinate) : 0;
+}
+
+std::string stringIn(const JSON& object, const char* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return "";
+    return object[key].get<std::string>();
+}
+
+std::optional<CGRect> rectangleOf(const JSON& value) {
+    if (!value.is_array() || value.size() < 4) return std::nullopt;
+    double parts[4];
+    for (size_t i = 0; i < 4; ++i) {
+        if (!value[i].is_number()) return std::nullopt;
+        parts[i] = std::clamp(value[i].get<double>(), -kLargestCoordinate, kLargestCoordinate);
+        if (!std::isfinite(parts[i])) return std::nullopt;
+    }
+    return CGRectMake(parts[0], parts[1], parts[2], parts[3]);
+}
+
+}  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame) {
     addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
         [this](UIGestureRecognizer& recognizer) { handleTap(recognizer.locationInView(this)); }));
 }
 
-WebPageView::~WebPageView() { WebPageLayoutQueue::discard(std::move(page_)); }
+WebPageView::~WebPageView() { endProcess(); }
 
 std::shared_ptr<WebPageView> WebPageView::create(CGRect frame) { return std::make_shared<WebPageView>(frame); }
 
+pid_t WebPageView::processID() const { return process_ && !process_->hasEnded() ? process_->pid() : -1; }
+
 void WebPageView::showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown) {
-    WebPageLayoutQueue::stop(weak_from_this());  // a layout of the page before, under way, is not wanted
-    wanted_ = Source{std::make_shared<const std::string>(html), baseAddress};
-    width_ = layoutWidth_ = width;
-    images_.clear();  // a new page's pictures are its own
-    askedImages_.clear();
-    pendingShow_ = std::move(shown);
-    requestLayout();
-    showGeneration_ = generation_;
+    showPage(Page{html, "text/html", "utf-8", baseAddress}, width, std::move(shown));
 }
 
-void WebPageView::cancelShowHTML() {
-    if (!pendingShow_ && wanted_.html == shown_.html) return;
+void WebPageView::showPage(Page page, double width, ShowHandler shown) {
+    endProcess();  // the page before is left: what it drew stays until this one is laid out
+    pendingShow_ = std::move(shown);
+    width_ = sentWidth_ = width;
+    sentScalesToFit_ = scalesToFit_;
+    askedImages_.clear();
+    process_ = PageProcess::start();
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    process_->setMessageHandler([weakSelf](PageMessage message) {
+        if (auto self = weakSelf.lock()) self->receive(std::move(message));
+    });
+    process_->setEndHandler([weakSelf](const PageProcess::End&) {
+        if (auto self = weakSelf.lock()) self->processEnded();
+    });
+    PageMessage request(PageMessageKind::WebLoad);
+    request.header["base"] = page.baseAddress;
+    request.header["mimeType"] = page.mimeType;
+    if (page.charset) request.header["charset"] = *page.charset;
+    request.header["width"] = width;
+    request.header["viewportHeight"] = viewportHeight_;
+    request.header["scalesToFit"] = scalesToFit_;
+    request.header["screenScale"] = UIScreen::mainScreen()->scale();
+    request.payload = std::move(page.body);
+    process_->send(std::move(request));
+    awaitingLayout_ = true;
+}
+
+void WebPageView::cancelShow() {
+    if (!pendingShow_) return;
     pendingShow_ = nullptr;
-    wanted_ = shown_;
-    ++generation_;  // a layout of the forgotten page that is under way is dropped
+    endProcess();
+}
+
+void WebPageView::endProcess() {
+    if (process_) process_->end();
+    process_ = nullptr;
+    awaitingLayout_ = false;
 }
 
 void WebPageView::layoutToWidth(double width) {
-    if (!wanted_.html || width == width_) return;
-    width_ = layoutWidth_ = width;
-    requestLayout();
+    if (width == width_) return;
+    width_ = width;
+    resizeIfWanted();
 }
 
 void WebPageView::setScalesToFit(bool scales) {
     if (scales == scalesToFit_) return;
     scalesToFit_ = scales;
-    layoutWidth_ = width_;
-    if (wanted_.html) requestLayout();
+    resizeIfWanted();
 }
 
-void WebPageView::setViewportHeight(double height) {
-    viewportHeight_ = height;
-    if (page_) page_->container().setViewportSize(CGSizeMake(page_->width(), height));
+void WebPageView::setViewportHeight(double height) { viewportHeight_ = height; }
+
+void WebPageView::setPicture(const std::string& absoluteAddress, std::string bytes) {
+    if (!process_ || process_->hasEnded()) return;
+    PageMessage request(PageMessageKind::WebPicture);
+    request.header["address"] = absoluteAddress;
+    request.payload = std::move(bytes);
+    process_->send(std::move(request));
 }
 
-void WebPageView::setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image) {
-    if (!image) return;
-    images_[absoluteAddress] = std::move(image);
-    if (wanted_.html) requestLayout();
+// One layout asked at a time: a width that changes meanwhile is asked for when it ends.
+void WebPageView::resizeIfWanted() {
+    if (awaitingLayout_ || !process_ || process_->hasEnded() || !layout_) return;
+    if (width_ == sentWidth_ && scalesToFit_ == sentScalesToFit_) return;
+    sendResize();
 }
 
-double WebPageView::pageHeight() const { return page_ ? page_->height() : 0; }
-
-// One layout at a time: what asks for one while another is under way is laid out when it ends.
-void WebPageView::requestLayout() {
-    ++generation_;
-    needsLayout_ = true;
-    if (!inFlight_) sendLayout();
+void WebPageView::sendResize() {
+    sentWidth_ = width_;
+    sentScalesToFit_ = scalesToFit_;
+    PageMessage request(PageMessageKind::WebResize);
+    request.header["width"] = width_;
+    request.header["viewportHeight"] = viewportHeight_;
+    request.header["scalesToFit"] = scalesToFit_;
+    process_->send(std::move(request));
+    awaitingLayout_ = true;
 }
 
-void WebPageView::sendLayout(bool widening) {
-    needsLayout_ = false;
-    if (!wanted_.html) return;
-    inFlight_ = true;
-    sentWidening_ = widening;
-    sentSource_ = wanted_;
-    WebPageLayout::Request request{*wanted_.html, wanted_.baseAddress, layoutWidth_, viewportHeight_, images_};
-    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
-    WebPageLayoutQueue::layOut(std::move(request), weakSelf,
-                               [weakSelf, generation = generation_](std::shared_ptr<WebPageLayout> page) {
-                                   if (auto self = weakSelf.lock()) self->finishLayout(generation, std::move(page));
-                               });
-}
-
-void WebPageView::finishLayout(uint64_t generation, std::shared_ptr<WebPageLayout> page) {
-    inFlight_ = false;
-    if (generation != generation_) {
-        WebPageLayoutQueue::discard(std::move(page));
-        if (needsLayout_) sendLayout();
-        return;
+void WebPageView::receive(PageMessage message) {
+    switch (message.kind) {
+        case PageMessageKind::WebLayout: return takeLayout(message);
+        case PageMessageKind::WebFailed: endProcess(); return failShow();
+        case PageMessageKind::WebDrawn:
+            bands_.arrived(static_cast<uint64_t>(numberIn(message.header, "generation")),
+                           static_cast<int>(numberIn(message.header, "index")),
+                           message.header.value("drawn", false) == true);
+            return askForBands(visibleArea());
+        default: return;
     }
-    if (page && needsWiderLayout(*page)) {
-        // Laid out again, as wide as the page needs, before anything of it shows.
-        layoutWidth_ = std::min<double>(page->document().width(), width_ / kMinimumScale);
-        WebPageLayoutQueue::discard(std::move(page));
-        sendLayout(true);
-        return;
-    }
-    const bool answersShow = generation >= showGeneration_;
-    ShowHandler shown = answersShow ? std::exchange(pendingShow_, nullptr) : nullptr;
-    const bool laidOut = page != nullptr;
-    if (laidOut) {
-        shown_ = sentSource_;
-        takePage(std::move(page));
-    } else {
-        wanted_ = shown_;  // the page shown before stays, and is what later layouts lay out
-    }
-    if (shown) shown(laidOut);
 }
 
-// A page that scales to fit and overflows the width it was laid out to is laid out once more, wider; a
-// layout made wider is taken as it is.
-bool WebPageView::needsWiderLayout(const WebPageLayout& page) const {
-    return scalesToFit_ && !sentWidening_ && width_ > 0 && page.document().width() > layoutWidth_ + 1 &&
-           layoutWidth_ < width_ / kMinimumScale;
+void WebPageView::processEnded() {
+    process_ = nullptr;
+    awaitingLayout_ = false;
+    failShow();
 }
 
-void WebPageView::takePage(std::shared_ptr<WebPageLayout> page) {
-    WebPageLayoutQueue::discard(std::exchange(page_, std::move(page)));
-    page_->container().setViewportSize(CGSizeMake(page_->width(), viewportHeight_));
+void WebPageView::failShow() {
+    if (auto shown = std::exchange(pendingShow_, nullptr)) shown(Shown{});
+}
+
+void WebPageView::takeLayout(const PageMessage& message) {
+    const JSON& header = message.header;
+    const bool newPage = header.value("loaded", false) == true;
+    if (newPage) bands_.reset();
+    awaitingLayout_ = false;
+    Layout layout;
+    layout.generation = static_cast<uint64_t>(std::max(0.0, numberIn(header, "generation")));
+    layout.layoutWidth = std::max(0.0, numberIn(header, "layoutWidth"));
+    layout.contentWidth = std::max(layout.layoutWidth, numberIn(header, "contentWidth"));
+    layout.height = std::max(0.0, numberIn(header, "height"));
+    if (header.contains("links") && header["links"].is_array()) {
+        for (const JSON& link : header["links"]) {
+            auto frame = rectangleOf(link);
+            if (frame && link.size() >= 5 && link[4].is_string())
+                layout.links.push_back(Link{*frame, link[4].get<std::string>()});
+        }
+    }
+    if (header.contains("elements") && header["elements"].is_object()) {
+        for (const auto& [key, value] : header["elements"].items()) {
+            if (auto frame = rectangleOf(value)) layout.elements[key] = *frame;
+        }
+    }
+    layout_ = std::move(layout);
     placePage();
-    for (const std::string& address : page_->requestedImages()) {
-        if (askedImages_.insert(address).second && imageLoader_) imageLoader_(address);
+    if (header.contains("pictures") && header["pictures"].is_array()) {
+        for (const JSON& address : header["pictures"]) {
+            if (address.is_string() && askedImages_.insert(address.get<std::string>()).second && imageLoader_)
+                imageLoader_(address.get<std::string>());
+        }
+    }
+    if (newPage) {
+        if (auto shown = std::exchange(pendingShow_, nullptr))
+            shown(Shown{true, stringIn(header, "title"), message.payload});
     }
     if (laidOut_) laidOut_();
+    resizeIfWanted();
+    askForBands(visibleArea());
 }
 
 // The view is the whole page in its own points; a page wider than the width, scaling to fit, is drawn
 // smaller to the width (at least at kMinimumScale).
 void WebPageView::placePage() {
-    const double pageWidth = std::max(page_->width(), double(page_->document().width()));
+    const double pageWidth = layout_->contentWidth;
     const bool fits = !scalesToFit_ || width_ <= 0 || pageWidth <= width_ + 1;
     scale_ = fits ? 1 : std::max(kMinimumScale, width_ / pageWidth);
-    const double shownWidth = fits ? page_->width() : pageWidth;
+    const double shownWidth = fits ? layout_->layoutWidth : pageWidth;
     const CGRect frame = this->frame();
     setTransform(CGAffineTransformMakeScale(scale_, scale_));
-    setFrame(CGRectMake(frame.origin.x, frame.origin.y, shownWidth * scale_, page_->height() * scale_));
+    setFrame(CGRectMake(frame.origin.x, frame.origin.y, shownWidth * scale_, layout_->height * scale_));
+    updateBandGeometry();
+}
+
+void WebPageView::updateBandGeometry() {
+    const double pixelScale = scale_ * UIScreen::mainScreen()->scale();
+    const double shownWidth = std::max(layout_->layoutWidth, scale_ < 1 ? layout_->contentWidth : 0.0);
+    WebPageBands::Geometry geometry;
+    geometry.generation = layout_->generation;
+    geometry.bandHeight = kBandHeight / scale_;
+    geometry.pixelScale = pixelScale;
+    geometry.pixelWidth =
+        std::clamp(static_cast<int>(std::ceil(shownWidth * pixelScale)), 1, SharedPixels::kMaximumSide);
+    geometry.pageHeight = layout_->height;
+    bands_.setGeometry(geometry);
+}
+
+// The part of the page its scroll view shows (the first screen when it is in none).
+CGRect WebPageView::visibleArea() const {
+    auto parent = superview();
+    const double height = parent ? parent->bounds().size.height : viewportHeight_;
+    const double top = parent ? parent->bounds().origin.y - frame().origin.y : 0;
+    return CGRectMake(0, std::max(0.0, top) / scale_, bounds().size.width, std::max(height, 1.0) / scale_);
+}
+
+void WebPageView::askForBands(CGRect area) const {
+    if (!process_ || process_->hasEnded() || !layout_) return;
+    for (int index : bands_.missing(area, kBandsAsked)) {
+        if (auto request = bands_.request(index)) process_->send(std::move(*request));
+    }
 }
 
 std::optional<CGRect> WebPageView::frameOfElement(const std::string& selector) const {
-    if (!page_ || !page_->document().root()) return std::nullopt;
-    auto element = page_->document().root()->select_one(selector);
-    if (!element) return std::nullopt;
-    litehtml::position placement = element->get_placement();
-    if (element->get_display() != litehtml::display_inline || !element->parent())
-        return CGRectMake(placement.x, placement.y, placement.width, placement.height);
-    // An inline element is the line boxes it spans, placed in its parent's content.
-    litehtml::position::vector boxes;
-    element->get_inline_boxes(boxes);
-    litehtml::position parent = element->parent()->get_placement();
-    if (boxes.empty()) return CGRectMake(placement.x, placement.y, 0, 0);
-    CGRect frame =
-        CGRectMake(parent.x + boxes.front().x, parent.y + boxes.front().y, boxes.front().width, boxes.front().height);
-    for (const auto& box : boxes) {
-        frame = CGRectUnion(frame, CGRectMake(parent.x + box.x, parent.y + box.y, box.width, box.height));
-    }
-    return frame;
+    if (!layout_) return std::nullopt;
+    auto found = layout_->elements.find(selector);
+    if (found == layout_->elements.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::string> WebPageView::linkAtPoint(CGPoint point) const {
-    if (!page_ || !page_->document().root()) return std::nullopt;
-    int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
-    for (auto element = page_->document().root()->get_element_by_point(x, y, x, y); element;
-         element = element->parent()) {
-        const char* tag = element->get_tagName();
-        const char* href = element->get_attr("href");
-        if (tag == nullptr || href == nullptr || litehtml::t_strcasecmp(tag, "a") != 0) continue;
-        std::string address = WebPageContainer::resolveAddress(href, page_->container().baseAddress());
-        if (address.empty()) return std::nullopt;
-        return address;
+    if (!layout_) return std::nullopt;
+    for (const Link& link : layout_->links) {
+        if (CGRectContainsPoint(link.frame, point)) return link.address;
     }
     return std::nullopt;
 }
@@ -179,9 +255,7 @@ void WebPageView::handleTap(CGPoint point) {
 }
 
 void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
-    if (!page_ || cr == nullptr) return;
-    litehtml::position clip(static_cast<int>(std::floor(area.origin.x)), static_cast<int>(std::floor(area.origin.y)),
-                            static_cast<int>(std::ceil(area.size.width)) + 1,
-                            static_cast<int>(std::ceil(area.size.height)) + 1);
-    page_->document().draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    if (!layout_ || cr == nullptr) return;
+    bands_.draw(cr, area);
+    askForBands(area);
 }

@@ -6,29 +6,49 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
+#include "PageMessage.h"
 #include "UIView.h"
+#include "WebPageBands.h"
 
-class UIImage;
-class WebPageLayout;
+class PageProcess;
 typedef struct _cairo cairo_t;
 
-// A laid-out HTML page, drawn as a browser would: the page is laid out to the view's width and the view
-// is as tall as the page (a web view scrolls it). A page that scales to fit and is wider than that width
-// is laid out again as wide as it needs (up to 1 / kMinimumScale times the width) and drawn smaller
-// through the view's transform, so that its text stays sharp and taps land where they are drawn. The layout runs on the
-// layout thread (WebPageLayoutQueue): the page shown so far stays until the new layout is ready. Pictures the page
-// names are asked of `imageLoader` once each; a picture handed back lays the page out again. A tap on a link goes to
-// `linkTapped` with the link's absolute address. A page goes (replaced, or with the view) on the layout
-// thread, where the memory a big one took goes back to the system.
+// A web page as a browser shows it, laid out and drawn in a page process of its own (PageProcess, one per page):
+// the page is laid out to the view's width and the view is as tall as the page (a web view scrolls it). A page that
+// scales to fit and is wider than that width is laid out again as wide as it needs (up to 1 / kMinimumScale times
+// the width) and drawn smaller through the view's transform. The view never waits: drawing copies the bands of the
+// page that have come (WebPageBands), asking for the ones it lacks, and a part not drawn yet is white until it
+// comes. Pictures the page names are asked of `imageLoader` once each; their bytes go to the page process, which
+// lays the page out again (once for the pictures that came together). A tap on a link goes to `linkTapped` with
+// the link's absolute address. The page shown so far stays until the next one has been laid out; its process is
+// killed at once when another page is shown, the show is cancelled, or the view goes. A page whose process fails
+// (a limit of the kernel, a crash, a broken channel) fails its show; the page shown before stays as it was drawn.
 class WebPageView : public UIView {
 public:
     using ImageLoader = std::function<void(const std::string& absoluteAddress)>;
     using LinkHandler = std::function<void(const std::string& absoluteAddress)>;
-    // Whether the page asked for is shown (false: past the bounds of one page, or its layout's budget).
-    using ShowHandler = std::function<void(bool shown)>;
+    struct Shown {
+        bool shown = false;
+        std::string title;
+        std::string text;  // without markup, one line per block
+    };
+    using ShowHandler = std::function<void(const Shown&)>;
+    // What a page is: its bytes as they came, their type and declared character set, its address.
+    struct Page {
+        std::string body;
+        std::string mimeType = "text/html";
+        std::optional<std::string> charset;
+        std::string baseAddress;
+    };
 
     static constexpr double kMinimumScale = 0.25;
+    // The height of a band on the screen, in points.
+    static constexpr double kBandHeight = 256;
+    // Bands being drawn at once.
+    static constexpr size_t kBandsAsked = 4;
 
     explicit WebPageView(CGRect frame = CGRectZero);
     ~WebPageView() override;
@@ -39,12 +59,15 @@ public:
     // Runs after each layout that the view takes (a new page, a new width, a picture).
     void setLaidOutHandler(std::function<void()> handler) { laidOut_ = std::move(handler); }
 
-    // Lays the HTML (UTF-8) out to `width`, relative addresses resolved against `baseAddress`. `shown`
-    // runs on the main thread once the page shows or has failed, unless another showHTML or
-    // cancelShowHTML comes first. A page that fails leaves the one shown before.
+    // Shows the page laid out to `width`. `shown` runs on the main thread once the page shows or has failed,
+    // unless another showPage or cancelShow comes first.
+    void showPage(Page page, double width, ShowHandler shown = nullptr);
+    // Shows HTML (UTF-8).
     void showHTML(const std::string& html, const std::string& baseAddress, double width, ShowHandler shown = nullptr);
-    // Forgets the page asked for by the latest showHTML if it is not shown yet.
-    void cancelShowHTML();
+    // Forgets the page asked for by the latest showPage if it is not shown yet (its process ends).
+    void cancelShow();
+    // Ends the page's process: what is drawn stays, nothing more is drawn.
+    void endProcess();
     // Lays the page out again to a new width; the height follows once laid out.
     void layoutToWidth(double width);
     void setScalesToFit(bool scales);
@@ -52,53 +75,66 @@ public:
     double pageScale() const { return scale_; }
     // The visible height that percentages of the viewport and the page's root refer to.
     void setViewportHeight(double height);
-    void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
-    bool hasPage() const { return page_ != nullptr; }
+    // The bytes of a picture the page named, for its process to decode.
+    void setPicture(const std::string& absoluteAddress, std::string bytes);
+    bool hasPage() const { return layout_.has_value(); }
     // A layout is under way (the page shown, if any, is the one before it).
-    bool isLayingOut() const { return inFlight_; }
+    bool isLayingOut() const { return awaitingLayout_; }
     // The page's height in its own points (before its scale).
-    double pageHeight() const;
+    double pageHeight() const { return layout_ ? layout_->height : 0; }
+    // The page process's id while the page has one (-1 otherwise).
+    pid_t processID() const;
 
-    // Where the first element matching the CSS selector lies on the page (its own points), if any.
+    // Where an element lies on the page (its own points): "#id" (or "#name" of an <a name>), or a tag name for the
+    // first element of that tag.
     std::optional<CGRect> frameOfElement(const std::string& selector) const;
     // The absolute address of the link at a point of the page, if the point is on one.
     std::optional<std::string> linkAtPoint(CGPoint point) const;
 
-    // Draws the part of the page within `area` (page coordinates) into the context.
+    // Draws the part of the page within `area` (page coordinates) that has come, asking for what has not.
     void drawPage(cairo_t* cr, CGRect area) const;
+    // Every part of `area` has been drawn for the current layout.
+    bool isDrawn(CGRect area) const { return bands_.covers(area); }
 
 private:
-    struct Source {
-        std::shared_ptr<const std::string> html;
-        std::string baseAddress;
+    struct Link {
+        CGRect frame;
+        std::string address;
+    };
+    struct Layout {
+        uint64_t generation = 0;
+        double layoutWidth = 0;
+        double contentWidth = 0;
+        double height = 0;
+        std::vector<Link> links;
+        std::map<std::string, CGRect> elements;
     };
 
     void handleTap(CGPoint point);
-    void requestLayout();
-    void sendLayout(bool widening = false);
-    void finishLayout(uint64_t generation, std::shared_ptr<WebPageLayout> page);
-    bool needsWiderLayout(const WebPageLayout& page) const;
-    void takePage(std::shared_ptr<WebPageLayout> page);
+    void receive(PageMessage message);
+    void processEnded();
+    void takeLayout(const PageMessage& message);
+    void failShow();
+    void sendResize();
+    void resizeIfWanted();
     void placePage();
+    void askForBands(CGRect area) const;
+    void updateBandGeometry();
+    CGRect visibleArea() const;
 
-    std::shared_ptr<WebPageLayout> page_;
-    Source shown_;       // of the page shown
-    Source wanted_;      // of the page laid out next
-    Source sentSource_;  // of the layout under way
-    std::map<std::string, std::shared_ptr<UIImage>> images_;
+    std::shared_ptr<PageProcess> process_;
+    std::optional<Layout> layout_;
+    mutable WebPageBands bands_;
     std::set<std::string> askedImages_;
     ImageLoader imageLoader_;
     LinkHandler linkTapped_;
     std::function<void()> laidOut_;
-    ShowHandler pendingShow_;  // of the latest showHTML, until its page shows or fails
-    uint64_t showGeneration_ = 0;
-    uint64_t generation_ = 0;  // of the latest change that asks for a layout
-    bool inFlight_ = false;
-    bool needsLayout_ = false;  // something asked for a layout since the one under way was sent
+    ShowHandler pendingShow_;  // of the latest showPage, until its page shows or fails
+    bool awaitingLayout_ = false;
     bool scalesToFit_ = false;
-    bool sentWidening_ = false;  // the layout under way is one made wider to fit the page
-    double width_ = 0;           // asked for
-    double layoutWidth_ = 0;     // laid out to: the width, or more for a page that scales to fit
+    double width_ = 0;      // asked for
+    double sentWidth_ = 0;  // of the latest layout asked of the process
+    bool sentScalesToFit_ = false;
     double scale_ = 1;
     double viewportHeight_ = 0;
 };

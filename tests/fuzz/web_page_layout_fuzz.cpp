@@ -1,14 +1,18 @@
-// libFuzzer target: any markup whose parsed tree is within the page bounds is written back and laid out by
-// the layout engine, never a crash, and within the run's time-out per input (run_fuzz.sh: 10 s, the
-// layout's budget); markup past the bounds is refused without reaching the engine, and an engine's tree
-// past them (tables made by style) is never laid out.
+// libFuzzer target: the page process's own work on a page, in-process. Any bytes are read in their character
+// set, read for their text, laid out by the layout engine, measured for the app (links, elements, pictures)
+// and their first band drawn, never a crash. What the page process does past its kernel's limits (time,
+// memory) is its own end, not a fault: the run's own time-out stands in for the processor limit.
+#include <cairo.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "UIKit/WebPageBounds.h"
-#include "UIKit/WebPageLayout.h"
+#include "Pages/WebPageCharset.h"
+#include "Pages/WebPageGeometry.h"
+#include "Pages/WebPageLayout.h"
+#include "Pages/WebPageText.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
 // fontconfig's caches for the life of the process, which LeakSanitizer cannot see through its mapped cache
@@ -17,14 +21,23 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    const std::string text = WebPageCharset::toUTF8(body, std::nullopt);
+    const WebPageText read = WebPageText::of(text, "text/html");
     WebPageLayout::Request request;
-    request.html.assign(reinterpret_cast<const char*>(data), size);
+    request.html = WebPageText::markupOf(text, "text/html");
     request.baseAddress = "http://127.0.0.1:8080/help.html";
     request.width = 375;
     request.viewportHeight = 603;
-    const bool admitted = WebPageBounds::boundedMarkup(request.html).has_value();
     auto page = WebPageLayout::make(request);
-    if (page && !admitted) std::abort();  // an admitted page may still be refused by its parsed tree
-    if (page && (page->height() < 0 || page->width() != 375)) std::abort();
+    if (!page) return 0;
+    if (page->height() < 0 || page->width() != 375 || page->contentWidth() < 375) std::abort();
+    const JSON geometry = WebPageGeometry::of(*page);
+    if (geometry["links"].size() > WebPageGeometry::kMaximumLinks) std::abort();
+    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 375, 256);
+    cairo_t* cr = cairo_create(band);
+    page->draw(cr, CGRectMake(0, 0, 375, 256));
+    cairo_destroy(cr);
+    cairo_surface_destroy(band);
     return 0;
 }

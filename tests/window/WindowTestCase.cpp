@@ -19,13 +19,13 @@
 #include "Modules/Home/HomePagedListViewController.h"
 #include "RootViewController.h"
 #include "UIKit/NSBundle.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ bool WindowTestCase::settle(double horizon) {
     return pumpUntil([horizon] {
         return NSRunLoop::main().isIdleFor(horizon) && NSURLSessionTask::unfinishedCount() == 0 &&
                dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
-               WebPageLayoutQueue::unfinishedCount() == 0;
+               PageProcess::unfinishedCount() == 0;
     });
 }
 

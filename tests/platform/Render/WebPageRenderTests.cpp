@@ -1,9 +1,11 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "Foundation/NSRunLoop.h"
 #include "Render/ViewRenderer.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/WebPageView.h"
@@ -25,8 +27,16 @@ protected:
             "<p id=\"boxed\" style=\"background-color: #00aa00; height: 30px\"></p>";
         for (int i = 0; i < 20; ++i) html += "<p>正文段落</p>";
         webView->loadHTMLString(html);
-        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60));
         ASSERT_TRUE(webView->pageView()->hasPage());
+    }
+
+    // The web view drawn once the bands it shows have come from the page's process (a first drawing asks for
+    // what it lacks; a part not drawn yet is white).
+    std::optional<RenderedPixels> drawnPixels() const {
+        renderView(*webView, kScale);
+        EXPECT_TRUE(NSRunLoop::main().runUntil([] { return PageProcess::unfinishedCount() == 0; }, 60));
+        return renderView(*webView, kScale);
     }
 
     CGRect onPage(const std::string& selector) const {
@@ -54,8 +64,17 @@ bool isBlue(int r, int g, int b) { return b > 150 && r < 90; }
 bool isGreen(int r, int g, int b) { return g > 140 && r < 60 && b < 60; }
 bool isInk(int r, int g, int b) { return r + g + b < 3 * 128; }
 
+TEST_F(WebPageRenderTest, APartNotDrawnYetIsWhiteAndFollowsWhenItComes) {
+    auto first = renderView(*webView, kScale);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(countPixels(*first, CGRectMake(0, 0, 300, 240), isInk), 0) << "nothing drawn before its band came";
+    auto pixels = drawnPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_GT(countPixels(*pixels, CGRectMake(0, 0, 300, 240), isInk), 100);
+}
+
 TEST_F(WebPageRenderTest, DrawsTheStyledPageWhereItsLayoutPutsIt) {
-    auto pixels = renderView(*webView, kScale);
+    auto pixels = drawnPixels();
     ASSERT_TRUE(pixels);
     const CGRect heading = onPage("#heading"), link = onPage("#link"), boxed = onPage("#boxed"), item = onPage("#item");
 
@@ -71,7 +90,7 @@ TEST_F(WebPageRenderTest, DrawsTheStyledPageWhereItsLayoutPutsIt) {
 TEST_F(WebPageRenderTest, AScrolledPageShowsItsLaterPart) {
     const CGRect boxed = onPage("#boxed");
     webView->scrollView()->setContentOffset(CGPointMake(0, boxed.origin.y - 10));
-    auto pixels = renderView(*webView, kScale);
+    auto pixels = drawnPixels();
     ASSERT_TRUE(pixels);
     EXPECT_EQ(countPixels(*pixels, CGRectMake(0, 0, 300, 240), isRed), 0) << "the heading scrolled away";
     EXPECT_GT(countPixels(*pixels, CGRectMake(0, 12, 300, boxed.size.height - 4), isGreen), 300 * 20)
@@ -84,7 +103,7 @@ TEST_F(WebPageRenderTest, APageScaledToFitIsDrawnWholeAtTheViewsWidth) {
         "<h1 id=\"heading\" style=\"color: #cc0000\">标题</h1>"
         "<table width=\"1019\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>正文段落</td>"
         "<td width=\"200\"><p id=\"boxed\" style=\"background-color: #00aa00; height: 60px\"></p></td></tr></table>");
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60));
     auto page = webView->pageView();
     ASSERT_LT(page->pageScale(), 0.4);
     const CGRect boxed = onPage("#boxed");
@@ -94,7 +113,7 @@ TEST_F(WebPageRenderTest, APageScaledToFitIsDrawnWholeAtTheViewsWidth) {
     const CGRect drawn = CGRectMake(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
     ASSERT_LE(CGRectGetMaxX(drawn), 300);
 
-    auto pixels = renderView(*webView, kScale);
+    auto pixels = drawnPixels();
     ASSERT_TRUE(pixels);
     const int area = static_cast<int>(drawn.size.width * drawn.size.height * kScale * kScale);
     EXPECT_GT(countPixels(*pixels, CGRectInset(drawn, 1, 1), isGreen), area / 2) << "the right end of the page shows";

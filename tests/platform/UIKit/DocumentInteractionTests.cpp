@@ -1,4 +1,6 @@
 #include <cairo-pdf.h>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -6,8 +8,10 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/DocumentPreviewController.h"
 #include "UIKit/PDFPagesView.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentInteractionController.h"
@@ -55,6 +59,7 @@ protected:
         host->screen = std::make_shared<UIViewController>();
     }
     void TearDown() override {
+        PageProcess::shutdown();
         UIDocumentInteractionController::resetPresentations();
         UIDocumentInteractionController::setOpenInAppsAvailable(true);
         CarivoTestCase::TearDown();
@@ -122,7 +127,7 @@ TEST_F(DocumentInteractionTest, PreviewScreenShowsTheDocumentFromThePresenterUnt
     EXPECT_TRUE(weak.expired()) << "the controller is let go once its preview ends";
 }
 
-TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest) {
+TEST_F(DocumentInteractionTest, PreviewShowsTextPicturesAndPDFsAndSummarisesTheRest) {
     const std::string documents = NSDocumentDirectory();
     const auto write = [&](const std::string& name, const std::string& bytes) {
         const std::string path = stringByAppendingPathComponent(documents, name);
@@ -140,6 +145,7 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest)
         std::string path;
         DocumentPreviewController::Content content;
     };
+    // A PDF is read by its page process: one it cannot read is summarised once that process has answered.
     const Case cases[] = {
         {write("notes.txt", "物资清单\n大米 20 袋"), DocumentPreviewController::Content::Text},
         {write("table.CSV", "a,b\n1,2"), DocumentPreviewController::Content::Text},
@@ -155,7 +161,12 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextAndPicturesAndSummarisesTheRest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(DocumentPreviewController::contentFor(c.path), c.content);
+        auto preview = std::make_shared<DocumentPreviewController>(c.path, nullptr);
+        preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 60));
+        EXPECT_EQ(preview->content(), c.content);
+        EXPECT_EQ(preview->pagesView() != nullptr, c.content == DocumentPreviewController::Content::PDF);
+        EXPECT_EQ(preview->summaryShown(), c.content == DocumentPreviewController::Content::Summary);
     }
     EXPECT_EQ(DocumentPreviewController::sizeText(1000), "1000 字节");
     EXPECT_EQ(DocumentPreviewController::sizeText(20 * 1024 + 1000), "20 KB");
@@ -208,11 +219,13 @@ TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScr
     writePDF(path, sizes);
     auto preview = std::make_shared<DocumentPreviewController>(path, nullptr);
     preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 60));
     preview->view()->layoutIfNeeded();
     ASSERT_EQ(preview->content(), DocumentPreviewController::Content::PDF);
     auto pages = preview->pagesView();
     ASSERT_TRUE(pages);
     ASSERT_EQ(pages->pageViews().size(), 5u);
+    EXPECT_FALSE(pages->pageViews()[0]->image()) << "white until its pixels arrive";
 
     const double width = 320 - 2 * PDFPagesView::kPageMargin;
     EXPECT_EQ(pages->pageViews()[0]->frame().size.width, width);
@@ -221,8 +234,9 @@ TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScr
     EXPECT_GT(pages->pageViews()[1]->frame().origin.y, CGRectGetMaxY(pages->pageViews()[0]->frame()));
     EXPECT_EQ(pages->contentSize().height, CGRectGetMaxY(pages->pageViews()[4]->frame()) + PDFPagesView::kPageMargin);
 
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return pages->pageViews()[0]->image() != nullptr; }, 60))
+        << "the page on screen is drawn";
     auto first = pages->pageViews()[0]->image();
-    ASSERT_TRUE(first) << "the page on screen is drawn";
     EXPECT_EQ(first->pixelWidth(), static_cast<int>(width * 2));
     EXPECT_EQ(first->pixelHeight(), static_cast<int>(width * 3));
     const auto dark = [](const std::array<uint8_t, 4>& pixel) {
@@ -234,8 +248,49 @@ TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScr
     EXPECT_FALSE(pages->pageViews()[4]->image()) << "a page far below is not drawn yet";
 
     pages->setContentOffset(pages->maximumContentOffset());
-    EXPECT_TRUE(pages->pageViews()[4]->image()) << "scrolled to it";
     EXPECT_FALSE(pages->pageViews()[0]->image()) << "the first page let go far above";
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return pages->pageViews()[4]->image() != nullptr; }, 60))
+        << "scrolled to it";
+    EXPECT_FALSE(pages->pageViews()[0]->image()) << "not drawn again while far away";
+}
+
+bool processIsGone(int pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
+
+// The PDF's page process ends with its preview and is reaped; a process that dies under a shown PDF (a limit,
+// a crash) leaves the preview's summary.
+TEST_F(DocumentInteractionTest, APDFsPageProcessEndsWithItsPreviewAndItsCrashShowsTheSummary) {
+    const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "report.pdf");
+    writePDF(path, {{200, 300}, {200, 300}});
+    auto controller = controllerFor("report.pdf", false);
+    ASSERT_TRUE(controller->presentPreviewAnimated(false));
+    auto screen = std::dynamic_pointer_cast<UINavigationController>(host->screen->presentedViewController());
+    ASSERT_TRUE(screen);
+    std::weak_ptr<DocumentPreviewController> preview =
+        std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
+    ASSERT_TRUE(preview.lock());
+    preview.lock()->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return preview.lock()->pagesView() != nullptr; }, 60));
+    const int pid = preview.lock()->documentProcessId();
+    ASSERT_GT(pid, 0);
+    ASSERT_FALSE(processIsGone(pid));
+
+    auto done = preview.lock()->navigationItem()->rightBarButtonItem();
+    screen.reset();
+    controller.reset();
+    done->performAction();
+    EXPECT_TRUE(preview.expired());
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return processIsGone(pid); }, 60)) << "killed and reaped";
+
+    auto shown = std::make_shared<DocumentPreviewController>(path, nullptr);
+    shown->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->pagesView() != nullptr; }, 60));
+    const int crashing = shown->documentProcessId();
+    ASSERT_EQ(kill(crashing, SIGKILL), 0);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->summaryShown(); }, 60));
+    EXPECT_EQ(shown->content(), DocumentPreviewController::Content::Summary);
+    EXPECT_FALSE(shown->pagesView());
+    EXPECT_EQ(shown->documentProcessId(), -1);
+    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return processIsGone(crashing); }, 60));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -7,28 +8,33 @@
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
+#include "PictureFactory.h"
 #include "UIKit/CGGeometry.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIImage.h"
-#include "UIKit/WebPageBounds.h"
-#include "UIKit/WebPageLayout.h"
-#include "UIKit/WebPageLayoutBudget.h"
 #include "UIKit/WebPageView.h"
+#include "support/HostilePages.h"
+#include "support/PageProcesses.h"
 #include "support/TestHome.h"
 
 namespace {
 
-// The page view lays out on the layout thread: these wait for it.
+// The page view's page is laid out in its page process: these wait for it.
 class WebPageViewTest : public CarivoTestCase {
 protected:
+    void TearDown() override {
+        PageProcess::shutdown();
+        CarivoTestCase::TearDown();
+    }
     // Whether the page showed (false: it failed, the page before stays).
     static bool show(WebPageView& page, const std::string& html, const std::string& base, double width) {
         std::optional<bool> shown;
-        page.showHTML(html, base, width, [&](bool laidOut) { shown = laidOut; });
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 10));
+        page.showHTML(html, base, width, [&](const WebPageView::Shown& result) { shown = result.shown; });
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 60));
         return shown.value_or(false);
     }
     static void waitForLayout(const WebPageView& page) {
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return !page.isLayingOut(); }, 10));
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return !page.isLayingOut(); }, 60));
     }
 };
 
@@ -114,9 +120,9 @@ TEST_F(WebPageViewTest, APictureTakesItsSizeOnceItArrives) {
                                                "http://127.0.0.1:8080/pics/../pics/a.png?x"}));
     const double before = frameOf(*page, "#after").origin.y;
 
-    auto picture = std::make_shared<UIImage>(120, 90, std::vector<uint32_t>(120 * 90, 0xff336699u));
-    page->setImage("http://127.0.0.1:8080/pics/a.png", picture);
-    waitForLayout(*page);
+    page->setPicture("http://127.0.0.1:8080/pics/a.png", PictureFactory::renderPNG(3, {120, 90}));
+    page->setPicture("http://127.0.0.1:8080/pics/../pics/a.png?x", "<svg/>");  // no picture: takes no room
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return PageProcess::unfinishedCount() == 0; }, 60));
     const CGRect shown = frameOf(*page, "#picture");
     EXPECT_EQ(shown.size.width, 120);
     EXPECT_EQ(shown.size.height, 90);
@@ -137,118 +143,55 @@ TEST_F(WebPageViewTest, PlainAndBrokenMarkupStillLaysOut) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-std::string repeated(const std::string& part, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) text += part;
-    return text;
+TEST_F(WebPageViewTest, HostilePagesFailOrShowInTheirOwnProcessesAndTheAppGoesOn) {
+    const std::vector<HostilePage> pages = hostilePages();
+    std::vector<std::shared_ptr<WebPageView>> views;
+    std::vector<std::optional<bool>> outcomes(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        auto view = WebPageView::create();
+        view->setScalesToFit(pages[i].scalesToFit);
+        view->showHTML(pages[i].html, "http://127.0.0.1:8080/help.html", 375,
+                       [&outcomes, i](const WebPageView::Shown& shown) { outcomes[i] = shown.shown; });
+        views.push_back(view);
+    }
+    // The main thread goes on meanwhile: a plain page shows while the others are still at work.
+    auto plain = WebPageView::create();
+    EXPECT_TRUE(show(*plain, kArticle, "", 320));
+    // Every hostile page ends one way or the other: shown, or failed at a limit of its process.
+    ASSERT_TRUE(NSRunLoop::main().runUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.has_value(); }); },
+        240));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].name);
+        if (*outcomes[i]) EXPECT_GT(views[i]->pageHeight(), 0);
+    }
+    EXPECT_TRUE(show(*plain, "<p id=\"after\">后</p>", "", 320));
 }
 
-// A help page whose body nests tables, lists and emphasis 20 times over without closing a tag.
-const std::string kNestedUnclosedPage =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>爱心手册</title></head><body>" +
-    repeated("<table><tr><td><ul><li><b><i><span>x", 20) + "</body></html>";
-
-TEST_F(WebPageViewTest, APagePastTheBoundsOfOnePageFailsAndThePageBeforeStays) {
+TEST_F(WebPageViewTest, APageWhoseProcessIsKilledWhileItLaysOutFailsAndTheNextPageShows) {
     auto page = WebPageView::create();
     ASSERT_TRUE(show(*page, kArticle, "", 320));
-    EXPECT_FALSE(show(*page, kNestedUnclosedPage, "", 320));
-    EXPECT_TRUE(page->frameOfElement("#heading")) << "the article is still shown";
-
-    page->layoutToWidth(400);  // what is laid out again is the page shown
-    waitForLayout(*page);
-    EXPECT_EQ(page->frame().size.width, 400);
-    EXPECT_TRUE(page->frameOfElement("#heading"));
-
-    // Tables made by style are no tags to the parser: the engine's tree is held to the bounds once styled.
-    const std::string styledTables = repeated("<div style=\"display:table\"><div style=\"display:table-cell\">x", 20);
-    ASSERT_TRUE(WebPageBounds::boundedMarkup(styledTables));
-    EXPECT_FALSE(show(*page, styledTables, "", 320));
-    EXPECT_TRUE(page->frameOfElement("#heading"));
+    std::optional<bool> shown;
+    page->showHTML(hostilePage("accents").html, "", 320,
+                   [&](const WebPageView::Shown& result) { shown = result.shown; });
+    ASSERT_GT(page->processID(), 0);
+    ::kill(page->processID(), SIGKILL);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 60));
+    EXPECT_FALSE(*shown);
+    EXPECT_TRUE(page->frameOfElement("#heading")) << "the page before stays";
+    EXPECT_TRUE(show(*page, "<h1 id=\"next\">下一页</h1>", "", 320));
+    EXPECT_TRUE(page->frameOfElement("#next"));
 }
 
-// The bounds hold on the tree the parser builds, foreign content (svg, math, templates) included, where
-// tags nest that would close each other in HTML.
-TEST(WebPageBounds, HoldsTheTreeTheParserBuildsToTheBounds) {
-    struct Case {
-        std::string name;
-        std::string html;
-        size_t parserDepth;  // the html element at 1
-        bool admitted;
-    };
-    const std::vector<Case> cases = {
-        {"an article", kArticle, 4, true},
-        {"unclosed paragraphs, items and cells",
-         repeated("<p>段落<ul><li><b>条目<li>条目</ul>", 400) + "<table>" + repeated("<tr><td>格<td>格", 400), 8, true},
-        {"250 nested blocks", repeated("<div>", 250), 252, true},
-        {"300 nested blocks", repeated("<div>", 300), 302, false},
-        {"30,000 inputs after an svg", "<svg>" + repeated("<input>", 30000), 30003, false},
-        {"svg rows, cells and titles", repeated("<svg><tr><td><title><tr>", 100), 501, false},
-        {"math rows, cells and operators", repeated("<math><tr><td><mo><tr>", 100), 501, false},
-        {"templates within templates", repeated("<template><template><td>", 300), 602, false},
-        {"stray end tags 250 blocks deep in an svg title",
-         "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 26'000), 254, true},
-        {"twelve tables within tables", repeated("<table><tr><td>格", 12), 50, true},
-        {"seventeen tables within tables", repeated("<table><tr><td>格", 17), 70, false},
-        {"the nested unclosed help page", kNestedUnclosedPage, 142, false},
-        {"1,000 paragraphs ten tables deep", repeated("<table><tr><td>", 10) + repeated("<p>x", 1000), 43, false},
-        {"300 rows of cells 1,000,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000000\">x", 300), 6,
-         true},
-        {"2,000 rows of cells 1,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000\">x", 2000), 6, false},
-        {"a table of 9,000 cells", "<table>" + repeated("<tr><td>1</td><td>2</td><td>3</td></tr>", 3000), 6, true},
-    };
-    for (const auto& c : cases) {
-        const WebPageBounds::Shape shape = WebPageBounds::measure(c.html);
-        const std::optional<std::string> markup = WebPageBounds::boundedMarkup(c.html);
-        EXPECT_EQ(shape.withinBounds, c.admitted) << c.name << ": " << shape.elements << " elements, "
-                                                  << shape.nestedTables << " tables, " << shape.tableCells << " cells";
-        EXPECT_EQ(markup.has_value(), c.admitted) << c.name;
-        if (c.admitted) {
-            EXPECT_EQ(shape.depth, c.parserDepth) << c.name;
-        } else if (c.parserDepth > WebPageBounds::kMaximumDepth) {
-            EXPECT_GT(shape.depth, WebPageBounds::kMaximumDepth) << c.name;
-        }
-        if (markup) {
-            EXPECT_EQ(WebPageBounds::measure(*markup).depth, c.parserDepth) << c.name << ": written back";
-        }
-    }
-    // What is written back carries spans clamped as HTML clamps them.
-    const auto clamped = WebPageBounds::boundedMarkup(
-        "<table><tr><td colspan=\"1000000\" rowspan=\"70000\">x<td colspan=\"0\">y</table><p colspan=\"5\">z");
-    ASSERT_TRUE(clamped);
-    EXPECT_NE(clamped->find("<td colspan=\"1000\" rowspan=\"65534\">x</td><td colspan=\"1\">y</td>"), std::string::npos)
-        << *clamped;
-    EXPECT_NE(clamped->find("<p>z</p>"), std::string::npos) << *clamped;
-}
-
-// A layout under way stops inside the engine once its owner has gone (its page was left) or it is stopped
-// (another page is wanted).
-TEST(WebPageLayout, ALayoutUnderWayStopsWhenItsPageIsLeftOrAnotherIsWanted) {
-    const std::string longPage = repeated("<p>一段很长的文字 with some words</p>", 20'000);
-    for (const bool leave : {true, false}) {
-        SCOPED_TRACE(leave ? "left" : "stopped");
-        auto owner = std::make_shared<int>(0);
-        WebPageLayoutBudget budget(3600, owner);
-        WebPageLayout::Request request{longPage, "", 320, 480, {}};
-        std::atomic<bool> ended = false;
-        std::unique_ptr<WebPageLayout> page;
-        std::thread layout([&] {
-            page = WebPageLayout::make(request, budget);
-            ended = true;
-        });
-        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return budget.checks() > 0 || ended; }, 60));
-        if (leave) {
-            owner.reset();
-        } else {
-            budget.stop();
-        }
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return ended.load(); }, 60));
-        layout.join();
-        EXPECT_EQ(page, nullptr) << "no page is made of a layout stopped";
-    }
+TEST_F(WebPageViewTest, TheAppEndingWhileAPageNeverFinishesLeavesNoProcess) {
+    auto page = WebPageView::create();
+    bool told = false;
+    page->showHTML(hostilePage("selectors").html, "", 320, [&](const WebPageView::Shown&) { told = true; });
+    ASSERT_GT(page->processID(), 0);
+    PageProcess::shutdown();
+    EXPECT_TRUE(childProcesses().empty());
+    NSRunLoop::main().runPending();
+    EXPECT_FALSE(told) << "an ended app tells no page";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -24,10 +25,10 @@
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 #include "UIKit/WebPagePictures.h"
 #include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
+#include "support/HostilePages.h"
 
 namespace {
 
@@ -138,56 +139,14 @@ TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
-// Holds the layout thread from hold() until release(): what shows while a page is laid out.
-class LayoutThreadGate {
-public:
-    ~LayoutThreadGate() { release(); }
-    void hold() {
-        WebPageLayoutQueue::async([this] {
-            std::unique_lock lock(mutex_);
-            opened_.wait(lock, [this] { return open_; });
-        });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-TEST_F(WebViewTest, TheMainThreadRunsOnWhileThePageIsLaidOutAndTheLoadFinishesWithIt) {
-    LayoutThreadGate gate;
-    gate.hold();
-    webView->loadHTMLString("<title>手册</title><p>内容</p>");
-    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
-    bool mainThreadTurned = false;  // work posted behind the page's answer runs while the page waits
-    dispatch_async(dispatch_get_main_queue(), [&] { mainThreadTurned = true; });
-    ASSERT_TRUE(waitFor([&] { return mainThreadTurned; }));
-    EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
-    EXPECT_TRUE(webView->isLoading()) << "the load runs until its page is laid out";
-    EXPECT_FALSE(webView->pageView()->hasPage());
-
-    gate.release();
-    ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 手册"}));
-    EXPECT_TRUE(webView->pageView()->hasPage());
-    EXPECT_EQ(webView->displayedText(), "内容");
-}
-
-TEST_F(WebViewTest, AWebViewThatGoesWhileItsPageWaitsForLayoutHearsNothingMore) {
-    LayoutThreadGate gate;
-    gate.hold();
-    webView->loadHTMLString("<title>手册</title><p>内容</p>");
-    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+TEST_F(WebViewTest, AWebViewThatGoesWhileItsPageIsLaidOutEndsItsProcessAndHearsNothingMore) {
+    webView->loadHTMLString(hostilePage("selectors").html);
+    ASSERT_TRUE(waitFor([&] { return webView->pageView()->processID() > 0; }));
+    const pid_t process = webView->pageView()->processID();
     std::weak_ptr<WebPageView> pageView = webView->pageView();
     webView.reset();
     EXPECT_TRUE(pageView.expired()) << "nothing waiting for the layout keeps the page view";
-    gate.release();
+    ASSERT_TRUE(waitFor([&] { return ::kill(process, 0) != 0; })) << "its process is killed and reaped";
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
 }
@@ -370,8 +329,6 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         std::string html;  // a page of `size` bytes when empty
         int64_t failure = NSURLErrorDataLengthExceedsMaximum;
     };
-    std::string nested = "<title>嵌套</title><body>";
-    for (int i = 0; i < 20; ++i) nested += "<table><tr><td><ul><li><b><i><span>x";
     const size_t largest = UIWebView::kMaximumPageSize;
     const std::vector<Case> cases = {
         {"at the size", largest, false, true},
@@ -379,8 +336,6 @@ TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
         {"15 MB", 15 * 1024 * 1024, false, false},
         {"a string at the size", largest, true, true},
         {"a string a byte above", largest + 1, true, false},
-        {"tables, lists and emphasis nested 20 times unclosed", 0, false, false, nested,
-         UIWebView::kPageTooComplexErrorCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,59 +557,26 @@ TEST_F(WebViewInWindowTest, APagesPicturesKeepTheirSizeWhenDecodedSmaller) {
     EXPECT_EQ(frame.size.height, 500);
 }
 
-TEST(WebPagePictures, AWiderPictureIsDecodedSmallerAndKeepsItsWidthInPoints) {
-    struct Case {
-        std::string name;
-        int width, height;
-        double scale;
-        int maxPixelWidth;
-        int expectedPixelWidth, expectedPixelHeight;
-    };
-    const std::vector<Case> cases = {
-        {"narrower: as it is", 80, 40, 1, 100, 80, 40},
-        {"at the width: as it is", 100, 50, 1, 100, 100, 50},
-        {"wider", 400, 200, 1, 100, 100, 50},
-        {"wider, of scale 2", 400, 200, 2, 100, 100, 50},
-        {"a height that does not divide", 3000, 1001, 1, 750, 750, 250},
-        {"a thin strip", 5000, 1, 1, 750, 750, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto picture = std::make_shared<UIImage>(
-            c.width, c.height, std::vector<uint32_t>(size_t(c.width) * c.height, 0xFF336699u), c.scale);
-        auto fitted = WebPagePictures::fittedToWidth(picture, c.maxPixelWidth);
-        ASSERT_TRUE(fitted);
-        EXPECT_EQ(fitted->pixelWidth(), c.expectedPixelWidth);
-        EXPECT_EQ(fitted->pixelHeight(), c.expectedPixelHeight);
-        EXPECT_DOUBLE_EQ(fitted->size().width, picture->size().width) << "its width in points stays";
-        EXPECT_NEAR(fitted->size().height, picture->size().height, picture->size().width / c.expectedPixelWidth)
-            << "its height within a pixel of the smaller bitmap";
-        EXPECT_EQ(fitted->rgbaAt(c.expectedPixelWidth / 2, c.expectedPixelHeight / 2), picture->rgbaAt(0, 0));
-    }
-}
-
 TEST_F(WebViewTest, APagesPicturesShareOneBudgetAndCalledOffHandNothingOver) {
     ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(3, {400, 200}));
     picture.contentType = "image/png";
     server->script("/wide.png", picture);
-    // Fitted to 100 pixels wide, each takes 100 × 50 × 4 = 20,000 bytes: two fit in the budget, not three.
-    auto pictures = std::make_shared<WebPagePictures>(50'000);
-    std::vector<std::shared_ptr<UIImage>> delivered;
-    const auto keep = [&](const std::string&, std::shared_ptr<UIImage> image) { delivered.push_back(image); };
-    for (int i = 0; i < 4; ++i) pictures->load(page("/wide.png?" + std::to_string(i)), 100, keep);
+    // Two pictures' bytes fit in the budget, not three.
+    const int64_t size = static_cast<int64_t>(picture.body.size());
+    auto pictures = std::make_shared<WebPagePictures>(size * 5 / 2);
+    std::vector<std::string> delivered;
+    const auto keep = [&](const std::string&, std::string bytes) { delivered.push_back(std::move(bytes)); };
+    for (int i = 0; i < 4; ++i) pictures->load(page("/wide.png?" + std::to_string(i)), keep);
     ASSERT_TRUE(waitForBackgroundWork());
     ASSERT_EQ(delivered.size(), 2u);
-    for (const auto& image : delivered) {
-        EXPECT_EQ(image->pixelWidth(), 100);
-        EXPECT_EQ(image->size().width, 400);
-    }
-    EXPECT_EQ(pictures->bytesTaken(), 40'000);
-    pictures->load(page("/wide.png?late"), 100, keep);
+    for (const auto& bytes : delivered) EXPECT_EQ(bytes, picture.body) << "handed over as they came";
+    EXPECT_EQ(pictures->bytesTaken(), 2 * size);
+    pictures->load(page("/wide.png?late"), keep);
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(server->requestsTo("/wide.png").size(), 4u) << "once the budget is spent, no picture is fetched";
 
     auto leftPage = std::make_shared<WebPagePictures>();
-    leftPage->load(page("/wide.png?left"), 100, keep);
+    leftPage->load(page("/wide.png?left"), keep);
     leftPage->callOff();
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(delivered.size(), 2u) << "a page left hands over nothing more";

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "WebPageBounds.h"
 #include "WebPageContainer.h"
-#include "WebPageLayoutBudget.h"
 
 namespace {
 
@@ -62,7 +59,7 @@ caption { display: table-caption; text-align: center; }
 br { display: block; }
 )CSS";
 
-// Made once, on the layout thread; documents only read it.
+// Made once; documents only read it.
 litehtml::context& sharedContext() {
     static litehtml::context* context = [] {
         auto* created = new litehtml::context();
@@ -74,39 +71,17 @@ litehtml::context& sharedContext() {
 
 int wholePoints(double value) { return static_cast<int>(std::clamp(std::floor(value), 0.0, 1e6)); }
 
-// The laid-out page of this much HTML or more leaves tens to hundreds of MB in the allocator's free lists
-// once dropped; those go back to the system then.
-constexpr size_t kTrimmedPageSize = 256 * 1024;
-
 }  // namespace
 
 std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request) {
-    WebPageLayoutBudget budget(kBudgetSeconds);
-    return make(request, budget);
-}
-
-std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request, WebPageLayoutBudget& budget) {
-    const WebPageLayoutBudget::Scope scope(budget);
-    try {
-        const std::optional<std::string> markup = WebPageBounds::boundedMarkup(request.html);
-        if (!markup || budget.stopRequested()) return nullptr;
-        return layOut(request, *markup);
-    } catch (const WebPageLayoutBudget::Stopped&) {
-        return nullptr;  // what the engine had made is gone with the unwinding
-    }
-}
-
-std::unique_ptr<WebPageLayout> WebPageLayout::layOut(const Request& request, const std::string& markup) {
     std::unique_ptr<WebPageLayout> page(new WebPageLayout());
     page->container_ = std::make_unique<WebPageContainer>();
     WebPageContainer& container = *page->container_;
     container.setBaseAddress(request.baseAddress);
     container.setViewportSize(CGSizeMake(request.width, request.viewportHeight));
     for (const auto& [address, image] : request.images) container.setImage(address, image);
-    page->pageSize_ = request.html.size();
-    page->document_ = litehtml::document::createFromUTF8(markup.c_str(), &container, &sharedContext());
-    if (!page->document_ || !page->document_->root() || !WebPageBounds::admitsTree(*page->document_->root()))
-        return nullptr;
+    page->document_ = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
+    if (!page->document_ || !page->document_->root()) return nullptr;
     page->width_ = request.width;
     page->document_->render(wholePoints(request.width));
     page->height_ = page->document_->height();
@@ -116,7 +91,15 @@ std::unique_ptr<WebPageLayout> WebPageLayout::layOut(const Request& request, con
 WebPageLayout::~WebPageLayout() {
     document_.reset();
     container_.reset();
-    if (pageSize_ >= kTrimmedPageSize) malloc_trim(0);
 }
 
+double WebPageLayout::contentWidth() const { return std::max(width_, double(document_->width())); }
+
 const std::vector<std::string>& WebPageLayout::requestedImages() const { return container_->requestedImages(); }
+
+void WebPageLayout::draw(cairo_t* cr, CGRect area) const {
+    litehtml::position clip(static_cast<int>(std::floor(area.origin.x)), static_cast<int>(std::floor(area.origin.y)),
+                            static_cast<int>(std::ceil(area.size.width)) + 1,
+                            static_cast<int>(std::ceil(area.size.height)) + 1);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+}

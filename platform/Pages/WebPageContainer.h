@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CGGeometry.h"
+#include "UIKit/CGGeometry.h"
 
 class UIImage;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -16,9 +16,7 @@ typedef struct _cairo cairo_t;
 // the app's font family (one CSS pixel is one point), drawing of text, backgrounds, pictures, borders and
 // list markers into the cairo context passed as the drawing handle, and the pictures the page names.
 // Pictures are never fetched here: the addresses asked for are kept (requestedImages) for the page's owner
-// to fetch, and a picture is handed over with setImage; until then it has no size and draws nothing. Its
-// text is measured with the calling thread's fonts, so a page may be laid out on one thread and then
-// drawn on another.
+// to fetch, and a picture is handed over with setImage; until then it has no size and draws nothing.
 class WebPageContainer : public litehtml::document_container {
 public:
     WebPageContainer();

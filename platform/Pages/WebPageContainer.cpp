@@ -6,11 +6,9 @@
 #include <pango/pangocairo.h>
 
 #include "Foundation/NSURL.h"
-#include "PangoTextMeasurer.h"
-#include "UIFont.h"
-#include "UIImage.h"
-#include "WebPageElement.h"
-#include "WebPageLayoutBudget.h"
+#include "UIKit/PangoTextMeasurer.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
 
 struct WebPageContainer::Font {
     PangoFontDescription* description = nullptr;
@@ -52,9 +50,7 @@ void rectanglePath(cairo_t* cr, const litehtml::position& box) {
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
 }
 
-// Pango's default font map is one per thread, and what measures with it must stay on that thread: a page
-// is laid out on the layout thread and drawn on the main thread, each measuring with its own thread's
-// context (same fonts, same options, so the same widths).
+// Pango's default font map is one per thread, and what measures with it must stay on that thread.
 class ThreadMeasuringContext {
 public:
     ThreadMeasuringContext() : context_(createMeasuringContext(pango_cairo_font_map_get_default())) {}
@@ -141,7 +137,6 @@ WebPageContainer::Font* WebPageContainer::fontOf(litehtml::uint_ptr handle) cons
 }
 
 int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
-    WebPageLayoutBudget::check();  // measured throughout a layout: a layout no longer wanted ends here
     Font* font = fontOf(hFont);
     if (font == nullptr || text == nullptr || *text == '\0') return 0;
     PangoLayout* layout = layoutWithText(measuringContext(), font->description, text);
@@ -369,10 +364,10 @@ void WebPageContainer::get_client_rect(litehtml::position& client) const {
     client = litehtml::position(0, 0, static_cast<int>(viewport_.width), static_cast<int>(viewport_.height));
 }
 
-std::shared_ptr<litehtml::element> WebPageContainer::create_element(const litehtml::tchar_t* tag_name,
+std::shared_ptr<litehtml::element> WebPageContainer::create_element(const litehtml::tchar_t*,
                                                                     const litehtml::string_map&,
-                                                                    const std::shared_ptr<litehtml::document>& doc) {
-    return WebPageElement::create(tag_name, doc);
+                                                                    const std::shared_ptr<litehtml::document>&) {
+    return nullptr;  // the engine's own elements
 }
 
 void WebPageContainer::get_media_features(litehtml::media_features& media) const {

@@ -1,0 +1,53 @@
+#include "PageLimits.h"
+
+#include <csignal>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start: an address-space
+// limit cannot work under it, so sanitized builds (the test build) run without one.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARIVO_PAGES_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARIVO_PAGES_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+void limit(int resource, rlim_t soft, rlim_t hard) {
+    const rlimit value{soft, hard};
+    setrlimit(resource, &value);
+}
+
+// Every descriptor but the three standard ones and the channel.
+void closeOthers(int channelFd) {
+    if (channelFd > STDERR_FILENO + 1) syscall(SYS_close_range, STDERR_FILENO + 1, channelFd - 1, 0);
+    syscall(SYS_close_range, channelFd + 1, ~0u, 0);
+}
+
+}  // namespace
+
+bool PageLimits::limitsAddressSpace() {
+#ifdef CARIVO_PAGES_UNDER_ASAN
+    return false;
+#else
+    return true;
+#endif
+}
+
+void PageLimits::apply(pid_t parent, int channelFd) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(125);  // the app ended before the death signal was set
+    closeOthers(channelFd);
+    limit(RLIMIT_CORE, 0, 0);
+    limit(RLIMIT_FSIZE, 0, 0);
+    // A write to a file gives EFBIG rather than ending the process (the error output may be a file).
+    signal(SIGXFSZ, SIG_IGN);
+    limit(RLIMIT_CPU, kProcessorSeconds, kProcessorSeconds + 1);
+    if (limitsAddressSpace()) limit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "UIKit/PageChannel.h"
+
+// The page process's side of its channel: it reads requests one at a time and hands each to the handler of its
+// kind, which answers it (now, or later for requests that are answered together). A kind without a handler is
+// answered with PageMessageKind::Refused. When no request is waiting, the idle handler runs (work that waits for
+// the requests that came together, e.g. a layout after several pictures).
+//
+//     PageServer server(channelFd);
+//     server.on(PageMessageKind::WebLoad, [&](PageMessage request) { server.answer(layoutOf(request)); });
+//     return server.run();
+class PageServer {
+public:
+    using Handler = std::function<void(PageMessage request)>;
+
+    explicit PageServer(int channelFd);
+
+    void on(uint32_t kind, Handler handler) { handlers_[kind] = std::move(handler); }
+    void setIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
+    // Sends `message` as the answer to `answers` requests (blocking until written).
+    void answer(PageMessage message, uint32_t answers = 1);
+    // Serves until the channel ends: 0 when the app closed it, 1 when it broke.
+    int run();
+
+private:
+    bool requestWaiting() const;
+    void dispatch(PageMessage request);
+
+    PageChannel channel_;
+    std::map<uint32_t, Handler> handlers_;
+    std::function<void()> idle_;
+};

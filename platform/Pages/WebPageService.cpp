@@ -1,0 +1,165 @@
+#include "WebPageService.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "PageServer.h"
+#include "UIKit/SharedPixels.h"
+#include "UIKit/WebPageView.h"
+#include "WebPageCharset.h"
+#include "WebPageGeometry.h"
+#include "WebPageLayout.h"
+#include "WebPageText.h"
+
+namespace {
+
+constexpr double kLargestWidth = 100'000;
+
+double numberOf(const JSON& header, const char* key, double fallback, double lowest, double highest) {
+    if (!header.contains(key) || !header[key].is_number()) return fallback;
+    const double value = header[key].get<double>();
+    return std::isfinite(value) ? std::clamp(value, lowest, highest) : fallback;
+}
+
+std::string stringOf(const JSON& header, const char* key) {
+    return header.contains(key) && header[key].is_string() ? header[key].get<std::string>() : "";
+}
+
+}  // namespace
+
+WebPageService::WebPageService(PageServer& server) : server_(server) {
+    server.on(PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); });
+    server.on(PageMessageKind::WebResize, [this](PageMessage request) { resize(std::move(request)); });
+    server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
+    server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
+    server.setIdleHandler([this] { layOutWaitingPictures(); });
+    // A process is started ahead of need: it loads its fonts and the engine's style sheet before a page comes.
+    WebPageLayout::make({"<p>字 a <b>字 a</b> <i>a</i></p><pre>a</pre>", "", 320, 100, {}});
+}
+
+WebPageService::~WebPageService() = default;
+
+void WebPageService::takeSizes(const JSON& header) {
+    width_ = numberOf(header, "width", width_, 0, kLargestWidth);
+    viewportHeight_ = numberOf(header, "viewportHeight", viewportHeight_, 0, kLargestWidth);
+    if (header.contains("scalesToFit") && header["scalesToFit"].is_boolean())
+        scalesToFit_ = header["scalesToFit"].get<bool>();
+}
+
+void WebPageService::load(PageMessage request) {
+    const JSON& header = request.header;
+    takeSizes(header);
+    screenScale_ = numberOf(header, "screenScale", 1, 1, 4);
+    baseAddress_ = stringOf(header, "base");
+    const std::string mimeType = stringOf(header, "mimeType");
+    std::optional<std::string> charset;
+    if (header.contains("charset") && header["charset"].is_string()) charset = header["charset"].get<std::string>();
+    const std::string text = WebPageCharset::toUTF8(request.payload, charset, mimeType != "text/plain");
+    request.payload.clear();
+    WebPageText read = WebPageText::of(text, mimeType);
+    title_ = std::move(read.title);
+    text_ = std::move(read.text);
+    markup_ = WebPageText::markupOf(text, mimeType);
+    loaded_ = true;
+    if (layOut())
+        answerLayout(1, true);
+    else
+        answerFailure(1);
+}
+
+void WebPageService::resize(PageMessage request) {
+    takeSizes(request.header);
+    if (!loaded_ || !layOut()) return answerFailure(1 + std::exchange(waitingPictures_, 0));
+    answerLayout(1 + std::exchange(waitingPictures_, 0), false);
+}
+
+// Decoded now, laid out once no request waits: the pictures that come together make one layout.
+void WebPageService::picture(PageMessage request) {
+    const double drawnWidth = std::max(width_, layout_ ? layout_->contentWidth() : 0.0);
+    const int maxPixelWidth = static_cast<int>(std::ceil(std::min(drawnWidth * screenScale_, 1e6)));
+    if (images_.add(stringOf(request.header, "address"), request.payload, maxPixelWidth)) imagesChanged_ = true;
+    ++waitingPictures_;
+}
+
+void WebPageService::layOutWaitingPictures() {
+    if (waitingPictures_ == 0) return;
+    const uint32_t answers = std::exchange(waitingPictures_, 0);
+    if (!imagesChanged_ || !loaded_) {
+        answerLayout(answers, false);  // nothing new to lay out: the layout as it is
+        return;
+    }
+    if (layOut())
+        answerLayout(answers, false);
+    else
+        answerFailure(answers);
+}
+
+bool WebPageService::layOut() {
+    imagesChanged_ = false;
+    layout_.reset();  // its memory goes before the next one takes its own
+    WebPageLayout::Request request{markup_, baseAddress_, width_, viewportHeight_, images_.all()};
+    layout_ = WebPageLayout::make(request);
+    if (layout_ && scalesToFit_ && width_ > 0 && layout_->contentWidth() > width_ + 1) {
+        request.width = std::min(layout_->contentWidth(), width_ / WebPageView::kMinimumScale);
+        layout_.reset();
+        layout_ = WebPageLayout::make(request);
+    }
+    ++generation_;
+    return layout_ != nullptr;
+}
+
+void WebPageService::answerLayout(uint32_t answers, bool loaded) {
+    if (!layout_) return answerFailure(answers);
+    PageMessage answer(PageMessageKind::WebLayout);
+    JSON geometry = WebPageGeometry::of(*layout_);
+    JSON& header = answer.header;
+    header["generation"] = generation_;
+    header["layoutWidth"] = layout_->width();
+    header["contentWidth"] = layout_->contentWidth();
+    header["height"] = layout_->height();
+    header["links"] = std::move(geometry["links"]);
+    header["elements"] = std::move(geometry["elements"]);
+    header["pictures"] = std::move(geometry["pictures"]);
+    if (loaded) {
+        header["loaded"] = true;
+        header["title"] = title_;
+        answer.payload = text_;
+    }
+    server_.answer(std::move(answer), answers);
+}
+
+void WebPageService::answerFailure(uint32_t answers) {
+    PageMessage answer(PageMessageKind::WebFailed);
+    answer.header["reason"] = "no layout";
+    server_.answer(std::move(answer), answers);
+}
+
+void WebPageService::draw(PageMessage request) {
+    const JSON& header = request.header;
+    PageMessage answer(PageMessageKind::WebDrawn);
+    answer.header["generation"] = header.value("generation", JSON(0));
+    answer.header["index"] = header.value("index", JSON(0));
+    const bool current = layout_ && numberOf(header, "generation", -1, -1, 1e18) == double(generation_);
+    const int width = static_cast<int>(numberOf(header, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
+    const int height = static_cast<int>(numberOf(header, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
+    const double pixelScale = numberOf(header, "pixelScale", 1, 0.01, 16);
+    const double top = numberOf(header, "top", 0, 0, 1e9);
+    std::unique_ptr<SharedPixels> pixels;
+    if (current && !request.descriptors.empty())
+        pixels = SharedPixels::open(std::move(request.descriptors.front()), width, height);
+    if (pixels) {
+        cairo_t* cr = cairo_create(pixels->surface());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, pixelScale, pixelScale);
+        cairo_translate(cr, 0, -top);
+        layout_->draw(cr, CGRectMake(0, top, width / pixelScale, height / pixelScale));
+        cairo_destroy(cr);
+        cairo_surface_flush(pixels->surface());
+    }
+    answer.header["drawn"] = pixels != nullptr;
+    server_.answer(std::move(answer));
+}

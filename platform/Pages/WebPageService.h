@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "UIKit/PageMessage.h"
+#include "WebPageImages.h"
+
+class PageServer;
+class WebPageLayout;
+
+// The web page of a page process: it answers the requests of WebPageView (PageMessageKind::Web*).
+//   WebLoad {base, mimeType, charset?, width, viewportHeight, scalesToFit, screenScale} + the page's bytes:
+//       the page read in its character set, laid out -> WebLayout {loaded: true, title, ...} + the page's text
+//   WebResize {width, viewportHeight, scalesToFit} -> WebLayout
+//   WebPicture {address} + the picture's bytes: laid out again once no request waits -> one WebLayout for all the
+//       pictures that came meanwhile
+//   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
+//       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
+// A WebLayout carries {generation, layoutWidth, contentWidth, height} and WebPageGeometry's links, elements and
+// pictures. A page that scales to fit and is wider than the width is laid out again, as wide as it needs.
+//
+//     WebPageService web(server);   // in main(), before server.run()
+class WebPageService {
+public:
+    explicit WebPageService(PageServer& server);
+    ~WebPageService();
+
+private:
+    void load(PageMessage request);
+    void resize(PageMessage request);
+    void picture(PageMessage request);
+    void draw(PageMessage request);
+    void layOutWaitingPictures();
+    void takeSizes(const JSON& header);
+    bool layOut();
+    void answerLayout(uint32_t answers, bool loaded);
+    void answerFailure(uint32_t answers);
+
+    PageServer& server_;
+    std::string markup_;
+    std::string baseAddress_;
+    std::string title_;
+    std::string text_;
+    double width_ = 0;
+    double viewportHeight_ = 0;
+    double screenScale_ = 1;
+    bool scalesToFit_ = false;
+    bool loaded_ = false;
+    WebPageImages images_;
+    bool imagesChanged_ = false;
+    uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
+    std::unique_ptr<WebPageLayout> layout_;
+    uint64_t generation_ = 0;
+};

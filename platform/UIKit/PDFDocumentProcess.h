@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "PageMessage.h"
+
+class PageProcess;
+class SharedPixels;
+class UIImage;
+
+// A PDF opened in a page process of its own (poppler never runs in the app): the app hands over the file's
+// bytes, learns the pages' sizes, and asks for pages drawn at a width, whose pixels arrive through shared
+// memory. Nothing here waits: the answers come on the main queue. The process ends (SIGKILL) when this goes.
+//
+// `failed` runs at most once: when the bytes are no readable PDF with a page, or when the process ends by
+// itself (a limit, a crash, a closed channel) while the document is open. Main thread only.
+class PDFDocumentProcess : public std::enable_shared_from_this<PDFDocumentProcess> {
+public:
+    using PageHandler = std::function<void(std::shared_ptr<UIImage>)>;
+    // Pages past this many are not shown (nor sized by the process).
+    static constexpr int kMaximumPages = 10000;
+
+    // Starts opening the document; `opened` runs once its pages are known.
+    static std::shared_ptr<PDFDocumentProcess> open(std::string bytes, std::function<void()> opened,
+                                                    std::function<void()> failed);
+    ~PDFDocumentProcess();
+    PDFDocumentProcess(const PDFDocumentProcess&) = delete;
+    PDFDocumentProcess& operator=(const PDFDocumentProcess&) = delete;
+
+    bool isOpen() const { return !pageSizes_.empty() && !hasFailed_; }
+    int pageCount() const { return static_cast<int>(pageSizes_.size()); }
+    // The page's size in points (zero out of range).
+    CGSize pageSize(int index) const;
+    // The id of the page process (-1 once it has ended).
+    int processId() const;
+
+    // The pixel size of a page drawn `width` points wide at `scale`: its height in proportion, smaller where a
+    // side would pass the image size limit.
+    static std::pair<int, int> pixelSizeOf(CGSize page, double width, double scale);
+    // Asks for the page drawn `width` points wide at `scale`; `handler` gets the picture (nullptr when the
+    // process could not draw it) unless the request is cancelled first. Pages are drawn one at a time, in
+    // the order asked. Returns the request (0 when the page cannot be asked for).
+    uint64_t drawPage(int index, double width, double scale, PageHandler handler);
+    void cancel(uint64_t request);
+
+private:
+    struct Draw {
+        uint64_t request = 0;
+        int index = 0;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        double scale = 1;
+        PageHandler handler;
+        std::shared_ptr<SharedPixels> pixels;  // what the process draws into
+    };
+
+    PDFDocumentProcess(std::function<void()> opened, std::function<void()> failed);
+    void start(std::string bytes);
+    void receive(PageMessage answer);
+    void readPages(const PageMessage& answer);
+    void finishDraw(const PageMessage& answer);
+    void sendNextDraw();
+    void fail();
+
+    std::shared_ptr<PageProcess> process_;
+    std::function<void()> opened_;
+    std::function<void()> failed_;
+    bool hasFailed_ = false;
+    std::vector<CGSize> pageSizes_;
+    uint64_t lastRequest_ = 0;
+    std::deque<Draw> waiting_;
+    std::optional<Draw> drawing_;
+};

@@ -1,0 +1,152 @@
+#include "PageChannel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr uint32_t kFrameMagic = 0x43504731;  // "CPG1"
+constexpr size_t kReadChunkBytes = 256 * 1024;
+// Descriptors received and not yet taken by a frame: a few frames' worth.
+constexpr size_t kMaximumWaitingDescriptors = 4 * PageMessage::kMaximumDescriptors;
+
+struct FrameHead {
+    uint32_t magic;
+    uint32_t kind;
+    uint32_t answers;
+    uint32_t headerBytes;
+    uint32_t payloadBytes;
+    uint32_t descriptors;
+};
+
+FrameHead headOf(const std::string& bytes) {
+    FrameHead head;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    return head;
+}
+
+bool withinBounds(const FrameHead& head) {
+    return head.magic == kFrameMagic && head.headerBytes <= PageMessage::kMaximumHeaderBytes &&
+           head.payloadBytes <= PageMessage::kMaximumPayloadBytes &&
+           head.descriptors <= PageMessage::kMaximumDescriptors;
+}
+
+// Sends the start of `bytes` with the descriptors attached; the number of bytes the socket took, or -1.
+ssize_t sendWithDescriptors(int socket, const std::string& bytes, const std::vector<UniqueFd>& descriptors) {
+    iovec io{const_cast<char*>(bytes.data()), bytes.size()};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * PageMessage::kMaximumDescriptors)]{};
+    if (!descriptors.empty()) {
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * descriptors.size());
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
+        int* fds = reinterpret_cast<int*>(CMSG_DATA(header));
+        for (size_t i = 0; i < descriptors.size(); ++i) fds[i] = descriptors[i].get();
+    }
+    return sendmsg(socket, &message, MSG_NOSIGNAL);
+}
+
+}  // namespace
+
+void PageChannel::queue(PageMessage message) {
+    std::string header = message.header.dump();
+    FrameHead head{kFrameMagic,
+                   message.kind,
+                   message.answers,
+                   static_cast<uint32_t>(header.size()),
+                   static_cast<uint32_t>(message.payload.size()),
+                   static_cast<uint32_t>(message.descriptors.size())};
+    Outgoing frame;
+    frame.bytes.reserve(sizeof head + header.size() + message.payload.size());
+    frame.bytes.append(reinterpret_cast<const char*>(&head), sizeof head);
+    frame.bytes += header;
+    frame.bytes += message.payload;
+    frame.descriptors = std::move(message.descriptors);
+    outgoing_.push_back(std::move(frame));
+}
+
+PageChannel::Progress PageChannel::flush() {
+    while (!outgoing_.empty() && !broken_) {
+        Outgoing& frame = outgoing_.front();
+        ssize_t sent = frame.written == 0 && !frame.descriptors.empty()
+                           ? sendWithDescriptors(socket_.get(), frame.bytes, frame.descriptors)
+                           : send(socket_.get(), frame.bytes.data() + frame.written, frame.bytes.size() - frame.written,
+                                  MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return Progress::Pending;
+            broken_ = true;
+            break;
+        }
+        frame.descriptors.clear();  // the kernel holds copies once the first byte has gone
+        frame.written += static_cast<size_t>(sent);
+        if (frame.written == frame.bytes.size()) outgoing_.pop_front();
+    }
+    return broken_ ? Progress::Broken : Progress::Done;
+}
+
+PageChannel::Progress PageChannel::receive() {
+    if (broken_) return Progress::Broken;
+    char buffer[kReadChunkBytes];
+    iovec io{buffer, sizeof buffer};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaximumWaitingDescriptors)];
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received;
+    do {
+        received = recvmsg(socket_.get(), &message, MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        // An error (the other side gone with bytes unread) ends the channel as its closing does.
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Pending : Progress::Done;
+    }
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+        const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const int* fds = reinterpret_cast<const int*>(CMSG_DATA(header));
+        for (size_t i = 0; i < count; ++i) receivedDescriptors_.emplace_back(fds[i]);
+    }
+    if ((message.msg_flags & MSG_CTRUNC) || receivedDescriptors_.size() > kMaximumWaitingDescriptors) broken_ = true;
+    if (received == 0) return broken_ ? Progress::Broken : Progress::Done;
+    incoming_.append(buffer, static_cast<size_t>(received));
+    if (!checkHead()) broken_ = true;
+    return broken_ ? Progress::Broken : Progress::Pending;
+}
+
+bool PageChannel::checkHead() { return incoming_.size() < sizeof(FrameHead) || withinBounds(headOf(incoming_)); }
+
+std::optional<PageMessage> PageChannel::next() {
+    if (broken_ || incoming_.size() < sizeof(FrameHead)) return std::nullopt;
+    const FrameHead head = headOf(incoming_);
+    if (!withinBounds(head) || receivedDescriptors_.size() < head.descriptors) {
+        broken_ = true;  // a frame's descriptors come with its head
+        return std::nullopt;
+    }
+    const size_t total = sizeof head + size_t{head.headerBytes} + head.payloadBytes;
+    if (incoming_.size() < total) return std::nullopt;
+    auto header = NSJSONSerialization::JSONObjectWithData(incoming_.substr(sizeof head, head.headerBytes));
+    if (!header || !header->is_object()) {
+        broken_ = true;
+        return std::nullopt;
+    }
+    PageMessage message(head.kind);
+    message.answers = head.answers;
+    message.header = std::move(*header);
+    message.payload = incoming_.substr(sizeof head + head.headerBytes, head.payloadBytes);
+    for (uint32_t i = 0; i < head.descriptors; ++i) {
+        message.descriptors.push_back(std::move(receivedDescriptors_.front()));
+        receivedDescriptors_.pop_front();
+    }
+    incoming_.erase(0, total);
+    if (!checkHead()) broken_ = true;
+    return message;
+}

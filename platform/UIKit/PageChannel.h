@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PageMessage.h"
+#include "UniqueFd.h"
+
+// The framing of PageMessages over one end of a Unix stream socket, for both sides. A frame is a fixed head
+// (kind, answers, the header's and the payload's length, the number of descriptors), the header as JSON
+// text and the payload; its descriptors travel (SCM_RIGHTS) with the head. A frame past the bounds of
+// PageMessage, a header that is not a JSON object, or descriptors that do not match their frame make the
+// channel broken: its owner ends it.
+//
+// Writing: queue() then flush() until it says Done (a non-blocking socket may take part of it each time).
+// Reading: receive() what the socket has, then take messages with next() until it gives none.
+class PageChannel {
+public:
+    enum class Progress { Done, Pending, Broken };
+
+    explicit PageChannel(UniqueFd socket) : socket_(std::move(socket)) {}
+
+    int fd() const { return socket_.get(); }
+    bool broken() const { return broken_; }
+
+    void queue(PageMessage message);
+    bool hasQueued() const { return !outgoing_.empty(); }
+    // Writes what the socket takes; on a blocking socket it writes everything.
+    Progress flush();
+
+    // Reads once from the socket: Pending for bytes read (or none ready), Done at its end (the other side closed it,
+    // or went), Broken for a frame past the bounds or descriptors that do not fit their frames.
+    Progress receive();
+    // The next whole message read, if any.
+    std::optional<PageMessage> next();
+
+private:
+    struct Outgoing {
+        std::string bytes;
+        std::vector<UniqueFd> descriptors;
+        size_t written = 0;
+    };
+
+    bool checkHead();
+
+    UniqueFd socket_;
+    std::deque<Outgoing> outgoing_;
+    std::string incoming_;
+    std::deque<UniqueFd> receivedDescriptors_;
+    bool broken_ = false;
+};

@@ -1,0 +1,150 @@
+#include "WebPageBands.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+
+namespace {
+
+bool overlaps(double top, double height, CGRect area) {
+    return top < CGRectGetMaxY(area) && top + height > CGRectGetMinY(area);
+}
+
+}  // namespace
+
+void WebPageBands::reset() {
+    current_.clear();
+    earlier_.clear();
+    asked_ = 0;
+    geometry_ = Geometry();
+}
+
+void WebPageBands::setGeometry(const Geometry& geometry) {
+    if (geometry == geometry_) return;
+    for (auto& [index, band] : current_) {
+        if (band.drawn) earlier_.push_back(std::move(band));
+    }
+    current_.clear();
+    asked_ = 0;
+    geometry_ = geometry;
+    if (earlier_.size() > kMaximumBands) earlier_.erase(earlier_.begin(), earlier_.end() - kMaximumBands);
+}
+
+std::pair<int, int> WebPageBands::indexesOf(CGRect area) const {
+    if (geometry_.bandHeight <= 0 || geometry_.pageHeight <= 0) return {0, -1};
+    const int last = static_cast<int>(std::ceil(geometry_.pageHeight / geometry_.bandHeight)) - 1;
+    const int first = static_cast<int>(std::floor(CGRectGetMinY(area) / geometry_.bandHeight));
+    const int end = static_cast<int>(std::floor(CGRectGetMaxY(area) / geometry_.bandHeight));
+    return {std::max(0, first), std::min(last, end)};
+}
+
+std::vector<int> WebPageBands::missing(CGRect area, size_t asked) const {
+    std::vector<int> indexes;
+    auto [first, last] = indexesOf(area);
+    if (first > last) return indexes;
+    for (int index = first; index <= last; ++index) {
+        if (!current_.contains(index)) indexes.push_back(index);
+    }
+    // One band on either side, after the visible ones.
+    for (int index : {first - 1, last + 1}) {
+        if (index >= 0 && index <= indexesOf(CGRectMake(0, 0, 1, geometry_.pageHeight)).second &&
+            !current_.contains(index))
+            indexes.push_back(index);
+    }
+    const size_t room = asked > asked_ ? asked - asked_ : 0;
+    if (indexes.size() > room) indexes.resize(room);
+    return indexes;
+}
+
+std::optional<PageMessage> WebPageBands::request(int index) {
+    const int pixelHeight = static_cast<int>(std::ceil(geometry_.bandHeight * geometry_.pixelScale));
+    auto pixels = SharedPixels::create(geometry_.pixelWidth, pixelHeight);
+    if (!pixels) return std::nullopt;
+    PageMessage message(PageMessageKind::WebDraw);
+    message.header["generation"] = geometry_.generation;
+    message.header["index"] = index;
+    message.header["top"] = index * geometry_.bandHeight;
+    message.header["pixelScale"] = geometry_.pixelScale;
+    message.header["pixelWidth"] = pixels->width();
+    message.header["pixelHeight"] = pixels->height();
+    message.descriptors.push_back(pixels->descriptor());
+    Band& band = current_[index];
+    band.generation = geometry_.generation;
+    band.top = index * geometry_.bandHeight;
+    band.height = pixelHeight / geometry_.pixelScale;
+    band.pixelScale = geometry_.pixelScale;
+    band.pixels = std::move(pixels);
+    ++asked_;
+    return message;
+}
+
+void WebPageBands::arrived(uint64_t generation, int index, bool drawn) {
+    if (generation != geometry_.generation) return;
+    auto found = current_.find(index);
+    if (found == current_.end() || found->second.drawn) return;
+    if (asked_ > 0) --asked_;
+    if (!drawn) {
+        current_.erase(found);  // asked again when it is drawn next
+        return;
+    }
+    Band& band = found->second;
+    band.drawn = true;
+    std::erase_if(earlier_, [&](const Band& old) {
+        return old.top >= band.top && old.top + old.height <= band.top + band.height + 1;
+    });
+    keepNearest(lastArea_);
+}
+
+// The bands farthest from the area go first, earlier layouts' before the current one's.
+void WebPageBands::keepNearest(CGRect area) {
+    const double middle = CGRectGetMidY(area);
+    const auto distance = [middle](const Band& band) { return std::abs(band.top + band.height / 2 - middle); };
+    while (!earlier_.empty() && earlier_.size() + current_.size() > kMaximumBands) {
+        earlier_.erase(std::max_element(earlier_.begin(), earlier_.end(),
+                                        [&](const Band& a, const Band& b) { return distance(a) < distance(b); }));
+    }
+    while (current_.size() > kMaximumBands) {
+        auto farthest = current_.end();
+        for (auto it = current_.begin(); it != current_.end(); ++it) {
+            if (it->second.drawn && (farthest == current_.end() || distance(it->second) > distance(farthest->second)))
+                farthest = it;
+        }
+        if (farthest == current_.end()) break;
+        current_.erase(farthest);
+    }
+}
+
+void WebPageBands::drawBand(cairo_t* cr, const Band& band) const {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, band.top, band.pixels->width() / band.pixelScale, band.height);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, band.top);
+    cairo_scale(cr, 1 / band.pixelScale, 1 / band.pixelScale);
+    cairo_set_source_surface(cr, band.pixels->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void WebPageBands::draw(cairo_t* cr, CGRect area) {
+    lastArea_ = area;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    for (const Band& band : earlier_) {
+        if (overlaps(band.top, band.height, area)) drawBand(cr, band);
+    }
+    for (const auto& [index, band] : current_) {
+        if (band.drawn && overlaps(band.top, band.height, area)) drawBand(cr, band);
+    }
+}
+
+bool WebPageBands::covers(CGRect area) const {
+    auto [first, last] = indexesOf(area);
+    for (int index = first; index <= last; ++index) {
+        auto found = current_.find(index);
+        if (found == current_.end() || !found->second.drawn) return false;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "PageMessage.h"
+#include "SharedPixels.h"
+
+typedef struct _cairo cairo_t;
+
+// The drawn parts of a web page in the app: bands as wide as the page, drawn by its page process into shared memory
+// at the pixels the screen shows them at. Drawing the page is copying the bands that have come; a part not drawn
+// yet stays white. After a new layout (a picture came, a new width) the bands drawn before stay until the new
+// ones cover them. At most kMaximumBands are kept, the ones nearest to what was last drawn.
+//
+//     bands.setGeometry({generation, bandHeight, pixelScale, pixelWidth, pageHeight});
+//     for (int index : bands.missing(area, 4)) process->send(*bands.request(index));
+//     ... bands.arrived(generation, index, drawn) when the answer comes; bands.draw(cr, area)
+class WebPageBands {
+public:
+    static constexpr size_t kMaximumBands = 24;
+
+    struct Geometry {
+        uint64_t generation = 0;  // of the layout
+        double bandHeight = 0;    // page points
+        double pixelScale = 0;    // pixels per page point
+        int pixelWidth = 0;
+        double pageHeight = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+
+    // A new page: nothing drawn is kept.
+    void reset();
+    void setGeometry(const Geometry& geometry);
+    // Bands of the current layout within `area` (and one on either side) neither drawn nor asked for, nearest to
+    // the area first, so that at most `asked` are being drawn at once.
+    std::vector<int> missing(CGRect area, size_t asked) const;
+    // The request that has band `index` drawn; nothing when no memory for it could be made.
+    std::optional<PageMessage> request(int index);
+    void arrived(uint64_t generation, int index, bool drawn);
+    void draw(cairo_t* cr, CGRect area);
+    // Every band within `area` has come, of the current layout.
+    bool covers(CGRect area) const;
+    size_t askedCount() const { return asked_; }
+
+private:
+    struct Band {
+        uint64_t generation = 0;
+        double top = 0;
+        double height = 0;
+        double pixelScale = 0;
+        bool drawn = false;
+        std::unique_ptr<SharedPixels> pixels;
+    };
+
+    std::pair<int, int> indexesOf(CGRect area) const;
+    void drawBand(cairo_t* cr, const Band& band) const;
+    void keepNearest(CGRect area);
+
+    Geometry geometry_;
+    std::map<int, Band> current_;  // by index, of the current geometry
+    std::vector<Band> earlier_;    // drawn for an earlier layout
+    size_t asked_ = 0;
+    CGRect lastArea_ = CGRectZero;
+};

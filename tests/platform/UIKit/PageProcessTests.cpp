@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <cairo.h>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/PageChannel.h"
+#include "UIKit/PageProcess.h"
+#include "UIKit/SharedPixels.h"
+#include "support/PageProcesses.h"
+#include "support/TestHome.h"
+
+namespace {
+
+class PageProcessTest : public CarivoTestCase {
+protected:
+    void TearDown() override {
+        PageProcess::shutdown();
+        EXPECT_TRUE(childProcesses().empty()) << "every page process is reaped";
+        CarivoTestCase::TearDown();
+    }
+
+    // Sends an echo and waits for it.
+    std::string echo(PageProcess& process, const std::string& text) {
+        std::string answer;
+        bool answered = false;
+        process.setMessageHandler([&](PageMessage message) {
+            answer = message.payload;
+            answered = message.kind == PageMessageKind::Echo;
+        });
+        PageMessage request(PageMessageKind::Echo);
+        request.payload = text;
+        process.send(std::move(request));
+        NSRunLoop::main().runUntil([&] { return answered; }, 60);
+        return answer;
+    }
+};
+
+std::vector<std::string> descriptorsOf(pid_t pid) {
+    std::vector<std::string> names;
+    DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    while (dirent* entry = folder != nullptr ? readdir(folder) : nullptr) {
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
+    if (folder != nullptr) closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string limitsOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/limits");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(PageProcessTest, AProcessServesUnderItsLimitsWithOnlyItsChannel) {
+    auto process = PageProcess::start();
+    EXPECT_EQ(echo(*process, std::string(3 * 1024 * 1024, 'x')).size(), 3u * 1024 * 1024);
+    EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+    EXPECT_EQ(descriptorsOf(process->pid()), (std::vector<std::string>{"0", "1", "2", "3"}));
+    const std::string limits = limitsOf(process->pid());
+    EXPECT_NE(limits.find("Max cpu time              10                   11"), std::string::npos) << limits;
+    EXPECT_NE(limits.find("Max file size             0                    0"), std::string::npos) << limits;
+    EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos) << limits;
+
+    std::vector<uint32_t> kinds;
+    process->setMessageHandler([&](PageMessage message) { kinds.push_back(message.kind); });
+    process->send(PageMessage(777));
+    EXPECT_EQ(PageProcess::unfinishedCount(), 1u);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !kinds.empty(); }, 60));
+    EXPECT_EQ(kinds, std::vector<uint32_t>{PageMessageKind::Refused});
+    EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+}
+
+TEST_F(PageProcessTest, AProcessKilledWhileItWorksIsReportedOnceAndTheNextOneWorks) {
+    auto process = PageProcess::start();
+    ASSERT_EQ(echo(*process, "up"), "up");
+    int ends = 0;
+    std::string reason;
+    process->setEndHandler([&](const PageProcess::End& end) {
+        ++ends;
+        reason = end.reason;
+    });
+    process->send(PageMessage(PageMessageKind::Echo));
+    ::kill(process->pid(), SIGKILL);  // as the kernel ends one past its limits
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return ends > 0; }, 60));
+    NSRunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(reason, "killed by signal 9");
+    EXPECT_TRUE(process->hasEnded());
+    EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+
+    auto next = PageProcess::start();
+    EXPECT_EQ(echo(*next, "next"), "next");
+}
+
+TEST_F(PageProcessTest, AProcessEndedByItsOwnerTellsNothingAndIsReaped) {
+    auto process = PageProcess::start();
+    ASSERT_EQ(echo(*process, "up"), "up");
+    bool told = false;
+    process->setEndHandler([&](const PageProcess::End&) { told = true; });
+    process->end();
+    process = nullptr;
+    PageProcess::shutdown();  // the spare one too
+    EXPECT_FALSE(told);
+    EXPECT_EQ(PageProcess::runningCount(), 0u);
+}
+
+TEST(PageChannel, AFramePastItsBoundsOrNotOfItsShapeBreaksTheChannel) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> head;  // magic, kind, answers, header bytes, payload bytes, descriptors
+        std::string rest;
+    };
+    const uint32_t magic = 0x43504731;
+    const std::vector<Case> cases = {
+        {"another magic", {0x1234, 1, 1, 2, 0, 0}, "{}"},
+        {"header too long", {magic, 1, 1, 0x7fffffff, 0, 0}, ""},
+        {"payload too long", {magic, 1, 1, 2, 0x7fffffff, 0}, "{}"},
+        {"too many descriptors", {magic, 1, 1, 2, 0, 9}, "{}"},
+        {"descriptors that did not come", {magic, 1, 1, 2, 0, 1}, "{}"},
+        {"header not an object", {magic, 1, 1, 2, 0, 0}, "[]"},
+        {"header not JSON", {magic, 1, 1, 2, 0, 0}, "{x"},
+    };
+    for (const Case& c : cases) {
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds), 0);
+        UniqueFd writer(fds[1]);
+        PageChannel reader{UniqueFd(fds[0])};
+        std::string bytes(reinterpret_cast<const char*>(c.head.data()), c.head.size() * 4);
+        bytes += c.rest;
+        ASSERT_EQ(write(writer.get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        reader.receive();
+        EXPECT_FALSE(reader.next()) << c.name;
+        EXPECT_TRUE(reader.broken()) << c.name;
+    }
+}
+
+TEST(PageChannel, MessagesKeepTheirPartsAndDescriptorsAcrossTheChannel) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    PageChannel writer{UniqueFd(fds[1])}, reader{UniqueFd(fds[0])};
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    UniqueFd pipeRead(pipeFds[0]);
+    for (int i = 0; i < 3; ++i) {
+        PageMessage message(PageMessageKind::WebDraw);
+        message.header["index"] = i;
+        message.payload = std::string(size_t(100'000) * i, 'a' + i);
+        if (i == 1) message.descriptors.emplace_back(dup(pipeFds[1]));
+        message.answers = 2;
+        writer.queue(std::move(message));
+    }
+    close(pipeFds[1]);
+    std::vector<PageMessage> received;
+    std::thread flushing([&] { writer.flush(); });
+    while (received.size() < 3 && reader.receive() == PageChannel::Progress::Pending) {
+        while (auto message = reader.next()) received.push_back(std::move(*message));
+    }
+    flushing.join();
+    ASSERT_EQ(received.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(received[i].header["index"], i);
+        EXPECT_EQ(received[i].payload.size(), size_t(100'000) * i);
+        EXPECT_EQ(received[i].answers, 2u);
+        EXPECT_EQ(received[i].descriptors.size(), i == 1 ? 1u : 0u);
+    }
+    ASSERT_EQ(write(received[1].descriptors[0].get(), "z", 1), 1) << "the descriptor is the pipe's writing end";
+    char byte = 0;
+    EXPECT_EQ(read(pipeRead.get(), &byte, 1), 1);
+    EXPECT_EQ(byte, 'z');
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedPixels, WhatTheProcessDrawsTheAppReadsAndOnlySealedMemoryIsDrawnInto) {
+    auto shown = SharedPixels::create(4, 3);
+    ASSERT_TRUE(shown);
+    auto drawn = SharedPixels::open(shown->descriptor(), 4, 3);
+    ASSERT_TRUE(drawn);
+    cairo_t* cr = cairo_create(drawn->surface());
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn->surface());
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown->surface()));
+    EXPECT_EQ(pixels[11], 0xffff0000u);
+
+    EXPECT_FALSE(SharedPixels::open(shown->descriptor(), 4, 4)) << "larger than the memory";
+    EXPECT_FALSE(SharedPixels::create(0, 3));
+    EXPECT_FALSE(SharedPixels::create(SharedPixels::kMaximumSide + 1, 1));
+    UniqueFd unsealed(memfd_create("unsealed", MFD_CLOEXEC));
+    ASSERT_EQ(ftruncate(unsealed.get(), 4 * 3 * 4), 0);
+    EXPECT_FALSE(SharedPixels::open(std::move(unsealed), 4, 3)) << "its size could change under the app";
+}
+
+}  // namespace

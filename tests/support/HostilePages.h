@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Pages of the shapes that cost an HTML parser, its layout engine or its text shaper most (the tests' table and
+// the web page benchmark share them). Each is within the largest page a web view lays out.
+struct HostilePage {
+    std::string name;
+    std::string html;
+    bool scalesToFit = false;
+};
+
+std::vector<HostilePage> hostilePages();
+// One of them by name.
+HostilePage hostilePage(const std::string& name);
