@@ -23,6 +23,7 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "RootViewController.h"
 #include "SDK/ShareService.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -33,7 +34,6 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIToolbar.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPageLayoutQueue.h"
 #include "window/WindowTestCase.h"
 
 namespace {
@@ -186,7 +186,7 @@ protected:
         ASSERT_TRUE(pumpUntil([] {
             return NSRunLoop::main().isIdleFor(0) && NSURLSessionTask::unfinishedCount() == 0 &&
                    dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
-                   WebPageLayoutQueue::unfinishedCount() == 0;
+                   PageProcess::unfinishedCount() == 0;
         }));
     }
 
