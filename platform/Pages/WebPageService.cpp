@@ -36,8 +36,8 @@ WebPageService::WebPageService(PageServer& server) : server_(server) {
     server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
     server.setIdleHandler([this] { layOutWaitingPictures(); });
-    // A process is started ahead of need: it loads its fonts and the engine's style sheet before a page comes.
-    WebPageLayout::make({"<p>字 a <b>字 a</b> <i>a</i></p><pre>a</pre>", "", 320, 100, {}});
+    // A process is started ahead of need: it loads its font and the engine's style sheet before a page comes.
+    WebPageLayout::make({"<p>字 a</p>", "", 320, 100, {}});
 }
 
 WebPageService::~WebPageService() = default;

@@ -49,6 +49,9 @@ run() {
     # No picture may cost more than its bounds: the largest single allocation a decode may make is the
     # 64 MiB of a progressive JPEG's coefficients (the last value of a flag counts).
     [ "$target" = image_decode ] && options+=(-malloc_limit_mb=96)
+    # A page that takes longer or more memory than its page process's kernel limits fails its load there: not a
+    # fault. Run in a child process that goes on past time-outs and memory limits (crashes still fail the run).
+    [ "$target" = web_page_layout ] && options+=(-fork=1 -ignore_timeouts=1 -ignore_ooms=1)
     local status=0
     "$binary" "${options[@]}" "$corpus" "$here/corpus/$target" >"$dir/$target.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then

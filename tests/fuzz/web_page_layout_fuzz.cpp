@@ -1,7 +1,7 @@
 // libFuzzer target: the page process's own work on a page, in-process. Any bytes are read in their character
 // set, read for their text, laid out by the layout engine, measured for the app (links, elements, pictures)
-// and their first band drawn, never a crash. What the page process does past its kernel's limits (time,
-// memory) is its own end, not a fault: the run's own time-out stands in for the processor limit.
+// and their first band drawn, never a crash. A page past its page process's kernel limits (time, memory) fails its
+// load there, which is no fault: run_fuzz.sh runs this target forked and goes on past time-outs and memory limits.
 #include <cairo.h>
 #include <cstddef>
 #include <cstdint>

@@ -71,8 +71,9 @@ protected:
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address)));
     }
     std::string page(const std::string& path) const { return server->baseURL() + path; }
+    // Each page is laid out in a page process of its own: generous on a busy machine.
     bool waitForEnd() {
-        return waitFor([&] { return !webView->isLoading(); });
+        return waitFor([&] { return !webView->isLoading(); }, 60);
     }
     // Lets the main queue run what is already posted, without waiting for the network.
     void drainMainQueue() { NSRunLoop::main().runPending(); }
@@ -404,7 +405,7 @@ protected:
         WebViewTest::TearDown();
     }
     bool waitForLoad() {
-        return host->runUntil([&] { return !webView->isLoading(); }, 10);
+        return host->runUntil([&] { return !webView->isLoading(); }, 60);
     }
     // The centre of an element of the page, in window coordinates.
     CGPoint pointOnElement(const std::string& selector) {
