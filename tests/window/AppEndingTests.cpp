@@ -30,6 +30,7 @@
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIApplicationMain.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
@@ -260,6 +261,7 @@ TEST_P(AppEndingTest, EndsWithStatusZeroAndReleasesEveryScreenBeforeMainReturns)
                 opened, c.ending);
             const int code = SDLApplicationMain(0, nullptr, [] { return std::make_shared<AppDelegate>(); });
             const bool released = everythingReleased(opened) && window.expired();
+            UIApplicationTerminate();  // a second ending finds nothing left to do
             server.reset();
             std::exit(code != 0 ? code : released ? 0 : 5);
         },
