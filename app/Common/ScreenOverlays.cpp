@@ -32,6 +32,16 @@ constexpr double kDesignScreenWidth = 320.0;
 template <class Value>
 class AssociationTable {
 public:
+    // A table for the life of the process (never destroyed) whose values go when the app ends.
+    static AssociationTable* createReleasedAtEnd() {
+        auto* table = new AssociationTable();
+        UIApplication::addEndingRelease([table] {
+            auto released = std::move(table->entries_);
+            table->entries_.clear();
+        });
+        return table;
+    }
+
     std::shared_ptr<Value> get(const NSObject& owner) {
         purgeStale();
         auto it = entries_.find(&owner);
@@ -63,17 +73,17 @@ private:
 };
 
 AssociationTable<UIView>& loadingViews() {
-    static auto* table = new AssociationTable<UIView>();
+    static auto* table = AssociationTable<UIView>::createReleasedAtEnd();
     return *table;
 }
 
 AssociationTable<UIControl>& requestErrorViews() {
-    static auto* table = new AssociationTable<UIControl>();
+    static auto* table = AssociationTable<UIControl>::createReleasedAtEnd();
     return *table;
 }
 
 AssociationTable<EmptyView>& emptyViews() {
-    static auto* table = new AssociationTable<EmptyView>();
+    static auto* table = AssociationTable<EmptyView>::createReleasedAtEnd();
     return *table;
 }
 

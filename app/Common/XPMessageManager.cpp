@@ -6,6 +6,7 @@
 #include "AppStringHelpers.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/Numbers.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIScreenChange.h"
@@ -40,6 +41,8 @@ CGSize measuredTextSize(const std::string& text, const std::shared_ptr<UIFont>& 
 std::shared_ptr<XPMessageManager> XPMessageManager::defaultManager() {
     // Kept for the life of the process (never destroyed, so no teardown order at exit).
     static auto* shared = new std::shared_ptr<XPMessageManager>(std::make_shared<XPMessageManager>());
+    [[maybe_unused]] static const bool releasedAtEnd =
+        UIApplication::addEndingRelease([] { (*shared)->releaseWindow(); });
     return *shared;
 }
 
@@ -107,6 +110,12 @@ void XPMessageManager::scheduleHide() {
         self->window_->setShowing(false);
         self->showNextMessage();
     });
+}
+
+void XPMessageManager::releaseWindow() {
+    ++timerGeneration_;
+    queue_ = XPQueue<std::string>();
+    window_.reset();
 }
 
 bool XPMessageManager::isShowing() const { return window_ && window_->isShowing(); }

@@ -23,6 +23,8 @@ public:
     void showNextMessage();
 
     double hideDelay() const { return hideDelay_; }
+    // Drops the waiting texts and the toast window (the app's ending); a later text makes a new window.
+    void releaseWindow();
 
     // --- Readers (main thread) ------------------------------------------------------------------------
     // The toast window; nullptr before the first display.

@@ -26,3 +26,16 @@ enum NSURLErrorCode : int64_t {
     NSURLErrorAppTransportSecurityRequiresSecureConnection = -1022,
     NSURLErrorCannotWriteToFile = -3003,
 };
+
+// Domain of file errors, with the codes of a write that could not be done.
+inline constexpr const char* NSCocoaErrorDomain = "NSCocoaErrorDomain";
+enum NSCocoaErrorCode : int64_t {
+    NSFileWriteNoPermissionError = 513,
+    NSFileWriteOutOfSpaceError = 640,
+    NSFileWriteVolumeReadOnlyError = 642,
+};
+
+// The error of a file write that failed with `errnum`: a full disk or quota (ENOSPC, EDQUOT), a read-only
+// file system (EROFS) and a refused permission (EACCES, EPERM) are told apart; any other error is
+// NSURLErrorCannotWriteToFile.
+NSError NSErrorForFileWrite(int errnum);

@@ -260,3 +260,15 @@ void NSRunLoop::stop() {
     }
     wakeUp();
 }
+
+void NSRunLoop::discardPending() {
+    std::deque<Task> posted;
+    std::map<TimerKey, Timer> timers;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        timers.swap(timers_);
+        timerKeys_.clear();
+    }
+    // Destroyed outside the lock: a closure's last owner may cancel a timer or post as it goes.
+}

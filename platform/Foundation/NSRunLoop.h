@@ -49,6 +49,9 @@ public:
     void run();
     void stop();
     bool isStopped() const;
+    // Drops every posted task and timer without running them: what their closures hold goes now (the
+    // app's ending, once no other thread posts any more).
+    void discardPending();
 
     // For a loop driven by another event source (a window's event queue): seconds until the earliest
     // timer is due (0 when one is overdue), nullopt without timers.

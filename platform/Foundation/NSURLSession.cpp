@@ -136,6 +136,32 @@ std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithURL(std::shared_
     return dataTaskWithRequest(NSURLRequest::requestWithURL(std::move(url)), std::move(completion));
 }
 
+namespace {
+
+struct FileFaultSlot {
+    std::mutex mutex;
+    std::optional<NSURLSessionDownloadTask::FileFault> fault;
+};
+
+FileFaultSlot& fileFaultSlot() {
+    static FileFaultSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+void NSURLSessionDownloadTask::setFileFaultForTesting(std::optional<FileFault> fault) {
+    auto& slot = fileFaultSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.fault = fault;
+}
+
+std::optional<NSURLSessionDownloadTask::FileFault> NSURLSessionDownloadTask::fileFault() {
+    auto& slot = fileFaultSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.fault;
+}
+
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(std::shared_ptr<NSURLRequest> request,
                                                                                 DownloadTaskCompletion completion,
                                                                                 std::string folder) {

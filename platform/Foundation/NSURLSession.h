@@ -110,10 +110,23 @@ class NSURLSessionDataTask : public NSURLSessionTask {
 // Writes the body to a fresh temporary file (.download.tmp-XXXXXX, locked while it is written, as
 // NSFileManager names a write in progress) whose path the completion gets; the file is deleted once the
 // completion returns, unless the completion moved it.
+// A body file that cannot be made or written ends the task with NSErrorForFileWrite's error for it, and
+// nothing of the file is left.
 class NSURLSessionDownloadTask : public NSURLSessionTask {
     friend class NSURLSession;
     NSURLSessionDownloadTask(std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request,
                              uint64_t identifier, DownloadTaskCompletion completion, std::string folder);
+
+public:
+    // A disk's faults for tests, for the body files of the downloads that start while set: the file cannot
+    // be made (`atCreation`, an errno), or it is made and every write to it fails as on a full disk (its
+    // descriptor then writes to /dev/full).
+    struct FileFault {
+        int atCreation = 0;
+        bool writesFail = false;
+    };
+    static void setFileFaultForTesting(std::optional<FileFault> fault);
+    static std::optional<FileFault> fileFault();
 };
 
 // Runs its tasks on one libcurl multi handle in one worker thread. Only http and https, plain

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <netinet/in.h>
@@ -251,33 +253,57 @@ std::optional<NSError> URLTransfer::setTimeoutOptions() {
     return std::nullopt;
 }
 
+// The body of an earlier hop or send goes; a file nothing was written to yet is left as it is.
 void URLTransfer::resetBody() {
+    if (file_ && received_ > 0) {
+        std::fflush(file_);
+        if (::ftruncate(fileno(file_), 0) != 0) noteWriteFailed();
+        std::rewind(file_);
+    }
     data_.clear();
     received_ = 0;
     responseHeaders_.clear();
-    if (file_) {
-        std::fflush(file_);
-        if (::ftruncate(fileno(file_), 0) != 0) writeFailed_ = true;
-        std::rewind(file_);
-    }
 }
 
 // In the task's folder, under the name of a write in progress: it stays locked while it is written, and the
 // start's clean-up removes one that a kill left behind.
 std::optional<NSError> URLTransfer::openTemporaryFile() {
     const std::string& folder = task_->downloadFolder();
-    const int descriptor = NSFileManager::defaultManager().createTemporaryFile(
-        folder.empty() ? temporaryDirectory().string() : folder, kDownloadName, filePath_);
+    const int descriptor = makeTemporaryFile(folder.empty() ? temporaryDirectory().string() : folder);
     if (descriptor < 0) {
+        const int error = errno;
         filePath_.clear();
-        return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+        return NSErrorForFileWrite(error);
     }
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {
+        const int error = errno;
         ::close(descriptor);
-        return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+        discardFile();
+        return NSErrorForFileWrite(error);
     }
     return std::nullopt;
+}
+
+// The body file, or -1 with errno set; as a disk's fault makes it while a test sets one.
+int URLTransfer::makeTemporaryFile(const std::string& folder) {
+    const auto fault = NSURLSessionDownloadTask::fileFault();
+    if (fault && fault->atCreation != 0) {
+        errno = fault->atCreation;
+        return -1;
+    }
+    const int descriptor = NSFileManager::defaultManager().createTemporaryFile(folder, kDownloadName, filePath_);
+    if (descriptor < 0 || !fault || !fault->writesFail) return descriptor;
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full >= 0) {
+        ::dup2(full, descriptor);
+        ::close(full);
+    }
+    return descriptor;
+}
+
+void URLTransfer::noteWriteFailed() {
+    if (writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
 }
 
 URLTransfer::Step URLTransfer::hopFinished(CURLcode code) {
@@ -352,17 +378,17 @@ NSURLSessionTaskResult URLTransfer::successResult(long status) {
         result.body = std::move(data_);
         return result;
     }
-    const bool closed = std::fclose(file_) == 0;
+    errno = 0;
+    if (std::fclose(file_) != 0) noteWriteFailed();
     file_ = nullptr;
-    if (!closed || writeFailed_)
-        return NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCannotWriteToFile));
+    if (writeErrno_ != 0) return NSURLSessionTaskResult::failure(NSErrorForFileWrite(writeErrno_));
     result.filePath = filePath_;
     return result;
 }
 
 NSError URLTransfer::errorFor(CURLcode code) const {
     if (exceeded_) return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
-    if (writeFailed_) return TransportPolicy::URLError(NSURLErrorCannotWriteToFile);
+    if (writeErrno_ != 0) return NSErrorForFileWrite(writeErrno_);
     if (refusedAddress_) return TransportPolicy::URLError(NSURLErrorAppTransportSecurityRequiresSecureConnection);
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return TransportPolicy::URLError(NSURLErrorTimedOut);
@@ -408,8 +434,9 @@ size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     }
     transfer.received_ += length;
     if (transfer.file_) {
+        errno = 0;
         if (std::fwrite(data, 1, length, transfer.file_) != length) {
-            transfer.writeFailed_ = true;
+            transfer.noteWriteFailed();
             return 0;
         }
     } else {

@@ -51,6 +51,8 @@ private:
     void setHeaderList(bool withCredentials);
     void resetBody();
     std::optional<NSError> openTemporaryFile();
+    int makeTemporaryFile(const std::string& folder);
+    void noteWriteFailed();
     void discardFile();
     NSURLSessionTaskResult successResult(long status);
     NSError errorFor(CURLcode code) const;
@@ -82,7 +84,7 @@ private:
     std::string filePath_;
     uint64_t received_ = 0;
     bool exceeded_ = false;
-    bool writeFailed_ = false;
+    int writeErrno_ = 0;  // of the body file's failed write
     bool refusedAddress_ = false;
     // This hop's sends (libcurl's own resend after a dead kept-alive connection included).
     int sends_ = 0;

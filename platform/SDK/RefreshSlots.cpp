@@ -6,6 +6,7 @@
 
 #include "RefreshFooter.h"
 #include "RefreshHeader.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIScrollView.h"
 
 namespace {
@@ -23,6 +24,10 @@ struct SlotEntry {
 
 std::vector<SlotEntry>& slotTable() {
     static std::vector<SlotEntry> table;
+    [[maybe_unused]] static const bool releasedAtEnd = UIApplication::addEndingRelease([] {
+        auto released = std::move(table);
+        table.clear();
+    });
     return table;
 }
 

@@ -15,6 +15,7 @@
 #include "SDK/ShareSheetDelegate.h"
 #include "SDK/ShareSheetView.h"
 #include "UIKit/UIAlertWindow.h"
+#include "UIKit/UIApplication.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ std::optional<ShareService::PlatformContent> platformContentOf(const std::string
 // The sheet on the screen (main thread only).
 std::shared_ptr<ShareSheetView>& shownSheetView() {
     static std::shared_ptr<ShareSheetView> view;
+    [[maybe_unused]] static const bool releasedAtEnd =
+        UIApplication::addEndingRelease(&ShareService::dismissShareSheet);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UIApplication.h"
 #include "UIColor.h"
 #include "UIScreen.h"
 #include "UIScreenChange.h"
@@ -17,6 +18,7 @@ UIAlertWindow::UIAlertWindow() : UIWindow(UIScreen::mainScreen()->bounds()) {
 
 std::shared_ptr<UIAlertWindow>& UIAlertWindow::slot() {
     static std::shared_ptr<UIAlertWindow> window;
+    [[maybe_unused]] static const bool releasedAtEnd = UIApplication::addEndingRelease(&UIAlertWindow::dismissAll);
     return window;
 }
 
@@ -64,7 +66,7 @@ std::vector<std::shared_ptr<UIView>> UIAlertWindow::presentedPanels() {
     return panels;
 }
 
-void UIAlertWindow::resetForTesting() {
+void UIAlertWindow::dismissAll() {
     auto window = std::move(slot());
     slot().reset();
     if (!window) return;

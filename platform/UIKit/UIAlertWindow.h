@@ -33,8 +33,9 @@ public:
     }
     // The window while something is presented, else nullptr.
     static std::shared_ptr<UIAlertWindow> current();
-    // Takes every panel away without telling anyone.
-    static void resetForTesting();
+    // Takes every panel away without telling anyone, and the window with them (the app's ending).
+    static void dismissAll();
+    static void resetForTesting() { dismissAll(); }
 
     void layoutSubviews() override;
 

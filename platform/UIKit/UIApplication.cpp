@@ -33,6 +33,11 @@ std::shared_ptr<UIApplication>& sharedApplicationSlot() {
     return app;
 }
 
+std::vector<std::function<void()>>& endingReleases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -116,6 +121,23 @@ void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
     registerWindow(window);
     keyWindow_ = window;
     if (window) window->becomeKeyWindow();
+}
+
+bool UIApplication::addEndingRelease(std::function<void()> release) {
+    if (release) endingReleases().push_back(std::move(release));
+    return true;
+}
+
+void UIApplication::releaseViewTree() {
+    // A copy: a release may be the first use of a holder that registers its own.
+    const auto releases = endingReleases();
+    for (auto release = releases.rbegin(); release != releases.rend(); ++release) (*release)();
+    for (const auto& window : windows()) window->setRootViewController(nullptr);
+    keyWindow_.reset();
+    windows_.clear();
+    auto delegate = std::move(delegate_);
+    delegate_.reset();
+    if (delegate) delegate->setWindow(nullptr);
 }
 
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {

@@ -111,6 +111,16 @@ public:
     // found no browser).
     static void setLaunchFailsForTesting(bool fails);
 
+    // What keeps views, controllers or windows beyond a screen's own life (the window of shown alerts and
+    // sheets, a shown preview, a toast window, views attached to screens) names here how to let them go.
+    // The app's ending runs these, newest first, before main returns; each may run more than once.
+    // Returns true, so that a holder can register from its own static's initialiser.
+    static bool addEndingRelease(std::function<void()> release);
+    // Lets go of the whole view tree while every library is still whole: the ending releases, then each
+    // window's root controller, the windows, the key window and the delegate with its window. A second
+    // call finds nothing left to release.
+    void releaseViewTree();
+
     // Hands an incoming address to the delegate (the system's open-URL entry); false when the delegate
     // implements neither entry.
     bool deliverIncomingURL(const std::shared_ptr<NSURL>& url, const std::string& sourceApplication = "");

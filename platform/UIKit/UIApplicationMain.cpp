@@ -42,6 +42,10 @@ void UIApplicationTerminate() {
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
     PageProcess::shutdown();         // every page process killed and reaped
+    // No other thread posts any more: the work still waiting on the main loop goes, then the view tree, while
+    // every library (the PDF and text renderers' included) is still whole.
+    NSRunLoop::main().discardPending();
+    application->releaseViewTree();
 }
 
 int UIApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {

@@ -16,8 +16,10 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
 
 // Ends the app as the system does when it closes: the delegate hears applicationWillTerminate, the user
 // defaults are written, network transfers still running and pictures still decoding are dropped: every
-// network and decode thread has ended when it returns, and no completion runs after that. Every
-// program's main calls it before returning.
+// network and decode thread has ended when it returns, and no completion runs after that. Then the work
+// left on the main loop is dropped and the view tree released (UIApplication::releaseViewTree): no
+// controller, view or document outlives it. Every program's main calls it before returning; a second call
+// does nothing more.
 void UIApplicationTerminate();
 
 // Launches, runs the main run loop until it is stopped, then ends the app (UIApplicationTerminate).

@@ -9,6 +9,7 @@
 #include "DocumentPreviewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/WeakBind.h"
+#include "UIApplication.h"
 #include "UINavigationController.h"
 
 namespace {
@@ -21,6 +22,8 @@ std::vector<UIDocumentInteractionController::Presentation>& recorded() {
 // What the system holds while a preview or menu is on screen.
 std::vector<std::shared_ptr<UIDocumentInteractionController>>& shownControllers() {
     static std::vector<std::shared_ptr<UIDocumentInteractionController>> controllers;
+    [[maybe_unused]] static const bool releasedAtEnd =
+        UIApplication::addEndingRelease(&UIDocumentInteractionController::releaseShown);
     return controllers;
 }
 
@@ -116,6 +119,10 @@ const std::vector<UIDocumentInteractionController::Presentation>& UIDocumentInte
 
 void UIDocumentInteractionController::resetPresentations() {
     recorded().clear();
+    releaseShown();
+}
+
+void UIDocumentInteractionController::releaseShown() {
     auto shown = std::move(shownControllers());
     shownControllers().clear();
     for (auto& controller : shown) controller->showingPreview_ = controller->showingMenu_ = false;

@@ -70,6 +70,8 @@ public:
     // --- For tests ----------------------------------------------------------------------------------
     static const std::vector<Presentation>& presentations();
     static void resetPresentations();
+    // Lets go of every shown preview and menu (the app's ending).
+    static void releaseShown();
     // Whether any app on the device takes documents; true unless a test says otherwise.
     static void setOpenInAppsAvailable(bool available);
     // Controllers now showing a preview or a menu.

@@ -250,3 +250,17 @@ size_t WindowTestCase::apiRequestCount() const {
     return std::count_if(requests.begin(), requests.end(),
                          [](const RecordedRequest& request) { return request.path.rfind("/opennews/", 0) == 0; });
 }
+
+void AppInWindowTestCase::SetUp() {
+    AppTestCase::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
+    NSBundle::setMainBundlePath(appResourcesFolder());
+    registerMainStoryboard();
+}
+
+void AppInWindowTestCase::TearDown() {
+    NSBundle::setMainBundlePath("");
+    unsetenv("CARIVO_RESOURCES");
+    AppTestCase::TearDown();
+}

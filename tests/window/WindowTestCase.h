@@ -67,3 +67,11 @@ protected:
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<RootViewController> root;
 };
+
+// The app started as `carivo` starts it (SDLApplicationMain), in a window of its own on SDL's dummy video
+// driver: for death tests, whose child process runs it to its end.
+class AppInWindowTestCase : public AppTestCase {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

@@ -557,22 +557,7 @@ TEST(WindowScaleTest, TheFirstWindowFitsTheDisplayAndAScaleNotGivenIsSaid) {
     }
 }
 
-// The app started as `carivo` starts it, in a window of its own, closed by the person.
-class WindowDeathTest : public AppTestCase {
-protected:
-    void SetUp() override {
-        AppTestCase::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("CARIVO_RESOURCES", appResourcesFolder().c_str(), 1);
-        NSBundle::setMainBundlePath(appResourcesFolder());
-        registerMainStoryboard();
-    }
-    void TearDown() override {
-        NSBundle::setMainBundlePath("");
-        unsetenv("CARIVO_RESOURCES");
-        AppTestCase::TearDown();
-    }
-};
+class WindowDeathTest : public AppInWindowTestCase {};
 
 // The app heard it is ending: the pictures held at their pieces may go on (the delegate hears it before
 // the preferences are saved, the network ends and the decodes are told to stop).

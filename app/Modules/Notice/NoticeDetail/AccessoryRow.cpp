@@ -1,5 +1,6 @@
 #include "Modules/Notice/NoticeDetail/AccessoryRow.h"
 
+#include "Common/AppConst.h"
 #include "Common/Request/ApiPaths.h"
 #include "Foundation/NSURL.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
@@ -37,6 +38,16 @@ bool AccessoryRow::download(const JSON& attachment, NetworkTools::Finished finis
     auto name = nonEmptyText(attachment, "name");
     if (!address || !name) return false;
     return NetworkTools::shareInstance()->documentDownload(*address, *name, std::move(finished));
+}
+
+std::string AccessoryRow::failureMessage(const std::optional<NSError>& error) {
+    if (!error) return AppConst::networkFailureString();
+    if (error->domain == NSCocoaErrorDomain && error->code == NSFileWriteOutOfSpaceError) return kStorageFullText;
+    const bool notStored =
+        error->domain == NSCocoaErrorDomain ||
+        (error->domain == NSURLErrorDomain && error->code == NSURLErrorCannotWriteToFile) ||
+        (error->domain == HTTPSessionManagerErrorDomain && error->code == HTTPSessionManagerErrorNoDestination);
+    return notStored ? kCannotStoreText : AppConst::networkFailureString();
 }
 
 std::shared_ptr<UIDocumentInteractionController> AccessoryRow::present(

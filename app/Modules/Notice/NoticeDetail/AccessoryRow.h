@@ -21,6 +21,10 @@ public:
     static constexpr double kRowHeight = 60;
     static constexpr double kHeaderHeight = 44;
     static constexpr const char* kHeaderTitle = "附件";
+    // What a failed download tells the person when the disk is full, and when the file cannot be stored
+    // for another reason (a read-only or refused folder).
+    static constexpr const char* kStorageFullText = "存储空间不足";
+    static constexpr const char* kCannotStoreText = "无法保存附件";
 
     // A configured cell, dequeued under "cell" or new.
     static std::shared_ptr<AccessoryCell> cell(UITableView& tableView, const JSON& attachment, bool widePictureTypes);
@@ -30,6 +34,10 @@ public:
     // Starts the download of the attachment into the documents folder under its "name". False (and
     // `finished` never called) when the attachment has no usable name or file path.
     static bool download(const JSON& attachment, NetworkTools::Finished finished);
+
+    // The toast of a failed download: the storage's own failures are named as such, anything else is the
+    // network's.
+    static std::string failureMessage(const std::optional<NSError>& error);
 
     // Shows the stored file: its preview, else its open-in menu from the view's bounds. The controller
     // when either is shown, else nullptr.

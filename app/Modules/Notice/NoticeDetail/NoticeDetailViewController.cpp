@@ -96,7 +96,7 @@ void NoticeDetailViewController::attachmentTapped(const JSON& attachment) {
 void NoticeDetailViewController::documentDidDownload(const std::optional<std::string>& path,
                                                      const std::optional<NSError>& error) {
     if (error || !path) {
-        ScreenOverlays::showMessage(AppConst::networkFailureString());
+        ScreenOverlays::showMessage(AccessoryRow::failureMessage(error));
         return;
     }
     if (auto shown = AccessoryRow::present(*path, sharedAs<NoticeDetailViewController>(), view().get()))

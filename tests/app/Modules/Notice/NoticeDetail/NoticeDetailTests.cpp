@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURLSession.h"
 #include "MainStoryboard.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 #include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
@@ -226,25 +229,43 @@ TEST_F(NoticeDetailTest, AFileWithoutPreviewGetsTheOpenInMenu) {
     EXPECT_EQ(contents(attachmentPath("data.bin")), "binary");
 }
 
-TEST_F(NoticeDetailTest, AFailedDownloadReportsAndReplacesAndPresentsNothing) {
+// The person is told what failed: the network, a full disk, or a folder that cannot be written. Nothing of
+// the download is left beside the stored file.
+TEST_F(NoticeDetailTest, AFailedDownloadSaysWhatFailedAndReplacesAndPresentsNothing) {
     ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(attachmentsFolder(), true));
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(attachmentPath("a.pdf"), "old"));
+    using Fault = NSURLSessionDownloadTask::FileFault;
+    constexpr const char* kNetwork = "网络请求失败，请重试";
+    constexpr const char* kFull = "存储空间不足";
+    constexpr const char* kNotStored = "无法保存附件";
+    // Larger than a file's buffer: its writes fail as they are made, not only when it is closed.
+    const std::string large(256 * 1024, 'x');
     struct Case {
         const char* label;
         ScriptedAnswer answer;
+        std::optional<Fault> fault;
+        const char* told;
     };
     const Case cases[] = {
-        {"error page", ScriptedAnswer::withBody("<html>missing</html>", 404)},
-        {"server error", ScriptedAnswer::withBody("oops", 500)},
-        {"dropped", ScriptedAnswer::dropped()},
+        {"error page", ScriptedAnswer::withBody("<html>missing</html>", 404), {}, kNetwork},
+        {"server error", ScriptedAnswer::withBody("oops", 500), {}, kNetwork},
+        {"dropped", ScriptedAnswer::dropped(), {}, kNetwork},
+        {"disk fills while written", ScriptedAnswer::withBody(large), Fault{0, true}, kFull},
+        {"small file on a full disk", ScriptedAnswer::withBody("new"), Fault{0, true}, kFull},
+        {"no room for the file", ScriptedAnswer::withBody("new"), Fault{ENOSPC, false}, kFull},
+        {"quota reached", ScriptedAnswer::withBody("new"), Fault{EDQUOT, false}, kFull},
+        {"read-only home", ScriptedAnswer::withBody("new"), Fault{EROFS, false}, kNotStored},
+        {"folder refused", ScriptedAnswer::withBody("new"), Fault{EACCES, false}, kNotStored},
     };
     open(detailAnswer({attachment("a.pdf", "/n/a.pdf")}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         XPMessageManager::defaultManager()->resetForTesting();
         server->script("/files/original/n/a.pdf", c.answer);
+        NSURLSessionDownloadTask::setFileFaultForTesting(c.fault);
         tapAttachment(0);
-        EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{"网络请求失败，请重试"});
+        NSURLSessionDownloadTask::setFileFaultForTesting(std::nullopt);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{c.told});
         EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
         EXPECT_EQ(contents(attachmentPath("a.pdf")), "old");
         EXPECT_EQ(storedAttachments(), std::vector<std::string>{"a.pdf"});
