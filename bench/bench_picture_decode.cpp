@@ -393,10 +393,12 @@ double statusMB(const std::string& field) {
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Eight list rows in a window ask for pictures — 2896 × 2896 PNGs (/0) or answers whose bodies never end
-// (/1) — while their tab is switched away and back every 150 ms for 3 s; then the tab is left. "peakMB"
-// is the process's resident peak meanwhile (the in-process platform server's included), "baseMB" its
-// resident memory before, "shown" the rows that showed their picture, "leftMs" the time from leaving to
-// the last decode's end.
+// (/1) — while their tab is switched away and back every 150 ms for 3 s; the tab is shown for 1 s and left
+// ("leftMs": from leaving to the end of the last decode and download), then shown until every row shows
+// its picture, or every body was cut ("doneS"). "peakMB" is the process's resident peak meanwhile (the
+// in-process platform server's included), "baseMB" its resident memory before, "growthMB" the
+// difference; "shown" the rows that showed their picture. Run one case with --benchmark_filter for its
+// own figures.
 void BM_RowsOfLargePicturesWhileTabsSwitch(benchmark::State& state) {
     constexpr int kListRows = 8;
     constexpr double kSwitchSeconds = 3, kSwitchEvery = 0.15;
@@ -406,7 +408,7 @@ void BM_RowsOfLargePicturesWhileTabsSwitch(benchmark::State& state) {
     // An endless answer starts as a 2896² PNG would: signature and header.
     const std::string picture =
         endless ? PictureBytes::pngClaimingSize(2896, 2896).substr(0, 33) : PictureFactory::renderPNG(5, {2896, 2896});
-    double peakMB = 0, baseMB = 0, leftSeconds = 0;
+    double peakMB = 0, baseMB = 0, growthMB = 0, leftSeconds = 0, doneSeconds = 0;
     int shown = 0;
     int64_t round = 0;
     for (auto _ : state) {
@@ -442,14 +444,29 @@ void BM_RowsOfLargePicturesWhileTabsSwitch(benchmark::State& state) {
             [] { return UIImageDecodeQueue::unfinishedCount() == 0 && NSURLSessionTask::unfinishedCount() == 0; },
             kWaitSeconds);
         leftSeconds += bench::secondsSince(left);
+        const auto shownAgain = std::chrono::steady_clock::now();
+        window->addSubview(tab);
+        const auto allShown = [&] {
+            return std::all_of(rows.begin(), rows.end(), [&](const auto& row) { return row->image() != placeholder; });
+        };
+        NSRunLoop::main().runUntil(
+            [&] {
+                return endless ? NSURLSessionTask::unfinishedCount() == 0 && UIImageDecodeQueue::unfinishedCount() == 0
+                               : allShown();
+            },
+            kWaitSeconds);
+        doneSeconds += bench::secondsSince(shownAgain);
         peakMB = std::max(peakMB, statusMB("VmHWM:"));
+        growthMB = std::max(growthMB, statusMB("VmHWM:") - baseMB);
         shown = static_cast<int>(
             std::count_if(rows.begin(), rows.end(), [&](const auto& row) { return row->image() != placeholder; }));
     }
     state.counters["peakMB"] = peakMB;
     state.counters["baseMB"] = baseMB;
+    state.counters["growthMB"] = growthMB;
     state.counters["shown"] = shown;
     state.counters["leftMs"] = leftSeconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["doneS"] = doneSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RowsOfLargePicturesWhileTabsSwitch)
     ->DenseRange(0, 1)

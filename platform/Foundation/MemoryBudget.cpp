@@ -1,7 +1,12 @@
 #include "MemoryBudget.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <utility>
+
+namespace {
+constexpr int kMappedBlockBytes = 1024 * 1024;
+}  // namespace
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
     : budget_(std::move(other.budget_)), bytes_(std::exchange(other.bytes_, 0)) {}
@@ -28,7 +33,13 @@ void MemoryBudget::Reservation::release() {
 }
 
 const std::shared_ptr<MemoryBudget>& MemoryBudget::pictures() {
-    static const auto budget = std::make_shared<MemoryBudget>(kPictureBytes);
+    static const auto budget = [] {
+        // What the budget counts must leave the process when it is freed. glibc's allocator otherwise
+        // raises its threshold for mapping a block on its own to the size of the last one freed, and
+        // keeps the later pixel buffers in its heaps, holding some 90 MB after a few pictures.
+        mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+        return std::make_shared<MemoryBudget>(kPictureBytes);
+    }();
     return budget;
 }
 
