@@ -52,6 +52,10 @@ struct XPImageView::DownloadSlot {
         if (running) running->cancel();
         if (decoding) decoding->cancel();
     }
+    bool wants(uint64_t forLoad) {
+        std::lock_guard lock(mutex);
+        return forLoad == load;
+    }
     // Hands downloaded bytes to the decode queue while the view still wants them.
     void startDecode(uint64_t forLoad, std::string bytes, UIImageDecodeQueue::Completion completion) {
         std::lock_guard lock(mutex);
@@ -167,7 +171,8 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
         // The task stays the view's download until its picture is decoded.
         auto onDecoded = [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
                           load](std::shared_ptr<UIImage> image) {
-            if (!image) return;
+            // A view that has let the picture go while it was decoded spares storing it.
+            if (!image || !slot->wants(load)) return;
             ImageCache::save(image, address);
             auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
             dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {

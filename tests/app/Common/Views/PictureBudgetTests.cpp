@@ -99,8 +99,16 @@ TEST_F(PictureBudgetTest, PicturesWaitForRoomAndRowsThatLeaveCallThemOff) {
         auto row = addRow("endless.png", ScriptedAnswer::endlessBody(picture.substr(0, 64)));
         const auto placeholder = row->image();
         ASSERT_TRUE(waitFor([&] { return server->requestsTo("/images/endless.png").size() == 1; }, kPictureWait));
-        ASSERT_TRUE(waitFor([&] { return row->downloadImageTask() == nullptr; }, kPictureWait));
+        uint64_t heldAtMost = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                heldAtMost = std::max(heldAtMost, budget()->used());
+                return row->downloadImageTask() == nullptr;
+            },
+            kPictureWait));
         ASSERT_TRUE(waitForBackgroundWork(kPictureWait));
+        EXPECT_GT(heldAtMost, 0u) << "the body was not counted";
+        EXPECT_LE(heldAtMost, XPImageView::kMaximumImageBytes);
         EXPECT_EQ(row->image(), placeholder);
         EXPECT_EQ(budget()->used(), 0u);
     }
