@@ -140,8 +140,9 @@ void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, LoadCo
     asyncLoadImageFromLocalCache(address, kUnlimitedSize, std::move(completion));
 }
 
-void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& address) {
-    auto jpeg = UIImageJPEGRepresentation(image, kJPEGQuality);
+void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& address,
+                      const std::function<bool()>& shouldContinue) {
+    auto jpeg = image ? image->jpegData(kJPEGQuality, shouldContinue) : std::nullopt;
     if (!jpeg) return;
     auto path = ApplicationPaths::imageCachePath(address);
     if (!path) return;

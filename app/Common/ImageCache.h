@@ -49,7 +49,9 @@ public:
 
     // Stores the image under the address (atomic write, replacing an earlier file). Nothing is stored
     // when the image cannot be encoded or the address has no cache path; a failed write is logged.
-    static void save(const std::shared_ptr<UIImage>& image, const std::string& address);
+    // `shouldContinue`, asked while the picture is encoded, may call the store off.
+    static void save(const std::shared_ptr<UIImage>& image, const std::string& address,
+                     const std::function<bool()>& shouldContinue = {});
 
     // The image limited to the size: a wide image by the width bound only, a tall or square one by the
     // height bound only, keeping its proportions; unchanged when it already fits, when the bound is not

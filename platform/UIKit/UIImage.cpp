@@ -231,19 +231,28 @@ GdkPixbuf* toPixbuf(const UIImage& image, bool ontoWhite) {
     return pixbuf;
 }
 
+struct Encoded {
+    std::string bytes;
+    const std::function<bool()>& shouldContinue;
+};
+
+// The encoder stops when this says no, between the pieces it writes.
 gboolean appendToString(const gchar* buffer, gsize count, GError**, gpointer data) {
-    static_cast<std::string*>(data)->append(buffer, count);
+    auto* encoded = static_cast<Encoded*>(data);
+    if (encoded->shouldContinue && !encoded->shouldContinue()) return FALSE;
+    encoded->bytes.append(buffer, count);
     return TRUE;
 }
 
 std::optional<std::string> encode(const UIImage& image, const char* type, const char* qualityKey,
-                                  const char* qualityValue) {
+                                  const char* qualityValue, const std::function<bool()>& shouldContinue = {}) {
     GdkPixbuf* pixbuf = toPixbuf(image, std::string(type) == "jpeg");
     if (!pixbuf) return std::nullopt;
-    std::string out;
+    Encoded encoded{{}, shouldContinue};
+    std::string& out = encoded.bytes;
     GError* error = nullptr;
     const gboolean ok =
-        gdk_pixbuf_save_to_callback(pixbuf, appendToString, &out, type, &error, qualityKey, qualityValue, nullptr);
+        gdk_pixbuf_save_to_callback(pixbuf, appendToString, &encoded, type, &error, qualityKey, qualityValue, nullptr);
     if (error) g_error_free(error);
     g_object_unref(pixbuf);
     if (!ok || out.empty()) return std::nullopt;
@@ -253,11 +262,11 @@ std::optional<std::string> encode(const UIImage& image, const char* type, const 
 
 std::optional<std::string> UIImage::pngData() const { return encode(*this, "png", nullptr, nullptr); }
 
-std::optional<std::string> UIImage::jpegData(double quality) const {
+std::optional<std::string> UIImage::jpegData(double quality, const std::function<bool()>& shouldContinue) const {
     if (std::isnan(quality)) quality = 0;
     int percent = std::clamp(saturatingCast<int>(std::lround(quality * 100)), 0, 100);
     std::string value = std::to_string(percent);
-    return encode(*this, "jpeg", "quality", value.c_str());
+    return encode(*this, "jpeg", "quality", value.c_str(), shouldContinue);
 }
 
 std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {

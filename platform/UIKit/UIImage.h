@@ -67,7 +67,8 @@ public:
 
     // Encodings; nullopt when the encoder fails or the image is empty. Quality in [0, 1].
     std::optional<std::string> pngData() const;
-    std::optional<std::string> jpegData(double quality) const;
+    // `shouldContinue`, asked between the pieces the encoder writes, may stop it (nullopt then).
+    std::optional<std::string> jpegData(double quality, const std::function<bool()>& shouldContinue = {}) const;
 
 private:
     int pixelWidth_;

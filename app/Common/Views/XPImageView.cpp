@@ -171,9 +171,9 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
         // The task stays the view's download until its picture is decoded.
         auto onDecoded = [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
                           load](std::shared_ptr<UIImage> image) {
-            // A view that has let the picture go while it was decoded spares storing it.
+            // A view that has let the picture go while it was decoded or stored spares the rest.
             if (!image || !slot->wants(load)) return;
-            ImageCache::save(image, address);
+            ImageCache::save(image, address, [slot, load] { return slot->wants(load); });
             auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
             dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
                 auto view = weak.lock();
