@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -27,9 +28,11 @@
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
+#include "PictureFactory.h"
 #include "PlatformServer.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageDecodeQueue.h"
+#include "UIKit/UIWindow.h"
 #include "support/BenchSupport.h"
 #include "support/PictureBytes.h"
 
@@ -379,6 +382,97 @@ void BM_DecodeCalledOffOrEnded(benchmark::State& state) {
     state.counters["KB"] = static_cast<double>(picture.size()) / 1024;
 }
 BENCHMARK(BM_DecodeCalledOffOrEnded)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// /proc/self/status in MB ("VmHWM:" the peak since resetPeakResident, "VmRSS:" now).
+double statusMB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024;
+    return 0;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Eight list rows in a window ask for pictures — 2896 × 2896 PNGs (/0) or answers whose bodies never end
+// (/1) — while their tab is switched away and back every 150 ms for 3 s; the tab is shown for 1 s and left
+// ("leftMs": from leaving to the end of the last decode and download), then shown until every row shows
+// its picture, or every body was cut ("doneS"). "peakMB" is the process's resident peak meanwhile (the
+// in-process platform server's included), "baseMB" its resident memory before, "growthMB" the
+// difference; "shown" the rows that showed their picture. Run one case with --benchmark_filter for its
+// own figures.
+void BM_RowsOfLargePicturesWhileTabsSwitch(benchmark::State& state) {
+    constexpr int kListRows = 8;
+    constexpr double kSwitchSeconds = 3, kSwitchEvery = 0.15;
+    PictureRowsFixture fixture(state);
+    if (!fixture.ready()) return;
+    const bool endless = state.range(0) != 0;
+    // An endless answer starts as a 2896² PNG would: signature and header.
+    const std::string picture =
+        endless ? PictureBytes::pngClaimingSize(2896, 2896).substr(0, 33) : PictureFactory::renderPNG(5, {2896, 2896});
+    double peakMB = 0, baseMB = 0, growthMB = 0, leftSeconds = 0, doneSeconds = 0;
+    int shown = 0;
+    int64_t round = 0;
+    for (auto _ : state) {
+        auto window = UIWindow::create({{0, 0}, {375, 667}});
+        auto tab = std::make_shared<UIView>(CGRectMake(0, 0, 375, 667));
+        std::vector<std::shared_ptr<XPImageView>> rows;
+        const auto placeholder = XPImageViewRequestor::create("")->defaultImage;
+        for (int row = 0; row < kListRows; ++row) {
+            const std::string path = "/images/row-" + std::to_string(round) + "-" + std::to_string(row) + ".png";
+            ScriptedAnswer answer = endless ? ScriptedAnswer::endlessBody(picture) : ScriptedAnswer::withBody(picture);
+            answer.contentType = "image/png";
+            fixture.server().script(path, answer);
+            rows.push_back(XPImageView::create(CGRectMake(0, row * 80.0, 100, 75)));
+            tab->addSubview(rows.back());
+            rows.back()->setRequestor(XPImageViewRequestor::create(fixture.server().baseURL() + path));
+        }
+        ++round;
+        baseMB = statusMB("VmRSS:");
+        resetPeakResident();
+        const auto start = std::chrono::steady_clock::now();
+        for (bool showing = true; bench::secondsSince(start) < kSwitchSeconds; showing = !showing) {
+            if (showing)
+                window->addSubview(tab);
+            else
+                tab->removeFromSuperview();
+            NSRunLoop::main().runUntil([] { return false; }, kSwitchEvery);
+        }
+        window->addSubview(tab);
+        NSRunLoop::main().runUntil([&] { return false; }, 1.0);
+        tab->removeFromSuperview();
+        const auto left = std::chrono::steady_clock::now();
+        NSRunLoop::main().runUntil(
+            [] { return UIImageDecodeQueue::unfinishedCount() == 0 && NSURLSessionTask::unfinishedCount() == 0; },
+            kWaitSeconds);
+        leftSeconds += bench::secondsSince(left);
+        const auto shownAgain = std::chrono::steady_clock::now();
+        window->addSubview(tab);
+        const auto allShown = [&] {
+            return std::all_of(rows.begin(), rows.end(), [&](const auto& row) { return row->image() != placeholder; });
+        };
+        NSRunLoop::main().runUntil(
+            [&] {
+                return endless ? NSURLSessionTask::unfinishedCount() == 0 && UIImageDecodeQueue::unfinishedCount() == 0
+                               : allShown();
+            },
+            kWaitSeconds);
+        doneSeconds += bench::secondsSince(shownAgain);
+        peakMB = std::max(peakMB, statusMB("VmHWM:"));
+        growthMB = std::max(growthMB, statusMB("VmHWM:") - baseMB);
+        shown = static_cast<int>(
+            std::count_if(rows.begin(), rows.end(), [&](const auto& row) { return row->image() != placeholder; }));
+    }
+    state.counters["peakMB"] = peakMB;
+    state.counters["baseMB"] = baseMB;
+    state.counters["growthMB"] = growthMB;
+    state.counters["shown"] = shown;
+    state.counters["leftMs"] = leftSeconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["doneS"] = doneSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RowsOfLargePicturesWhileTabsSwitch)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 

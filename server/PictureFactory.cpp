@@ -94,8 +94,12 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::optional<PictureFactory::Size> PictureFactory::sizeFor(const std::string& name) {
+bool PictureFactory::isProjectPicture(const std::string& name) {
     static const std::regex project("project-[0-9]{1,6}(-[0-9]{1,2})?");
+    return std::regex_match(name, project);
+}
+
+std::optional<PictureFactory::Size> PictureFactory::sizeFor(const std::string& name) {
     static const std::regex content("content-[0-9]{1,6}-([0-9]{1,2})");
     static const std::regex avatar("avatar-[0-9]{1,4}");
     static const std::regex banner("banner-[0-9]{1,4}");
@@ -103,8 +107,7 @@ std::optional<PictureFactory::Size> PictureFactory::sizeFor(const std::string& n
     static const std::regex organization("organization-[0-9]{1,4}-([0-9]{1,2})");
     static const std::regex fund("fund-[0-9]{1,4}-[0-9]{1,2}");
     std::smatch match;
-    if (std::regex_match(name, project) || std::regex_match(name, banner) || std::regex_match(name, fund))
-        return Size{300, 200};
+    if (isProjectPicture(name) || std::regex_match(name, banner) || std::regex_match(name, fund)) return Size{300, 200};
     if (std::regex_match(name, match, content) || std::regex_match(name, match, organization))
         return std::stoi(match[1].str()) % 2 == 0 ? Size{600, 400} : Size{300, 200};
     if (std::regex_match(name, logo)) return Size{200, 200};
@@ -128,12 +131,19 @@ std::string PictureFactory::renderPNG(uint64_t seed, Size size) {
     return bytes;
 }
 
+void PictureFactory::setProjectPictureSize(std::optional<Size> size) {
+    std::lock_guard lock(mutex_);
+    projectSize_ = size;
+    cache_.clear();
+}
+
 std::optional<std::string> PictureFactory::png(const std::string& name) {
     auto size = sizeFor(name);
     if (!size) return std::nullopt;
     {
         std::lock_guard lock(mutex_);
         if (auto found = cache_.find(name); found != cache_.end()) return found->second;
+        if (projectSize_ && isProjectPicture(name)) size = projectSize_;
     }
     std::string bytes = renderPNG(fnv1a(name), *size);
     std::lock_guard lock(mutex_);

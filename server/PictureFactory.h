@@ -17,11 +17,15 @@ public:
     };
 
     static std::optional<Size> sizeFor(const std::string& name);  // nothing for an unknown name
+    static bool isProjectPicture(const std::string& name);
     static std::string renderPNG(uint64_t seed, Size size);
 
     std::optional<std::string> png(const std::string& name);
+    // For trying the app: every project picture ("project-…") drawn at this size.
+    void setProjectPictureSize(std::optional<Size> size);
 
 private:
+    std::optional<Size> projectSize_;
     static constexpr size_t cacheLimit = 512;
     std::mutex mutex_;
     std::map<std::string, std::string> cache_;

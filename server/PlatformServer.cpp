@@ -245,6 +245,10 @@ bool PlatformServer::answerScripted(const ScriptedAnswer& answer, const httplib:
         return true;
     }
     if (answer.passThrough) return false;
+    if (answer.endless) {
+        answerEndlessly(answer.body, answer.contentType, response);
+        return true;
+    }
     response.status = answer.status;
     if (!answer.location.empty()) response.set_header("Location", answer.location);
     response.set_content(answer.body, answer.contentType);
@@ -330,11 +334,34 @@ void PlatformServer::answerAPI(const std::string& endpointPath, const httplib::R
 }
 
 void PlatformServer::answerPicture(const std::string& fileName, httplib::Response& response) {
+    if (endlessPictures_ && PictureFactory::sizeFor(fileName)) {
+        answerEndlessly("\x89PNG\r\n\x1A\n", "image/png", response);
+        return;
+    }
     sendPictureOrNotFound(response, pictures_.png(fileName), "image/png");
 }
 
 void PlatformServer::answerUploadedPicture(const std::string& fileName, httplib::Response& response) {
     sendPictureOrNotFound(response, uploads_.picture(fileName), "image/jpeg");
+}
+
+void PlatformServer::answerEndlessly(std::string start, const std::string& contentType, httplib::Response& response) {
+    // Some 6 MB a second, in pieces; the worker is free again once the client has gone.
+    constexpr size_t pieceBytes = 64 * 1024;
+    constexpr double pauseSeconds = 0.01;
+    response.set_chunked_content_provider(contentType,
+                                          [this, start = std::move(start)](size_t offset, httplib::DataSink& sink) {
+                                              static const std::string piece(pieceBytes, '\x55');
+                                              if (offset == 0 && !start.empty())
+                                                  return sink.write(start.data(), start.size());
+                                              if (stopping_.waitFor(pauseSeconds)) return false;
+                                              return sink.write(piece.data(), piece.size());
+                                          });
+}
+
+void PlatformServer::setPictureTrial(const PictureTrial& trial) {
+    pictures_.setProjectPictureSize(trial.projectPictureSize);
+    endlessPictures_ = trial.endlessPictures;
 }
 
 void PlatformServer::dropConnection(const httplib::Request& request) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,14 @@ public:
     EndpointTable& endpoints();                                // add endpoints before start()
     void setConnectionLimits(const ConnectionLimits& limits);  // before start()
 
+    // For trying the app with costly pictures: every project picture drawn at a size, or every picture
+    // an answer whose body never ends.
+    struct PictureTrial {
+        std::optional<PictureFactory::Size> projectPictureSize;
+        bool endlessPictures = false;
+    };
+    void setPictureTrial(const PictureTrial& trial);  // before start()
+
 private:
     static std::string scriptKey(const std::string& requestPath);
     static std::string requestPath(const std::string& endpointPath);
@@ -88,6 +97,8 @@ private:
     void answerPicture(const std::string& fileName, httplib::Response& response);
     void answerUploadedPicture(const std::string& fileName, httplib::Response& response);
     void dropConnection(const httplib::Request& request);
+    // `start`, then bytes until the client goes or the server stops.
+    void answerEndlessly(std::string start, const std::string& contentType, httplib::Response& response);
 
     DemoCatalog catalog_;
     UserStore users_;
@@ -100,6 +111,7 @@ private:
     RequestRecorder recorder_;
     StopSignal stopping_;
     ConnectionLimits connectionLimits_;
+    bool endlessPictures_ = false;
 
     mutable std::mutex lifecycleMutex_;
     std::unique_ptr<httplib::Server> server_;

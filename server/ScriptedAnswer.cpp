@@ -52,3 +52,9 @@ ScriptedAnswer ScriptedAnswer::heldBy(std::shared_ptr<AnswerGate> until) const {
     answer.gate = std::move(until);
     return answer;
 }
+
+ScriptedAnswer ScriptedAnswer::endlessBody(std::string start) {
+    ScriptedAnswer answer = withBody(std::move(start));
+    answer.endless = true;
+    return answer;
+}

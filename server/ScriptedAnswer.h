@@ -16,6 +16,7 @@ struct ScriptedAnswer {
     bool passThrough = false;  // after the delay, answer with the endpoint's own handler
     std::string rawReply;      // when set: these bytes go out as they are (no HTTP framing), then the socket closes
     std::string location;      // when set: sent as the Location field (with a 3xx status)
+    bool endless = false;      // after the body, bytes keep coming until the client goes or the server stops
     int uses = 0;              // above zero: answers that many requests, then the endpoint answers again
     std::shared_ptr<AnswerGate> gate;  // when set: held until the gate opens, then answered as the rest says
 
@@ -27,6 +28,7 @@ struct ScriptedAnswer {
     static ScriptedAnswer unanswered();
     static ScriptedAnswer raw(std::string bytes);          // e.g. a truncated or a non-HTTP reply
     static ScriptedAnswer redirect(std::string location);  // 302 to `location`, the connection kept
+    static ScriptedAnswer endlessBody(std::string start);  // `start`, then bytes that never end
 
     ScriptedAnswer heldBy(std::shared_ptr<AnswerGate> until) const;  // this answer, once the gate opens
 };

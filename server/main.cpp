@@ -1,5 +1,8 @@
 // carivo-platform [--port N] [--port-file FILE]
 // Serves the local platform on 127.0.0.1 until SIGINT or SIGTERM.
+//
+// For trying the app with costly pictures, CARIVO_PLATFORM_PICTURES set to "<width>x<height>" draws every
+// project picture at that size; set to "endless", every picture is an answer whose body never ends.
 
 #include <csignal>
 #include <cstdio>
@@ -35,6 +38,24 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
+// From CARIVO_PLATFORM_PICTURES; false when it is set to something else.
+bool readPictureTrial(PlatformServer::PictureTrial& trial) {
+    const char* value = std::getenv("CARIVO_PLATFORM_PICTURES");
+    if (!value || !*value) return true;
+    const std::string text = value;
+    if (text == "endless") {
+        trial.endlessPictures = true;
+        return true;
+    }
+    int width = 0, height = 0;
+    char end = 0;
+    if (std::sscanf(value, "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0 || width > 16384 ||
+        height > 16384)
+        return false;
+    trial.projectPictureSize = PictureFactory::Size{width, height};
+    return true;
+}
+
 // Written to a temporary name and renamed, so a reader never sees a half-written number.
 bool writePortFile(const std::string& path, int port) {
     const std::string temporary = path + ".tmp";
@@ -63,7 +84,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    PlatformServer::PictureTrial trial;
+    if (!readPictureTrial(trial)) {
+        std::cerr << "carivo-platform: CARIVO_PLATFORM_PICTURES is \"<width>x<height>\" or \"endless\"\n";
+        return 2;
+    }
     PlatformServer server;
+    server.setPictureTrial(trial);
     const int port = server.start(options.port);
     if (port <= 0) {
         std::cerr << "carivo-platform: cannot listen on 127.0.0.1:" << options.port << "\n";

@@ -91,29 +91,58 @@ void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize
     asyncLoadImageFromLocalCache(address, maxSize, CGSizeZero, std::move(completion));
 }
 
-void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, CGSize maxSize, CGSize shownPixels,
-                                              LoadCompletion completion) {
+std::shared_ptr<ImageCache::PendingLoad> ImageCache::asyncLoadImageFromLocalCache(const std::string& address,
+                                                                                  CGSize maxSize, CGSize shownPixels,
+                                                                                  LoadCompletion completion) {
     auto path = ApplicationPaths::imageCachePath(address);
+    auto pending = std::make_shared<PendingLoad>();
     if (!path) {
         if (completion) completion(nullptr);
-        return;
+        return pending;
     }
-    dispatch_async(dispatch_get_global_queue(), [path = *path, maxSize, shownPixels,
-                                                 completion = std::move(completion)]() mutable {
-        auto image = readCachedPicture(path);
-        if (image) image = reducedToShownPixels(maxImage(image, maxSize), shownPixels);
-        dispatch_async(dispatch_get_main_queue(), [image = std::move(image), completion = std::move(completion)] {
+    auto onDecoded = [path = *path, maxSize, shownPixels,
+                      completion = std::move(completion)](std::shared_ptr<UIImage> image) {
+        if (image)
+            image = reducedToShownPixels(maxImage(image, maxSize), shownPixels);
+        else if (NSFileManager::defaultManager().itemExistsAtPath(path))
+            moveDamagedFileAside(path, "cached picture");
+        dispatch_async(dispatch_get_main_queue(), [image = std::move(image), completion] {
             if (completion) completion(image);
         });
+    };
+    dispatch_async(dispatch_get_global_queue(), [path = *path, pending, onDecoded = std::move(onDecoded)]() mutable {
+        pending->decode(NSFileManager::defaultManager().contentsAtPath(path, ImageDecoder::kMaxEncodedBytes),
+                        std::move(onDecoded));
     });
+    return pending;
+}
+
+void ImageCache::PendingLoad::cancel() {
+    std::shared_ptr<UIImageDecodeQueue::Request> decoding;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        decoding = std::move(decode_);
+    }
+    if (decoding) decoding->cancel();
+}
+
+void ImageCache::PendingLoad::decode(std::optional<std::string> bytes, LoadCompletion completion) {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return;
+    if (bytes)
+        decode_ = UIImageDecodeQueue::decode(std::move(*bytes), std::move(completion));
+    else
+        completion(nullptr);
 }
 
 void ImageCache::asyncLoadImageFromLocalCache(const std::string& address, LoadCompletion completion) {
     asyncLoadImageFromLocalCache(address, kUnlimitedSize, std::move(completion));
 }
 
-void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& address) {
-    auto jpeg = UIImageJPEGRepresentation(image, kJPEGQuality);
+void ImageCache::save(const std::shared_ptr<UIImage>& image, const std::string& address,
+                      const std::function<bool()>& shouldContinue) {
+    auto jpeg = image ? image->jpegData(kJPEGQuality, shouldContinue) : std::nullopt;
     if (!jpeg) return;
     auto path = ApplicationPaths::imageCachePath(address);
     if (!path) return;

@@ -33,6 +33,11 @@ void NSURLSessionTask::resume() {
     session->engine().startTask(sharedAs<NSURLSessionTask>());
 }
 
+void NSURLSessionTask::countBodyAgainst(std::shared_ptr<MemoryBudget> budget, uint64_t share) {
+    bodyBudget_ = std::move(budget);
+    bodyShare_ = share;
+}
+
 void NSURLSessionTask::cancel() {
     std::shared_ptr<NSURLSession> session;
     {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "MemoryBudget.h"
 #include "NSError.h"
 #include "NSObject.h"
 #include "NSURLRequest.h"
@@ -40,9 +41,11 @@ struct NSURLSessionTaskResult {
     std::optional<std::string> filePath;  // download tasks
     std::shared_ptr<NSURLResponse> response;
     std::optional<NSError> error;
+    // What the body's bytes took of the task's budget: given back once the completion returned.
+    MemoryBudget::Reservation bodyBytes;
 
     static NSURLSessionTaskResult failure(NSError error) {
-        return {std::nullopt, std::nullopt, nullptr, std::move(error)};
+        return {std::nullopt, std::nullopt, nullptr, std::move(error), {}};
     }
 };
 
@@ -69,6 +72,14 @@ public:
     std::shared_ptr<NSURLResponse> response() const;
     std::optional<NSError> error() const;
 
+    // A data task's body counts against the budget as it arrives (the memory it is held in), at most
+    // `share` bytes of it: past its share, or without room in the budget, the transfer fails with
+    // NSURLErrorDataLengthExceedsMaximum. The bytes are given back once the completion returned. Before
+    // resume().
+    void countBodyAgainst(std::shared_ptr<MemoryBudget> budget, uint64_t share);
+    const std::shared_ptr<MemoryBudget>& bodyBudget() const { return bodyBudget_; }
+    uint64_t bodyShare() const { return bodyShare_; }
+
     // Worker side: whether the body goes to a temporary file, the folder it goes to (empty: the system's
     // temporary folder), and the one ending of the task.
     bool writesBodyToFile() const { return writesBodyToFile_; }
@@ -84,6 +95,8 @@ private:
 
     const bool writesBodyToFile_;
     const std::string downloadFolder_;
+    std::shared_ptr<MemoryBudget> bodyBudget_;
+    uint64_t bodyShare_ = 0;
     NSURLSessionTaskCompletion completion_;
     mutable std::mutex mutex_;
     std::shared_ptr<NSURLSession> session_;

@@ -376,6 +376,7 @@ NSURLSessionTaskResult URLTransfer::successResult(long status) {
     result.response = std::make_shared<NSHTTPURLResponse>(url, status, responseHeaders_);
     if (!file_) {
         result.body = std::move(data_);
+        result.bodyBytes = std::move(dataBytes_);
         return result;
     }
     errno = 0;
@@ -440,9 +441,32 @@ size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
             return 0;
         }
     } else {
+        if (!transfer.holdsBody(length)) {
+            transfer.exceeded_ = true;
+            return 0;
+        }
         transfer.data_.append(data, length);
     }
     return length;
+}
+
+// Room for `length` more bytes of a counted body: its memory grows as a string's does, within its share.
+bool URLTransfer::holdsBody(size_t length) {
+    const auto& budget = task_->bodyBudget();
+    const uint64_t needed = data_.size() + length;
+    if (!budget || needed <= data_.capacity()) return true;
+    if (needed > task_->bodyShare()) return false;
+    const uint64_t capacity =
+        std::min<uint64_t>(std::max<uint64_t>(needed, uint64_t{data_.capacity()} * 2), task_->bodyShare());
+    if (dataBytes_.bytes() == 0) {
+        auto taken = budget->tryReserve(capacity);
+        if (!taken) return false;
+        dataBytes_ = std::move(*taken);
+    } else if (!dataBytes_.growTo(capacity)) {
+        return false;
+    }
+    data_.reserve(capacity);
+    return true;
 }
 
 size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) {

@@ -59,6 +59,7 @@ private:
     void followRedirectMethodChange(long status);
     Step sendAgainOnFreshConnection();
 
+    bool holdsBody(size_t length);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
@@ -80,6 +81,7 @@ private:
     Clock::time_point deadline_;
 
     std::string data_;
+    MemoryBudget::Reservation dataBytes_;  // data_'s capacity, when the task counts its body
     FILE* file_ = nullptr;
     std::string filePath_;
     uint64_t received_ = 0;

@@ -58,6 +58,7 @@ struct Decoding {
     Format format;
     uint64_t passes;
     size_t pieceBytes;
+    const ImageDecoder::SizeCheck& admitSize;
     bool stopped = false;  // by the caller, or refused
     std::optional<ImageDecoder::PixelSize> size;
 };
@@ -66,6 +67,7 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     auto* decoding = static_cast<Decoding*>(data);
     decoding->size =
         decoding->stopped ? std::nullopt : ImageDecoder::decodedSize(decoding->format, width, height, decoding->passes);
+    if (decoding->size && decoding->admitSize && !decoding->admitSize(*decoding->size)) decoding->size.reset();
     if (decoding->size) {
         gdk_pixbuf_loader_set_size(loader, decoding->size->width, decoding->size->height);
     } else {
@@ -189,15 +191,15 @@ std::optional<ImageDecoder::PixelSize> ImageDecoder::decodedSize(Format format, 
     return std::nullopt;
 }
 
-std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes,
-                                                   const std::function<bool()>& shouldContinue) {
+std::optional<DecodedPicture> ImageDecoder::decode(std::string_view bytes, const std::function<bool()>& shouldContinue,
+                                                   const SizeCheck& admitSize) {
     if (bytes.empty() || bytes.size() > kMaxEncodedBytes) return std::nullopt;
     const EncodedPicture picture(bytes);
     const Format format = picture.format();
     if (!reads(format) || !structureWithinBounds(picture)) return std::nullopt;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loaderType(format), nullptr);
     if (!loader) return std::nullopt;
-    Decoding decoding{format, std::max<uint64_t>(1, picture.jpegOutputPasses()), pieceBytes(picture)};
+    Decoding decoding{format, std::max<uint64_t>(1, picture.jpegOutputPasses()), pieceBytes(picture), admitSize};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &decoding);
     const Fed fed = feedAll(loader, decoding, picture, bytes, shouldContinue);
     const bool closed = fed != Fed::Failed && gdk_pixbuf_loader_close(loader, nullptr);

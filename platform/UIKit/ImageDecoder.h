@@ -56,10 +56,15 @@ public:
         bool operator==(const PixelSize&) const = default;
     };
 
+    // Asked once the size a picture is decoded at is known, before any pixel buffer exists: false stops
+    // the decode there.
+    using SizeCheck = std::function<bool(PixelSize)>;
+
     // nullopt for bytes that are not a picture it may decode, or when `shouldContinue` (asked before
-    // each piece of the bytes) says stop.
+    // each piece of the bytes) or `admitSize` says stop.
     static std::optional<DecodedPicture> decode(std::string_view bytes,
-                                                const std::function<bool()>& shouldContinue = {});
+                                                const std::function<bool()>& shouldContinue = {},
+                                                const SizeCheck& admitSize = {});
     // The size a picture of the format that declares this size is decoded at, its decoder drawing it
     // `passes` times; nullopt: refused.
     static std::optional<PixelSize> decodedSize(EncodedPicture::Format format, int width, int height,

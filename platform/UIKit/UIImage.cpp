@@ -39,8 +39,9 @@ std::optional<std::string> readFile(const std::string& path) {
 bool isRegularFile(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR); }
 
 std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, double scale,
-                                        const std::function<bool()>& shouldContinue = {}) {
-    auto decoded = ImageDecoder::decode(bytes, shouldContinue);
+                                        const std::function<bool()>& shouldContinue = {},
+                                        const ImageDecoder::SizeCheck& admitSize = {}) {
+    auto decoded = ImageDecoder::decode(bytes, shouldContinue, admitSize);
     if (!decoded) return nullptr;
     return std::make_shared<UIImage>(decoded->width, decoded->height, std::move(decoded->argb), scale);
 }
@@ -97,8 +98,9 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale,
-                                                const std::function<bool()>& shouldContinue) {
-    return imageFromBytes(bytes, scale, shouldContinue);
+                                                const std::function<bool()>& shouldContinue,
+                                                const ImageDecoder::SizeCheck& admitSize) {
+    return imageFromBytes(bytes, scale, shouldContinue, admitSize);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
@@ -200,44 +202,58 @@ std::vector<UIImageSlice> UIImage::slicesForDrawingInRect(CGRect destination) co
 }
 
 namespace {
-GdkPixbuf* toPixbuf(const UIImage& image) {
+// For JPEG, which has no alpha, the pixels are laid onto white as they are copied: one buffer of three
+// bytes a pixel beside the image's own.
+GdkPixbuf* toPixbuf(const UIImage& image, bool ontoWhite) {
     int width = image.pixelWidth(), height = image.pixelHeight();
     if (width <= 0 || height <= 0) return nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, !ontoWhite, 8, width, height);
     if (!pixbuf) return nullptr;
     guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = ontoWhite ? 3 : 4;
+    const uint32_t* source = image.pixels().data();
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            auto rgba = image.rgbaAt(x, y);
-            std::copy(rgba.begin(), rgba.end(), data + static_cast<ptrdiff_t>(y) * stride + x * 4);
+        guchar* row = data + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x, ++source) {
+            guchar* out = row + static_cast<ptrdiff_t>(x) * channels;
+            if (ontoWhite) {
+                // Premultiplied: over white, each channel gains what the pixel's alpha leaves uncovered.
+                const uint32_t pixel = *source, uncovered = 255 - (pixel >> 24);
+                for (int channel = 0; channel < 3; ++channel)
+                    out[channel] = static_cast<guchar>(
+                        std::min<uint32_t>(255, ((pixel >> (16 - 8 * channel)) & 0xFF) + uncovered));
+            } else {
+                const auto rgba = image.rgbaAt(x, y);
+                std::copy(rgba.begin(), rgba.end(), out);
+            }
         }
     }
     return pixbuf;
 }
 
+struct Encoded {
+    std::string bytes;
+    const std::function<bool()>& shouldContinue;
+};
+
+// The encoder stops when this says no, between the pieces it writes.
 gboolean appendToString(const gchar* buffer, gsize count, GError**, gpointer data) {
-    static_cast<std::string*>(data)->append(buffer, count);
+    auto* encoded = static_cast<Encoded*>(data);
+    if (encoded->shouldContinue && !encoded->shouldContinue()) return FALSE;
+    encoded->bytes.append(buffer, count);
     return TRUE;
 }
 
 std::optional<std::string> encode(const UIImage& image, const char* type, const char* qualityKey,
-                                  const char* qualityValue) {
-    GdkPixbuf* pixbuf = toPixbuf(image);
+                                  const char* qualityValue, const std::function<bool()>& shouldContinue = {}) {
+    GdkPixbuf* pixbuf = toPixbuf(image, std::string(type) == "jpeg");
     if (!pixbuf) return std::nullopt;
-    GdkPixbuf* source = pixbuf;
-    if (std::string(type) == "jpeg") {
-        // JPEG has no alpha: flatten onto white.
-        source = gdk_pixbuf_composite_color_simple(pixbuf, image.pixelWidth(), image.pixelHeight(), GDK_INTERP_NEAREST,
-                                                   255, 8, 0xFFFFFF, 0xFFFFFF);
-    }
-    std::string out;
+    Encoded encoded{{}, shouldContinue};
+    std::string& out = encoded.bytes;
     GError* error = nullptr;
-    gboolean ok = source ? gdk_pixbuf_save_to_callback(source, appendToString, &out, type, &error, qualityKey,
-                                                       qualityValue, nullptr)
-                         : FALSE;
+    const gboolean ok =
+        gdk_pixbuf_save_to_callback(pixbuf, appendToString, &encoded, type, &error, qualityKey, qualityValue, nullptr);
     if (error) g_error_free(error);
-    if (source && source != pixbuf) g_object_unref(source);
     g_object_unref(pixbuf);
     if (!ok || out.empty()) return std::nullopt;
     return out;
@@ -246,11 +262,11 @@ std::optional<std::string> encode(const UIImage& image, const char* type, const 
 
 std::optional<std::string> UIImage::pngData() const { return encode(*this, "png", nullptr, nullptr); }
 
-std::optional<std::string> UIImage::jpegData(double quality) const {
+std::optional<std::string> UIImage::jpegData(double quality, const std::function<bool()>& shouldContinue) const {
     if (std::isnan(quality)) quality = 0;
     int percent = std::clamp(saturatingCast<int>(std::lround(quality * 100)), 0, 100);
     std::string value = std::to_string(percent);
-    return encode(*this, "jpeg", "quality", value.c_str());
+    return encode(*this, "jpeg", "quality", value.c_str(), shouldContinue);
 }
 
 std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {

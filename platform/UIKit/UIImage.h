@@ -39,9 +39,10 @@ public:
     // PNG, JPEG, GIF or (where its loader is installed) WebP, within the bounds of ImageDecoder (a large
     // picture may come out smaller than it declares). nullptr for any other format (SVG among them), for
     // undecodable data or a refused picture, or when `shouldContinue` (asked between pieces of the
-    // decoding) says stop.
+    // decoding) or `admitSize` (asked with the decoded size before the pixels exist) says stop.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1,
-                                                  const std::function<bool()>& shouldContinue = {});
+                                                  const std::function<bool()>& shouldContinue = {},
+                                                  const ImageDecoder::SizeCheck& admitSize = {});
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // A solid image of the colour; size in points (1 × 1 by default), scale 1.
     static std::shared_ptr<UIImage> imageWithColor(const std::shared_ptr<UIColor>& color, CGSize size = {1, 1});
@@ -66,7 +67,8 @@ public:
 
     // Encodings; nullopt when the encoder fails or the image is empty. Quality in [0, 1].
     std::optional<std::string> pngData() const;
-    std::optional<std::string> jpegData(double quality) const;
+    // `shouldContinue`, asked between the pieces the encoder writes, may stop it (nullopt then).
+    std::optional<std::string> jpegData(double quality, const std::function<bool()>& shouldContinue = {}) const;
 
 private:
     int pixelWidth_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +11,17 @@ class UIImage;
 // Pictures that arrive over the network are decoded here, off the network thread and off the main
 // thread, as the phone decodes them: two threads decode in order of arrival, so that an answer to a
 // request never waits behind a picture and the screen keeps moving.
+//
+// Decodes share the picture budget (MemoryBudget::pictures()) with the bodies image views receive. Once
+// a picture's decoded size is known, and before its decoder makes any buffer, it takes kBytesPerPixel
+// a pixel: its decoder's buffer and the image's own copy (storing the picture afterwards needs no more
+// than the decoder's buffer did). They are given back once its completion returned. A decode without
+// room waits, its thread going on with the next, and is tried again when room comes back; one that
+// could never fit is dropped, its completion not run.
 class UIImageDecodeQueue {
 public:
+    static constexpr uint64_t kBytesPerPixel = 8;
+
     // Called on a decode thread with the picture, or nullptr for bytes that are not one (UIImage::
     // imageWithData); it hands what it makes to the main queue itself.
     using Completion = std::function<void(std::shared_ptr<UIImage>)>;
@@ -33,7 +43,7 @@ public:
     // Queues the bytes; the request given back calls the decode off (a caller that never does may let
     // it go).
     static std::shared_ptr<Request> decode(std::string bytes, Completion completion);
-    // Decodes given that have not ended yet (queued, decoding, or in their completion).
+    // Decodes given that have not ended yet (queued, waiting for room, decoding, or in their completion).
     static size_t unfinishedCount();
     // The app is ending: decodes not started are dropped, running ones stop before their next piece of
     // bytes, and the threads are joined. No completion runs once it has returned, nor for a decode it

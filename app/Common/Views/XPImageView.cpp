@@ -7,6 +7,7 @@
 #include "Common/Logging.h"
 #include "Common/Views/XPImageViewRequestor.h"
 #include "Foundation/Dispatch.h"
+#include "Foundation/MemoryBudget.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
@@ -20,6 +21,7 @@ struct XPImageView::DownloadSlot {
     std::mutex mutex;
     std::weak_ptr<NSURLSessionDataTask> task;
     std::shared_ptr<UIImageDecodeQueue::Request> decode;
+    std::shared_ptr<ImageCache::PendingLoad> cacheRead;
     uint64_t load = 0;  // the load whose download may still be decoded (0: none)
 
     std::shared_ptr<NSURLSessionDataTask> current() {
@@ -30,18 +32,29 @@ struct XPImageView::DownloadSlot {
         std::lock_guard lock(mutex);
         task = newTask;
     }
+    void holdCacheRead(std::shared_ptr<ImageCache::PendingLoad> read) {
+        std::lock_guard lock(mutex);
+        cacheRead = std::move(read);
+    }
     // Calls off the running download and decode; from now on only `newLoad`'s bytes are decoded.
     void cancel(uint64_t newLoad) {
         std::shared_ptr<NSURLSessionDataTask> running;
         std::shared_ptr<UIImageDecodeQueue::Request> decoding;
+        std::shared_ptr<ImageCache::PendingLoad> reading;
         {
             std::lock_guard lock(mutex);
             load = newLoad;
             running = task.lock();
             decoding = std::move(decode);
+            reading = std::move(cacheRead);
         }
+        if (reading) reading->cancel();
         if (running) running->cancel();
         if (decoding) decoding->cancel();
+    }
+    bool wants(uint64_t forLoad) {
+        std::lock_guard lock(mutex);
+        return forLoad == load;
     }
     // Hands downloaded bytes to the decode queue while the view still wants them.
     void startDecode(uint64_t forLoad, std::string bytes, UIImageDecodeQueue::Completion completion) {
@@ -92,10 +105,23 @@ std::shared_ptr<NSURLSessionDataTask> XPImageView::downloadImageTask() const { r
 
 void XPImageView::cancel() { downloadSlot_->cancel(0); }
 
+void XPImageView::didMoveToWindow() {
+    UIImageView::didMoveToWindow();
+    if (!window()) {
+        if (!loading_) return;
+        calledOff_ = std::exchange(loading_, nullptr);
+        downloadSlot_->cancel(++latestLoad_);
+    } else if (auto requestor = std::exchange(calledOff_, nullptr)) {
+        setRequestor(requestor);
+    }
+}
+
 void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requestor) {
     removeFadeOverlay();
     const uint64_t load = ++latestLoad_;
     downloadSlot_->cancel(load);
+    loading_.reset();
+    calledOff_.reset();
     if (!requestor) return;
     if (requestor->urlString.empty()) {
         setImage(requestor->defaultImage);
@@ -103,11 +129,12 @@ void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requ
     }
     if (requestor->asyncLoadImage) {
         setImage(requestor->defaultImage);
-        ImageCache::asyncLoadImageFromLocalCache(requestor->urlString, requestor->maxImageSize, shownPixels(),
-                                                 [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
-                                                     if (auto view = weak.lock())
-                                                         view->onCacheLoaded(image, requestor, load);
-                                                 });
+        loading_ = requestor;
+        downloadSlot_->holdCacheRead(ImageCache::asyncLoadImageFromLocalCache(
+            requestor->urlString, requestor->maxImageSize, shownPixels(),
+            [weak = weakSelf(), requestor, load](std::shared_ptr<UIImage> image) {
+                if (auto view = weak.lock()) view->onCacheLoaded(image, requestor, load);
+            }));
         return;
     }
     if (auto cached = ImageCache::loadImageFromLocalCache(requestor->urlString, requestor->maxImageSize)) {
@@ -115,6 +142,7 @@ void XPImageView::setRequestor(const std::shared_ptr<XPImageViewRequestor>& requ
         return;
     }
     setImage(requestor->defaultImage);
+    loading_ = requestor;
     startDownload(requestor, load);
 }
 
@@ -143,8 +171,9 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
         // The task stays the view's download until its picture is decoded.
         auto onDecoded = [weak, slot, self, task = self->lock(), address, maxSize, shown, animated,
                           load](std::shared_ptr<UIImage> image) {
-            if (!image) return;
-            ImageCache::save(image, address);
+            // A view that has let the picture go while it was decoded or stored spares the rest.
+            if (!image || !slot->wants(load)) return;
+            ImageCache::save(image, address, [slot, load] { return slot->wants(load); });
             auto scaled = ImageCache::reducedToShownPixels(ImageCache::maxImage(image, maxSize), shown);
             dispatch_async(dispatch_get_main_queue(), [weak, scaled, animated, load] {
                 auto view = weak.lock();
@@ -156,6 +185,7 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
         slot->startDecode(load, std::move(*data), std::move(onDecoded));
     };
     auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
+    task->countBodyAgainst(MemoryBudget::pictures(), kMaximumImageBytes);
     *self = task;
     downloadSlot_->hold(task);
     task->resume();
@@ -171,6 +201,7 @@ CGSize XPImageView::shownPixels() const {
 }
 
 void XPImageView::showLoadedImage(const std::shared_ptr<UIImage>& image, bool animated) {
+    loading_.reset();
     if (animated)
         fadeInImage(image);
     else

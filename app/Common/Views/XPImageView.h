@@ -18,6 +18,12 @@ class XPImageViewRequestor;
 //
 // Only the latest setRequestor counts: an earlier cache read or download that finishes later is
 // dropped, so a reused view never shows the picture of an earlier row.
+//
+// Pictures take their share of the picture budget (MemoryBudget::pictures()): a body counts as it
+// arrives, at most kMaximumImageBytes of it, and a decode waits for room (UIImageDecodeQueue). A picture
+// the budget cuts or drops leaves the placeholder. A view that leaves its window (removed, its cell
+// reused, its tab hidden) calls off its cache read, download and decode; back in a window it loads the
+// picture again.
 class XPImageView : public UIImageView {
 public:
     // The overlay subview that carries a picture while it fades in.
@@ -33,6 +39,7 @@ public:
     ~XPImageView() override;
 
     void awakeFromNib() override;
+    void didMoveToWindow() override;
 
     // Shows the requestor's picture; cancels the download this view started last and the decode of what
     // it brought (a decode waiting for a thread is dropped, a running one stops at its next piece; a view
@@ -59,6 +66,10 @@ private:
     std::weak_ptr<XPImageView> weakSelf();
 
     std::shared_ptr<DownloadSlot> downloadSlot_;
-    // Counts setRequestor calls; results carry the count they were started under. Main thread only.
+    // Counts setRequestor calls and loads called off; results carry the count they were started under.
+    // Main thread only.
     uint64_t latestLoad_ = 0;
+    // The requestor whose picture is loading, and the one whose load leaving the window called off.
+    std::shared_ptr<XPImageViewRequestor> loading_;
+    std::shared_ptr<XPImageViewRequestor> calledOff_;
 };
