@@ -308,8 +308,8 @@ const Case kCases[] = {
      .toasts = {"请输入手机号"}},
 };
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
+std::string clickCaseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
 
-INSTANTIATE_TEST_SUITE_P(Table, DoubleClickRuleTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, DoubleClickRuleTest, ::testing::ValuesIn(kCases), clickCaseName);
 
 }  // namespace
