@@ -163,7 +163,9 @@ TEST_F(WebPageViewTest, HostilePagesFailOrShowInTheirOwnProcessesAndTheAppGoesOn
         240));
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(pages[i].name);
-        if (*outcomes[i]) EXPECT_GT(views[i]->pageHeight(), 0);
+        if (*outcomes[i]) {
+            EXPECT_GT(views[i]->pageHeight(), 0);
+        }
     }
     EXPECT_TRUE(show(*plain, "<p id=\"after\">后</p>", "", 320));
 }
