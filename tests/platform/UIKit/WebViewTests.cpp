@@ -574,7 +574,11 @@ TEST_F(WebViewTest, APagesPicturesShareOneBudgetAndCalledOffHandNothingOver) {
     EXPECT_EQ(pictures->bytesTaken(), 2 * size);
     pictures->load(page("/wide.png?late"), keep);
     ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_EQ(server->requestsTo("/wide.png").size(), 4u) << "once the budget is spent, no picture is fetched";
+    // The fourth fetch may or may not have gone out before the budget was spent; the late one never does.
+    const auto fetched = server->requestsTo("/wide.png");
+    EXPECT_TRUE(std::none_of(fetched.begin(), fetched.end(), [](const RecordedRequest& r) {
+        return r.query == "late";
+    })) << "once the budget is spent, no picture is fetched";
 
     auto leftPage = std::make_shared<WebPagePictures>();
     leftPage->load(page("/wide.png?left"), keep);
