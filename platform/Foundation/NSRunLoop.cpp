@@ -21,7 +21,7 @@ bool NSRunLoop::isMainThread() const {
 
 double NSRunLoop::realNow() const {
     using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count() + realOffset_.load();
 }
 
 double NSRunLoop::now() const {
@@ -37,7 +37,12 @@ void NSRunLoop::useVirtualClock(double start) {
 
 void NSRunLoop::useRealClock() {
     std::lock_guard lock(mutex_);
+    if (!virtual_) return;
     virtual_ = false;
+    // A held clock moved on by hand may have gone past the real one: the clock goes on from there, never
+    // back, so that times stamped meanwhile (a screen change, a press) are not in its future.
+    const double behind = virtualNow_ - realNow();
+    if (behind > 0) realOffset_ = realOffset_.load() + behind;
 }
 
 bool NSRunLoop::usesVirtualClock() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,7 @@ private:
     TimerID nextTimerID_ = 1;
     bool virtual_ = false;
     double virtualNow_ = 0;
+    std::atomic<double> realOffset_ = 0;  // added to the steady clock: see useRealClock
     bool stopped_ = false;
     std::thread::id mainThread_;
     std::function<void()> wakeUpHandler_;
