@@ -1,11 +1,15 @@
 #include "PageLimits.h"
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "ProcessorAllowance.h"
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory at start: an address-space
 // limit cannot work under it, so sanitized builds (the test build) run without one.
@@ -40,6 +44,19 @@ bool PageLimits::limitsAddressSpace() {
 #endif
 }
 
+double PageLimits::processorSecondsUsed() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+void PageLimits::limitProcessorSeconds(double seconds) {
+    rlimit current{};
+    getrlimit(RLIMIT_CPU, &current);
+    const auto soft = static_cast<rlim_t>(std::clamp(seconds, 1.0, 1e9));
+    limit(RLIMIT_CPU, std::min(soft, current.rlim_max), current.rlim_max);
+}
+
 void PageLimits::apply(pid_t parent, int channelFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);  // the app ended before the death signal was set
@@ -48,6 +65,6 @@ void PageLimits::apply(pid_t parent, int channelFd) {
     limit(RLIMIT_FSIZE, 0, 0);
     // A write to a file gives EFBIG rather than ending the process (the error output may be a file).
     signal(SIGXFSZ, SIG_IGN);
-    limit(RLIMIT_CPU, kProcessorSeconds, kProcessorSeconds + 1);
+    limitProcessorSeconds(ProcessorAllowance::kRequestSeconds);  // the start, until the first request
     if (limitsAddressSpace()) limit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
 }

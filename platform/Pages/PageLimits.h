@@ -7,15 +7,20 @@
 //
 //     PageLimits::apply(parent, channelFd);   // first thing in main()
 //
-// address space kAddressSpaceBytes (not under AddressSanitizer), processor time kProcessorSeconds over the
-// page's whole life (SIGXCPU ends it, SIGKILL a second later), no file written, no core file.
+// address space kAddressSpaceBytes (not under AddressSanitizer), no file written, no core file, and processor time
+// given work by work (ProcessorAllowance): SIGXCPU ends the process at its soft limit, whose hard limit is the
+// one it was started with (none, as a rule).
 class PageLimits {
 public:
     static constexpr unsigned long kAddressSpaceBytes = 512ul * 1024 * 1024;
-    static constexpr unsigned long kProcessorSeconds = 10;
 
     // Ends the process at once (exit status 125) when `parent` is no longer its parent.
     static void apply(pid_t parent, int channelFd);
     // Whether the address-space limit applies in this build.
     static bool limitsAddressSpace();
+
+    // The processor time the process has used, in seconds.
+    static double processorSecondsUsed();
+    // Ends the process once it has used `seconds` of processor time (whole seconds; at most its hard limit).
+    static void limitProcessorSeconds(double seconds);
 };

@@ -23,14 +23,14 @@ void PageServer::dispatch(PageMessage request) {
         answer(std::move(refused));
         return;
     }
-    found->second(std::move(request));
+    allowance_.run(found->second.work, [&] { found->second.handler(std::move(request)); });
 }
 
 int PageServer::run() {
     for (;;) {
         while (auto request = channel_.next()) dispatch(std::move(*request));
         if (channel_.broken()) return 1;
-        if (idle_ && !requestWaiting()) idle_();
+        if (idle_ && !requestWaiting()) allowance_.run(ProcessorAllowance::Work::Layout, idle_);
         switch (channel_.receive()) {
             case PageChannel::Progress::Done: return 0;
             case PageChannel::Progress::Broken: return 1;

@@ -12,6 +12,7 @@
 #include "WebPageCharset.h"
 #include "WebPageGeometry.h"
 #include "WebPageLayout.h"
+#include "WebPageShape.h"
 #include "WebPageText.h"
 
 namespace {
@@ -31,8 +32,11 @@ std::string stringOf(const JSON& header, const char* key) {
 }  // namespace
 
 WebPageService::WebPageService(PageServer& server) : server_(server) {
-    server.on(PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); });
-    server.on(PageMessageKind::WebResize, [this](PageMessage request) { resize(std::move(request)); });
+    constexpr auto kLayout = ProcessorAllowance::Work::Layout;
+    server.on(
+        PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); }, kLayout);
+    server.on(
+        PageMessageKind::WebResize, [this](PageMessage request) { resize(std::move(request)); }, kLayout);
     server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
     server.setIdleHandler([this] { layOutWaitingPictures(); });
@@ -63,8 +67,13 @@ void WebPageService::load(PageMessage request) {
     title_ = std::move(read.title);
     text_ = std::move(read.text);
     markup_ = WebPageText::markupOf(text, mimeType);
-    loaded_ = true;
-    if (layOut())
+    // A page past the bounds of one page fails now rather than at the process's limits; it is never laid out.
+    loaded_ = WebPageShape::of(markup_).withinBounds;
+    if (!loaded_) {
+        markup_.clear();
+        layout_.reset();
+    }
+    if (loaded_ && layOut())
         answerLayout(1, true);
     else
         answerFailure(1);

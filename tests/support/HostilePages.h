@@ -8,6 +8,8 @@ struct HostilePage {
     std::string name;
     std::string html;
     bool scalesToFit = false;
+    // Refused by its shape before it is laid out (WebPageShape): it fails at once, not at its process's limits.
+    bool refused = false;
 };
 
 std::vector<HostilePage> hostilePages();

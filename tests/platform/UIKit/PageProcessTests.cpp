@@ -1,15 +1,19 @@
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
@@ -63,13 +67,42 @@ std::string limitsOf(pid_t pid) {
     return text.str();
 }
 
+// The processor time a process has used, in seconds.
+double processorSecondsOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // after the name, which may hold spaces
+    std::string field;
+    for (int i = 3; i < 14; ++i) fields >> field;  // state ... cmajflt
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The soft and hard processor limits as /proc tells them ("unlimited" for none).
+std::pair<std::string, std::string> processorLimitsOf(const std::string& limits) {
+    std::istringstream line(limits.substr(limits.find("Max cpu time") + 12));
+    std::string soft, hard;
+    line >> soft >> hard;
+    return {soft, hard};
+}
+
 TEST_F(PageProcessTest, AProcessServesUnderItsLimitsWithOnlyItsChannel) {
     auto process = PageProcess::start();
     EXPECT_EQ(echo(*process, std::string(3 * 1024 * 1024, 'x')).size(), 3u * 1024 * 1024);
     EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
     EXPECT_EQ(descriptorsOf(process->pid()), (std::vector<std::string>{"0", "1", "2", "3"}));
     const std::string limits = limitsOf(process->pid());
-    EXPECT_NE(limits.find("Max cpu time              10                   11"), std::string::npos) << limits;
+    // Each request has ten seconds of processor time from where the process stands, whatever it used before.
+    const auto [soft, hard] = processorLimitsOf(limits);
+    const double used = processorSecondsOf(process->pid());
+    EXPECT_GE(std::stod(soft), std::floor(used) + 10) << limits;
+    EXPECT_LE(std::stod(soft), std::ceil(used) + 11) << limits;
+    rlimit ours{};
+    getrlimit(RLIMIT_CPU, &ours);
+    if (ours.rlim_max == RLIM_INFINITY) {
+        EXPECT_EQ(hard, "unlimited") << "the hard limit is the app's";
+    }
     EXPECT_NE(limits.find("Max file size             0                    0"), std::string::npos) << limits;
     EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos) << limits;
 

@@ -157,13 +157,16 @@ TEST_F(WebPageViewTest, HostilePagesFailOrShowInTheirOwnProcessesAndTheAppGoesOn
     // The main thread goes on meanwhile: a plain page shows while the others are still at work.
     auto plain = WebPageView::create();
     EXPECT_TRUE(show(*plain, kArticle, "", 320));
-    // Every hostile page ends one way or the other: shown, or failed at a limit of its process.
+    // Every hostile page ends one way or the other: refused by its shape, shown, or failed at a limit of its
+    // process.
     ASSERT_TRUE(NSRunLoop::main().runUntil(
         [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.has_value(); }); },
         240));
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(pages[i].name);
-        if (*outcomes[i]) {
+        if (pages[i].refused) {
+            EXPECT_FALSE(*outcomes[i]);
+        } else if (*outcomes[i]) {
             EXPECT_GT(views[i]->pageHeight(), 0);
         }
     }
