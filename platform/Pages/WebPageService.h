@@ -11,7 +11,8 @@ class WebPageLayout;
 
 // The web page of a page process: it answers the requests of WebPageView (PageMessageKind::Web*).
 //   WebLoad {base, mimeType, charset?, width, viewportHeight, scalesToFit, screenScale} + the page's bytes:
-//       the page read in its character set, laid out -> WebLayout {loaded: true, title, ...} + the page's text
+//       the page read in its character set, laid out -> WebLayout {loaded: true, title, ...} + the page's text;
+//       a page past the bounds of one page (WebPageShape) is never laid out -> WebFailed at once
 //   WebResize {width, viewportHeight, scalesToFit} -> WebLayout
 //   WebPicture {address} + the picture's bytes: laid out again once no request waits -> one WebLayout for all the
 //       pictures that came meanwhile

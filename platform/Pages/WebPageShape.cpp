@@ -110,7 +110,8 @@ WebPageShape WebPageShape::of(const std::string& html) {
     const std::string measured = withInertTemplates(std::string_view(html.c_str(), std::strlen(html.c_str())));
     // Parse errors are not recorded here: deep in the tree, each costs a copy of the open elements.
     shape.measure(Parse(measured, 0).document());
-    if (!shape.withinBounds) return shape;
+    // The errors counted can only pass their bound in a tree this deep: most pages are parsed once.
+    if (!shape.withinBounds || kErrorsCounted * shape.depth <= kMaximumErrorWeight) return shape;
     shape.errors = Parse(measured, static_cast<int>(kErrorsCounted)).errors();
     shape.withinBounds = shape.errors * shape.depth <= kMaximumErrorWeight;
     return shape;

@@ -37,7 +37,7 @@ public:
     size_t nestedTables = 0;  // most tables one element lies in
     double layoutWeight = 0;
     size_t tableCells = 0;
-    size_t errors = 0;  // at most kErrorsCounted; counted only for a tree within the other bounds
+    size_t errors = 0;  // at most kErrorsCounted; counted only in a tree within the other bounds and deep enough
     bool withinBounds = true;
 
     // The shape of `html` (UTF-8, read up to its first NUL as the engine reads it).

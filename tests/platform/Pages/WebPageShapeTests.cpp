@@ -54,6 +54,8 @@ TEST(WebPageShape, HoldsTheTreeTheParserBuildsToTheBounds) {
         {"2,000 rows of cells 1,000 columns wide", "<table>" + repeated("<tr><td colspan=\"1000\">x", 2000), 0, false},
         {"stray end tags 250 blocks deep in an svg title",
          "<svg><title>" + repeated("<div>", 250) + repeated("</x>", 10'000), 0, false},
+        {"stray end tags 150 blocks deep in an svg title",
+         "<svg><title>" + repeated("<div>", 150) + repeated("</x>", 10'000), 154, true},
         {"a NUL ends the page", "<p>x" + std::string(1, '\0') + repeated("<div>", 300), 3, true},
     };
     for (const auto& c : cases) {
