@@ -297,7 +297,7 @@ void scriptPage(PlatformServer& server, const std::string& address, const std::s
 }  // namespace
 
 // A list of 60,000 items (as many as fit in the largest page a web view takes) under 20 small pictures (without sizes:
-// each one moves the list) that come one after another, kPictureSpacing apart. The process lays the page out again at
+// each one moves the list) that come one after another, the argument `ms` apart. The process lays the page out again at
 // most once at a time: the pictures that come during a layout wait for the next one.
 static void BM_ShowLongListWhosePicturesTrickleIn(benchmark::State& state) {
     const double spacing = state.range(0) / 1000.0;
