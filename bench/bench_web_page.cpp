@@ -123,6 +123,32 @@ private:
     std::thread thread_;
 };
 
+// The page process of a web view, read while it runs: its peak resident memory and its processor time.
+class ProcessWatch {
+public:
+    void sample(pid_t pid) {
+        if (pid <= 0) return;
+        const std::string folder = "/proc/" + std::to_string(pid);
+        peakKB_ = std::max(peakKB_, statusKB(folder + "/status", "VmHWM:"));
+        std::ifstream stat(folder + "/stat");
+        std::string field;
+        long ticks = 0;
+        // After the name in parentheses: state is field 3, user and system time fields 14 and 15.
+        if (std::getline(stat, field, ')')) {
+            for (int index = 3; index <= 15 && stat >> field; ++index) {
+                if (index >= 14) ticks += std::atol(field.c_str());
+            }
+        }
+        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_, double(ticks) / sysconf(_SC_CLK_TCK));
+    }
+    double peakMB() const { return peakKB_ / 1024.0; }
+    double processorSeconds() const { return processorSeconds_; }
+
+private:
+    long peakKB_ = 0;
+    double processorSeconds_ = 0;
+};
+
 struct Shown {
     bool laidOut = false;
     double longestMainThreadWait = 0;
@@ -144,11 +170,10 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
         webView->setScalesPageToFit(page.scalesToFit);
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/big.html")));
-        long peakKB = 0;
+        ProcessWatch watch;
         NSRunLoop::main().runUntil(
             [&] {
-                if (const pid_t pid = webView->pageView()->processID(); pid > 0)
-                    peakKB = std::max(peakKB, statusKB("/proc/" + std::to_string(pid) + "/status", "VmHWM:"));
+                watch.sample(webView->pageView()->processID());
                 return !webView->isLoading();
             },
             600);
@@ -158,7 +183,7 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
         shown.laidOut =
             webView->pageView()->hasPage() && webView->isLoading() == false && webView->pageView()->pageHeight() > 0;
         shown.longestMainThreadWait = probe.longestWait();
-        shown.processPeakMB = peakKB / 1024.0;
+        shown.processPeakMB = watch.peakMB();
         shown.appGrowthMB = (residentKB() - before) / 1024.0;
     }  // the screen closes
     server.clearScripts();
@@ -198,6 +223,129 @@ BENCHMARK(BM_ShowCostlyPageShape)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+namespace {
+
+// A page whose pictures are fetched by the app and laid out by its process as they come: the view stays until
+// every picture has come and been laid out (or given up). The page process's processor time and peak, the app's
+// growth and the main thread's longest wait meanwhile.
+struct Pictured {
+    double seconds = 0;
+    double processSeconds = 0;
+    double processPeakMB = 0;
+    double appGrowthMB = 0;
+    double longestMainThreadWait = 0;
+    bool shown = false;
+    bool processLives = false;  // not ended by a limit
+    uint64_t layouts = 0;
+};
+
+Pictured showUntilPicturesLaidOut(PlatformServer& server, const std::string& address) {
+    Pictured result;
+    const long before = residentKB();
+    {
+        MainThreadProbe probe;
+        ProcessWatch watch;
+        auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        const auto start = std::chrono::steady_clock::now();
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + address)));
+        const auto settled = [&] {
+            watch.sample(webView->pageView()->processID());
+            return !webView->isLoading() && NSURLSessionTask::unfinishedCount() == 0 &&
+                   PageProcess::unfinishedCount() == 0;
+        };
+        // Settled for a while: a picture's bytes reach the process a turn of the main loop after its fetch ends.
+        while (NSRunLoop::main().runUntil(settled, 600) &&
+               NSRunLoop::main().runUntil([&] { return !settled(); }, 0.2)) {}
+        result.seconds = bench::secondsSince(start);
+        result.shown = webView->pageView()->hasPage();
+        result.processLives = webView->pageView()->processID() > 0;
+        result.layouts = webView->pageView()->layoutGeneration();
+        result.processSeconds = watch.processorSeconds();
+        result.processPeakMB = watch.peakMB();
+        result.longestMainThreadWait = probe.longestWait();
+        result.appGrowthMB = (residentKB() - before) / 1024.0;
+    }
+    server.clearScripts();
+    NSRunLoop::main().runUntil([] { return false; }, 0.05);
+    return result;
+}
+
+void reportPictured(benchmark::State& state, const Pictured& shown) {
+    state.counters["shown"] = shown.shown;
+    state.counters["process_lives"] = shown.processLives;
+    state.counters["layouts"] = double(shown.layouts);
+    state.counters["seconds_to_pictures"] = shown.seconds;
+    state.counters["process_cpu_s"] = shown.processSeconds;
+    state.counters["process_peak_MB"] = shown.processPeakMB;
+    state.counters["app_growth_MB"] = shown.appGrowthMB;
+    state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+}
+
+ScriptedAnswer pngAnswer(int width, int height, double delaySeconds) {
+    auto picture = std::make_shared<UIImage>(width, height, std::vector<uint32_t>(size_t(width) * height, 0xFF3366CCu));
+    ScriptedAnswer png = ScriptedAnswer::delayed(delaySeconds, picture->pngData().value_or(""));
+    png.contentType = "image/png";
+    return png;
+}
+
+void scriptPage(PlatformServer& server, const std::string& address, const std::string& html) {
+    ScriptedAnswer page = ScriptedAnswer::withBody(html);
+    page.contentType = "text/html; charset=utf-8";
+    server.script(address, page);
+}
+
+}  // namespace
+
+// A list of 60,000 items (as many as fit in the largest page a web view takes) under 20 small pictures (without sizes:
+// each one moves the list) that come one after another, the argument `ms` apart. The process lays the page out again at
+// most once at a time: the pictures that come during a layout wait for the next one.
+static void BM_ShowLongListWhosePicturesTrickleIn(benchmark::State& state) {
+    const double spacing = state.range(0) / 1000.0;
+    bench::SilencedStderr quiet;
+    PlatformServer server;
+    startWarm(server);
+    for (auto _ : state) {
+        std::string html = kHead;
+        for (int i = 0; i < 20; ++i) {
+            const std::string address = "/trickle/" + std::to_string(i) + ".png";
+            server.script(address, pngAnswer(96, 64, spacing * (i + 1)));
+            html += "<img src=\"" + address + "\">";
+        }
+        html += "<ul>";
+        for (int item = 0; item < 60'000; ++item) html += "<li>" + std::to_string(item) + "</li>";
+        scriptPage(server, "/trickle.html", html + "</ul></body></html>");
+        state.SetLabel(std::to_string(html.size() / 1024) + " KB");
+        reportPictured(state, showUntilPicturesLaidOut(server, "/trickle.html"));
+    }
+    PageProcess::shutdown();
+    server.stop();
+}
+BENCHMARK(BM_ShowLongListWhosePicturesTrickleIn)
+    ->ArgName("ms")
+    ->Arg(2000)
+    ->Arg(500)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A page of 200 pictures, one 4096 × 2048 PNG at 200 addresses: the app fetches them and hands their bytes to the
+// page process, which decodes them no wider than the view draws them, within its budget.
+static void BM_ShowPageOfPictures(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    PlatformServer server;
+    startWarm(server);
+    for (auto _ : state) {
+        server.script("/picture.png", pngAnswer(4096, 2048, 0));
+        std::string html = kHead;
+        for (int i = 0; i < 200; ++i) html += "<img src=\"/picture.png?" + std::to_string(i) + "\">";
+        scriptPage(server, "/pictures.html", html + "</body></html>");
+        reportPictured(state, showUntilPicturesLaidOut(server, "/pictures.html"));
+    }
+    PageProcess::shutdown();
+    server.stop();
+}
+BENCHMARK(BM_ShowPageOfPictures)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // A plain page from loading until its first screen is drawn (the spare process ready, as when a person opens a
 // page some time after the app started).
 static void BM_PlainPageUntilDrawn(benchmark::State& state) {
@@ -205,7 +353,7 @@ static void BM_PlainPageUntilDrawn(benchmark::State& state) {
     auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
     for (auto _ : state) {
         state.PauseTiming();
-        NSRunLoop::main().runUntil([] { return false; }, 1);  // the spare process starts
+        NSRunLoop::main().runUntil([] { return false; }, 1.5);  // the spare process starts
         state.ResumeTiming();
         webView->loadHTMLString(kPlainPage);
         NSRunLoop::main().runUntil(

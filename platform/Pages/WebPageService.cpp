@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <optional>
+#include <sys/resource.h>
 #include <utility>
 
 #include "PageServer.h"
@@ -29,7 +30,54 @@ std::string stringOf(const JSON& header, const char* key) {
     return header.contains(key) && header[key].is_string() ? header[key].get<std::string>() : "";
 }
 
+// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text.
+const char* const kWarmingPage =
+    "<html><head><title>页</title></head><body><h1>帮助中心 Help</h1><h2>项目</h2><h3>进展</h3>"
+    "<p>如何捐款？在项目详情页点击<b>我要捐款</b>，选择金额。The fund reports 2024-05-01; <a href=\"/a\">read</a>.</p>"
+    "<ul><li>善款去了哪里？</li></ul><ol><li>一</li></ol><table><tr><td>收入</td><td>100 元</td></tr></table>"
+    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p></body></html>";
+
+double processorSecondsSpent() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double processorSecondsAllowed() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return HUGE_VAL;
+    return double(limit.rlim_cur);
+}
+
+// The part of the page from `top` (page points) down, on white, as large as the surface.
+void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelScale, double top) {
+    const double width = cairo_image_surface_get_width(surface) / pixelScale;
+    const double height = cairo_image_surface_get_height(surface) / pixelScale;
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, pixelScale, pixelScale);
+    cairo_translate(cr, 0, -top);
+    page.draw(cr, CGRectMake(0, top, width, height));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
 }  // namespace
+
+// A process is started ahead of need: it reads, lays out and draws a small page at the screen's scale before a
+// real one comes, so that its fonts, glyph caches, the engine's style sheet and the text reader are ready.
+void WebPageService::warmUp() {
+    const std::string text = WebPageCharset::toUTF8(kWarmingPage, std::nullopt, true);
+    WebPageText::of(text, "text/html");
+    auto page = WebPageLayout::make({text, "", 375, 667, {}});
+    if (!page) return;
+    constexpr double kScale = 2;
+    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(256 * kScale));
+    drawBand(*page, band, kScale, 0);
+    cairo_surface_destroy(band);
+}
 
 WebPageService::WebPageService(PageServer& server) : server_(server) {
     constexpr auto kLayout = ProcessorAllowance::Work::Layout;
@@ -40,8 +88,7 @@ WebPageService::WebPageService(PageServer& server) : server_(server) {
     server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
     server.setIdleHandler([this] { layOutWaitingPictures(); });
-    // A process is started ahead of need: it loads its font and the engine's style sheet before a page comes.
-    WebPageLayout::make({"<p>字 a</p>", "", 320, 100, {}});
+    warmUp();
 }
 
 WebPageService::~WebPageService() = default;
@@ -93,14 +140,20 @@ void WebPageService::picture(PageMessage request) {
     ++waitingPictures_;
 }
 
+// A layout for pictures is left out when it might take the process past its processor limit: the page stays as it
+// is laid out rather than being ended by the kernel. The first one is reckoned to cost what the process spent so far.
 void WebPageService::layOutWaitingPictures() {
     if (waitingPictures_ == 0) return;
     const uint32_t answers = std::exchange(waitingPictures_, 0);
-    if (!imagesChanged_ || !loaded_) {
-        answerLayout(answers, false);  // nothing new to lay out: the layout as it is
+    const double spent = processorSecondsSpent();
+    const double layoutCost = pictureLayoutSeconds_ > 0 ? pictureLayoutSeconds_ : spent;
+    if (!imagesChanged_ || !loaded_ || spent + 2 * layoutCost > processorSecondsAllowed()) {
+        answerLayout(answers, false);  // the layout as it is
         return;
     }
-    if (layOut())
+    const bool laidOut = layOut();
+    pictureLayoutSeconds_ = processorSecondsSpent() - spent;
+    if (laidOut)
         answerLayout(answers, false);
     else
         answerFailure(answers);
@@ -159,16 +212,7 @@ void WebPageService::draw(PageMessage request) {
     std::unique_ptr<SharedPixels> pixels;
     if (current && !request.descriptors.empty())
         pixels = SharedPixels::open(std::move(request.descriptors.front()), width, height);
-    if (pixels) {
-        cairo_t* cr = cairo_create(pixels->surface());
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, pixelScale, pixelScale);
-        cairo_translate(cr, 0, -top);
-        layout_->draw(cr, CGRectMake(0, top, width / pixelScale, height / pixelScale));
-        cairo_destroy(cr);
-        cairo_surface_flush(pixels->surface());
-    }
+    if (pixels) drawBand(*layout_, pixels->surface(), pixelScale, top);
     answer.header["drawn"] = pixels != nullptr;
     server_.answer(std::move(answer));
 }

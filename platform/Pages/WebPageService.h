@@ -15,7 +15,7 @@ class WebPageLayout;
 //       a page past the bounds of one page (WebPageShape) is never laid out -> WebFailed at once
 //   WebResize {width, viewportHeight, scalesToFit} -> WebLayout
 //   WebPicture {address} + the picture's bytes: laid out again once no request waits -> one WebLayout for all the
-//       pictures that came meanwhile
+//       pictures that came meanwhile (the layout as it was when another one might pass the processor limit)
 //   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
 //       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
 // A WebLayout carries {generation, layoutWidth, contentWidth, height} and WebPageGeometry's links, elements and
@@ -28,6 +28,7 @@ public:
     ~WebPageService();
 
 private:
+    static void warmUp();
     void load(PageMessage request);
     void resize(PageMessage request);
     void picture(PageMessage request);
@@ -50,7 +51,8 @@ private:
     bool loaded_ = false;
     WebPageImages images_;
     bool imagesChanged_ = false;
-    uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
+    uint32_t waitingPictures_ = 0;     // answers owed for pictures not laid out yet
+    double pictureLayoutSeconds_ = 0;  // processor time of the latest layout for pictures
     std::unique_ptr<WebPageLayout> layout_;
     uint64_t generation_ = 0;
 };

@@ -65,7 +65,8 @@ public:
         if (found == watched_.end() || !found->second.channel) return;
         ++found->second.owed;
         found->second.channel->queue(std::move(request));
-        wake();
+        // Written at once when the socket takes it all: the process starts on it without waiting for this thread.
+        if (found->second.channel->flush() != PageChannel::Progress::Done) wake();
     }
 
     void kill(uint64_t id) {

@@ -19,6 +19,9 @@ namespace {
 // The channel's descriptor in the page process.
 constexpr int kChildChannelFd = 3;
 
+// Seconds after a page takes the spare process before the next spare starts.
+constexpr double kSpareDelay = 0.5;
+
 // The processes of the app and the spare one, for the app's whole life (never destroyed: a process object may go
 // at the exit, after any static).
 struct Registry {
@@ -80,8 +83,8 @@ std::string PageProcess::programPath() {
 
 std::shared_ptr<PageProcess> PageProcess::start() {
     auto spare = std::exchange(spareProcess(), nullptr);
-    // The next spare starts once this turn of the main loop is done.
-    dispatch_async(dispatch_get_main_queue(), [] { prepareSpare(); });
+    // The next spare starts once this page has had the processor for its first screen.
+    dispatch_after(kSpareDelay, dispatch_get_main_queue(), [] { prepareSpare(); });
     if (spare && !spare->hasEnded()) return spare;
     return spawn();
 }

@@ -50,6 +50,8 @@ bool SharedPixels::map(int protection) {
         mapping_ = nullptr;
         return false;
     }
+    // The side that draws takes every page at once rather than a fault for each (a band is hundreds of pages).
+    if (protection & PROT_WRITE) madvise(mapping_, bytes_, MADV_POPULATE_WRITE);
     surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(mapping_), CAIRO_FORMAT_ARGB32, width_,
                                                    height_, width_ * 4);
     return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;

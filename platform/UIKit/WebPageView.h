@@ -82,6 +82,8 @@ public:
     bool isLayingOut() const { return awaitingLayout_; }
     // The page's height in its own points (before its scale).
     double pageHeight() const { return layout_ ? layout_->height : 0; }
+    // The process's count of layouts for this page, as of the layout shown (0 before the first).
+    uint64_t layoutGeneration() const { return layout_ ? layout_->generation : 0; }
     // The page process's id while the page has one (-1 otherwise).
     pid_t processID() const;
 
