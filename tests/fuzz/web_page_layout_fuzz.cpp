@@ -1,7 +1,8 @@
 // libFuzzer target: the page process's own work on a page, in-process. Any bytes are read in their character
-// set, read for their text, laid out by the layout engine, measured for the app (links, elements, pictures)
-// and their first band drawn, never a crash. A page past its page process's kernel limits (time, memory) fails its
-// load there, which is no fault: run_fuzz.sh runs this target forked and goes on past time-outs and memory limits.
+// set, read for their text, measured for their shape, and unless that refuses them laid out by the layout engine,
+// measured for the app (links, elements, pictures) and their first band drawn, never a crash. A page past its
+// page process's kernel limits (time, memory) fails its load there, which is no fault: run_fuzz.sh runs this
+// target forked and goes on past time-outs and memory limits.
 #include <cairo.h>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "Pages/WebPageCharset.h"
 #include "Pages/WebPageGeometry.h"
 #include "Pages/WebPageLayout.h"
+#include "Pages/WebPageShape.h"
 #include "Pages/WebPageText.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WebPageText read = WebPageText::of(text, "text/html");
     WebPageLayout::Request request;
     request.html = WebPageText::markupOf(text, "text/html");
+    if (!WebPageShape::of(request.html).withinBounds) return 0;  // the process refuses it before its layout
     request.baseAddress = "http://127.0.0.1:8080/help.html";
     request.width = 375;
     request.viewportHeight = 603;
