@@ -29,6 +29,8 @@ public:
     void setIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
     // Sends `message` as the answer to `answers` requests (blocking until written).
     void answer(PageMessage message, uint32_t answers = 1);
+    // What is left of the page's layout time (ProcessorAllowance).
+    double layoutSecondsLeft() const { return allowance_.layoutSecondsLeft(); }
     // Serves until the channel ends: 0 when the app closed it, 1 when it broke.
     int run();
 

@@ -4,9 +4,9 @@
 #include <cairo.h>
 #include <cmath>
 #include <optional>
-#include <sys/resource.h>
 #include <utility>
 
+#include "PageLimits.h"
 #include "PageServer.h"
 #include "UIKit/SharedPixels.h"
 #include "UIKit/WebPageView.h"
@@ -36,19 +36,6 @@ const char* const kWarmingPage =
     "<p>如何捐款？在项目详情页点击<b>我要捐款</b>，选择金额。The fund reports 2024-05-01; <a href=\"/a\">read</a>.</p>"
     "<ul><li>善款去了哪里？</li></ul><ol><li>一</li></ol><table><tr><td>收入</td><td>100 元</td></tr></table>"
     "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p></body></html>";
-
-double processorSecondsSpent() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double processorSecondsAllowed() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return HUGE_VAL;
-    return double(limit.rlim_cur);
-}
 
 // The part of the page from `top` (page points) down, on white, as large as the surface.
 void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelScale, double top) {
@@ -140,26 +127,23 @@ void WebPageService::picture(PageMessage request) {
     ++waitingPictures_;
 }
 
-// A layout for pictures is left out when it might take the process past its processor limit: the page stays as it
-// is laid out rather than being ended by the kernel. The first one is reckoned to cost what the process spent so far.
+// A layout for pictures is left out when it might take the page past its layout time: the page stays as it is
+// laid out rather than its process being ended by the kernel.
 void WebPageService::layOutWaitingPictures() {
     if (waitingPictures_ == 0) return;
     const uint32_t answers = std::exchange(waitingPictures_, 0);
-    const double spent = processorSecondsSpent();
-    const double layoutCost = pictureLayoutSeconds_ > 0 ? pictureLayoutSeconds_ : spent;
-    if (!imagesChanged_ || !loaded_ || spent + 2 * layoutCost > processorSecondsAllowed()) {
+    if (!imagesChanged_ || !loaded_ || 2 * lastLayoutSeconds_ > server_.layoutSecondsLeft()) {
         answerLayout(answers, false);  // the layout as it is
         return;
     }
-    const bool laidOut = layOut();
-    pictureLayoutSeconds_ = processorSecondsSpent() - spent;
-    if (laidOut)
+    if (layOut())
         answerLayout(answers, false);
     else
         answerFailure(answers);
 }
 
 bool WebPageService::layOut() {
+    const double started = PageLimits::processorSecondsUsed();
     imagesChanged_ = false;
     layout_.reset();  // its memory goes before the next one takes its own
     WebPageLayout::Request request{markup_, baseAddress_, width_, viewportHeight_, images_.all()};
@@ -170,6 +154,7 @@ bool WebPageService::layOut() {
         layout_ = WebPageLayout::make(request);
     }
     ++generation_;
+    lastLayoutSeconds_ = PageLimits::processorSecondsUsed() - started;
     return layout_ != nullptr;
 }
 

@@ -51,8 +51,8 @@ private:
     bool loaded_ = false;
     WebPageImages images_;
     bool imagesChanged_ = false;
-    uint32_t waitingPictures_ = 0;     // answers owed for pictures not laid out yet
-    double pictureLayoutSeconds_ = 0;  // processor time of the latest layout for pictures
+    uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
+    double lastLayoutSeconds_ = 0;  // processor time of the latest layout (both of a scaled-to-fit one)
     std::unique_ptr<WebPageLayout> layout_;
     uint64_t generation_ = 0;
 };
