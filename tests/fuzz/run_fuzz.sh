@@ -34,6 +34,11 @@ build() {
     cmake --build "$dir" -j "${FUZZ_JOBS:-3}" >/dev/null
 }
 
+# The crashes and leaks found so far for a target (their file names).
+crash_artifacts() {
+    find "$1" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' \) -printf '%f\n' 2>/dev/null | sort
+}
+
 run() {
     local target="$1" seconds="$2" dir="$3"
     local binary="$dir/${target}_fuzz"
@@ -52,8 +57,15 @@ run() {
     # A page that takes longer or more memory than its page process's kernel limits fails its load there: not a
     # fault. Run in a child process that goes on past time-outs and memory limits (crashes still fail the run).
     [ "$target" = web_page_layout ] && options+=(-fork=1 -ignore_timeouts=1 -ignore_ooms=1)
-    local status=0
+    local status=0 crashes_before
+    crashes_before="$(crash_artifacts "$artifacts")"
     "$binary" "${options[@]}" "$corpus" "$here/corpus/$target" >"$dir/$target.log" 2>&1 || status=$?
+    # Forked, libFuzzer exits with the status of its last job: a time-out or memory limit it was told to go on
+    # past (70, 71) is no fault when no crash or leak was found.
+    if [ "$target" = web_page_layout ] && { [ "$status" -eq 70 ] || [ "$status" -eq 71 ]; } &&
+        [ "$(crash_artifacts "$artifacts")" = "$crashes_before" ]; then
+        status=0
+    fi
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$dir/$target.log"
         echo "run_fuzz.sh: $target failed (exit $status); the failing input is in $artifacts/"
