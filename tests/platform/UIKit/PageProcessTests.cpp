@@ -45,6 +45,7 @@ protected:
         request.payload = text;
         process.send(std::move(request));
         NSRunLoop::main().runUntil([&] { return answered; }, 60);
+        process.setMessageHandler(nullptr);  // a later answer must not reach the locals above
         return answer;
     }
 };
