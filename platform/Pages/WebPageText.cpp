@@ -13,22 +13,6 @@ namespace {
 
 bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Runs of HTML white space become one space; none is kept at either end.
-std::string collapseWhiteSpace(std::string_view text) {
-    std::string result;
-    bool pendingSpace = false;
-    for (char c : text) {
-        if (isHTMLSpace(c)) {
-            pendingSpace = !result.empty();
-            continue;
-        }
-        if (pendingSpace) result += ' ';
-        pendingSpace = false;
-        result += c;
-    }
-    return result;
-}
-
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -89,6 +73,13 @@ private:
     std::string line_;
     bool pendingSpace_ = false;
 };
+
+// Runs of HTML white space become one space; none is kept at either end.
+std::string collapseWhiteSpace(std::string_view text) {
+    TextCollector collector;
+    collector.append(text);
+    return collector.text();
+}
 
 // Pre-order walk of the subtree of `root` without recursion, skipping hidden elements; block
 // elements break the line when they begin and when they end.
