@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
@@ -346,19 +347,40 @@ static void BM_ShowPageOfPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowPageOfPictures)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Each iteration's time: the median and the fastest tell a busy machine's stray runs from the path's own cost.
+class IterationTimes {
+public:
+    void start() { started_ = std::chrono::steady_clock::now(); }
+    void stop() { seconds_.push_back(bench::secondsSince(started_)); }
+    void report(benchmark::State& state) {
+        if (seconds_.empty()) return;
+        std::sort(seconds_.begin(), seconds_.end());
+        state.counters["median_ms"] = seconds_[seconds_.size() / 2] * 1000;
+        state.counters["fastest_ms"] = seconds_.front() * 1000;
+    }
+
+private:
+    std::chrono::steady_clock::time_point started_;
+    std::vector<double> seconds_;
+};
+
 // A plain page from loading until its first screen is drawn (the spare process ready, as when a person opens a
 // page some time after the app started).
 static void BM_PlainPageUntilDrawn(benchmark::State& state) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
     auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+    IterationTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         NSRunLoop::main().runUntil([] { return false; }, 1.5);  // the spare process starts
         state.ResumeTiming();
+        times.start();
         webView->loadHTMLString(kPlainPage);
         NSRunLoop::main().runUntil(
             [&] { return !webView->isLoading() && webView->pageView()->isDrawn(CGRectMake(0, 0, 375, 667)); }, 60);
+        times.stop();
     }
+    times.report(state);
     webView = nullptr;
     PageProcess::shutdown();
 }
@@ -368,7 +390,9 @@ BENCHMARK(BM_PlainPageUntilDrawn)->Iterations(20)->Unit(benchmark::kMillisecond)
 static void BM_PlainPageUntilDrawnInProcess(benchmark::State& state) {
     const double scale = UIScreen::mainScreen()->scale();
     WebPageLayout::make({kPlainPage, "", 375, 667, {}});  // its fonts loaded, as the app's were
+    IterationTimes times;
     for (auto _ : state) {
+        times.start();
         WebPageLayout::Request request{kPlainPage, "http://127.0.0.1/help.html", 375, 667, {}};
         auto page = WebPageLayout::make(request);
         cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * scale), int(667 * scale));
@@ -377,7 +401,9 @@ static void BM_PlainPageUntilDrawnInProcess(benchmark::State& state) {
         page->draw(cr, CGRectMake(0, 0, 375, 667));
         cairo_destroy(cr);
         cairo_surface_destroy(screen);
+        times.stop();
     }
+    times.report(state);
 }
 BENCHMARK(BM_PlainPageUntilDrawnInProcess)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

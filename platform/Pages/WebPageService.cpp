@@ -107,9 +107,10 @@ void WebPageService::load(PageMessage request) {
         markup_.clear();
         layout_.reset();
     }
-    if (loaded_ && layOut())
+    if (loaded_ && layOut()) {
+        loadGeneration_ = generation_;
         answerLayout(1, true);
-    else
+    } else
         answerFailure(1);
 }
 
@@ -184,12 +185,20 @@ void WebPageService::answerFailure(uint32_t answers) {
     server_.answer(std::move(answer), answers);
 }
 
+// A band asked with the load is drawn when the load's layout has the width it was asked at (a page that scales to
+// fit and was laid out wider is drawn again at its scale); its answer says so and carries that layout's generation.
 void WebPageService::draw(PageMessage request) {
     const JSON& header = request.header;
+    const bool ahead = header.value("ahead", false) == true;
     PageMessage answer(PageMessageKind::WebDrawn);
-    answer.header["generation"] = header.value("generation", JSON(0));
+    answer.header["generation"] = ahead ? JSON(generation_) : header.value("generation", JSON(0));
     answer.header["index"] = header.value("index", JSON(0));
-    const bool current = layout_ && numberOf(header, "generation", -1, -1, 1e18) == double(generation_);
+    if (ahead) answer.header["ahead"] = true;
+    const bool current =
+        layout_ &&
+        (ahead ? generation_ == loadGeneration_ &&
+                     std::abs(numberOf(header, "layoutWidth", -1, -1, kLargestWidth) - layout_->width()) < 0.5
+               : numberOf(header, "generation", -1, -1, 1e18) == double(generation_));
     const int width = static_cast<int>(numberOf(header, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
     const int height = static_cast<int>(numberOf(header, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
     const double pixelScale = numberOf(header, "pixelScale", 1, 0.01, 16);

@@ -18,6 +18,8 @@ class WebPageLayout;
 //       pictures that came meanwhile (the layout as it was when another one might pass the processor limit)
 //   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
 //       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
+//   WebDraw {ahead: true, layoutWidth, index, ...} right after a WebLoad: the band drawn from the load's layout when
+//       it was laid out to layoutWidth -> WebDrawn {ahead: true, generation of that layout, index, drawn}
 // A WebLayout carries {generation, layoutWidth, contentWidth, height} and WebPageGeometry's links, elements and
 // pictures. A page that scales to fit and is wider than the width is laid out again, as wide as it needs.
 //
@@ -55,4 +57,5 @@ private:
     double lastLayoutSeconds_ = 0;  // processor time of the latest layout (both of a scaled-to-fit one)
     std::unique_ptr<WebPageLayout> layout_;
     uint64_t generation_ = 0;
+    uint64_t loadGeneration_ = 0;  // of the layout the load made
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -56,32 +57,74 @@ std::vector<int> WebPageBands::missing(CGRect area, size_t asked) const {
     return indexes;
 }
 
-std::optional<PageMessage> WebPageBands::request(int index) {
-    const int pixelHeight = static_cast<int>(std::ceil(geometry_.bandHeight * geometry_.pixelScale));
-    auto pixels = SharedPixels::create(geometry_.pixelWidth, pixelHeight);
+std::optional<std::pair<WebPageBands::Band, PageMessage>> WebPageBands::make(const Geometry& geometry, int index) {
+    const int pixelHeight = static_cast<int>(std::ceil(geometry.bandHeight * geometry.pixelScale));
+    auto pixels = SharedPixels::create(geometry.pixelWidth, pixelHeight);
     if (!pixels) return std::nullopt;
     PageMessage message(PageMessageKind::WebDraw);
-    message.header["generation"] = geometry_.generation;
+    message.header["generation"] = geometry.generation;
     message.header["index"] = index;
-    message.header["top"] = index * geometry_.bandHeight;
-    message.header["pixelScale"] = geometry_.pixelScale;
+    message.header["top"] = index * geometry.bandHeight;
+    message.header["pixelScale"] = geometry.pixelScale;
     message.header["pixelWidth"] = pixels->width();
     message.header["pixelHeight"] = pixels->height();
     message.descriptors.push_back(pixels->descriptor());
-    Band& band = current_[index];
-    band.generation = geometry_.generation;
-    band.top = index * geometry_.bandHeight;
-    band.height = pixelHeight / geometry_.pixelScale;
-    band.pixelScale = geometry_.pixelScale;
+    Band band;
+    band.generation = geometry.generation;
+    band.top = index * geometry.bandHeight;
+    band.height = pixelHeight / geometry.pixelScale;
+    band.pixelScale = geometry.pixelScale;
     band.pixels = std::move(pixels);
-    ++asked_;
-    return message;
+    return std::make_pair(std::move(band), std::move(message));
 }
 
-void WebPageBands::arrived(uint64_t generation, int index, bool drawn) {
+std::optional<PageMessage> WebPageBands::request(int index) {
+    auto made = make(geometry_, index);
+    if (!made) return std::nullopt;
+    current_[index] = std::move(made->first);
+    ++asked_;
+    return std::move(made->second);
+}
+
+std::vector<PageMessage> WebPageBands::requestAhead(const Geometry& expected, CGRect area, size_t asked) {
+    ahead_.clear();
+    aheadGeometry_ = expected;
+    std::vector<PageMessage> requests;
+    if (expected.bandHeight <= 0) return requests;
+    const int first = static_cast<int>(std::floor(std::max(0.0, CGRectGetMinY(area)) / expected.bandHeight));
+    const int last = static_cast<int>(std::ceil(CGRectGetMaxY(area) / expected.bandHeight)) - 1;
+    for (int index = first; index <= last && requests.size() < asked; ++index) {
+        auto made = make(expected, index);
+        if (!made) break;
+        made->first.ahead = true;
+        made->second.header["ahead"] = true;
+        ahead_[index] = std::move(made->first);
+        requests.push_back(std::move(made->second));
+    }
+    return requests;
+}
+
+bool WebPageBands::sameDrawing(const Geometry& geometry) const {
+    return geometry.bandHeight == geometry_.bandHeight && geometry.pixelScale == geometry_.pixelScale &&
+           geometry.pixelWidth == geometry_.pixelWidth;
+}
+
+void WebPageBands::adoptAhead() {
+    auto ahead = std::exchange(ahead_, {});
+    if (!sameDrawing(aheadGeometry_)) return;
+    const int lastOnPage = indexesOf(CGRectMake(0, 0, 1, geometry_.pageHeight)).second;
+    for (auto& [index, band] : ahead) {
+        if (index > lastOnPage || current_.contains(index)) continue;
+        band.generation = geometry_.generation;
+        current_[index] = std::move(band);
+        ++asked_;
+    }
+}
+
+void WebPageBands::arrived(uint64_t generation, int index, bool drawn, bool ahead) {
     if (generation != geometry_.generation) return;
     auto found = current_.find(index);
-    if (found == current_.end() || found->second.drawn) return;
+    if (found == current_.end() || found->second.drawn || found->second.ahead != ahead) return;
     if (asked_ > 0) --asked_;
     if (!drawn) {
         current_.erase(found);  // asked again when it is drawn next

@@ -19,7 +19,11 @@ typedef struct _cairo cairo_t;
 //
 //     bands.setGeometry({generation, bandHeight, pixelScale, pixelWidth, pageHeight});
 //     for (int index : bands.missing(area, 4)) process->send(*bands.request(index));
-//     ... bands.arrived(generation, index, drawn) when the answer comes; bands.draw(cr, area)
+//     ... bands.arrived(generation, index, drawn, false) when the answer comes; bands.draw(cr, area)
+//
+// A new page's first screen can be asked for with its load, before its layout is known (requestAhead): those
+// bands count once the page's first layout has the geometry they were asked at (adoptAhead), and are dropped
+// otherwise. Their answers say they were asked ahead, so that one never stands for a band asked later.
 class WebPageBands {
 public:
     static constexpr size_t kMaximumBands = 24;
@@ -33,15 +37,23 @@ public:
         bool operator==(const Geometry&) const = default;
     };
 
-    // A new page: nothing drawn is kept.
+    // A new page: nothing drawn is kept (bands asked ahead stay for adoptAhead).
     void reset();
+    // The bands of `area` at `expected` (its generation and page height unknown yet), at most `asked`, asked
+    // before the layout; the bands asked ahead before them are dropped.
+    std::vector<PageMessage> requestAhead(const Geometry& expected, CGRect area, size_t asked);
+    // After a new page's first layout: the bands asked ahead become the current layout's when their geometry is
+    // the layout's (and they lie on the page); else they are dropped.
+    void adoptAhead();
+    void dropAhead() { ahead_.clear(); }
     void setGeometry(const Geometry& geometry);
     // Bands of the current layout within `area` (and one on either side) neither drawn nor asked for, nearest to
     // the area first, so that at most `asked` are being drawn at once.
     std::vector<int> missing(CGRect area, size_t asked) const;
     // The request that has band `index` drawn; nothing when no memory for it could be made.
     std::optional<PageMessage> request(int index);
-    void arrived(uint64_t generation, int index, bool drawn);
+    // The answer to band `index`; `ahead` when it was asked with the load.
+    void arrived(uint64_t generation, int index, bool drawn, bool ahead);
     void draw(cairo_t* cr, CGRect area);
     // Every band within `area` has come, of the current layout.
     bool covers(CGRect area) const;
@@ -54,8 +66,13 @@ private:
         double height = 0;
         double pixelScale = 0;
         bool drawn = false;
+        bool ahead = false;  // asked with the page's load
         std::unique_ptr<SharedPixels> pixels;
     };
+
+    // A band of `geometry` at `index` and the request that has it drawn.
+    static std::optional<std::pair<Band, PageMessage>> make(const Geometry& geometry, int index);
+    bool sameDrawing(const Geometry& geometry) const;
 
     std::pair<int, int> indexesOf(CGRect area) const;
     void drawBand(cairo_t* cr, const Band& band) const;
@@ -64,6 +81,8 @@ private:
     Geometry geometry_;
     std::map<int, Band> current_;  // by index, of the current geometry
     std::vector<Band> earlier_;    // drawn for an earlier layout
+    Geometry aheadGeometry_;
+    std::map<int, Band> ahead_;  // asked with the load, not adopted yet
     size_t asked_ = 0;
     CGRect lastArea_ = CGRectZero;
 };

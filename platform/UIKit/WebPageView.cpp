@@ -35,6 +35,10 @@ std::optional<CGRect> rectangleOf(const JSON& value) {
     return CGRectMake(parts[0], parts[1], parts[2], parts[3]);
 }
 
+int pixelWidthOf(double width, double pixelScale) {
+    return std::clamp(static_cast<int>(std::ceil(width * pixelScale)), 1, SharedPixels::kMaximumSide);
+}
+
 }  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame) {
@@ -77,6 +81,21 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     request.payload = std::move(page.body);
     process_->send(std::move(request));
     awaitingLayout_ = true;
+    askForFirstScreen(width);
+}
+
+// The first screen's bands go with the load, as they are when the page fits the width (most pages): the process
+// draws them right after the layout rather than when the layout has come here and they have been asked for.
+void WebPageView::askForFirstScreen(double width) {
+    if (width <= 0 || viewportHeight_ <= 0) return;
+    WebPageBands::Geometry expected;
+    expected.bandHeight = kBandHeight;
+    expected.pixelScale = UIScreen::mainScreen()->scale();
+    expected.pixelWidth = pixelWidthOf(width, expected.pixelScale);
+    for (auto& request : bands_.requestAhead(expected, CGRectMake(0, 0, width, viewportHeight_), kBandsAsked)) {
+        request.header["layoutWidth"] = width;
+        process_->send(std::move(request));
+    }
 }
 
 void WebPageView::cancelShow() {
@@ -89,6 +108,7 @@ void WebPageView::endProcess() {
     if (process_) process_->end();
     process_ = nullptr;
     awaitingLayout_ = false;
+    bands_.dropAhead();
 }
 
 void WebPageView::layoutToWidth(double width) {
@@ -138,7 +158,7 @@ void WebPageView::receive(PageMessage message) {
         case PageMessageKind::WebDrawn:
             bands_.arrived(static_cast<uint64_t>(numberIn(message.header, "generation")),
                            static_cast<int>(numberIn(message.header, "index")),
-                           message.header.value("drawn", false) == true);
+                           message.header.value("drawn", false) == true, message.header.value("ahead", false) == true);
             return askForBands(visibleArea());
         default: return;
     }
@@ -147,6 +167,7 @@ void WebPageView::receive(PageMessage message) {
 void WebPageView::processEnded() {
     process_ = nullptr;
     awaitingLayout_ = false;
+    bands_.dropAhead();
     failShow();
 }
 
@@ -178,6 +199,7 @@ void WebPageView::takeLayout(const PageMessage& message) {
     }
     layout_ = std::move(layout);
     placePage();
+    if (newPage) bands_.adoptAhead();
     if (header.contains("pictures") && header["pictures"].is_array()) {
         for (const JSON& address : header["pictures"]) {
             if (address.is_string() && askedImages_.insert(address.get<std::string>()).second && imageLoader_)
@@ -213,8 +235,7 @@ void WebPageView::updateBandGeometry() {
     geometry.generation = layout_->generation;
     geometry.bandHeight = kBandHeight / scale_;
     geometry.pixelScale = pixelScale;
-    geometry.pixelWidth =
-        std::clamp(static_cast<int>(std::ceil(shownWidth * pixelScale)), 1, SharedPixels::kMaximumSide);
+    geometry.pixelWidth = pixelWidthOf(shownWidth, pixelScale);
     geometry.pageHeight = layout_->height;
     bands_.setGeometry(geometry);
 }

@@ -21,11 +21,12 @@ typedef struct _cairo cairo_t;
 // scales to fit and is wider than that width is laid out again as wide as it needs (up to 1 / kMinimumScale times
 // the width) and drawn smaller through the view's transform. The view never waits: drawing copies the bands of the
 // page that have come (WebPageBands), asking for the ones it lacks, and a part not drawn yet is white until it
-// comes. Pictures the page names are asked of `imageLoader` once each; their bytes go to the page process, which
-// lays the page out again (once for the pictures that came together). A tap on a link goes to `linkTapped` with
-// the link's absolute address. The page shown so far stays until the next one has been laid out; its process is
-// killed at once when another page is shown, the show is cancelled, or the view goes. A page whose process fails
-// (a limit of the kernel, a crash, a broken channel) fails its show; the page shown before stays as it was drawn.
+// comes; the first screen's bands are asked for with the page itself. Pictures the page names are asked of
+// `imageLoader` once each; their bytes go to the page process, which lays the page out again (once for the pictures
+// that came together). A tap on a link goes to `linkTapped` with the link's absolute address. The page shown so far
+// stays until the next one has been laid out; its process is killed at once when another page is shown, the show is
+// cancelled, or the view goes. A page whose process fails (a limit of the kernel, a crash, a broken channel) fails its
+// show; the page shown before stays as it was drawn.
 class WebPageView : public UIView {
 public:
     using ImageLoader = std::function<void(const std::string& absoluteAddress)>;
@@ -121,6 +122,7 @@ private:
     void resizeIfWanted();
     void placePage();
     void askForBands(CGRect area) const;
+    void askForFirstScreen(double width);
     void updateBandGeometry();
     CGRect visibleArea() const;
 

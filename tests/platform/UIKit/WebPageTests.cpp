@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <cairo.h>
+#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "UIKit/CGGeometry.h"
 #include "UIKit/PageProcess.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/WebPageView.h"
 #include "support/HostilePages.h"
 #include "support/PageProcesses.h"
@@ -128,6 +131,62 @@ TEST_F(WebPageViewTest, APictureTakesItsSizeOnceItArrives) {
     EXPECT_EQ(shown.size.height, 90);
     EXPECT_GT(frameOf(*page, "#after").origin.y, before + 60) << "the text below moves down";
     EXPECT_GE(frameOf(*page, "#after").origin.y, CGRectGetMaxY(shown));
+}
+
+// The screen's first view of a page as its bands draw it: the colour (0xRRGGBB) at points of the page.
+std::vector<uint32_t> coloursOnScreen(const WebPageView& page, double viewHeight, const std::vector<CGPoint>& points) {
+    const double pixelsPerPoint = UIScreen::mainScreen()->scale() * page.pageScale();
+    const CGRect area = CGRectMake(0, 0, page.bounds().size.width, viewHeight / page.pageScale());
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(std::ceil(area.size.width * pixelsPerPoint)),
+                                   int(std::ceil(area.size.height * pixelsPerPoint)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
+    page.drawPage(cr, area);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<uint32_t> colours;
+    const auto* data = cairo_image_surface_get_data(surface);
+    for (const CGPoint& point : points) {
+        const auto* row = data + int(point.y * pixelsPerPoint) * cairo_image_surface_get_stride(surface);
+        colours.push_back(reinterpret_cast<const uint32_t*>(row)[int(point.x * pixelsPerPoint)] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(surface);
+    return colours;
+}
+
+// The first screen is asked for with the page itself, as it is when the page fits; one laid out wider to scale to
+// fit is drawn at its own scale instead.
+TEST_F(WebPageViewTest, TheFirstScreenIsDrawnAtThePagesScale) {
+    const std::string blocks =
+        "<div style=\"height:600px;background:#ff0000\"></div>"
+        "<div style=\"height:600px;background:#0000ff\"></div>";
+    struct Case {
+        std::string name;
+        bool scalesToFit;
+        std::string html;
+        double scale;
+        std::vector<CGPoint> points;  // red, red, blue
+    };
+    const std::vector<Case> cases = {
+        {"a page that fits", false, "<body style=\"margin:0\">" + blocks, 1, {{5, 5}, {370, 590}, {5, 610}}},
+        {"a page twice as wide",
+         true,
+         "<body style=\"margin:0\"><div style=\"width:750px\">" + blocks + "</div>",
+         0.5,
+         {{5, 5}, {745, 590}, {740, 1190}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = WebPageView::create();
+        page->setViewportHeight(667);
+        page->setScalesToFit(c.scalesToFit);
+        ASSERT_TRUE(show(*page, c.html, "", 375));
+        ASSERT_EQ(page->pageScale(), c.scale);
+        const CGRect firstScreen = CGRectMake(0, 0, page->bounds().size.width, 667 / c.scale);
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->isDrawn(firstScreen); }, 60));
+        EXPECT_EQ(coloursOnScreen(*page, 667, c.points), (std::vector<uint32_t>{0xFF0000, 0xFF0000, 0x0000FF}));
+    }
 }
 
 TEST_F(WebPageViewTest, PlainAndBrokenMarkupStillLaysOut) {
