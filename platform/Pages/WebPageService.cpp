@@ -74,6 +74,7 @@ WebPageService::WebPageService(PageServer& server) : server_(server) {
         PageMessageKind::WebResize, [this](PageMessage request) { resize(std::move(request)); }, kLayout);
     server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
+    server.on(PageMessageKind::WebPrepare, [this](PageMessage request) { prepare(std::move(request)); });
     server.setIdleHandler([this] { layOutWaitingPictures(); });
     warmUp();
 }
@@ -185,8 +186,14 @@ void WebPageService::answerFailure(uint32_t answers) {
     server_.answer(std::move(answer), answers);
 }
 
+bool WebPageService::drawsAhead(const JSON& header, double top) const {
+    const double askedWidth = numberOf(header, "layoutWidth", -1, -1, kLargestWidth);
+    return generation_ == loadGeneration_ && top < layout_->height() && std::abs(askedWidth - layout_->width()) < 0.5;
+}
+
 // A band asked with the load is drawn when the load's layout has the width it was asked at (a page that scales to
-// fit and was laid out wider is drawn again at its scale); its answer says so and carries that layout's generation.
+// fit and was laid out wider is drawn again at its scale) and the band lies on the page; its answer says it was
+// asked ahead and carries that layout's generation.
 void WebPageService::draw(PageMessage request) {
     const JSON& header = request.header;
     const bool ahead = header.value("ahead", false) == true;
@@ -194,19 +201,30 @@ void WebPageService::draw(PageMessage request) {
     answer.header["generation"] = ahead ? JSON(generation_) : header.value("generation", JSON(0));
     answer.header["index"] = header.value("index", JSON(0));
     if (ahead) answer.header["ahead"] = true;
-    const bool current =
-        layout_ &&
-        (ahead ? generation_ == loadGeneration_ &&
-                     std::abs(numberOf(header, "layoutWidth", -1, -1, kLargestWidth) - layout_->width()) < 0.5
-               : numberOf(header, "generation", -1, -1, 1e18) == double(generation_));
     const int width = static_cast<int>(numberOf(header, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
     const int height = static_cast<int>(numberOf(header, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
     const double pixelScale = numberOf(header, "pixelScale", 1, 0.01, 16);
     const double top = numberOf(header, "top", 0, 0, 1e9);
-    std::unique_ptr<SharedPixels> pixels;
+    const bool current = layout_ && (ahead ? drawsAhead(header, top)
+                                           : numberOf(header, "generation", -1, -1, 1e18) == double(generation_));
+    SharedPixels* pixels = nullptr;
     if (current && !request.descriptors.empty())
-        pixels = SharedPixels::open(std::move(request.descriptors.front()), width, height);
-    if (pixels) drawBand(*layout_, pixels->surface(), pixelScale, top);
+        pixels = bandMappings_.open(std::move(request.descriptors.front()), width, height);
+    if (pixels != nullptr) drawBand(*layout_, pixels->surface(), pixelScale, top);
     answer.header["drawn"] = pixels != nullptr;
     server_.answer(std::move(answer));
+}
+
+// Band memory for the page to come, each buffer {pixelWidth, pixelHeight} with its descriptor in turn.
+void WebPageService::prepare(PageMessage request) {
+    const JSON& header = request.header;
+    if (header.contains("bands") && header["bands"].is_array()) {
+        for (size_t i = 0; i < header["bands"].size() && i < request.descriptors.size(); ++i) {
+            const JSON& band = header["bands"][i];
+            const int width = static_cast<int>(numberOf(band, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
+            const int height = static_cast<int>(numberOf(band, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
+            bandMappings_.prepare(std::move(request.descriptors[i]), width, height);
+        }
+    }
+    server_.answer(PageMessage(PageMessageKind::WebPrepared));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "BandMappings.h"
 #include "UIKit/PageMessage.h"
 #include "WebPageImages.h"
 
@@ -19,7 +20,10 @@ class WebPageLayout;
 //   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
 //       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
 //   WebDraw {ahead: true, layoutWidth, index, ...} right after a WebLoad: the band drawn from the load's layout when
-//       it was laid out to layoutWidth -> WebDrawn {ahead: true, generation of that layout, index, drawn}
+//       it was laid out to layoutWidth and the band is on the page -> WebDrawn {ahead: true, generation of that layout,
+//       index, drawn}. The band memory is kept mapped (BandMappings) for the next band drawn into it.
+//   WebPrepare {bands: [{pixelWidth, pixelHeight}...]} + their shared memory: mapped and drawn into once, ahead of
+//       the page -> WebPrepared
 // A WebLayout carries {generation, layoutWidth, contentWidth, height} and WebPageGeometry's links, elements and
 // pictures. A page that scales to fit and is wider than the width is laid out again, as wide as it needs.
 //
@@ -35,6 +39,8 @@ private:
     void resize(PageMessage request);
     void picture(PageMessage request);
     void draw(PageMessage request);
+    bool drawsAhead(const JSON& header, double top) const;
+    void prepare(PageMessage request);
     void layOutWaitingPictures();
     void takeSizes(const JSON& header);
     bool layOut();
@@ -56,6 +62,7 @@ private:
     uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
     double lastLayoutSeconds_ = 0;  // processor time of the latest layout (both of a scaled-to-fit one)
     std::unique_ptr<WebPageLayout> layout_;
+    BandMappings bandMappings_;
     uint64_t generation_ = 0;
     uint64_t loadGeneration_ = 0;  // of the layout the load made
 };

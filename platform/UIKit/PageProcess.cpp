@@ -27,6 +27,7 @@ constexpr double kSpareDelay = 0.5;
 struct Registry {
     std::vector<PageProcess*> live;
     std::shared_ptr<PageProcess> spare;
+    std::function<void(PageProcess&)> spareStarted;
 };
 
 Registry& registry() {
@@ -91,7 +92,13 @@ std::shared_ptr<PageProcess> PageProcess::start() {
 
 void PageProcess::prepareSpare() {
     auto& spare = spareProcess();
-    if (!spare || spare->hasEnded()) spare = spawn();
+    if (spare && !spare->hasEnded()) return;
+    spare = spawn();
+    if (registry().spareStarted && !spare->hasEnded()) registry().spareStarted(*spare);
+}
+
+void PageProcess::setSpareStartedHandler(std::function<void(PageProcess&)> handler) {
+    registry().spareStarted = std::move(handler);
 }
 
 // On the main thread: the process's death signal follows the thread that started it.

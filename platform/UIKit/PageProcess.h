@@ -39,6 +39,8 @@ public:
     static std::shared_ptr<PageProcess> start();
     // Starts the spare process ahead of need, if there is none.
     static void prepareSpare();
+    // Runs for each spare process as it starts, to send it what a page will need.
+    static void setSpareStartedHandler(std::function<void(PageProcess&)> handler);
     // Requests not yet answered, over all processes that have not ended.
     static size_t unfinishedCount();
     // Processes started and not yet reaped (the spare one included).

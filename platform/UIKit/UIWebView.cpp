@@ -33,9 +33,9 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame) {
-    PageProcess::prepareSpare();  // a page never waits for its process to start
     scrollView_ = std::make_shared<UIScrollView>(bounds());
     pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
+    PageProcess::prepareSpare();  // a page never waits for its process to start
     scrollView_->addSubview(pageView_);
     pictures_ = std::make_shared<WebPagePictures>();
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));

@@ -57,9 +57,10 @@ std::vector<int> WebPageBands::missing(CGRect area, size_t asked) const {
     return indexes;
 }
 
-std::optional<std::pair<WebPageBands::Band, PageMessage>> WebPageBands::make(const Geometry& geometry, int index) {
+std::optional<std::pair<WebPageBands::Band, PageMessage>> WebPageBands::make(const Geometry& geometry, int index,
+                                                                             BandMemory memory) {
     const int pixelHeight = static_cast<int>(std::ceil(geometry.bandHeight * geometry.pixelScale));
-    auto pixels = SharedPixels::create(geometry.pixelWidth, pixelHeight);
+    BandMemory pixels = memory ? std::move(memory) : BandMemory::take(geometry.pixelWidth, pixelHeight);
     if (!pixels) return std::nullopt;
     PageMessage message(PageMessageKind::WebDraw);
     message.header["generation"] = geometry.generation;
@@ -86,7 +87,12 @@ std::optional<PageMessage> WebPageBands::request(int index) {
     return std::move(made->second);
 }
 
-std::vector<PageMessage> WebPageBands::requestAhead(const Geometry& expected, CGRect area, size_t asked) {
+std::vector<PageMessage> WebPageBands::requestAhead(const Geometry& expected, CGRect area, size_t asked,
+                                                    std::vector<BandMemory> memory) {
+    const int pixelHeight = static_cast<int>(std::ceil(expected.bandHeight * expected.pixelScale));
+    std::erase_if(memory, [&](const BandMemory& buffer) {
+        return buffer->width() != expected.pixelWidth || buffer->height() != pixelHeight;
+    });
     ahead_.clear();
     aheadGeometry_ = expected;
     std::vector<PageMessage> requests;
@@ -94,7 +100,12 @@ std::vector<PageMessage> WebPageBands::requestAhead(const Geometry& expected, CG
     const int first = static_cast<int>(std::floor(std::max(0.0, CGRectGetMinY(area)) / expected.bandHeight));
     const int last = static_cast<int>(std::ceil(CGRectGetMaxY(area) / expected.bandHeight)) - 1;
     for (int index = first; index <= last && requests.size() < asked; ++index) {
-        auto made = make(expected, index);
+        BandMemory ready;
+        if (!memory.empty()) {
+            ready = std::move(memory.back());
+            memory.pop_back();
+        }
+        auto made = make(expected, index, std::move(ready));
         if (!made) break;
         made->first.ahead = true;
         made->second.header["ahead"] = true;
@@ -109,22 +120,38 @@ bool WebPageBands::sameDrawing(const Geometry& geometry) const {
            geometry.pixelWidth == geometry_.pixelWidth;
 }
 
+// The bands not adopted wait for their answers, after which their memory is kept for others.
 void WebPageBands::adoptAhead() {
-    auto ahead = std::exchange(ahead_, {});
+    unadopted_ = std::exchange(ahead_, {});
     if (!sameDrawing(aheadGeometry_)) return;
     const int lastOnPage = indexesOf(CGRectMake(0, 0, 1, geometry_.pageHeight)).second;
-    for (auto& [index, band] : ahead) {
-        if (index > lastOnPage || current_.contains(index)) continue;
-        band.generation = geometry_.generation;
-        current_[index] = std::move(band);
+    for (auto it = unadopted_.begin(); it != unadopted_.end();) {
+        if (it->first > lastOnPage || current_.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.generation = geometry_.generation;
+        current_[it->first] = std::move(it->second);
         ++asked_;
+        it = unadopted_.erase(it);
     }
 }
 
+void WebPageBands::dropAhead() {
+    ahead_.clear();
+    unadopted_.clear();
+}
+
 void WebPageBands::arrived(uint64_t generation, int index, bool drawn, bool ahead) {
+    if (auto unadopted = unadopted_.find(index); ahead && unadopted != unadopted_.end()) {
+        unadopted->second.pixels.answered();
+        unadopted_.erase(unadopted);
+        return;
+    }
     if (generation != geometry_.generation) return;
     auto found = current_.find(index);
     if (found == current_.end() || found->second.drawn || found->second.ahead != ahead) return;
+    found->second.pixels.answered();
     if (asked_ > 0) --asked_;
     if (!drawn) {
         current_.erase(found);  // asked again when it is drawn next

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "BandMemory.h"
 #include "CGGeometry.h"
 #include "PageMessage.h"
-#include "SharedPixels.h"
 
 typedef struct _cairo cairo_t;
 
@@ -40,12 +40,15 @@ public:
     // A new page: nothing drawn is kept (bands asked ahead stay for adoptAhead).
     void reset();
     // The bands of `area` at `expected` (its generation and page height unknown yet), at most `asked`, asked
-    // before the layout; the bands asked ahead before them are dropped.
-    std::vector<PageMessage> requestAhead(const Geometry& expected, CGRect area, size_t asked);
+    // before the layout, in `memory` made ready for them where it has their size; the bands asked ahead before them
+    // are dropped.
+    std::vector<PageMessage> requestAhead(const Geometry& expected, CGRect area, size_t asked,
+                                          std::vector<BandMemory> memory = {});
     // After a new page's first layout: the bands asked ahead become the current layout's when their geometry is
     // the layout's (and they lie on the page); else they are dropped.
     void adoptAhead();
-    void dropAhead() { ahead_.clear(); }
+    // The page's process is gone: the bands asked with its load are dropped.
+    void dropAhead();
     void setGeometry(const Geometry& geometry);
     // Bands of the current layout within `area` (and one on either side) neither drawn nor asked for, nearest to
     // the area first, so that at most `asked` are being drawn at once.
@@ -67,11 +70,13 @@ private:
         double pixelScale = 0;
         bool drawn = false;
         bool ahead = false;  // asked with the page's load
-        std::unique_ptr<SharedPixels> pixels;
+        BandMemory pixels;
     };
 
     // A band of `geometry` at `index` and the request that has it drawn.
-    static std::optional<std::pair<Band, PageMessage>> make(const Geometry& geometry, int index);
+    // With `memory` when it is not empty, else memory taken for it.
+    static std::optional<std::pair<Band, PageMessage>> make(const Geometry& geometry, int index,
+                                                            BandMemory memory = {});
     bool sameDrawing(const Geometry& geometry) const;
 
     std::pair<int, int> indexesOf(CGRect area) const;
@@ -82,7 +87,8 @@ private:
     std::map<int, Band> current_;  // by index, of the current geometry
     std::vector<Band> earlier_;    // drawn for an earlier layout
     Geometry aheadGeometry_;
-    std::map<int, Band> ahead_;  // asked with the load, not adopted yet
+    std::map<int, Band> ahead_;      // asked with the load, not adopted yet
+    std::map<int, Band> unadopted_;  // asked with the load and not adopted, until answered
     size_t asked_ = 0;
     CGRect lastArea_ = CGRectZero;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "PageProcess.h"
+#include "SpareBandMemory.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 
@@ -42,6 +43,7 @@ int pixelWidthOf(double width, double pixelScale) {
 }  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame) {
+    SpareBandMemory::install();
     addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
         [this](UIGestureRecognizer& recognizer) { handleTap(recognizer.locationInView(this)); }));
 }
@@ -81,18 +83,23 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     request.payload = std::move(page.body);
     process_->send(std::move(request));
     awaitingLayout_ = true;
-    askForFirstScreen(width);
+    askForFirstScreen(width, SpareBandMemory::take(*process_));
 }
 
 // The first screen's bands go with the load, as they are when the page fits the width (most pages): the process
 // draws them right after the layout rather than when the layout has come here and they have been asked for.
-void WebPageView::askForFirstScreen(double width) {
+void WebPageView::askForFirstScreen(double width, std::vector<BandMemory> memory) {
     if (width <= 0 || viewportHeight_ <= 0) return;
     WebPageBands::Geometry expected;
     expected.bandHeight = kBandHeight;
     expected.pixelScale = UIScreen::mainScreen()->scale();
     expected.pixelWidth = pixelWidthOf(width, expected.pixelScale);
-    for (auto& request : bands_.requestAhead(expected, CGRectMake(0, 0, width, viewportHeight_), kBandsAsked)) {
+    auto requests =
+        bands_.requestAhead(expected, CGRectMake(0, 0, width, viewportHeight_), kBandsAsked, std::move(memory));
+    if (requests.empty()) return;
+    SpareBandMemory::remember(expected.pixelWidth, static_cast<int>(std::ceil(kBandHeight * expected.pixelScale)),
+                              requests.size());
+    for (auto& request : requests) {
         request.header["layoutWidth"] = width;
         process_->send(std::move(request));
     }

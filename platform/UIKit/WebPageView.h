@@ -122,7 +122,7 @@ private:
     void resizeIfWanted();
     void placePage();
     void askForBands(CGRect area) const;
-    void askForFirstScreen(double width);
+    void askForFirstScreen(double width, std::vector<BandMemory> memory);
     void updateBandGeometry();
     CGRect visibleArea() const;
 
