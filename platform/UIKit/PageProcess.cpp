@@ -176,7 +176,9 @@ void PageProcess::finish(const End& end) {
 
 size_t PageProcess::unfinishedCount() {
     size_t count = 0;
-    for (const PageProcess* process : liveProcesses()) count += process->ended_ ? 0 : process->unanswered_;
+    for (const PageProcess* process : liveProcesses()) {
+        if (!process->ended_ && process->messageHandler_) count += process->unanswered_;
+    }
     return count;
 }
 

@@ -18,10 +18,10 @@
 //     process->send(std::move(request));             // queued; written by the channel thread
 //     process->end();                                // SIGKILL; reaped off the main thread
 //
-// Each request sent is owed an answer: unfinishedCount() counts those not yet handled over all processes (the
-// test host waits for them). A process that ends by itself (killed by a limit, crashed, its channel closed or
-// broken, or one that could not be started) is reported once, after its last answers. After end() nothing more
-// reaches the handlers. shutdown() (the app is ending) kills and reaps every process and joins the channel
+// Each request sent is owed an answer: unfinishedCount() counts those not yet handled over all processes whose
+// answers are heard (the test host waits for them). A process that ends by itself (killed by a limit, crashed, its
+// channel closed or broken, or one that could not be started) is reported once, after its last answers. After end()
+// nothing more reaches the handlers. shutdown() (the app is ending) kills and reaps every process and joins the channel
 // thread.
 class PageProcess : public std::enable_shared_from_this<PageProcess> {
 public:
@@ -41,7 +41,8 @@ public:
     static void prepareSpare();
     // Runs for each spare process as it starts, to send it what a page will need.
     static void setSpareStartedHandler(std::function<void(PageProcess&)> handler);
-    // Requests not yet answered, over all processes that have not ended.
+    // Requests not yet answered, over all processes that have not ended and whose answers are heard (a message
+    // handler is set: not what a spare process is sent ahead of need).
     static size_t unfinishedCount();
     // Processes started and not yet reaped (the spare one included).
     static size_t runningCount();

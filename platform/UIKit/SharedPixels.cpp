@@ -41,7 +41,9 @@ std::unique_ptr<SharedPixels> SharedPixels::open(UniqueFd descriptor, int width,
     pixels->width_ = width;
     pixels->height_ = height;
     pixels->bytes_ = bytes;
-    return pixels->map(PROT_READ | PROT_WRITE) ? std::move(pixels) : nullptr;
+    if (!pixels->map(PROT_READ | PROT_WRITE)) return nullptr;
+    pixels->memory_.reset();  // the mapping keeps the memory: the process holds no descriptor but its channel
+    return pixels;
 }
 
 bool SharedPixels::map(int protection) {

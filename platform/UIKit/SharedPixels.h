@@ -22,7 +22,8 @@ public:
 
     // A buffer of the size, mapped to read; nullptr for a size out of bounds or when no memory is left.
     static std::unique_ptr<SharedPixels> create(int width, int height);
-    // The buffer behind `descriptor`, mapped to write; nullptr when it is smaller than the size or not sealed.
+    // The buffer behind `descriptor`, mapped to write (the descriptor is closed once mapped); nullptr when it is
+    // smaller than the size or not sealed.
     static std::unique_ptr<SharedPixels> open(UniqueFd descriptor, int width, int height);
     ~SharedPixels();
     SharedPixels(const SharedPixels&) = delete;
@@ -31,7 +32,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     size_t bytes() const { return bytes_; }
-    // A copy of the descriptor, to send.
+    // A copy of the descriptor, to send (of a buffer made here).
     UniqueFd descriptor() const;
     // A surface over the mapped pixels (owned here).
     cairo_surface_t* surface() const { return surface_; }
