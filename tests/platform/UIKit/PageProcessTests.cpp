@@ -29,6 +29,11 @@ namespace {
 
 class PageProcessTest : public CarivoTestCase {
 protected:
+    void SetUp() override {
+        CarivoTestCase::SetUp();
+        PageProcess::shutdown();  // no spare process left by a test before
+    }
+
     void TearDown() override {
         PageProcess::shutdown();
         EXPECT_TRUE(childProcesses().empty()) << "every page process is reaped";
