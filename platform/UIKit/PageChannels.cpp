@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,9 +28,15 @@ std::string reasonOf(int status) {
 }
 
 struct Watched {
+    enum class Stage { Waiting, Starting, Started };
+
+    Stage stage = Stage::Waiting;
+    std::optional<PageLaunch> launch;  // until it is taken to be started
+    std::vector<PageMessage> unsent;   // requests sent before the channel was there
     pid_t pid = -1;
     UniqueFd processFd;
-    std::unique_ptr<PageChannel> channel;  // nullptr once closed
+    std::unique_ptr<PageChannel> channel;  // nullptr until started, and once closed
+    PageChannels::StartedCallback onStarted;
     PageChannels::MessageCallback onMessage;
     PageChannels::EndCallback onEnd;
     uint64_t owed = 0;  // requests sent and not answered
@@ -44,15 +51,14 @@ public:
         return *thread;
     }
 
-    uint64_t add(pid_t pid, UniqueFd processFd, UniqueFd channel, PageChannels::MessageCallback onMessage,
+    uint64_t add(PageLaunch launch, PageChannels::StartedCallback onStarted, PageChannels::MessageCallback onMessage,
                  PageChannels::EndCallback onEnd) {
         std::lock_guard lock(mutex_);
         startIfNeeded();
         const uint64_t id = ++lastId_;
         auto& entry = watched_[id];
-        entry.pid = pid;
-        entry.processFd = std::move(processFd);
-        entry.channel = std::make_unique<PageChannel>(std::move(channel));
+        entry.launch.emplace(std::move(launch));
+        entry.onStarted = std::move(onStarted);
         entry.onMessage = std::move(onMessage);
         entry.onEnd = std::move(onEnd);
         wake();
@@ -62,8 +68,13 @@ public:
     void send(uint64_t id, PageMessage request) {
         std::lock_guard lock(mutex_);
         auto found = watched_.find(id);
-        if (found == watched_.end() || !found->second.channel) return;
+        if (found == watched_.end() || found->second.killed) return;
         ++found->second.owed;
+        if (found->second.stage != Watched::Stage::Started) {
+            found->second.unsent.push_back(std::move(request));
+            return;
+        }
+        if (!found->second.channel) return;
         found->second.channel->queue(std::move(request));
         // Written at once when the socket takes it all: the process starts on it without waiting for this thread.
         if (found->second.channel->flush() != PageChannel::Progress::Done) wake();
@@ -73,8 +84,11 @@ public:
         std::lock_guard lock(mutex_);
         auto found = watched_.find(id);
         if (found == watched_.end()) return;
-        found->second.onMessage = nullptr;
-        found->second.onEnd = nullptr;
+        if (found->second.stage == Watched::Stage::Waiting) {
+            watched_.erase(found);
+            return;
+        }
+        forget(found->second);
         killLocked(found->second);
         wake();
     }
@@ -89,9 +103,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            std::erase_if(watched_, [](const auto& item) { return item.second.stage == Watched::Stage::Waiting; });
             for (auto& [id, entry] : watched_) {
-                entry.onMessage = nullptr;
-                entry.onEnd = nullptr;
+                forget(entry);
                 killLocked(entry);
             }
             wake();
@@ -120,9 +134,17 @@ private:
         [[maybe_unused]] ssize_t written = write(wakeWrite_.get(), &byte, 1);
     }
 
-    void killLocked(Watched& entry) {
+    static void forget(Watched& entry) {
+        entry.onStarted = nullptr;
+        entry.onMessage = nullptr;
+        entry.onEnd = nullptr;
+    }
+
+    // One still starting is killed as soon as it runs.
+    static void killLocked(Watched& entry) {
         entry.channel.reset();
-        if (!entry.killed) ::kill(entry.pid, SIGKILL);  // not reaped yet: the pid is still its own
+        entry.unsent.clear();
+        if (!entry.killed && entry.pid > 0) ::kill(entry.pid, SIGKILL);  // not reaped yet: the pid is still its own
         entry.killed = true;
     }
 
@@ -130,12 +152,14 @@ private:
         std::vector<pollfd> fds;
         std::vector<uint64_t> ids;
         for (;;) {
+            startWaiting();
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) break;
                 fds.assign(1, pollfd{wakeRead_.get(), POLLIN, 0});
                 ids.assign(1, 0);
                 for (auto& [id, entry] : watched_) {
+                    if (entry.stage != Watched::Stage::Started) continue;
                     if (entry.channel) {
                         const short events = entry.channel->hasQueued() ? POLLIN | POLLOUT : POLLIN;
                         fds.push_back(pollfd{entry.channel->fd(), events, 0});
@@ -157,6 +181,53 @@ private:
             for (auto& delivery : deliveries) delivery();
         }
         reapAll();
+    }
+
+    // Starts the processes asked for, outside the lock: the main thread's calls do not wait for a start.
+    void startWaiting() {
+        std::vector<std::pair<uint64_t, PageLaunch>> launches;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            for (auto& [id, entry] : watched_) {
+                if (entry.stage != Watched::Stage::Waiting) continue;
+                entry.stage = Watched::Stage::Starting;
+                launches.emplace_back(id, std::move(*entry.launch));
+                entry.launch.reset();
+            }
+        }
+        if (launches.empty()) return;
+        std::vector<std::pair<uint64_t, PageLaunch::Started>> started;
+        for (auto& [id, launch] : launches) started.emplace_back(id, launch.start());
+        std::vector<std::function<void()>> deliveries;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [id, process] : started) install(id, std::move(process), deliveries);
+        }
+        for (auto& delivery : deliveries) delivery();
+    }
+
+    // A process that started gets its channel and what was sent to it; one that did not is reported.
+    void install(uint64_t id, PageLaunch::Started started, std::vector<std::function<void()>>& deliveries) {
+        auto found = watched_.find(id);  // kill() and shutdown() keep an entry that is starting
+        Watched& entry = found->second;
+        if (started.pid < 0) {
+            if (entry.onEnd)
+                deliveries.push_back([callback = entry.onEnd, reason = started.failure] { callback(reason); });
+            watched_.erase(found);
+            return;
+        }
+        entry.stage = Watched::Stage::Started;
+        entry.pid = started.pid;
+        entry.processFd = std::move(started.processFd);
+        if (entry.killed) {
+            ::kill(entry.pid, SIGKILL);  // reaped as any other
+            return;
+        }
+        entry.channel = std::make_unique<PageChannel>(std::move(started.channel));
+        for (PageMessage& request : entry.unsent) entry.channel->queue(std::move(request));
+        entry.unsent.clear();
+        if (entry.onStarted) deliveries.push_back([callback = entry.onStarted, pid = entry.pid] { callback(pid); });
     }
 
     void drainWake() {
@@ -197,7 +268,7 @@ private:
     void reap(std::vector<std::function<void()>>& deliveries) {
         for (auto it = watched_.begin(); it != watched_.end();) {
             int status = 0;
-            if (waitpid(it->second.pid, &status, WNOHANG) != it->second.pid) {
+            if (it->second.pid <= 0 || waitpid(it->second.pid, &status, WNOHANG) != it->second.pid) {
                 ++it;
                 continue;
             }
@@ -209,12 +280,13 @@ private:
         }
     }
 
-    // Every process was killed: each is reaped as it goes.
+    // Every process is killed (shutdown() did, unless the poll failed) and reaped as it goes.
     void reapAll() {
         std::lock_guard lock(mutex_);
         for (auto& [id, entry] : watched_) {
+            killLocked(entry);
             int status = 0;
-            while (waitpid(entry.pid, &status, 0) < 0 && errno == EINTR) {}
+            while (entry.pid > 0 && waitpid(entry.pid, &status, 0) < 0 && errno == EINTR) {}
         }
         watched_.clear();
     }
@@ -230,10 +302,8 @@ private:
 
 }  // namespace
 
-uint64_t PageChannels::add(pid_t pid, UniqueFd processFd, UniqueFd channel, MessageCallback onMessage,
-                           EndCallback onEnd) {
-    return ChannelThread::shared().add(pid, std::move(processFd), std::move(channel), std::move(onMessage),
-                                       std::move(onEnd));
+uint64_t PageChannels::add(PageLaunch launch, StartedCallback onStarted, MessageCallback onMessage, EndCallback onEnd) {
+    return ChannelThread::shared().add(std::move(launch), std::move(onStarted), std::move(onMessage), std::move(onEnd));
 }
 
 void PageChannels::send(uint64_t id, PageMessage request) { ChannelThread::shared().send(id, std::move(request)); }

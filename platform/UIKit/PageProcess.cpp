@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 #include "Foundation/Dispatch.h"
 #include "PageChannels.h"
-
-extern char** environ;
+#include "PageLaunch.h"
 
 namespace {
-
-// The channel's descriptor in the page process.
-constexpr int kChildChannelFd = 3;
 
 // Seconds after a page takes the spare process before the next spare starts.
 constexpr double kSpareDelay = 0.5;
@@ -48,26 +40,6 @@ std::string folderOfExecutable() {
 }
 
 bool isProgram(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
-// Starts the program with the channel as descriptor 3, /dev/null as input and output and the app's error output
-// (where a crash report goes); no other descriptor. The process id, or -1.
-pid_t spawnProgram(const std::string& program, int channel) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channel, kChildChannelFd);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, kChildChannelFd + 1);
-    const std::string channelArgument = std::to_string(kChildChannelFd);
-    const std::string parentArgument = std::to_string(getpid());
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()),         const_cast<char*>("--channel"),
-                               const_cast<char*>(channelArgument.c_str()), const_cast<char*>("--parent"),
-                               const_cast<char*>(parentArgument.c_str()),  nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
-}
 
 }  // namespace
 
@@ -101,41 +73,29 @@ void PageProcess::setSpareStartedHandler(std::function<void(PageProcess&)> handl
     registry().spareStarted = std::move(handler);
 }
 
-// On the main thread: the process's death signal follows the thread that started it.
+// The process starts on the channel thread; its id, its answers and its end come through the main queue, in order.
 std::shared_ptr<PageProcess> PageProcess::spawn() {
     std::shared_ptr<PageProcess> process(new PageProcess());
     liveProcesses().push_back(process.get());
     std::weak_ptr<PageProcess> weakProcess = process;
-    const auto reportEnd = [weakProcess](const std::string& reason) {
-        dispatch_async(dispatch_get_main_queue(), [weakProcess, reason] {
-            if (auto self = weakProcess.lock()) self->finish(End{reason});
-        });
-    };
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        reportEnd("no channel");
-        process->ended_ = true;
-        return process;
-    }
-    UniqueFd ours(fds[0]), theirs(fds[1]);
-    fcntl(ours.get(), F_SETFL, fcntl(ours.get(), F_GETFL) | O_NONBLOCK);
-    process->pid_ = spawnProgram(programPath(), theirs.get());
-    theirs.reset();
-    if (process->pid_ < 0) {
-        reportEnd("not started");
-        process->ended_ = true;
-        return process;
-    }
-    UniqueFd processFd(static_cast<int>(syscall(SYS_pidfd_open, process->pid_, 0)));
     process->channel_ = PageChannels::add(
-        process->pid_, std::move(processFd), std::move(ours),
+        PageLaunch(programPath()),
+        [weakProcess](pid_t pid) {
+            dispatch_async(dispatch_get_main_queue(), [weakProcess, pid] {
+                if (auto self = weakProcess.lock()) self->pid_ = pid;
+            });
+        },
         [weakProcess](PageMessage message) {
             auto shared = std::make_shared<PageMessage>(std::move(message));
             dispatch_async(dispatch_get_main_queue(), [weakProcess, shared] {
                 if (auto self = weakProcess.lock()) self->receive(std::move(*shared));
             });
         },
-        reportEnd);
+        [weakProcess](const std::string& reason) {
+            dispatch_async(dispatch_get_main_queue(), [weakProcess, reason] {
+                if (auto self = weakProcess.lock()) self->finish(End{reason});
+            });
+        });
     return process;
 }
 

@@ -9,7 +9,8 @@
 #include "PageMessage.h"
 
 // A page process as the app sees it: the program carivo-pages, started with its channel, in which web pages
-// (and documents) are parsed, laid out and drawn under the kernel's limits. The app never waits on one.
+// (and documents) are parsed, laid out and drawn under the kernel's limits. The app never waits on one, not even
+// for its start: it starts on the channel thread, and what is sent before then is written once it runs.
 // Everything here is for the main thread, and every handler runs on the main queue.
 //
 //     auto process = PageProcess::start();          // the spare one, if it is ready
@@ -44,7 +45,7 @@ public:
     // Requests not yet answered, over all processes that have not ended and whose answers are heard (a message
     // handler is set: not what a spare process is sent ahead of need).
     static size_t unfinishedCount();
-    // Processes started and not yet reaped (the spare one included).
+    // Processes asked for and not yet reaped (the spare one and those still starting included).
     static size_t runningCount();
     // Kills and reaps every process and joins the channel thread; a process asked for later starts it again.
     static void shutdown();
@@ -60,6 +61,7 @@ public:
     void send(PageMessage request);
     void end();
     bool hasEnded() const { return ended_; }
+    // -1 until the process runs; known before any of its answers is handled.
     pid_t pid() const { return pid_; }
     size_t unansweredCount() const { return unanswered_; }
 

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/PageChannel.h"
+#include "UIKit/PageChannels.h"
 #include "UIKit/PageProcess.h"
 #include "UIKit/SharedPixels.h"
 #include "support/PageProcesses.h"
@@ -27,6 +29,11 @@ namespace {
 
 class PageProcessTest : public CarivoTestCase {
 protected:
+    void SetUp() override {
+        CarivoTestCase::SetUp();
+        PageProcess::shutdown();  // no spare process left by a test before
+    }
+
     void TearDown() override {
         PageProcess::shutdown();
         EXPECT_TRUE(childProcesses().empty()) << "every page process is reaped";
@@ -148,6 +155,65 @@ TEST_F(PageProcessTest, AProcessEndedByItsOwnerTellsNothingAndIsReaped) {
     PageProcess::shutdown();  // the spare one too
     EXPECT_FALSE(told);
     EXPECT_EQ(PageProcess::runningCount(), 0u);
+}
+
+TEST_F(PageProcessTest, RequestsSentBeforeTheProcessRunsAreAnsweredInOrderOnceItsIdIsKnown) {
+    auto process = PageProcess::start();
+    EXPECT_EQ(process->pid(), -1) << "it starts off the main thread";
+    std::vector<std::string> answers;
+    bool idKnown = true;
+    process->setMessageHandler([&](PageMessage message) {
+        answers.push_back(message.payload);
+        idKnown = idKnown && process->pid() > 0;
+    });
+    for (const char* text : {"一", "二", "三"}) {
+        PageMessage request(PageMessageKind::Echo);
+        request.payload = text;
+        process->send(std::move(request));
+    }
+    EXPECT_EQ(PageProcess::unfinishedCount(), 3u);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return answers.size() == 3; }, 60));
+    EXPECT_EQ(answers, (std::vector<std::string>{"一", "二", "三"}));
+    EXPECT_TRUE(idKnown);
+    EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+}
+
+// Ended at once, a process is caught before it starts or while it starts: either way none is left and nothing is told.
+TEST_F(PageProcessTest, AProcessEndedBeforeItRunsLeavesNoProcessAndTellsNothing) {
+    int ends = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto process = PageProcess::start();
+        process->setEndHandler([&](const PageProcess::End&) { ++ends; });
+        process->send(PageMessage(PageMessageKind::Echo));
+        process->end();
+    }
+    EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+    ASSERT_TRUE(
+        NSRunLoop::main().runUntil([] { return PageProcess::runningCount() == 0 && childProcesses().empty(); }, 60));
+    EXPECT_EQ(echo(*PageProcess::start(), "next"), "next");  // answered behind anything the ended ones told
+    EXPECT_EQ(ends, 0);
+
+    PageProcess::start()->send(PageMessage(PageMessageKind::Echo));
+    PageProcess::shutdown();
+    EXPECT_EQ(PageProcess::runningCount(), 0u);
+    EXPECT_TRUE(childProcesses().empty());
+}
+
+TEST_F(PageProcessTest, AProgramThatCannotStartIsReportedOnce) {
+    std::vector<std::string> reasons;
+    bool started = false;
+    const uint64_t id = PageChannels::add(
+        PageLaunch("/nonexistent/carivo-pages"),
+        [&](pid_t) { dispatch_async(dispatch_get_main_queue(), [&] { started = true; }); }, [](PageMessage) {},
+        [&](const std::string& reason) {
+            dispatch_async(dispatch_get_main_queue(), [&, reason] { reasons.push_back(reason); });
+        });
+    PageChannels::send(id, PageMessage(PageMessageKind::Echo));
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !reasons.empty(); }, 60));
+    EXPECT_EQ(PageProcess::runningCount(), 0u);
+    EXPECT_EQ(echo(*PageProcess::start(), "next"), "next");  // answered behind a second report
+    EXPECT_EQ(reasons, std::vector<std::string>{"not started"});
+    EXPECT_FALSE(started);
 }
 
 TEST(PageChannel, AFramePastItsBoundsOrNotOfItsShapeBreaksTheChannel) {

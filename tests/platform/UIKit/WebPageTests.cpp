@@ -238,7 +238,7 @@ TEST_F(WebPageViewTest, APageWhoseProcessIsKilledWhileItLaysOutFailsAndTheNextPa
     std::optional<bool> shown;
     page->showHTML(hostilePage("accents").html, "", 320,
                    [&](const WebPageView::Shown& result) { shown = result.shown; });
-    ASSERT_GT(page->processID(), 0);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->processID() > 0; }, 60));
     ::kill(page->processID(), SIGKILL);
     ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 60));
     EXPECT_FALSE(*shown);
@@ -251,7 +251,7 @@ TEST_F(WebPageViewTest, TheAppEndingWhileAPageNeverFinishesLeavesNoProcess) {
     auto page = WebPageView::create();
     bool told = false;
     page->showHTML(hostilePage("selectors").html, "", 320, [&](const WebPageView::Shown&) { told = true; });
-    ASSERT_GT(page->processID(), 0);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->processID() > 0; }, 60));
     PageProcess::shutdown();
     EXPECT_TRUE(childProcesses().empty());
     NSRunLoop::main().runPending();

@@ -1,0 +1,59 @@
+#include "PageLaunch.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The channel's descriptor in the page process.
+constexpr int kChildChannelFd = 3;
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& string : strings) pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+PageLaunch::PageLaunch(std::string program) : program_(std::move(program)) {
+    for (char** variable = environ; *variable != nullptr; ++variable) environment_.emplace_back(*variable);
+}
+
+PageLaunch::Started PageLaunch::start() {
+    Started started;
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        started.failure = "no channel";
+        return started;
+    }
+    UniqueFd ours(fds[0]), theirs(fds[1]);
+    fcntl(ours.get(), F_SETFL, fcntl(ours.get(), F_GETFL) | O_NONBLOCK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), kChildChannelFd);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kChildChannelFd + 1);
+    std::vector<std::string> arguments = {program_, "--channel", std::to_string(kChildChannelFd), "--parent",
+                                          std::to_string(getpid())};
+    const int failed = posix_spawn(&started.pid, program_.c_str(), &actions, nullptr, pointersTo(arguments).data(),
+                                   pointersTo(environment_).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        started.pid = -1;
+        started.failure = "not started";
+        return started;
+    }
+    started.processFd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
+    started.channel = std::move(ours);
+    return started;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "UniqueFd.h"
+
+// How a page process is started: taken on the main thread (the program and the environment as they are then),
+// carried out on the channel thread, whose life the process's death signal follows.
+class PageLaunch {
+public:
+    struct Started {
+        pid_t pid = -1;
+        UniqueFd processFd;   // its pidfd
+        UniqueFd channel;     // the app's end, non-blocking
+        std::string failure;  // "no channel" or "not started" when it did not start
+    };
+
+    explicit PageLaunch(std::string program);
+
+    // Starts the program with the channel as descriptor 3, /dev/null as input and output and the app's error output
+    // (where a crash report goes); no other descriptor. Waits until the program runs (the child has exec'd).
+    Started start();
+
+private:
+    std::string program_;
+    std::vector<std::string> environment_;
+};
