@@ -1,5 +1,6 @@
 #include "WebPagePictures.h"
 
+#include <chrono>
 #include <utility>
 
 #include "Foundation/Dispatch.h"
@@ -7,7 +8,8 @@
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 
-WebPagePictures::WebPagePictures(int64_t budgetBytes) : budget_(budgetBytes), remaining_(budgetBytes) {}
+WebPagePictures::WebPagePictures(int64_t budgetBytes, std::chrono::microseconds handOverSlice)
+    : budget_(budgetBytes), handOverSlice_(handOverSlice), remaining_(budgetBytes) {}
 
 WebPagePictures::~WebPagePictures() { callOff(); }
 
@@ -32,7 +34,7 @@ void WebPagePictures::load(const std::string& address, Delivery delivery) {
                  std::optional<std::string> body, std::shared_ptr<NSURLResponse>, std::optional<NSError> error) {
             auto self = weakSelf.lock();
             if (!self || error || !body || self->calledOff_) return;
-            if (self->take(static_cast<int64_t>(body->size()))) self->deliver(address, std::move(*body), delivery);
+            if (self->take(static_cast<int64_t>(body->size()))) self->arrive({address, std::move(*body), delivery});
         });
     keep(fetch);
     fetch->resume();
@@ -49,17 +51,50 @@ bool WebPagePictures::take(int64_t bytes) {
     return false;
 }
 
-void WebPagePictures::deliver(const std::string& address, std::string bytes, Delivery delivery) {
+void WebPagePictures::arrive(Arrived picture) {
+    std::lock_guard lock(mutex_);
+    if (calledOff_) return;
+    arrived_.push_back(std::move(picture));
+    if (!std::exchange(handOverPosted_, true)) postHandOver();
+}
+
+void WebPagePictures::postHandOver() {
     std::weak_ptr<WebPagePictures> weakSelf = weak_from_this();
-    auto shared = std::make_shared<std::string>(std::move(bytes));
-    dispatch_async(dispatch_get_main_queue(), [weakSelf, address, shared, delivery = std::move(delivery)] {
-        auto self = weakSelf.lock();
-        if (self && !self->calledOff_ && delivery) delivery(address, std::move(*shared));
+    dispatch_async(dispatch_get_main_queue(), [weakSelf] {
+        if (auto self = weakSelf.lock()) self->handOver();
     });
 }
 
+// On the main thread: what has come, until the turn's slice is spent; the rest go a turn later, after what else
+// was posted meanwhile.
+void WebPagePictures::handOver() {
+    const auto end = std::chrono::steady_clock::now() + handOverSlice_;
+    do {
+        auto picture = nextArrived();
+        if (!picture) return;
+        if (!calledOff_ && picture->delivery) picture->delivery(picture->address, std::move(picture->bytes));
+    } while (std::chrono::steady_clock::now() < end);
+    postHandOver();
+}
+
+std::optional<WebPagePictures::Arrived> WebPagePictures::nextArrived() {
+    std::lock_guard lock(mutex_);
+    if (arrived_.empty()) {
+        handOverPosted_ = false;
+        return std::nullopt;
+    }
+    Arrived picture = std::move(arrived_.front());
+    arrived_.pop_front();
+    return picture;
+}
+
 void WebPagePictures::callOff() {
-    calledOff_ = true;
+    std::deque<Arrived> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        calledOff_ = true;
+        dropped.swap(arrived_);
+    }
     cancelUnfinished();
 }
 

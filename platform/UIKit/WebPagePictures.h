@@ -1,9 +1,12 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +17,21 @@ class NSURLSessionDataTask;
 // decoded pictures). The page's pictures share one budget of bytes: a picture past it is never handed over, and
 // once the budget is spent the fetches not ended are cancelled and later pictures are not fetched. Calling them off
 // (the page is left) cancels what has not ended; nothing more is handed over.
+//
+// Pictures that come together (a page's many pictures, answered at once) are handed over a few milliseconds' worth
+// per turn of the main loop (at least one a turn), so that a tap posted meanwhile never waits for all of them.
 class WebPagePictures : public std::enable_shared_from_this<WebPagePictures> {
 public:
     static constexpr int64_t kBudgetBytes = int64_t{64} * 1024 * 1024;
+    // How long one turn of the main loop hands pictures over: each costs a copy of its bytes on their way to the
+    // page's process.
+    static constexpr std::chrono::microseconds kHandOverSlice{4000};
 
     // On the main thread: a picture's bytes as they came.
     using Delivery = std::function<void(const std::string& address, std::string bytes)>;
 
-    explicit WebPagePictures(int64_t budgetBytes = kBudgetBytes);
+    explicit WebPagePictures(int64_t budgetBytes = kBudgetBytes,
+                             std::chrono::microseconds handOverSlice = kHandOverSlice);
     ~WebPagePictures();
     WebPagePictures(const WebPagePictures&) = delete;
     WebPagePictures& operator=(const WebPagePictures&) = delete;
@@ -37,15 +47,27 @@ public:
 private:
     bool spent() const { return spent_ || remaining_.load() <= 0; }
     bool take(int64_t bytes);
-    void deliver(const std::string& address, std::string bytes, Delivery delivery);
+    struct Arrived {
+        std::string address;
+        std::string bytes;
+        Delivery delivery;
+    };
+    void arrive(Arrived picture);
+    void postHandOver();
+    void handOver();
+    std::optional<Arrived> nextArrived();
     void cancelUnfinished();
     void keep(const std::shared_ptr<NSURLSessionDataTask>& fetch);
 
     const int64_t budget_;
+    const std::chrono::microseconds handOverSlice_;
     std::atomic<int64_t> remaining_;
     std::atomic<bool> spent_{false};
     std::atomic<bool> calledOff_{false};
-    std::mutex mutex_;  // guards the list
+    std::mutex mutex_;  // guards the lists and handOverPosted_
     // What has not ended: the session holds each until it has.
     std::vector<std::weak_ptr<NSURLSessionDataTask>> fetches_;
+    // What has come and waits for the main thread, in the order it came.
+    std::deque<Arrived> arrived_;
+    bool handOverPosted_ = false;
 };

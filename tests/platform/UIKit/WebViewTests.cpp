@@ -587,4 +587,24 @@ TEST_F(WebViewTest, APagesPicturesShareOneBudgetAndCalledOffHandNothingOver) {
     EXPECT_EQ(delivered.size(), 2u) << "a page left hands over nothing more";
 }
 
+TEST_F(WebViewTest, PicturesThatCameTogetherAreHandedOverAcrossTurnsAndATapWaitsForNoneOfTheRest) {
+    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(3, {40, 20}));
+    picture.contentType = "image/png";
+    server->script("/small.png", picture);
+    // A turn's slice of no time: one picture a turn.
+    auto pictures = std::make_shared<WebPagePictures>(WebPagePictures::kBudgetBytes, std::chrono::microseconds{0});
+    std::vector<std::string> turns;
+    const auto keep = [&](const std::string& address, std::string) { turns.push_back(address); };
+    for (int i = 0; i < 4; ++i) pictures->load(page("/small.png?" + std::to_string(i)), keep);
+    waitForServedWithoutRunningLoop("/small.png", 4);
+    dispatch_async(dispatch_get_main_queue(), [&] { turns.push_back("tap"); });
+    drainMainQueue();
+    drainMainQueue();
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_EQ(turns[1], "tap") << "posted after all four came, it runs after the first";
+    pictures->callOff();
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(turns.size(), 3u) << "the page left, what came and waits is not handed over";
+}
+
 }  // namespace
