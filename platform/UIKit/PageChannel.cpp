@@ -1,5 +1,6 @@
 #include "PageChannel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -71,8 +72,9 @@ void PageChannel::queue(PageMessage message) {
     outgoing_.push_back(std::move(frame));
 }
 
-PageChannel::Progress PageChannel::flush() {
+PageChannel::Progress PageChannel::flush(size_t budget) {
     while (!outgoing_.empty() && !broken_) {
+        if (budget == 0) return Progress::Pending;
         Outgoing& frame = outgoing_.front();
         ssize_t sent = frame.written == 0 && !frame.descriptors.empty()
                            ? sendWithDescriptors(socket_.get(), frame.bytes, frame.descriptors)
@@ -86,6 +88,7 @@ PageChannel::Progress PageChannel::flush() {
         }
         frame.descriptors.clear();  // the kernel holds copies once the first byte has gone
         frame.written += static_cast<size_t>(sent);
+        budget -= std::min(budget, static_cast<size_t>(sent));
         if (frame.written == frame.bytes.size()) outgoing_.pop_front();
     }
     return broken_ ? Progress::Broken : Progress::Done;

@@ -27,8 +27,9 @@ public:
 
     void queue(PageMessage message);
     bool hasQueued() const { return !outgoing_.empty(); }
-    // Writes what the socket takes; on a blocking socket it writes everything.
-    Progress flush();
+    // Writes what the socket takes, up to about `budget` bytes (Pending when some is left); on a blocking socket
+    // without a budget it writes everything.
+    Progress flush(size_t budget = SIZE_MAX);
 
     // Reads once from the socket: Pending for bytes read (or none ready), Done at its end (the other side closed it,
     // or went), Broken for a frame past the bounds or descriptors that do not fit their frames.

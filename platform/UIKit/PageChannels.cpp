@@ -18,6 +18,10 @@
 
 namespace {
 
+// Bytes written to one channel at a time: a process that reads fast never keeps the channels' lock (which the main
+// thread takes to send) for the whole of a long backlog.
+constexpr size_t kWriteBudget = 256 * 1024;
+
 // Reads of one channel in one round, so that a busy process does not hold the others.
 constexpr int kReadsPerRound = 64;
 
@@ -75,9 +79,12 @@ public:
             return;
         }
         if (!found->second.channel) return;
-        found->second.channel->queue(std::move(request));
-        // Written at once when the socket takes it all: the process starts on it without waiting for this thread.
-        if (found->second.channel->flush() != PageChannel::Progress::Done) wake();
+        PageChannel& channel = *found->second.channel;
+        const bool alone = !channel.hasQueued();
+        channel.queue(std::move(request));
+        // Written at once when nothing waits before it and the socket takes it: the process starts on it without
+        // waiting for this thread. A backlog is this thread's to write.
+        if (!alone || channel.flush(kWriteBudget) != PageChannel::Progress::Done) wake();
     }
 
     void kill(uint64_t id) {
@@ -239,7 +246,7 @@ private:
     void flushAndRead(Watched& entry, std::vector<std::function<void()>>& deliveries) {
         if (!entry.channel) return;
         PageChannel& channel = *entry.channel;
-        bool closed = channel.flush() == PageChannel::Progress::Broken;
+        bool closed = channel.flush(kWriteBudget) == PageChannel::Progress::Broken;
         for (int round = 0; round < kReadsPerRound && !closed; ++round) {
             const PageChannel::Progress progress = channel.receive();
             while (auto message = channel.next()) {
