@@ -66,7 +66,7 @@ void PageProcess::prepareSpare() {
     auto& spare = spareProcess();
     if (spare && !spare->hasEnded()) return;
     spare = spawn();
-    if (registry().spareStarted && !spare->hasEnded()) registry().spareStarted(*spare);
+    if (registry().spareStarted) registry().spareStarted(*spare);
 }
 
 void PageProcess::setSpareStartedHandler(std::function<void(PageProcess&)> handler) {

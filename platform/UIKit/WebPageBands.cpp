@@ -13,6 +13,8 @@ bool overlaps(double top, double height, CGRect area) {
 
 }  // namespace
 
+int WebPageBands::Geometry::pixelHeight() const { return static_cast<int>(std::ceil(bandHeight * pixelScale)); }
+
 void WebPageBands::reset() {
     current_.clear();
     earlier_.clear();
@@ -59,7 +61,7 @@ std::vector<int> WebPageBands::missing(CGRect area, size_t asked) const {
 
 std::optional<std::pair<WebPageBands::Band, PageMessage>> WebPageBands::make(const Geometry& geometry, int index,
                                                                              BandMemory memory) {
-    const int pixelHeight = static_cast<int>(std::ceil(geometry.bandHeight * geometry.pixelScale));
+    const int pixelHeight = geometry.pixelHeight();
     BandMemory pixels = memory ? std::move(memory) : BandMemory::take(geometry.pixelWidth, pixelHeight);
     if (!pixels) return std::nullopt;
     PageMessage message(PageMessageKind::WebDraw);
@@ -89,7 +91,7 @@ std::optional<PageMessage> WebPageBands::request(int index) {
 
 std::vector<PageMessage> WebPageBands::requestAhead(const Geometry& expected, CGRect area, size_t asked,
                                                     std::vector<BandMemory> memory) {
-    const int pixelHeight = static_cast<int>(std::ceil(expected.bandHeight * expected.pixelScale));
+    const int pixelHeight = expected.pixelHeight();
     std::erase_if(memory, [&](const BandMemory& buffer) {
         return buffer->width() != expected.pixelWidth || buffer->height() != pixelHeight;
     });

@@ -35,6 +35,8 @@ public:
         int pixelWidth = 0;
         double pageHeight = 0;
         bool operator==(const Geometry&) const = default;
+        // The height of a band in pixels.
+        int pixelHeight() const;
     };
 
     // A new page: nothing drawn is kept (bands asked ahead stay for adoptAhead).

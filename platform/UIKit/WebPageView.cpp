@@ -97,8 +97,7 @@ void WebPageView::askForFirstScreen(double width, std::vector<BandMemory> memory
     auto requests =
         bands_.requestAhead(expected, CGRectMake(0, 0, width, viewportHeight_), kBandsAsked, std::move(memory));
     if (requests.empty()) return;
-    SpareBandMemory::remember(expected.pixelWidth, static_cast<int>(std::ceil(kBandHeight * expected.pixelScale)),
-                              requests.size());
+    SpareBandMemory::remember(expected.pixelWidth, expected.pixelHeight(), requests.size());
     for (auto& request : requests) {
         request.header["layoutWidth"] = width;
         process_->send(std::move(request));
