@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "CommonCharacters.h"
 #include "PageLimits.h"
 #include "PageServer.h"
 #include "UIKit/SharedPixels.h"
@@ -30,12 +31,13 @@ std::string stringOf(const JSON& header, const char* key) {
     return header.contains(key) && header[key].is_string() ? header[key].get<std::string>() : "";
 }
 
-// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text.
+// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text (the
+// common characters follow).
 const char* const kWarmingPage =
     "<html><head><title>页</title></head><body><h1>帮助中心 Help</h1><h2>项目</h2><h3>进展</h3>"
     "<p>如何捐款？在项目详情页点击<b>我要捐款</b>，选择金额。The fund reports 2024-05-01; <a href=\"/a\">read</a>.</p>"
     "<ul><li>善款去了哪里？</li></ul><ol><li>一</li></ol><table><tr><td>收入</td><td>100 元</td></tr></table>"
-    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p></body></html>";
+    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p>";
 
 // The part of the page from `top` (page points) down, on white, as large as the surface.
 void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelScale, double top) {
@@ -53,16 +55,20 @@ void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelS
 
 }  // namespace
 
-// A process is started ahead of need: it reads, lays out and draws a small page at the screen's scale before a
-// real one comes, so that its fonts, glyph caches, the engine's style sheet and the text reader are ready.
+// A process is started ahead of need: it reads, lays out and draws a page of what pages commonly hold at the
+// screen's scale before a real one comes, so that its fonts, the glyphs of the common characters, the engine's
+// style sheet and the text reader are ready (about 45 ms of its time go to the common characters).
 void WebPageService::warmUp() {
-    const std::string text = WebPageCharset::toUTF8(kWarmingPage, std::nullopt, true);
+    const std::string page = std::string(kWarmingPage) + "<p>" + kCommonCharacters + "</p></body></html>";
+    const std::string text = WebPageCharset::toUTF8(page, std::nullopt, true);
     WebPageText::of(text, "text/html");
-    auto page = WebPageLayout::make({text, "", 375, 667, {}});
-    if (!page) return;
+    auto layout = WebPageLayout::make({text, "", 375, 667, {}});
+    if (!layout) return;
     constexpr double kScale = 2;
-    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(256 * kScale));
-    drawBand(*page, band, kScale, 0);
+    constexpr double kBandHeight = 256;
+    cairo_surface_t* band =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(kBandHeight * kScale));
+    for (double top = 0; top < layout->height(); top += kBandHeight) drawBand(*layout, band, kScale, top);
     cairo_surface_destroy(band);
 }
 
