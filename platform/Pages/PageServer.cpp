@@ -26,11 +26,19 @@ void PageServer::dispatch(PageMessage request) {
     allowance_.run(found->second.work, [&] { found->second.handler(std::move(request)); });
 }
 
+void PageServer::runBackgroundWork() {
+    bool more = true;
+    while (background_ && more && !requestWaiting())
+        allowance_.run(ProcessorAllowance::Work::Request, [&] { more = background_(); });
+    if (!more) background_ = nullptr;
+}
+
 int PageServer::run() {
     for (;;) {
         while (auto request = channel_.next()) dispatch(std::move(*request));
         if (channel_.broken()) return 1;
         if (idle_ && !requestWaiting()) allowance_.run(ProcessorAllowance::Work::Layout, idle_);
+        runBackgroundWork();
         switch (channel_.receive()) {
             case PageChannel::Progress::Done: return 0;
             case PageChannel::Progress::Broken: return 1;

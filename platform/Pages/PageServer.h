@@ -27,6 +27,9 @@ public:
         handlers_[kind] = {std::move(handler), work};
     }
     void setIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
+    // Work done a step at a time while no request waits, until a step returns false (within the processor time of
+    // a request).
+    void setBackgroundWork(std::function<bool()> step) { background_ = std::move(step); }
     // Sends `message` as the answer to `answers` requests (blocking until written).
     void answer(PageMessage message, uint32_t answers = 1);
     // What is left of the page's layout time (ProcessorAllowance).
@@ -37,6 +40,7 @@ public:
 private:
     bool requestWaiting() const;
     void dispatch(PageMessage request);
+    void runBackgroundWork();
 
     PageChannel channel_;
     struct Served {
@@ -45,5 +49,6 @@ private:
     };
     std::map<uint32_t, Served> handlers_;
     std::function<void()> idle_;
+    std::function<bool()> background_;
     ProcessorAllowance allowance_;
 };

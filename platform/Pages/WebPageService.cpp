@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "CommonCharacters.h"
@@ -31,13 +32,25 @@ std::string stringOf(const JSON& header, const char* key) {
     return header.contains(key) && header[key].is_string() ? header[key].get<std::string>() : "";
 }
 
-// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text (the
-// common characters follow).
+// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text.
 const char* const kWarmingPage =
     "<html><head><title>页</title></head><body><h1>帮助中心 Help</h1><h2>项目</h2><h3>进展</h3>"
     "<p>如何捐款？在项目详情页点击<b>我要捐款</b>，选择金额。The fund reports 2024-05-01; <a href=\"/a\">read</a>.</p>"
     "<ul><li>善款去了哪里？</li></ul><ol><li>一</li></ol><table><tr><td>收入</td><td>100 元</td></tr></table>"
-    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p>";
+    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p></body></html>";
+
+// The common characters are met a hundred at a time (about 9 ms each), so that a page that comes waits little.
+constexpr size_t kCharactersPerStep = 100;
+
+// Where `count` characters after `from` end in UTF-8 `text`.
+size_t offsetAfterCharacters(std::string_view text, size_t from, size_t count) {
+    size_t end = from;
+    for (size_t n = 0; n < count && end < text.size(); ++n) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return end;
+}
 
 // The part of the page from `top` (page points) down, on white, as large as the surface.
 void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelScale, double top) {
@@ -55,14 +68,17 @@ void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelS
 
 }  // namespace
 
-// A process is started ahead of need: it reads, lays out and draws a page of what pages commonly hold at the
-// screen's scale before a real one comes, so that its fonts, the glyphs of the common characters, the engine's
-// style sheet and the text reader are ready (about 45 ms of its time go to the common characters).
+// A process is started ahead of need: it reads, lays out and draws a small page at the screen's scale before a
+// real one comes, so that its fonts, glyph caches, the engine's style sheet and the text reader are ready. While it
+// still waits, it meets the common characters too (warmCommonCharacters).
 void WebPageService::warmUp() {
-    const std::string page = std::string(kWarmingPage) + "<p>" + kCommonCharacters + "</p></body></html>";
-    const std::string text = WebPageCharset::toUTF8(page, std::nullopt, true);
+    const std::string text = WebPageCharset::toUTF8(kWarmingPage, std::nullopt, true);
     WebPageText::of(text, "text/html");
-    auto layout = WebPageLayout::make({text, "", 375, 667, {}});
+    layOutAndDraw(text);
+}
+
+void WebPageService::layOutAndDraw(const std::string& page) {
+    auto layout = WebPageLayout::make({page, "", 375, 667, {}});
     if (!layout) return;
     constexpr double kScale = 2;
     constexpr double kBandHeight = 256;
@@ -70,6 +86,16 @@ void WebPageService::warmUp() {
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(kBandHeight * kScale));
     for (double top = 0; top < layout->height(); top += kBandHeight) drawBand(*layout, band, kScale, top);
     cairo_surface_destroy(band);
+}
+
+// The next step of the common characters, until a page comes: its glyphs are what count then.
+bool WebPageService::warmCommonCharacters() {
+    const std::string_view characters(kCommonCharacters);
+    if (pageCame_ || warmedCharacters_ >= characters.size()) return false;
+    const size_t end = offsetAfterCharacters(characters, warmedCharacters_, kCharactersPerStep);
+    layOutAndDraw("<p>" + std::string(characters.substr(warmedCharacters_, end - warmedCharacters_)) + "</p>");
+    warmedCharacters_ = end;
+    return warmedCharacters_ < characters.size();
 }
 
 WebPageService::WebPageService(PageServer& server) : server_(server) {
@@ -82,6 +108,7 @@ WebPageService::WebPageService(PageServer& server) : server_(server) {
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
     server.on(PageMessageKind::WebPrepare, [this](PageMessage request) { prepare(std::move(request)); });
     server.setIdleHandler([this] { layOutWaitingPictures(); });
+    server.setBackgroundWork([this] { return warmCommonCharacters(); });
     warmUp();
 }
 
@@ -95,6 +122,7 @@ void WebPageService::takeSizes(const JSON& header) {
 }
 
 void WebPageService::load(PageMessage request) {
+    pageCame_ = true;
     const JSON& header = request.header;
     takeSizes(header);
     screenScale_ = numberOf(header, "screenScale", 1, 1, 4);

@@ -35,6 +35,8 @@ public:
 
 private:
     static void warmUp();
+    static void layOutAndDraw(const std::string& page);
+    bool warmCommonCharacters();
     void load(PageMessage request);
     void resize(PageMessage request);
     void picture(PageMessage request);
@@ -57,6 +59,8 @@ private:
     double screenScale_ = 1;
     bool scalesToFit_ = false;
     bool loaded_ = false;
+    bool pageCame_ = false;
+    size_t warmedCharacters_ = 0;  // bytes of the common characters laid out and drawn
     WebPageImages images_;
     bool imagesChanged_ = false;
     uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
