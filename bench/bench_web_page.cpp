@@ -386,6 +386,31 @@ static void BM_PlainPageUntilDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPageUntilDrawn)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The way to a page process and back with no work on it: an empty request to the spare process, idle 1.5 s
+// before each as before a page, answered through the channel thread on the main queue. The floor under any page
+// through the process.
+static void BM_PageProcessRoundTrip(benchmark::State& state) {
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    IterationTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PageProcess::prepareSpare();
+        NSRunLoop::main().runUntil([] { return false; }, 1.5);
+        state.ResumeTiming();
+        times.start();
+        auto process = PageProcess::start();
+        bool answered = false;
+        process->setMessageHandler([&](PageMessage) { answered = true; });
+        process->send(PageMessage(PageMessageKind::Echo));
+        NSRunLoop::main().runUntil([&] { return answered; }, 60);
+        times.stop();
+        process->end();
+    }
+    times.report(state);
+    PageProcess::shutdown();
+}
+BENCHMARK(BM_PageProcessRoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same page laid out and its first screen drawn in the app's own process, as pages were before.
 static void BM_PlainPageUntilDrawnInProcess(benchmark::State& state) {
     const double scale = UIScreen::mainScreen()->scale();
