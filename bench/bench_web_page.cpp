@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Foundation/Dispatch.h"
@@ -95,18 +98,27 @@ long statusKB(const std::string& path, const std::string& name) {
 
 long residentKB() { return statusKB("/proc/self/status", "VmRSS:"); }
 
-// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of
-// a post: how long a tap would have waited.
+// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of a post (how
+// long a tap would have waited) with what the main thread did meanwhile: its own processor time, and its time ready
+// to run but waiting for a core. Made on the main thread.
 class MainThreadProbe {
 public:
+    struct Wait {
+        double seconds = 0;
+        double busySeconds = 0;    // the main thread's processor time
+        double queuedSeconds = 0;  // the main thread's time waiting for a core
+    };
+
     MainThreadProbe()
-        : thread_([this] {
+        : mainClock_(mainThreadClock()), mainSchedStat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
+          thread_([this] {
               while (!stop_) {
-                  const auto posted = std::chrono::steady_clock::now();
-                  dispatch_async(dispatch_get_main_queue(), [this, posted] {
-                      const double waited =
-                          std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count();
-                      longestWait_ = std::max(longestWait_.load(), waited);
+                  const Wait atPost = mainThreadNow();
+                  dispatch_async(dispatch_get_main_queue(), [this, atPost] {
+                      const Wait now = mainThreadNow();
+                      if (now.seconds - atPost.seconds <= longest_.seconds) return;
+                      longest_ = {now.seconds - atPost.seconds, now.busySeconds - atPost.busySeconds,
+                                  now.queuedSeconds - atPost.queuedSeconds};
                   });
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }
@@ -116,11 +128,32 @@ public:
         thread_.join();
         NSRunLoop::main().runPending();
     }
-    double longestWait() const { return longestWait_; }
+    Wait longestWait() const { return longest_; }
 
 private:
+    static clockid_t mainThreadClock() {
+        clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+        pthread_getcpuclockid(pthread_self(), &clock);
+        return clock;
+    }
+    // The wall clock, the main thread's processor time and its time on the run queue, as running totals.
+    Wait mainThreadNow() const {
+        Wait now;
+        now.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        timespec busy{};
+        clock_gettime(mainClock_, &busy);
+        now.busySeconds = double(busy.tv_sec) + busy.tv_nsec / 1e9;
+        std::ifstream stat(mainSchedStat_);  // nanoseconds on a processor, then waiting for one
+        long long onProcessor = 0;
+        long long queued = 0;
+        if (stat >> onProcessor >> queued) now.queuedSeconds = queued / 1e9;
+        return now;
+    }
+
+    const clockid_t mainClock_;
+    const std::string mainSchedStat_;
+    Wait longest_;  // read and written on the main thread only
     std::atomic<bool> stop_ = false;
-    std::atomic<double> longestWait_ = 0;
     std::thread thread_;
 };
 
@@ -152,7 +185,7 @@ private:
 
 struct Shown {
     bool laidOut = false;
-    double longestMainThreadWait = 0;
+    MainThreadProbe::Wait longestMainThreadWait;
     double secondsToEnd = 0;  // until the page or its failure shows
     double appGrowthMB = 0;
     double processPeakMB = 0;
@@ -192,6 +225,12 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
     return shown;
 }
 
+void reportMainThreadWait(benchmark::State& state, const MainThreadProbe::Wait& wait) {
+    state.counters["main_thread_block_ms"] = wait.seconds * 1000;
+    state.counters["main_thread_busy_in_block_ms"] = wait.busySeconds * 1000;
+    state.counters["main_thread_queued_in_block_ms"] = wait.queuedSeconds * 1000;
+}
+
 void startWarm(PlatformServer& server) {
     NSRunLoop::main().adoptCurrentThreadAsMain();
     server.start();
@@ -210,7 +249,7 @@ static void BM_ShowCostlyPageShape(benchmark::State& state) {
         const Shown shown = showAndClose(server, page);
         state.counters["shown"] = shown.laidOut;
         state.counters["seconds_to_page_or_failure"] = shown.secondsToEnd;
-        state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+        reportMainThreadWait(state, shown.longestMainThreadWait);
         state.counters["app_growth_MB"] = shown.appGrowthMB;
         state.counters["process_peak_MB"] = shown.processPeakMB;
     }
@@ -234,7 +273,7 @@ struct Pictured {
     double processSeconds = 0;
     double processPeakMB = 0;
     double appGrowthMB = 0;
-    double longestMainThreadWait = 0;
+    MainThreadProbe::Wait longestMainThreadWait;
     bool shown = false;
     bool processLives = false;  // not ended by a limit
     uint64_t layouts = 0;
@@ -279,7 +318,7 @@ void reportPictured(benchmark::State& state, const Pictured& shown) {
     state.counters["process_cpu_s"] = shown.processSeconds;
     state.counters["process_peak_MB"] = shown.processPeakMB;
     state.counters["app_growth_MB"] = shown.appGrowthMB;
-    state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+    reportMainThreadWait(state, shown.longestMainThreadWait);
 }
 
 ScriptedAnswer pngAnswer(int width, int height, double delaySeconds) {
