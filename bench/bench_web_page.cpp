@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <pthread.h>
 #include <string>
@@ -110,7 +112,8 @@ public:
     };
 
     MainThreadProbe()
-        : mainClock_(mainThreadClock()), mainSchedStat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
+        : mainClock_(mainThreadClock()),
+          mainSchedStat_(open(("/proc/self/task/" + std::to_string(gettid()) + "/schedstat").c_str(), O_RDONLY)),
           thread_([this] {
               while (!stop_) {
                   const Wait atPost = mainThreadNow();
@@ -127,6 +130,7 @@ public:
         stop_ = true;
         thread_.join();
         NSRunLoop::main().runPending();
+        close(mainSchedStat_);
     }
     Wait longestWait() const { return longest_; }
 
@@ -143,15 +147,17 @@ private:
         timespec busy{};
         clock_gettime(mainClock_, &busy);
         now.busySeconds = double(busy.tv_sec) + busy.tv_nsec / 1e9;
-        std::ifstream stat(mainSchedStat_);  // nanoseconds on a processor, then waiting for one
+        char stat[64] = {};  // nanoseconds on a processor, then waiting for one
         long long onProcessor = 0;
         long long queued = 0;
-        if (stat >> onProcessor >> queued) now.queuedSeconds = queued / 1e9;
+        if (pread(mainSchedStat_, stat, sizeof stat - 1, 0) > 0 &&
+            sscanf(stat, "%lld %lld", &onProcessor, &queued) == 2)
+            now.queuedSeconds = queued / 1e9;
         return now;
     }
 
     const clockid_t mainClock_;
-    const std::string mainSchedStat_;
+    const int mainSchedStat_;
     Wait longest_;  // read and written on the main thread only
     std::atomic<bool> stop_ = false;
     std::thread thread_;
