@@ -163,13 +163,32 @@ private:
     std::thread thread_;
 };
 
-// The page process of a web view, read while it runs: its peak resident memory and its processor time.
+// The page process of a web view, read while it runs: its peak resident memory and its processor time. Read on a
+// thread of its own (every 2 ms): reading a busy process's /proc files can take the reader milliseconds, which are
+// not the app's main thread's.
 class ProcessWatch {
 public:
+    ProcessWatch()
+        : thread_([this] {
+              while (!stop_) {
+                  sample(pid_);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~ProcessWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    // The process to read from now on (none for -1).
+    void follow(pid_t pid) { pid_ = pid; }
+    double peakMB() const { return peakKB_ / 1024.0; }
+    double processorSeconds() const { return processorSeconds_; }
+
+private:
     void sample(pid_t pid) {
         if (pid <= 0) return;
         const std::string folder = "/proc/" + std::to_string(pid);
-        peakKB_ = std::max(peakKB_, statusKB(folder + "/status", "VmHWM:"));
+        peakKB_ = std::max(peakKB_.load(), statusKB(folder + "/status", "VmHWM:"));
         std::ifstream stat(folder + "/stat");
         std::string field;
         long ticks = 0;
@@ -179,14 +198,14 @@ public:
                 if (index >= 14) ticks += std::atol(field.c_str());
             }
         }
-        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_, double(ticks) / sysconf(_SC_CLK_TCK));
+        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_.load(), double(ticks) / sysconf(_SC_CLK_TCK));
     }
-    double peakMB() const { return peakKB_ / 1024.0; }
-    double processorSeconds() const { return processorSeconds_; }
 
-private:
-    long peakKB_ = 0;
-    double processorSeconds_ = 0;
+    std::atomic<pid_t> pid_ = -1;
+    std::atomic<long> peakKB_ = 0;
+    std::atomic<double> processorSeconds_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };
 
 struct Shown {
@@ -213,7 +232,7 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
         ProcessWatch watch;
         NSRunLoop::main().runUntil(
             [&] {
-                watch.sample(webView->pageView()->processID());
+                watch.follow(webView->pageView()->processID());
                 return !webView->isLoading();
             },
             600);
@@ -295,7 +314,7 @@ Pictured showUntilPicturesLaidOut(PlatformServer& server, const std::string& add
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + address)));
         const auto settled = [&] {
-            watch.sample(webView->pageView()->processID());
+            watch.follow(webView->pageView()->processID());
             return !webView->isLoading() && NSURLSessionTask::unfinishedCount() == 0 &&
                    PageProcess::unfinishedCount() == 0;
         };
