@@ -3,9 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Foundation/Dispatch.h"
@@ -95,18 +100,28 @@ long statusKB(const std::string& path, const std::string& name) {
 
 long residentKB() { return statusKB("/proc/self/status", "VmRSS:"); }
 
-// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of
-// a post: how long a tap would have waited.
+// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of a post (how
+// long a tap would have waited) with what the main thread did meanwhile: its own processor time, and its time ready
+// to run but waiting for a core. Made on the main thread.
 class MainThreadProbe {
 public:
+    struct Wait {
+        double seconds = 0;
+        double busySeconds = 0;    // the main thread's processor time
+        double queuedSeconds = 0;  // the main thread's time waiting for a core
+    };
+
     MainThreadProbe()
-        : thread_([this] {
+        : mainClock_(mainThreadClock()),
+          mainSchedStat_(open(("/proc/self/task/" + std::to_string(gettid()) + "/schedstat").c_str(), O_RDONLY)),
+          thread_([this] {
               while (!stop_) {
-                  const auto posted = std::chrono::steady_clock::now();
-                  dispatch_async(dispatch_get_main_queue(), [this, posted] {
-                      const double waited =
-                          std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count();
-                      longestWait_ = std::max(longestWait_.load(), waited);
+                  const Wait atPost = mainThreadNow();
+                  dispatch_async(dispatch_get_main_queue(), [this, atPost] {
+                      const Wait now = mainThreadNow();
+                      if (now.seconds - atPost.seconds <= longest_.seconds) return;
+                      longest_ = {now.seconds - atPost.seconds, now.busySeconds - atPost.busySeconds,
+                                  now.queuedSeconds - atPost.queuedSeconds};
                   });
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }
@@ -115,22 +130,65 @@ public:
         stop_ = true;
         thread_.join();
         NSRunLoop::main().runPending();
+        close(mainSchedStat_);
     }
-    double longestWait() const { return longestWait_; }
+    Wait longestWait() const { return longest_; }
 
 private:
+    static clockid_t mainThreadClock() {
+        clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+        pthread_getcpuclockid(pthread_self(), &clock);
+        return clock;
+    }
+    // The wall clock, the main thread's processor time and its time on the run queue, as running totals.
+    Wait mainThreadNow() const {
+        Wait now;
+        now.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        timespec busy{};
+        clock_gettime(mainClock_, &busy);
+        now.busySeconds = double(busy.tv_sec) + busy.tv_nsec / 1e9;
+        char stat[64] = {};  // nanoseconds on a processor, then waiting for one
+        long long onProcessor = 0;
+        long long queued = 0;
+        if (pread(mainSchedStat_, stat, sizeof stat - 1, 0) > 0 &&
+            sscanf(stat, "%lld %lld", &onProcessor, &queued) == 2)
+            now.queuedSeconds = queued / 1e9;
+        return now;
+    }
+
+    const clockid_t mainClock_;
+    const int mainSchedStat_;
+    Wait longest_;  // read and written on the main thread only
     std::atomic<bool> stop_ = false;
-    std::atomic<double> longestWait_ = 0;
     std::thread thread_;
 };
 
-// The page process of a web view, read while it runs: its peak resident memory and its processor time.
+// The page process of a web view, read while it runs: its peak resident memory and its processor time. Read on a
+// thread of its own (every 2 ms): reading a busy process's /proc files can take the reader milliseconds, which are
+// not the app's main thread's.
 class ProcessWatch {
 public:
+    ProcessWatch()
+        : thread_([this] {
+              while (!stop_) {
+                  sample(pid_);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~ProcessWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    // The process to read from now on (none for -1).
+    void follow(pid_t pid) { pid_ = pid; }
+    double peakMB() const { return peakKB_ / 1024.0; }
+    double processorSeconds() const { return processorSeconds_; }
+
+private:
     void sample(pid_t pid) {
         if (pid <= 0) return;
         const std::string folder = "/proc/" + std::to_string(pid);
-        peakKB_ = std::max(peakKB_, statusKB(folder + "/status", "VmHWM:"));
+        peakKB_ = std::max(peakKB_.load(), statusKB(folder + "/status", "VmHWM:"));
         std::ifstream stat(folder + "/stat");
         std::string field;
         long ticks = 0;
@@ -140,19 +198,19 @@ public:
                 if (index >= 14) ticks += std::atol(field.c_str());
             }
         }
-        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_, double(ticks) / sysconf(_SC_CLK_TCK));
+        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_.load(), double(ticks) / sysconf(_SC_CLK_TCK));
     }
-    double peakMB() const { return peakKB_ / 1024.0; }
-    double processorSeconds() const { return processorSeconds_; }
 
-private:
-    long peakKB_ = 0;
-    double processorSeconds_ = 0;
+    std::atomic<pid_t> pid_ = -1;
+    std::atomic<long> peakKB_ = 0;
+    std::atomic<double> processorSeconds_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };
 
 struct Shown {
     bool laidOut = false;
-    double longestMainThreadWait = 0;
+    MainThreadProbe::Wait longestMainThreadWait;
     double secondsToEnd = 0;  // until the page or its failure shows
     double appGrowthMB = 0;
     double processPeakMB = 0;
@@ -174,7 +232,7 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
         ProcessWatch watch;
         NSRunLoop::main().runUntil(
             [&] {
-                watch.sample(webView->pageView()->processID());
+                watch.follow(webView->pageView()->processID());
                 return !webView->isLoading();
             },
             600);
@@ -190,6 +248,12 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
     server.clearScripts();
     NSRunLoop::main().runUntil([] { return false; }, 0.05);
     return shown;
+}
+
+void reportMainThreadWait(benchmark::State& state, const MainThreadProbe::Wait& wait) {
+    state.counters["main_thread_block_ms"] = wait.seconds * 1000;
+    state.counters["main_thread_busy_in_block_ms"] = wait.busySeconds * 1000;
+    state.counters["main_thread_queued_in_block_ms"] = wait.queuedSeconds * 1000;
 }
 
 void startWarm(PlatformServer& server) {
@@ -210,7 +274,7 @@ static void BM_ShowCostlyPageShape(benchmark::State& state) {
         const Shown shown = showAndClose(server, page);
         state.counters["shown"] = shown.laidOut;
         state.counters["seconds_to_page_or_failure"] = shown.secondsToEnd;
-        state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+        reportMainThreadWait(state, shown.longestMainThreadWait);
         state.counters["app_growth_MB"] = shown.appGrowthMB;
         state.counters["process_peak_MB"] = shown.processPeakMB;
     }
@@ -234,7 +298,7 @@ struct Pictured {
     double processSeconds = 0;
     double processPeakMB = 0;
     double appGrowthMB = 0;
-    double longestMainThreadWait = 0;
+    MainThreadProbe::Wait longestMainThreadWait;
     bool shown = false;
     bool processLives = false;  // not ended by a limit
     uint64_t layouts = 0;
@@ -250,7 +314,7 @@ Pictured showUntilPicturesLaidOut(PlatformServer& server, const std::string& add
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + address)));
         const auto settled = [&] {
-            watch.sample(webView->pageView()->processID());
+            watch.follow(webView->pageView()->processID());
             return !webView->isLoading() && NSURLSessionTask::unfinishedCount() == 0 &&
                    PageProcess::unfinishedCount() == 0;
         };
@@ -279,7 +343,7 @@ void reportPictured(benchmark::State& state, const Pictured& shown) {
     state.counters["process_cpu_s"] = shown.processSeconds;
     state.counters["process_peak_MB"] = shown.processPeakMB;
     state.counters["app_growth_MB"] = shown.appGrowthMB;
-    state.counters["main_thread_block_ms"] = shown.longestMainThreadWait * 1000;
+    reportMainThreadWait(state, shown.longestMainThreadWait);
 }
 
 ScriptedAnswer pngAnswer(int width, int height, double delaySeconds) {

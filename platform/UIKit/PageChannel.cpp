@@ -33,26 +33,6 @@ bool withinBounds(const FrameHead& head) {
            head.descriptors <= PageMessage::kMaximumDescriptors;
 }
 
-// Sends the start of `bytes` with the descriptors attached; the number of bytes the socket took, or -1.
-ssize_t sendWithDescriptors(int socket, const std::string& bytes, const std::vector<UniqueFd>& descriptors) {
-    iovec io{const_cast<char*>(bytes.data()), bytes.size()};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * PageMessage::kMaximumDescriptors)]{};
-    if (!descriptors.empty()) {
-        message.msg_control = control;
-        message.msg_controllen = CMSG_SPACE(sizeof(int) * descriptors.size());
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
-        int* fds = reinterpret_cast<int*>(CMSG_DATA(header));
-        for (size_t i = 0; i < descriptors.size(); ++i) fds[i] = descriptors[i].get();
-    }
-    return sendmsg(socket, &message, MSG_NOSIGNAL);
-}
-
 }  // namespace
 
 void PageChannel::queue(PageMessage message) {
@@ -64,22 +44,48 @@ void PageChannel::queue(PageMessage message) {
                    static_cast<uint32_t>(message.payload.size()),
                    static_cast<uint32_t>(message.descriptors.size())};
     Outgoing frame;
-    frame.bytes.reserve(sizeof head + header.size() + message.payload.size());
-    frame.bytes.append(reinterpret_cast<const char*>(&head), sizeof head);
-    frame.bytes += header;
-    frame.bytes += message.payload;
+    frame.head.reserve(sizeof head + header.size());
+    frame.head.append(reinterpret_cast<const char*>(&head), sizeof head);
+    frame.head += header;
+    frame.payload = std::move(message.payload);
     frame.descriptors = std::move(message.descriptors);
     outgoing_.push_back(std::move(frame));
+}
+
+// Sends what is left of `frame` (with its descriptors, from its first byte); the number of bytes the socket took,
+// or -1.
+ssize_t PageChannel::sendRest(const Outgoing& frame) const {
+    iovec io[2];
+    msghdr message{};
+    message.msg_iov = io;
+    if (frame.written < frame.head.size()) {
+        io[0] = {const_cast<char*>(frame.head.data()) + frame.written, frame.head.size() - frame.written};
+        io[1] = {const_cast<char*>(frame.payload.data()), frame.payload.size()};
+        message.msg_iovlen = 2;
+    } else {
+        const size_t offset = frame.written - frame.head.size();
+        io[0] = {const_cast<char*>(frame.payload.data()) + offset, frame.payload.size() - offset};
+        message.msg_iovlen = 1;
+    }
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * PageMessage::kMaximumDescriptors)]{};
+    if (frame.written == 0 && !frame.descriptors.empty()) {
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * frame.descriptors.size());
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * frame.descriptors.size());
+        int* fds = reinterpret_cast<int*>(CMSG_DATA(header));
+        for (size_t i = 0; i < frame.descriptors.size(); ++i) fds[i] = frame.descriptors[i].get();
+    }
+    return sendmsg(socket_.get(), &message, MSG_NOSIGNAL);
 }
 
 PageChannel::Progress PageChannel::flush(size_t budget) {
     while (!outgoing_.empty() && !broken_) {
         if (budget == 0) return Progress::Pending;
         Outgoing& frame = outgoing_.front();
-        ssize_t sent = frame.written == 0 && !frame.descriptors.empty()
-                           ? sendWithDescriptors(socket_.get(), frame.bytes, frame.descriptors)
-                           : send(socket_.get(), frame.bytes.data() + frame.written, frame.bytes.size() - frame.written,
-                                  MSG_NOSIGNAL);
+        const ssize_t sent = sendRest(frame);
         if (sent < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) return Progress::Pending;
@@ -89,7 +95,7 @@ PageChannel::Progress PageChannel::flush(size_t budget) {
         frame.descriptors.clear();  // the kernel holds copies once the first byte has gone
         frame.written += static_cast<size_t>(sent);
         budget -= std::min(budget, static_cast<size_t>(sent));
-        if (frame.written == frame.bytes.size()) outgoing_.pop_front();
+        if (frame.written == frame.size()) outgoing_.pop_front();
     }
     return broken_ ? Progress::Broken : Progress::Done;
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "PageMessage.h"
@@ -38,13 +39,19 @@ public:
     std::optional<PageMessage> next();
 
 private:
+    // A frame to write: its head and header, then the message's payload as it was given. The payload is not copied:
+    // a page's megabyte copied into fresh memory costs the sending thread (the main one) milliseconds.
     struct Outgoing {
-        std::string bytes;
+        std::string head;
+        std::string payload;
         std::vector<UniqueFd> descriptors;
-        size_t written = 0;
+        size_t written = 0;  // of head and payload together
+
+        size_t size() const { return head.size() + payload.size(); }
     };
 
     bool checkHead();
+    ssize_t sendRest(const Outgoing& frame) const;
 
     UniqueFd socket_;
     std::deque<Outgoing> outgoing_;

@@ -136,8 +136,8 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
     dispatch_async(dispatch_get_main_queue(), [weakSelf, load] {
         if (auto self = weakSelf.lock()) self->deliverStart(load);
     });
-    dispatch_async(dispatch_get_main_queue(), [weakSelf, load, html] {
-        if (auto self = weakSelf.lock()) self->deliverAnswer(load, html, "text/html", "utf-8");
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, load, html]() mutable {
+        if (auto self = weakSelf.lock()) self->deliverAnswer(load, std::move(html), "text/html", "utf-8");
     });
 }
 
@@ -171,7 +171,7 @@ void UIWebView::deliverStart(uint64_t load) {
     if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
 }
 
-void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
+void UIWebView::deliverAnswer(uint64_t load, std::string body, const std::string& mimeType,
                               const std::optional<std::string>& charset) {
     if (!isCurrentLoad(load)) return;
     if (body.size() > kMaximumPageSize) {
@@ -179,7 +179,7 @@ void UIWebView::deliverAnswer(uint64_t load, const std::string& body, const std:
         return;
     }
     task_ = nullptr;
-    showPage(load, body, mimeType, charset);
+    showPage(load, std::move(body), mimeType, charset);
 }
 
 void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
@@ -191,7 +191,7 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
 
 // The page goes to its own page process, which reads it in its character set, lays it out and answers with its
 // text; the load finishes (or fails, for a page whose process failed) once the page view has the layout.
-void UIWebView::showPage(uint64_t load, const std::string& body, const std::string& mimeType,
+void UIWebView::showPage(uint64_t load, std::string body, const std::string& mimeType,
                          const std::optional<std::string>& charset) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
     pageView_->setImageLoader([weakSelf](const std::string& address) {
@@ -205,13 +205,13 @@ void UIWebView::showPage(uint64_t load, const std::string& body, const std::stri
     });
     const std::string base = request_ && request_->URL() ? request_->URL()->absoluteString() : baseAddress_;
     pageView_->setViewportHeight(bounds().size.height);
-    pageView_->showPage(WebPageView::Page{body, mimeType, charset, base}, bounds().size.width,
-                        [weakSelf, load](const WebPageView::Shown& shown) {
-                            if (auto self = weakSelf.lock()) self->finishLoad(load, shown);
+    pageView_->showPage(WebPageView::Page{std::move(body), mimeType, charset, base}, bounds().size.width,
+                        [weakSelf, load](WebPageView::Shown shown) {
+                            if (auto self = weakSelf.lock()) self->finishLoad(load, std::move(shown));
                         });
 }
 
-void UIWebView::finishLoad(uint64_t load, const WebPageView::Shown& shown) {
+void UIWebView::finishLoad(uint64_t load, WebPageView::Shown shown) {
     if (!isCurrentLoad(load)) return;
     if (!shown.shown) {
         deliverFailure(load, NSError{NSURLErrorDomain, kPageFailedErrorCode, "The page could not be shown."});
@@ -219,7 +219,7 @@ void UIWebView::finishLoad(uint64_t load, const WebPageView::Shown& shown) {
     }
     loading_ = false;
     title_ = shown.title;
-    displayedText_ = shown.text;
+    displayedText_ = std::move(shown.text);
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     fitPageToWidth();
     if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);

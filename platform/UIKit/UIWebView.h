@@ -96,12 +96,12 @@ private:
     void fitPageToWidth();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
-    void deliverAnswer(uint64_t load, const std::string& body, const std::string& mimeType,
+    void deliverAnswer(uint64_t load, std::string body, const std::string& mimeType,
                        const std::optional<std::string>& charset);
     void deliverFailure(uint64_t load, const NSError& error);
-    void showPage(uint64_t load, const std::string& body, const std::string& mimeType,
+    void showPage(uint64_t load, std::string body, const std::string& mimeType,
                   const std::optional<std::string>& charset);
-    void finishLoad(uint64_t load, const WebPageView::Shown& shown);
+    void finishLoad(uint64_t load, WebPageView::Shown shown);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
 

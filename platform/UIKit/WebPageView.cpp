@@ -159,7 +159,7 @@ void WebPageView::sendResize() {
 
 void WebPageView::receive(PageMessage message) {
     switch (message.kind) {
-        case PageMessageKind::WebLayout: return takeLayout(message);
+        case PageMessageKind::WebLayout: return takeLayout(std::move(message));
         case PageMessageKind::WebFailed: endProcess(); return failShow();
         case PageMessageKind::WebDrawn:
             bands_.arrived(static_cast<uint64_t>(numberIn(message.header, "generation")),
@@ -181,7 +181,7 @@ void WebPageView::failShow() {
     if (auto shown = std::exchange(pendingShow_, nullptr)) shown(Shown{});
 }
 
-void WebPageView::takeLayout(const PageMessage& message) {
+void WebPageView::takeLayout(PageMessage message) {
     const JSON& header = message.header;
     const bool newPage = header.value("loaded", false) == true;
     if (newPage) bands_.reset();
@@ -214,7 +214,7 @@ void WebPageView::takeLayout(const PageMessage& message) {
     }
     if (newPage) {
         if (auto shown = std::exchange(pendingShow_, nullptr))
-            shown(Shown{true, stringIn(header, "title"), message.payload});
+            shown(Shown{true, stringIn(header, "title"), std::move(message.payload)});
     }
     if (laidOut_) laidOut_();
     resizeIfWanted();

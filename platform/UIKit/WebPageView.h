@@ -36,7 +36,7 @@ public:
         std::string title;
         std::string text;  // without markup, one line per block
     };
-    using ShowHandler = std::function<void(const Shown&)>;
+    using ShowHandler = std::function<void(Shown)>;
     // What a page is: its bytes as they came, their type and declared character set, its address.
     struct Page {
         std::string body;
@@ -116,7 +116,7 @@ private:
     void handleTap(CGPoint point);
     void receive(PageMessage message);
     void processEnded();
-    void takeLayout(const PageMessage& message);
+    void takeLayout(PageMessage message);
     void failShow();
     void sendResize();
     void resizeIfWanted();

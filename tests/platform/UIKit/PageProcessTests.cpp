@@ -281,6 +281,48 @@ TEST(PageChannel, MessagesKeepTheirPartsAndDescriptorsAcrossTheChannel) {
     EXPECT_EQ(byte, 'z');
 }
 
+// A socket with little room takes each frame in pieces, cut anywhere in its head, header or payload.
+TEST(PageChannel, FramesTakenByTheSocketAPieceAtATimeArriveWhole) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds), 0);
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    PageChannel writer{UniqueFd(fds[1])}, reader{UniqueFd(fds[0])};
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    UniqueFd pipeRead(pipeFds[0]), pipeWrite(pipeFds[1]);
+    const std::vector<size_t> sizes = {0, 1, 70'001, 3};
+    std::vector<std::string> payloads;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        PageMessage message(PageMessageKind::WebDraw);
+        message.header["index"] = i;
+        message.header["text"] = std::string(300, 'h');
+        std::string payload(sizes[i], '\0');
+        for (size_t at = 0; at < payload.size(); ++at) payload[at] = static_cast<char>('a' + (at * 7 + i) % 26);
+        payloads.push_back(payload);
+        message.payload = std::move(payload);
+        if (i == 2) message.descriptors.emplace_back(dup(pipeWrite.get()));
+        writer.queue(std::move(message));
+    }
+    std::vector<PageMessage> received;
+    int pieces = 0;
+    for (int round = 0; round < 10'000 && received.size() < sizes.size(); ++round) {
+        const PageChannel::Progress progress = writer.flush(1);  // one write a round
+        ASSERT_NE(progress, PageChannel::Progress::Broken);
+        if (progress == PageChannel::Progress::Pending) ++pieces;
+        ASSERT_EQ(reader.receive(), PageChannel::Progress::Pending);
+        while (auto message = reader.next()) received.push_back(std::move(*message));
+    }
+    EXPECT_GT(pieces, 4) << "the socket took the frames in pieces";
+    ASSERT_EQ(received.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(received[i].header["index"], i);
+        EXPECT_EQ(received[i].header["text"], std::string(300, 'h'));
+        EXPECT_TRUE(received[i].payload == payloads[i]) << "payload " << i;
+        EXPECT_EQ(received[i].descriptors.size(), i == 2 ? 1u : 0u);
+    }
+}
+
 }  // namespace
 
 namespace {
