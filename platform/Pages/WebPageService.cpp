@@ -81,7 +81,7 @@ void WebPageService::layOutAndDraw(const std::string& page) {
     auto layout = WebPageLayout::make({page, "", 375, 667, {}});
     if (!layout) return;
     constexpr double kScale = 2;
-    constexpr double kBandHeight = 256;
+    constexpr double kBandHeight = WebPageView::kBandHeight;  // the app's bands
     cairo_surface_t* band =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(kBandHeight * kScale));
     for (double top = 0; top < layout->height(); top += kBandHeight) drawBand(*layout, band, kScale, top);
