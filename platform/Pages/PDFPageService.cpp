@@ -29,10 +29,18 @@ PageMessage PDFPageService::open(const PageMessage& request) {
     if (!reader_) return PageMessage(PageMessageKind::PDFFailed);
     PageMessage opened(PageMessageKind::PDFOpened);
     JSON pages = JSON::array();
+    bool anyPageHasASize = false;
     const int count = std::min(reader_->pageCount(), PDFDocumentProcess::kMaximumPages);
     for (int index = 0; index < count; ++index) {
         const PDFPageReader::PageSize size = reader_->pageSize(index);
+        anyPageHasASize = anyPageHasASize || (size.width > 0 && size.height > 0);
         pages.push_back(JSON::array({size.width, size.height}));
+    }
+    // Pages poppler cannot load (a page tree pointing at nothing, a page it judges malformed) have no size; a
+    // document none of whose pages can be loaded is as unreadable as one that is no PDF.
+    if (!anyPageHasASize) {
+        reader_.reset();
+        return PageMessage(PageMessageKind::PDFFailed);
     }
     opened.header["pages"] = std::move(pages);
     return opened;

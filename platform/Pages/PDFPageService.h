@@ -8,8 +8,8 @@ class PageServer;
 
 // The page process's answers about one PDF:
 //   PDFOpen (the file's bytes as payload) -> PDFOpened {"pages": [[width, height], ...]} in points (the first
-//     PDFDocumentProcess::kMaximumPages), or PDFFailed
-//     when the bytes are no readable PDF with a page;
+//     PDFDocumentProcess::kMaximumPages; [0, 0] for a page that cannot be loaded), or PDFFailed when the bytes
+//     are no readable PDF with a page or none of its pages can be loaded;
 //   PDFDraw {"page", "pixelWidth", "pixelHeight"} + shared memory of that size (SharedPixels) -> PDFDrawn
 //     {"page", "drawn"}: the page is drawn on white, stretched to the pixel size, into that memory.
 //

@@ -16,7 +16,8 @@ class UITextView;
 // The system's preview screen of a local document, which a document interaction controller presents:
 // the file's name as title, "完成" on the right of the bar, and the contents below it — the pages of a
 // PDF (scrolled), the text of a UTF-8 text file, the picture of an image file; for a document it cannot
-// draw (office files, unreadable text or PDF) the file's name, kind and size.
+// draw (office files, unreadable text, a PDF that cannot be read or none of whose pages can be drawn) the file's
+// name, kind and size.
 class DocumentPreviewController : public UIViewController {
 public:
     enum class Content { PDF, Text, Picture, Summary };

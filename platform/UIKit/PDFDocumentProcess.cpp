@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cmath>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/Numbers.h"
 #include "PageProcess.h"
 #include "SharedPixels.h"
@@ -31,6 +32,20 @@ std::vector<CGSize> pageSizesOf(const JSON& header) {
         sizes.push_back(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0
                             ? CGSizeMake(width, height)
                             : CGSizeZero);
+    }
+    return sizes;
+}
+
+// The pages' sizes with each page of no size given its neighbour's (the page before it, else the first page after
+// it with a size), so that it shows white in its place; nothing when no page has a size.
+std::vector<CGSize> withNeighbourSizes(std::vector<CGSize> sizes) {
+    const auto hasSize = [](CGSize size) { return size.width > 0; };
+    auto sized = std::find_if(sizes.begin(), sizes.end(), hasSize);
+    if (sized == sizes.end()) return {};
+    CGSize neighbour = *sized;
+    for (CGSize& size : sizes) {
+        size = hasSize(size) ? size : neighbour;
+        neighbour = size;
     }
     return sizes;
 }
@@ -78,6 +93,10 @@ CGSize PDFDocumentProcess::pageSize(int index) const {
     return pageSizes_[static_cast<size_t>(index)];
 }
 
+bool PDFDocumentProcess::hasFailedToDraw(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < pageFailed_.size() && pageFailed_[static_cast<size_t>(index)];
+}
+
 int PDFDocumentProcess::processId() const { return process_ && !process_->hasEnded() ? process_->pid() : -1; }
 
 std::pair<int, int> PDFDocumentProcess::pixelSizeOf(CGSize page, double width, double scale) {
@@ -113,6 +132,7 @@ void PDFDocumentProcess::sendNextDraw() {
         // No shared memory for it now: the page stays white, and the next is asked for.
         auto draw = std::exchange(drawing_, std::nullopt);
         if (draw->handler) draw->handler(nullptr);
+        recordDraw(draw->index, false);
         return sendNextDraw();
     }
     PageMessage request{PageMessageKind::PDFDraw};
@@ -130,8 +150,9 @@ void PDFDocumentProcess::receive(PageMessage answer) {
 }
 
 void PDFDocumentProcess::readPages(const PageMessage& answer) {
-    if (answer.kind == PageMessageKind::PDFOpened) pageSizes_ = pageSizesOf(answer.header);
+    if (answer.kind == PageMessageKind::PDFOpened) pageSizes_ = withNeighbourSizes(pageSizesOf(answer.header));
     if (pageSizes_.empty()) return fail();
+    pageFailed_.assign(pageSizes_.size(), false);
     if (opened_) std::exchange(opened_, nullptr)();
 }
 
@@ -144,7 +165,26 @@ void PDFDocumentProcess::finishDraw(const PageMessage& answer) {
     if (draw->handler) {
         draw->handler(drawn ? pictureOf(*draw->pixels, draw->scale) : nullptr);
     }
+    recordDraw(draw->index, drawn);
     sendNextDraw();
+}
+
+// A page that fails to draw stays white; once every page of the document has failed and none has drawn, the
+// document is one that cannot be drawn. That is told from the main queue, never from inside a caller's request.
+void PDFDocumentProcess::recordDraw(int index, bool drawn) {
+    if (drawn) {
+        anyPageDrawn_ = true;
+        return;
+    }
+    const auto page = static_cast<size_t>(index);
+    if (page >= pageFailed_.size() || pageFailed_[page]) return;
+    pageFailed_[page] = true;
+    ++pagesFailed_;
+    if (anyPageDrawn_ || pagesFailed_ < pageCount()) return;
+    std::weak_ptr<PDFDocumentProcess> weak = weak_from_this();
+    dispatch_async(dispatch_get_main_queue(), [weak] {
+        if (auto self = weak.lock()) self->fail();
+    });
 }
 
 void PDFDocumentProcess::fail() {

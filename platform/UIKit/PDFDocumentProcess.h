@@ -18,8 +18,10 @@ class UIImage;
 // bytes, learns the pages' sizes, and asks for pages drawn at a width, whose pixels arrive through shared
 // memory. Nothing here waits: the answers come on the main queue. The process ends (SIGKILL) when this goes.
 //
-// `failed` runs at most once: when the bytes are no readable PDF with a page, or when the process ends by
-// itself (a limit, a crash, a closed channel) while the document is open. Main thread only.
+// `failed` runs at most once: when the bytes are no readable PDF with a page, when none of its pages has a size,
+// when every page has failed to draw (none drawn), or when the process ends by itself (a limit, a crash, a closed
+// channel) while the document is open. A page of no size among pages with one takes its neighbour's size and
+// stays white, as does a page that fails to draw. Main thread only.
 class PDFDocumentProcess : public std::enable_shared_from_this<PDFDocumentProcess> {
 public:
     using PageHandler = std::function<void(std::shared_ptr<UIImage>)>;
@@ -37,6 +39,8 @@ public:
     int pageCount() const { return static_cast<int>(pageSizes_.size()); }
     // The page's size in points (zero out of range).
     CGSize pageSize(int index) const;
+    // Whether the page's drawing has failed (it shows white).
+    bool hasFailedToDraw(int index) const;
     // The id of the page process (-1 once it has ended).
     int processId() const;
 
@@ -66,6 +70,7 @@ private:
     void readPages(const PageMessage& answer);
     void finishDraw(const PageMessage& answer);
     void sendNextDraw();
+    void recordDraw(int index, bool drawn);
     void fail();
 
     std::shared_ptr<PageProcess> process_;
@@ -73,6 +78,9 @@ private:
     std::function<void()> failed_;
     bool hasFailed_ = false;
     std::vector<CGSize> pageSizes_;
+    std::vector<bool> pageFailed_;  // per page, whether its drawing has failed
+    int pagesFailed_ = 0;
+    bool anyPageDrawn_ = false;
     uint64_t lastRequest_ = 0;
     std::deque<Draw> waiting_;
     std::optional<Draw> drawing_;

@@ -1,6 +1,7 @@
 #include <cairo-pdf.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/DocumentPreviewController.h"
+#include "UIKit/PDFDocumentProcess.h"
 #include "UIKit/PDFPagesView.h"
 #include "UIKit/PageProcess.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -48,6 +50,25 @@ void writePDF(const std::string& path, const std::vector<CGSize>& pages) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+}
+
+// A PDF of the given objects (numbered from 1, "" for an object that is not there) with a true cross-reference
+// table, the first object its catalogue.
+std::string rawPDF(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::string table = "0000000000 65535 f \n";
+    for (size_t number = 1; number <= objects.size(); ++number) {
+        const std::string& object = objects[number - 1];
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 %c \n", object.empty() ? 0 : pdf.size(),
+                      object.empty() ? 'f' : 'n');
+        table += entry;
+        if (!object.empty()) pdf += std::to_string(number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const size_t start = pdf.size();
+    const std::string count = std::to_string(objects.size() + 1);
+    return pdf + "xref\n0 " + count + "\n" + table + "trailer\n<< /Size " + count + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(start) + "\n%%EOF\n";
 }
 
 class DocumentInteractionTest : public CarivoTestCase {
@@ -252,6 +273,69 @@ TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScr
     EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return pages->pageViews()[4]->image() != nullptr; }, 60))
         << "scrolled to it";
     EXPECT_FALSE(pages->pageViews()[0]->image()) << "not drawn again while far away";
+}
+
+// Pages poppler cannot load (a page tree pointing at nothing, a page with more annotations than it accepts) have
+// no size: a document with no page that can be loaded is summarised at once; one page that cannot be loaded among
+// pages that can stays white at its neighbour's size while they are drawn.
+TEST_F(DocumentInteractionTest, APDFsPagesThatCannotBeLoadedStayWhiteAndADocumentOfNoneIsSummarised) {
+    const std::string catalogue = "<< /Type /Catalog /Pages 2 0 R >>";
+    const std::string square = "0 0 0 rg 0 0 100 150 re f";
+    const std::string contents =
+        "<< /Length " + std::to_string(square.size()) + " >>\nstream\n" + square + "\nendstream";
+    const auto page = [](const char* box, const std::string& more = "") {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [" + std::string(box) + "] /Contents 3 0 R" + more + " >>";
+    };
+    std::string annotations = " /Annots [";
+    for (int i = 0; i < 10001; ++i) annotations += "null ";
+    annotations += "]";
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects;
+        std::vector<bool> drawn;  // per page shown, whether it is drawn (none: summarised)
+    };
+    const Case cases[] = {
+        {"broken-tree.pdf", {catalogue, "<< /Type /Pages /Kids [9 0 R] /Count 1 >>"}, {}},
+        {"no-pages.pdf", {catalogue, "<< /Type /Pages /Kids [] /Count 0 >>"}, {}},
+        {"too-many-annotations.pdf",
+         {catalogue, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", contents, page("0 0 200 300", annotations)},
+         {}},
+        // poppler skips the missing second page: the first and third are drawn, and the last place stays white
+        {"missing-second-page.pdf",
+         {catalogue, "<< /Type /Pages /Kids [4 0 R 9 0 R 5 0 R] /Count 3 >>", contents, page("0 0 200 300"),
+          page("0 0 400 300")},
+         {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), c.name);
+        ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, rawPDF(c.objects)));
+        auto preview = std::make_shared<DocumentPreviewController>(path, nullptr);
+        preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 60));
+        EXPECT_EQ(preview->summaryShown(), c.drawn.empty());
+        if (c.drawn.empty()) {
+            EXPECT_EQ(preview->documentProcessId(), -1);
+            continue;
+        }
+        preview->view()->layoutIfNeeded();
+        auto pages = preview->pagesView();
+        ASSERT_TRUE(pages);
+        ASSERT_EQ(pages->pageViews().size(), c.drawn.size());
+        const auto answered = [&] {
+            for (size_t index = 0; index < c.drawn.size(); ++index) {
+                const bool failed = pages->document()->hasFailedToDraw(static_cast<int>(index));
+                if (!(c.drawn[index] ? pages->pageViews()[index]->image() != nullptr : failed)) return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(NSRunLoop::main().runUntil(answered, 60));
+        const double width = 320 - 2 * PDFPagesView::kPageMargin;
+        EXPECT_DOUBLE_EQ(pages->pageViews()[1]->frame().size.height, width * 0.75) << "the third page, landscape";
+        EXPECT_DOUBLE_EQ(pages->pageViews()[2]->frame().size.height, width * 0.75) << "its neighbour's size";
+        EXPECT_FALSE(pages->pageViews()[2]->image());
+        EXPECT_FALSE(preview->summaryShown());
+    }
 }
 
 bool processIsGone(int pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
