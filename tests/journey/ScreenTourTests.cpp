@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "journey/PlatformProcess.h"
+#include "journey/ProgramEnvironment.h"
 #include "support/TestHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,24 +30,6 @@ std::string contentsOf(const std::string& path) {
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();
-}
-
-// This process's environment with `changes` made.
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (!changes.count(text.substr(0, text.find('=')))) entries.push_back(text);
-    }
-    for (const auto& [name, value] : changes) entries.push_back(name + "=" + value);
-    return entries;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // The screen tour as `./carivo.sh run` starts it without a display: carivo-tour against the platform.
