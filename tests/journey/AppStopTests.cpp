@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "Foundation/PropertyList.h"
+#include "journey/ChildProgram.h"
 #include "journey/PlatformProcess.h"
-#include "journey/ProgramEnvironment.h"
 #include "support/TestHome.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What a moment of sending is counted from.
 enum class After {
@@ -35,15 +33,6 @@ struct StopMoment {
 };
 
 void PrintTo(const StopMoment& moment, std::ostream* out) { *out << moment.name; }
-
-bool waitFor(const std::function<bool()>& predicate, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!predicate()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::string textOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,7 @@
-#include "journey/ProgramEnvironment.h"
+#include "journey/ChildProgram.h"
+
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -17,4 +20,13 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     for (auto& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+bool waitFor(const std::function<bool()>& predicate, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) return predicate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
