@@ -28,12 +28,15 @@ void noteRequest(int) {
     errno = saved;
 }
 
+// A signal the program was started ignoring (SIGINT in a background job) stays ignored.
 void take(int signal, struct sigaction* previous) {
+    sigaction(signal, nullptr, previous);
+    if (previous->sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = noteRequest;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, previous);
+    sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // only notes the request and wakes a thread of this object's, which stops the loop: any thread may take the signal.
 // Libraries that install handlers of their own leave one that is not the default alone; programs this process starts
 // get the default back (exec resets handlers). Signals held blocked when the program started are let through, so a
-// request made before main is taken now. One at a time; the handlers before it come back when it goes.
+// request made before main is taken now; one the program was started ignoring stays ignored. One at a time; the
+// handlers before it come back when it goes.
 class StopSignals {
 public:
     StopSignals();
