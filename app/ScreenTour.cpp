@@ -21,6 +21,7 @@
 #include "Common/Views/SortView.h"
 #include "Common/Views/XPPageViewController.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/StopSignals.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Carivo/OrganizationFundsButton.h"
@@ -79,6 +80,9 @@ void startCleanHome(const std::string& folder) {
     setenv("CARIVO_HOME", home.c_str(), 1);
 }
 
+// Thrown by the tour's next screen once the program has been asked to end.
+struct TourStopped {};
+
 class Tour {
 public:
     // The pictures of an earlier run go first, so that a screen that does not show leaves no picture.
@@ -94,6 +98,7 @@ public:
 
     void show(const std::shared_ptr<UIWindow>& window, const std::string& name) {
         settle();
+        if (StopSignals::received()) throw TourStopped{};
         std::string path = picturePath(folder_, name);
         // The whole screen: the window and any alert or sheet over it.
         bool drawn = window && renderScreenToPNG(path);
@@ -421,7 +426,12 @@ int walkThroughTheScreens(const std::string& folder) {
 
 int runScreenTour(const std::string& folder) {
     startCleanHome(folder);
-    const int code = walkThroughTheScreens(folder);
+    int code = 0;
+    try {
+        code = walkThroughTheScreens(folder);
+    } catch (const TourStopped&) {
+        std::fprintf(stderr, "The tour was asked to end; the screens pictured so far are whole.\n");
+    }
     // Pictures may still be downloading: their completions must not outlive the tour.
     UIApplicationTerminate();
     return code;

@@ -9,5 +9,6 @@
 // has settled: no transfer in flight and no animation or short delay due. The app's home is the tour's
 // own, `folder`/.tour-home, emptied first: every run starts as a fresh install, whatever CARIVO_HOME says.
 // Ends the app before it returns (UIApplicationTerminate). Returns 0 when every screen was pictured, else
-// 1 with the missing screens named on stderr (an earlier run's pictures of them are gone).
+// 1 with the missing screens named on stderr (an earlier run's pictures of them are gone). Asked to end (StopSignals),
+// it ends at its next screen, ends the app and returns 0, every picture written so far whole.
 int runScreenTour(const std::string& folder);

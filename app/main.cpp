@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Foundation/HomeLock.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/StopSignals.h"
 #include "MainStoryboard.h"
 #include "Render/SDLApplicationMain.h"
 
@@ -37,6 +38,8 @@ bool mayUseHome(const HomeLock& lock, const std::string& home) {
 
 // The app in a window; the screen tour is the program carivo-tour.
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT end the app its own way from here on, at any moment of the start as later.
+    const StopSignals stopSignals;
     if (argc != 1) {
         std::fprintf(stderr, "usage: carivo   the app in a window (carivo-tour DIR writes the screen tour)\n");
         return 2;

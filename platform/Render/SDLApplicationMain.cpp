@@ -11,7 +11,10 @@
 #include "UIKit/UIWindow.h"
 
 int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
-    NSRunLoop::main().adoptCurrentThreadAsMain();
+    auto& loop = NSRunLoop::main();
+    loop.adoptCurrentThreadAsMain();
+    // A stop asked for before anything started ends the app with nothing to undo.
+    if (loop.isStopped()) return 0;
     // The fonts load on a thread of their own while the app launches; its first layout takes them.
     FontWarmUp fonts;
     auto window = UIApplicationLaunch(makeDelegate);
@@ -20,8 +23,13 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
     // opening a library (the network's, an image decoder's) during the launch would wait for. Meanwhile
     // the work the first screen queued (its pictures' requests) runs; timers wait for the window.
     std::thread sdl([] { SDLLibrary::load(); });
-    NSRunLoop::main().runPosted();
+    loop.runPosted();
     sdl.join();
+    // A stop asked for during the launch ends the app without a window.
+    if (loop.isStopped()) {
+        UIApplicationTerminate();
+        return 0;
+    }
     std::string error;
     auto host = SDLWindowHost::open({}, &error);
     if (!host) {

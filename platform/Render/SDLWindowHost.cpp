@@ -62,6 +62,8 @@ std::unique_ptr<SDLWindowHost> SDLWindowHost::open(const SDLWindowHostOptions& o
 bool SDLWindowHost::create(const SDLWindowHostOptions& options, std::string* error) {
     if (!SDLLibrary::load(error)) return false;
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Requests to end are the program's to take (StopSignals stops the main run loop, which ends the window's).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The software renderer's window surface is the display's own framebuffer, not a texture of an OpenGL
     // driver (which on a machine without a GPU is a software rasteriser on threads of its own).

@@ -186,13 +186,25 @@ void WebPageBands::keepNearest(CGRect area) {
     }
 }
 
+// A band's edges fall on whole pixels of the target: two bands that meet share the row between them instead of each
+// covering part of it (which lets the white beneath show through as a line), and a band's picture is extended past
+// its edges (not faded into nothing) where the target's pixels sample it across them.
 void WebPageBands::drawBand(cairo_t* cr, const Band& band) const {
+    double left = 0, top = band.top, right = band.pixels->width() / band.pixelScale, bottom = band.top + band.height;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    const auto onPixel = [](double device) { return std::floor(device + 0.5); };
     cairo_save(cr);
-    cairo_rectangle(cr, 0, band.top, band.pixels->width() / band.pixelScale, band.height);
+    cairo_matrix_t pageToDevice;
+    cairo_get_matrix(cr, &pageToDevice);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, onPixel(left), onPixel(top), onPixel(right) - onPixel(left), onPixel(bottom) - onPixel(top));
     cairo_clip(cr);
+    cairo_set_matrix(cr, &pageToDevice);
     cairo_translate(cr, 0, band.top);
     cairo_scale(cr, 1 / band.pixelScale, 1 / band.pixelScale);
     cairo_set_source_surface(cr, band.pixels->surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }

@@ -1,6 +1,8 @@
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -10,10 +12,9 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "journey/ChildProgram.h"
 #include "journey/PlatformProcess.h"
 #include "support/TestHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,24 +34,6 @@ std::string contentsOf(const std::string& path) {
     return contents.str();
 }
 
-// This process's environment with `changes` made.
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (!changes.count(text.substr(0, text.find('=')))) entries.push_back(text);
-    }
-    for (const auto& [name, value] : changes) entries.push_back(name + "=" + value);
-    return entries;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // The screen tour as `./carivo.sh run` starts it without a display: carivo-tour against the platform.
 class ScreenTourTest : public CarivoTestCase {
 protected:
@@ -58,7 +41,8 @@ protected:
     // A person's own home, named in CARIVO_HOME as the window app is started.
     std::string personsHome() const { return testHome() + "/person"; }
 
-    TourRun runTour(const std::string& platformAddress) {
+    // `whileRunning` is given the tour's process as soon as it has started.
+    TourRun runTour(const std::string& platformAddress, const std::function<void(pid_t)>& whileRunning = nullptr) {
         auto environment = environmentWith({{"CARIVO_API_BASE_URL", platformAddress + "/opennews/"},
                                             {"CARIVO_ATTACHMENT_BASE_URL", platformAddress + "/files/original"},
                                             {"CARIVO_WEB_BASE_URL", platformAddress},
@@ -77,6 +61,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         TourRun run;
         if (spawned != 0) return run;
+        if (whileRunning) whileRunning(child);
         int status = 0;
         waitpid(child, &status, 0);
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
@@ -122,6 +107,25 @@ TEST_F(ScreenTourTest, ScreensThatDidNotShowFailTheTourByName) {
     EXPECT_THAT(tour.errors, HasSubstr("project-detail, share-sheet, notices"));
     EXPECT_FALSE(std::filesystem::exists(pictures() + "/project-detail.png"));
     EXPECT_TRUE(std::filesystem::exists(pictures() + "/home.png"));
+}
+
+// SIGTERM while the tour walks ends it at its next screen, its own way: status 0, every picture written so far whole.
+TEST_F(ScreenTourTest, SIGTERMEndsTheTourWithEveryPictureWrittenWhole) {
+    PlatformProcess platform;
+    ASSERT_TRUE(platform.start()) << platform.error();
+    const TourRun tour = runTour(platform.baseURL(), [&](pid_t tourProcess) {
+        EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(pictures() + "/projects.png"); }, 60));
+        kill(tourProcess, SIGTERM);
+    });
+    EXPECT_EQ(tour.exitCode, 0) << tour.errors;
+    EXPECT_THAT(tour.errors, HasSubstr("asked to end"));
+    EXPECT_LT(pictureCount(), 36u);
+    const std::string pictureEnd("IEND\xAE\x42\x60\x82", 8);
+    for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
+        if (!entry.is_regular_file()) continue;  // the tour's home
+        const std::string bytes = contentsOf(entry.path().string());
+        EXPECT_TRUE(bytes.ends_with(pictureEnd)) << entry.path() << " is not whole";
+    }
 }
 
 }  // namespace

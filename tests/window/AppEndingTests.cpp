@@ -18,6 +18,7 @@
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Foundation/StopSignals.h"
 #include "Modules/Home/CategoryHomeViewController.h"
 #include "Modules/My/DateView.h"
 #include "Modules/My/UserInfoUpdateViewController.h"
@@ -188,7 +189,7 @@ std::vector<Step> stepsFor(const std::string& screen) {
     return {};
 }
 
-// The window's close button, as SDL reports it; or the system's request to end (SDL turns it into a quit).
+// The window's close button, as SDL reports it; or the system's request to end.
 void end(Ending ending) {
     if (ending == Ending::Terminate) {
         std::raise(SIGTERM);
@@ -239,6 +240,7 @@ TEST_P(AppEndingTest, EndsWithStatusZeroAndReleasesEveryScreenBeforeMainReturns)
     ASSERT_FALSE(steps.empty()) << c.screen;
     EXPECT_EXIT(
         {
+            const StopSignals stopSignals;  // as the app's main takes them
             NSRunLoop::main().adoptCurrentThreadAsMain();
             NSRunLoop::main().useRealClock();
             UIApplication::setOpenURLRecorderForTesting(true);

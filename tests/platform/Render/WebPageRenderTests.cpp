@@ -122,3 +122,44 @@ TEST_F(WebPageRenderTest, APageScaledToFitIsDrawnWholeAtTheViewsWidth) {
 }
 
 }  // namespace
+
+// A dark page scrolled to where a band's edge falls between two rows of pixels, drawn at the screen's scale and at
+// the window's others: the bands meet without a light row between them.
+class WebPageBandEdgeTest : public CarivoTestCase {};
+
+TEST_F(WebPageBandEdgeTest, BandsOfADarkPageMeetWithoutALightRowAtAnyOffsetAndScale) {
+    auto webView = UIWebView::create(CGRectMake(0, 0, 300, 600));
+    webView->loadHTMLString(
+        "<html style=\"background: #000\"><body style=\"background: #000; margin: 0\">"
+        "<div style=\"height: 4000px\"></div></body></html>");
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60));
+    auto page = webView->pageView();
+    ASSERT_GT(page->pageHeight(), 3 * WebPageView::kBandHeight);
+
+    for (double offset : {100.3, 255.75, 511.5, 700.2, 1023.9}) {
+        webView->scrollView()->setContentOffset(CGPointMake(0, offset));
+        const CGRect visible = CGRectMake(0, offset, 300, 600);
+        for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", scale " + std::to_string(scale));
+            std::optional<RenderedPixels> pixels;
+            // Each drawing asks for the bands it lacks, a few at a time.
+            for (int round = 0; round < 8 && !(pixels && page->isDrawn(visible)); ++round) {
+                pixels = renderView(*webView, scale);
+                ASSERT_TRUE(NSRunLoop::main().runUntil([] { return PageProcess::unfinishedCount() == 0; }, 60));
+            }
+            pixels = renderView(*webView, scale);
+            ASSERT_TRUE(pixels && page->isDrawn(visible));
+            std::vector<int> lightRows;
+            for (int y = 0; y < pixels->height; ++y) {
+                for (int x = 0; x < pixels->width; ++x) {
+                    const uint32_t rgba = pixels->at(x, y);
+                    if ((rgba >> 24) > 32 || ((rgba >> 16) & 0xFF) > 32 || ((rgba >> 8) & 0xFF) > 32) {
+                        lightRows.push_back(y);
+                        break;
+                    }
+                }
+            }
+            EXPECT_TRUE(lightRows.empty()) << lightRows.size() << " light rows, the first at " << lightRows.front();
+        }
+    }
+}
