@@ -40,12 +40,14 @@ struct Functions {
 #undef CARIVO_CURL_POINTER
     CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    CURLMcode (*multiSetopt)(CURLM*, CURLMoption, ...) = nullptr;
 };
 
 bool resolveAll(RuntimeLibrary& library, Functions& functions) {
 #define CARIVO_CURL_RESOLVE(result, name, parameters, arguments) library.resolve(#name, &functions.name)&&
     return CARIVO_CURL_FUNCTIONS(CARIVO_CURL_RESOLVE) library.resolve("curl_easy_setopt", &functions.easySetopt) &&
-           library.resolve("curl_easy_getinfo", &functions.easyGetinfo);
+           library.resolve("curl_easy_getinfo", &functions.easyGetinfo) &&
+           library.resolve("curl_multi_setopt", &functions.multiSetopt);
 #undef CARIVO_CURL_RESOLVE
 }
 
@@ -79,6 +81,22 @@ CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
         result = functions().easySetopt(handle, option, va_arg(values, curl_off_t));
     } else {
         result = functions().easySetopt(handle, option, va_arg(values, void*));
+    }
+    va_end(values);
+    return result;
+}
+
+// The multi options the sessions set all take a long (limits of connections); pointers go through too.
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, ...) {
+    va_list values;
+    va_start(values, option);
+    CURLMcode result;
+    if (option < CURLOPTTYPE_OBJECTPOINT) {
+        result = functions().multiSetopt(multi, option, va_arg(values, long));
+    } else if (option >= CURLOPTTYPE_OFF_T) {
+        result = functions().multiSetopt(multi, option, va_arg(values, curl_off_t));
+    } else {
+        result = functions().multiSetopt(multi, option, va_arg(values, void*));
     }
     va_end(values);
     return result;

@@ -188,6 +188,7 @@ void URLSessionEngine::releaseThreadFromWorker() {
 void URLSessionEngine::openMultiHandle() {
     initializeCurlOnce();
     CURLM* multi = curl_multi_init();
+    if (multi) limitConnections(multi);
     std::lock_guard lock(commandMutex_);
     multi_ = multi;
 }
@@ -205,6 +206,16 @@ void URLSessionEngine::run() {
     discardCommands();
     closeMultiHandle();
     currentWorkerEngine = nullptr;
+}
+
+// Kept-alive connections count among those open: the cache holds no more than the session may open.
+void URLSessionEngine::limitConnections(CURLM* multi) const {
+    if (configuration_.maximumConnectionsPerHost > 0)
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, configuration_.maximumConnectionsPerHost);
+    if (configuration_.maximumConnections > 0) {
+        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, configuration_.maximumConnections);
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, configuration_.maximumConnections);
+    }
 }
 
 bool URLSessionEngine::stopRequested() {

@@ -42,6 +42,7 @@ private:
     void post(Command command);
     void run();
     void openMultiHandle();
+    void limitConnections(CURLM* multi) const;
     void wakeWorker();
     void waitForWork();
     bool applyCommands();
