@@ -63,7 +63,7 @@ private:
 
     bool holdsBody(size_t length);
     bool reserveBody(uint64_t bytes);  // in all, of the task's budget
-    uint64_t declaredLength() const;  // of the answer arriving, 0 when it has none
+    uint64_t declaredLength() const;   // of the answer arriving, 0 when it has none
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
