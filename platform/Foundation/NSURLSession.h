@@ -26,7 +26,8 @@ public:
     // Largest body accepted, in bytes; a larger one fails with NSURLErrorDataLengthExceedsMaximum.
     uint64_t maximumBodySize = TransportPolicy::kDefaultMaximumBodySize;
     int maximumRedirects = TransportPolicy::kMaximumRedirects;
-    // Connections open at once, to one host and in all (0: no limit). Transfers past them wait their turn.
+    // Connections open at once, to one host and in all (0: no limit). Transfers past them wait their turn, in the
+    // order they were started; one waiting for a connection in all has not begun (its time-out starts as it does).
     long maximumConnectionsPerHost = 0;
     long maximumConnections = 0;
     // Sent with every request unless the request sets the same field.
