@@ -59,6 +59,16 @@ const RuntimeFunctionTable<Functions>& table() {
 
 const Functions& functions() { return table().functions(); }
 
+// The option's number says the type of its value: a long, a curl_off_t, or a pointer (data, text, list,
+// callback). Easy and multi options are numbered alike.
+template <typename Result, typename Option>
+Result setOption(Result (*setopt)(void*, Option, ...), void* handle, Option option, va_list values) {
+    if (option < CURLOPTTYPE_OBJECTPOINT) return setopt(handle, option, va_arg(values, long));
+    if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
+        return setopt(handle, option, va_arg(values, curl_off_t));
+    return setopt(handle, option, va_arg(values, void*));
+}
+
 }  // namespace
 
 bool CurlLibrary::load(std::string* error) { return table().load(error); }
@@ -69,35 +79,18 @@ extern "C" {
 CARIVO_CURL_FUNCTIONS(CARIVO_CURL_FORWARD)
 #undef CARIVO_CURL_FORWARD
 
-// The option's number says the type of its value: a long, a curl_off_t, or a pointer (data, text, list,
-// callback).
 CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     va_list values;
     va_start(values, option);
-    CURLcode result;
-    if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = functions().easySetopt(handle, option, va_arg(values, long));
-    } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
-        result = functions().easySetopt(handle, option, va_arg(values, curl_off_t));
-    } else {
-        result = functions().easySetopt(handle, option, va_arg(values, void*));
-    }
+    const CURLcode result = setOption(functions().easySetopt, handle, option, values);
     va_end(values);
     return result;
 }
 
-// The multi options the sessions set all take a long (limits of connections); pointers go through too.
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, ...) {
     va_list values;
     va_start(values, option);
-    CURLMcode result;
-    if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = functions().multiSetopt(multi, option, va_arg(values, long));
-    } else if (option >= CURLOPTTYPE_OFF_T) {
-        result = functions().multiSetopt(multi, option, va_arg(values, curl_off_t));
-    } else {
-        result = functions().multiSetopt(multi, option, va_arg(values, void*));
-    }
+    const CURLMcode result = setOption(functions().multiSetopt, multi, option, values);
     va_end(values);
     return result;
 }
