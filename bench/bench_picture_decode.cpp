@@ -474,6 +474,54 @@ BENCHMARK(BM_RowsOfLargePicturesWhileTabsSwitch)
     ->UseRealTime()
     ->Iterations(2);
 
+// A list of 200 rows whose pictures' answers have no length and never end, shown 3 s and left. "growthMB" is the
+// process's resident peak meanwhile over its memory before; "cpuPctAfter" its processor use (every thread's, the
+// in-process server's included) from 1 s to 2 s after the list was left; "unfinished" the downloads still running
+// then.
+void BM_ListOfEndlessPicturesLeft(benchmark::State& state) {
+    constexpr int kRows = 200;
+    PictureRowsFixture fixture(state);
+    if (!fixture.ready()) return;
+    const std::string start = PictureBytes::pngClaimingSize(2896, 2896).substr(0, 33);
+    double growthMB = 0, cpuPercent = 0;
+    int64_t unfinished = 0, round = 0;
+    for (auto _ : state) {
+        auto window = UIWindow::create({{0, 0}, {375, 667}});
+        auto tab = std::make_shared<UIView>(CGRectMake(0, 0, 375, 667));
+        std::vector<std::shared_ptr<XPImageView>> rows;
+        for (int row = 0; row < kRows; ++row) {
+            const std::string path = "/images/endless-" + std::to_string(round) + "-" + std::to_string(row) + ".png";
+            ScriptedAnswer answer = ScriptedAnswer::endlessBody(start);
+            answer.contentType = "image/png";
+            fixture.server().script(path, answer);
+            rows.push_back(XPImageView::create(CGRectMake(0, row * 4.0, 100, 75)));
+            tab->addSubview(rows.back());
+            rows.back()->setRequestor(XPImageViewRequestor::create(fixture.server().baseURL() + path));
+        }
+        ++round;
+        const double baseMB = statusMB("VmRSS:");
+        resetPeakResident();
+        window->addSubview(tab);
+        NSRunLoop::main().runUntil([] { return false; }, 3.0);
+        tab->removeFromSuperview();
+        rows.clear();
+        tab.reset();
+        NSRunLoop::main().runUntil([] { return false; }, 1.0);
+        const double processorBefore = bench::processorSeconds();
+        const auto from = std::chrono::steady_clock::now();
+        NSRunLoop::main().runUntil([] { return false; }, 1.0);
+        cpuPercent =
+            std::max(cpuPercent, 100 * (bench::processorSeconds() - processorBefore) / bench::secondsSince(from));
+        growthMB = std::max(growthMB, statusMB("VmHWM:") - baseMB);
+        unfinished = std::max(unfinished, NSURLSessionTask::unfinishedCount());
+        NSRunLoop::main().runUntil([] { return NSURLSessionTask::unfinishedCount() == 0; }, kWaitSeconds);
+    }
+    state.counters["growthMB"] = growthMB;
+    state.counters["cpuPctAfter"] = cpuPercent;
+    state.counters["unfinished"] = double(unfinished);
+}
+BENCHMARK(BM_ListOfEndlessPicturesLeft)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 }  // namespace
 
 BENCHMARK_MAIN();

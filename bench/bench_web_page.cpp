@@ -411,6 +411,61 @@ static void BM_ShowPageOfPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowPageOfPictures)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A page of `count` pictures whose answers have no length and never end, shown 8 s and left: the app's resident
+// growth while it shows (its peak over its memory before), the main thread's longest wait, the app's processor use
+// (every thread's, the in-process server's included) from 1 s to 2 s after leaving, and the fetches still running
+// then.
+static void BM_ShowPageOfEndlessPictures(benchmark::State& state) {
+    const int count = int(state.range(0));
+    bench::SilencedStderr quiet;
+    PlatformServer server;
+    startWarm(server);
+    for (auto _ : state) {
+        ScriptedAnswer endless = ScriptedAnswer::endlessBody("\x89PNG\r\n\x1A\n");
+        endless.contentType = "image/png";
+        server.script("/endless.png", endless);
+        std::string html = kHead;
+        for (int i = 0; i < count; ++i) html += "<img src=\"/endless.png?" + std::to_string(i) + "\">";
+        scriptPage(server, "/endless.html", html + "</body></html>");
+        const long before = residentKB();
+        long peak = before;
+        MainThreadProbe::Wait wait;
+        {
+            MainThreadProbe probe;
+            auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+            webView->loadRequest(
+                NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/endless.html")));
+            const auto start = std::chrono::steady_clock::now();
+            NSRunLoop::main().runUntil(
+                [&] {
+                    peak = std::max(peak, residentKB());
+                    return bench::secondsSince(start) > 8;
+                },
+                60);
+            wait = probe.longestWait();
+        }  // the page is left
+        NSRunLoop::main().runUntil([] { return false; }, 1.0);
+        const double processorBefore = bench::processorSeconds();
+        const auto from = std::chrono::steady_clock::now();
+        NSRunLoop::main().runUntil([] { return false; }, 1.0);
+        state.counters["app_cpu_pct_after_leaving"] =
+            100 * (bench::processorSeconds() - processorBefore) / bench::secondsSince(from);
+        state.counters["fetches_running_after_leaving"] = double(NSURLSessionTask::unfinishedCount());
+        state.counters["app_growth_MB"] = (peak - before) / 1024.0;
+        reportMainThreadWait(state, wait);
+        server.clearScripts();
+    }
+    PageProcess::shutdown();
+    server.stop();
+}
+BENCHMARK(BM_ShowPageOfEndlessPictures)
+    ->ArgName("pictures")
+    ->Arg(2000)
+    ->Arg(500)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 // Each iteration's time: the median and the fastest tell a busy machine's stray runs from the path's own cost.
 class IterationTimes {
 public:

@@ -40,12 +40,14 @@ struct Functions {
 #undef CARIVO_CURL_POINTER
     CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    CURLMcode (*multiSetopt)(CURLM*, CURLMoption, ...) = nullptr;
 };
 
 bool resolveAll(RuntimeLibrary& library, Functions& functions) {
 #define CARIVO_CURL_RESOLVE(result, name, parameters, arguments) library.resolve(#name, &functions.name)&&
     return CARIVO_CURL_FUNCTIONS(CARIVO_CURL_RESOLVE) library.resolve("curl_easy_setopt", &functions.easySetopt) &&
-           library.resolve("curl_easy_getinfo", &functions.easyGetinfo);
+           library.resolve("curl_easy_getinfo", &functions.easyGetinfo) &&
+           library.resolve("curl_multi_setopt", &functions.multiSetopt);
 #undef CARIVO_CURL_RESOLVE
 }
 
@@ -57,6 +59,16 @@ const RuntimeFunctionTable<Functions>& table() {
 
 const Functions& functions() { return table().functions(); }
 
+// The option's number says the type of its value: a long, a curl_off_t, or a pointer (data, text, list,
+// callback). Easy and multi options are numbered alike.
+template <typename Result, typename Option>
+Result setOption(Result (*setopt)(void*, Option, ...), void* handle, Option option, va_list values) {
+    if (option < CURLOPTTYPE_OBJECTPOINT) return setopt(handle, option, va_arg(values, long));
+    if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
+        return setopt(handle, option, va_arg(values, curl_off_t));
+    return setopt(handle, option, va_arg(values, void*));
+}
+
 }  // namespace
 
 bool CurlLibrary::load(std::string* error) { return table().load(error); }
@@ -67,19 +79,18 @@ extern "C" {
 CARIVO_CURL_FUNCTIONS(CARIVO_CURL_FORWARD)
 #undef CARIVO_CURL_FORWARD
 
-// The option's number says the type of its value: a long, a curl_off_t, or a pointer (data, text, list,
-// callback).
 CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     va_list values;
     va_start(values, option);
-    CURLcode result;
-    if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = functions().easySetopt(handle, option, va_arg(values, long));
-    } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
-        result = functions().easySetopt(handle, option, va_arg(values, curl_off_t));
-    } else {
-        result = functions().easySetopt(handle, option, va_arg(values, void*));
-    }
+    const CURLcode result = setOption(functions().easySetopt, handle, option, values);
+    va_end(values);
+    return result;
+}
+
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, ...) {
+    va_list values;
+    va_start(values, option);
+    const CURLMcode result = setOption(functions().multiSetopt, multi, option, values);
     va_end(values);
     return result;
 }

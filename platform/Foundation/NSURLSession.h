@@ -26,6 +26,10 @@ public:
     // Largest body accepted, in bytes; a larger one fails with NSURLErrorDataLengthExceedsMaximum.
     uint64_t maximumBodySize = TransportPolicy::kDefaultMaximumBodySize;
     int maximumRedirects = TransportPolicy::kMaximumRedirects;
+    // Connections open at once, to one host and in all (0: no limit). Transfers past them wait their turn, in the
+    // order they were started; one waiting for a connection in all has not begun (its time-out starts as it does).
+    long maximumConnectionsPerHost = 0;
+    long maximumConnections = 0;
     // Sent with every request unless the request sets the same field.
     std::map<std::string, std::string> HTTPAdditionalHeaders;
     // The shared session's: CARIVO_HTTP_TIMEOUT_SECONDS, read as each transfer starts, sets the whole

@@ -188,6 +188,7 @@ void URLSessionEngine::releaseThreadFromWorker() {
 void URLSessionEngine::openMultiHandle() {
     initializeCurlOnce();
     CURLM* multi = curl_multi_init();
+    if (multi) limitConnections(multi);
     std::lock_guard lock(commandMutex_);
     multi_ = multi;
 }
@@ -199,12 +200,23 @@ void URLSessionEngine::run() {
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectFinished();
+        startWaiting();
         waitForWork();
     }
     discardTransfers();
     discardCommands();
     closeMultiHandle();
     currentWorkerEngine = nullptr;
+}
+
+// Kept-alive connections count among those open: the cache holds no more than the session may open.
+void URLSessionEngine::limitConnections(CURLM* multi) const {
+    if (configuration_.maximumConnectionsPerHost > 0)
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, configuration_.maximumConnectionsPerHost);
+    if (configuration_.maximumConnections > 0) {
+        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, configuration_.maximumConnections);
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, configuration_.maximumConnections);
+    }
 }
 
 bool URLSessionEngine::stopRequested() {
@@ -253,6 +265,10 @@ void URLSessionEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
         task->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorCancelled)));
         return;
     }
+    if (isFull()) {
+        waiting_.push_back(task);
+        return;
+    }
     auto transfer = std::make_unique<URLTransfer>(task, configuration_, handles_.take());
     if (auto refusal = transfer->begin()) {
         task->finish(NSURLSessionTaskResult::failure(*refusal));
@@ -263,7 +279,23 @@ void URLSessionEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
     curl_multi_add_handle(multi_, handle);
 }
 
+// Past the session's cap of connections a task waits its turn without a transfer (no handle, no buffers, its
+// time-out not yet running): a page of thousands of pictures holds no more than the cap in libcurl.
+bool URLSessionEngine::isFull() const {
+    const long cap = configuration_.maximumConnections;
+    return cap > 0 && transfers_.size() >= static_cast<size_t>(cap);
+}
+
+void URLSessionEngine::startWaiting() {
+    while (!waiting_.empty() && !isFull()) {
+        auto task = std::move(waiting_.front());
+        waiting_.pop_front();
+        start(task);
+    }
+}
+
 void URLSessionEngine::cancel(const std::shared_ptr<NSURLSessionTask>& task) {
+    std::erase(waiting_, task);
     const auto found = std::find_if(transfers_.begin(), transfers_.end(),
                                     [&](const auto& entry) { return entry.second->task() == task; });
     std::unique_ptr<URLTransfer> transfer;
@@ -303,6 +335,7 @@ void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {
 }
 
 void URLSessionEngine::discardTransfers() {
+    waiting_.clear();
     auto transfers = std::move(transfers_);
     transfers_.clear();
     for (auto& [handle, transfer] : transfers) curl_multi_remove_handle(multi_, handle);

@@ -1,5 +1,6 @@
 #pragma once
 #include <curl/curl.h>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,10 +43,13 @@ private:
     void post(Command command);
     void run();
     void openMultiHandle();
+    void limitConnections(CURLM* multi) const;
     void wakeWorker();
     void waitForWork();
     bool applyCommands();
     void start(const std::shared_ptr<NSURLSessionTask>& task);
+    bool isFull() const;
+    void startWaiting();
     void cancel(const std::shared_ptr<NSURLSessionTask>& task);
     void collectFinished();
     void complete(std::unique_ptr<URLTransfer> transfer);
@@ -58,6 +62,7 @@ private:
     NSURLSessionConfiguration configuration_;
     CURLM* multi_ = nullptr;                                   // set by the worker under commandMutex_
     std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
+    std::deque<std::shared_ptr<NSURLSessionTask>> waiting_;    // worker only: started past the cap, in order
     EasyHandlePool handles_;                                   // worker only
 
     // Written to wake the worker from its wait: cheaper than libcurl's own wake-up (a socket pair), which

@@ -159,10 +159,18 @@ void URLTransfer::setCommonOptions() {
     curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &URLTransfer::onBeforeSend);
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_MAXAGE_CONN, kKeptAliveSeconds);
-    if (configuration_.maximumBodySize > 0 &&
-        configuration_.maximumBodySize < static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
-        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(configuration_.maximumBodySize));
-    }
+    // Taken out of its session while its host name is still being looked up, the transfer lets the lookup end
+    // on its own instead of waiting for it: a cancel never holds the session's thread.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+    // An answer that declares a longer body fails before any of it arrives.
+    const uint64_t limit = bodyLimit();
+    if (limit > 0 && limit < static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+}
+
+uint64_t URLTransfer::bodyLimit() const {
+    if (!task_->bodyBudget()) return configuration_.maximumBodySize;
+    return std::min(configuration_.maximumBodySize, task_->bodyShare());
 }
 
 std::optional<NSError> URLTransfer::prepareHop(const std::string& text) {
@@ -429,7 +437,7 @@ NSError URLTransfer::errorFor(CURLcode code) const {
 size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<URLTransfer*>(self);
     const size_t length = size * count;
-    if (transfer.received_ + length > transfer.configuration_.maximumBodySize) {
+    if (transfer.received_ + length > transfer.bodyLimit()) {
         transfer.exceeded_ = true;
         return 0;
     }
@@ -450,23 +458,37 @@ size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     return length;
 }
 
-// Room for `length` more bytes of a counted body: its memory grows as a string's does, within its share.
+// Room for `length` more bytes of a counted body: its memory grows as a string's does within its share, or by just
+// what it needs where the budget has no room for more.
 bool URLTransfer::holdsBody(size_t length) {
-    const auto& budget = task_->bodyBudget();
-    const uint64_t needed = data_.size() + length;
-    if (!budget || needed <= data_.capacity()) return true;
+    uint64_t needed = data_.size() + length;
+    if (!task_->bodyBudget() || needed <= data_.capacity()) return true;
+    // An answer that declares its length takes it whole at once: one that cannot fit fails at its first bytes.
+    needed = std::max(needed, declaredLength());
     if (needed > task_->bodyShare()) return false;
-    const uint64_t capacity =
+    const uint64_t doubled =
         std::min<uint64_t>(std::max<uint64_t>(needed, uint64_t{data_.capacity()} * 2), task_->bodyShare());
-    if (dataBytes_.bytes() == 0) {
-        auto taken = budget->tryReserve(capacity);
-        if (!taken) return false;
-        dataBytes_ = std::move(*taken);
-    } else if (!dataBytes_.growTo(capacity)) {
-        return false;
+    uint64_t capacity = doubled;
+    if (!reserveBody(doubled)) {
+        if (doubled == needed || !reserveBody(needed)) return false;
+        capacity = needed;
     }
     data_.reserve(capacity);
     return true;
+}
+
+bool URLTransfer::reserveBody(uint64_t bytes) {
+    if (dataBytes_.bytes() > 0) return dataBytes_.growTo(bytes);
+    auto taken = task_->bodyBudget()->tryReserve(bytes);
+    if (!taken) return false;
+    dataBytes_ = std::move(*taken);
+    return true;
+}
+
+uint64_t URLTransfer::declaredLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) return 0;
+    return static_cast<uint64_t>(length);
 }
 
 size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) {

@@ -44,6 +44,8 @@ private:
 
     std::optional<NSError> prepareHop(const std::string& url);
     void setCommonOptions();
+    // The longest body taken: the session's cap, or the task's share of its budget when smaller.
+    uint64_t bodyLimit() const;
     void setMethodOptions();
     bool isRead() const { return method_ == "GET" || method_ == "HEAD"; }
     bool mayBeSent(bool onReusedConnection);
@@ -60,6 +62,8 @@ private:
     Step sendAgainOnFreshConnection();
 
     bool holdsBody(size_t length);
+    bool reserveBody(uint64_t bytes);  // in all, of the task's budget
+    uint64_t declaredLength() const;   // of the answer arriving, 0 when it has none
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);

@@ -1,15 +1,22 @@
 #include "WebPagePictures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "Foundation/Dispatch.h"
+#include "Foundation/MemoryBudget.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
+#include "ImageDecoder.h"
+#include "PictureSession.h"
 
 WebPagePictures::WebPagePictures(int64_t budgetBytes, std::chrono::microseconds handOverSlice)
-    : budget_(budgetBytes), handOverSlice_(handOverSlice), remaining_(budgetBytes) {}
+    : budget_(budgetBytes), handOverSlice_(handOverSlice), remaining_(budgetBytes),
+      arriving_(std::make_shared<MemoryBudget>(static_cast<uint64_t>(std::max<int64_t>(budgetBytes, 0)))) {}
+
+int64_t WebPagePictures::bytesArriving() const { return static_cast<int64_t>(arriving_->used()); }
 
 WebPagePictures::~WebPagePictures() { callOff(); }
 
@@ -29,26 +36,38 @@ void WebPagePictures::load(const std::string& address, Delivery delivery) {
     auto url = NSURL::URLWithString(address);
     if (!url || TransportPolicy::refusalFor(url.get()) || spent() || calledOff_) return;
     std::weak_ptr<WebPagePictures> weakSelf = weak_from_this();
-    auto fetch = NSURLSession::sharedSession()->dataTaskWithURL(
+    auto fetch = PictureSession::shared()->dataTaskWithURL(
         url, [weakSelf, address, delivery = std::move(delivery)](
                  std::optional<std::string> body, std::shared_ptr<NSURLResponse>, std::optional<NSError> error) {
             auto self = weakSelf.lock();
-            if (!self || error || !body || self->calledOff_) return;
+            if (!self || self->calledOff_) return;
+            if (error && error->code == NSURLErrorDataLengthExceedsMaximum) self->spend();
+            if (error || !body) return;
             if (self->take(static_cast<int64_t>(body->size()))) self->arrive({address, std::move(*body), delivery});
         });
+    fetch->countBodyAgainst(arriving_, ImageDecoder::kMaxEncodedBytes);
     keep(fetch);
     fetch->resume();
 }
 
+// On the picture session's thread, which runs every completion: what an answer took while it arrived is given back
+// once its completion has returned, and no other answer grows meanwhile.
 bool WebPagePictures::take(int64_t bytes) {
     int64_t remaining = remaining_.load();
     while (remaining >= bytes) {
-        if (remaining_.compare_exchange_weak(remaining, remaining - bytes)) return true;
+        if (remaining_.compare_exchange_weak(remaining, remaining - bytes)) {
+            arriving_->setLimit(static_cast<uint64_t>(remaining - bytes));
+            return true;
+        }
     }
-    // What is left is too little for this picture: the page's later pictures are not fetched.
+    spend();
+    return false;
+}
+
+// What is left is too little for a picture: the page's later pictures are not fetched.
+void WebPagePictures::spend() {
     spent_ = true;
     cancelUnfinished();
-    return false;
 }
 
 void WebPagePictures::arrive(Arrived picture) {

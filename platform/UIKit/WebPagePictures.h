@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+class MemoryBudget;
 class NSURLSessionDataTask;
 
-// The pictures of one shown page, fetched by the app over the shared session (its transport rule and caps apply)
-// and handed over as their bytes to the page's process, which decodes them (with a budget of its own for the
-// decoded pictures). The page's pictures share one budget of bytes: a picture past it is never handed over, and
-// once the budget is spent the fetches not ended are cancelled and later pictures are not fetched. Calling them off
-// (the page is left) cancels what has not ended; nothing more is handed over.
+// The pictures of one shown page, fetched by the app over the picture session (its transport rule, caps and turns
+// apply) and handed over as their bytes to the page's process, which decodes them (with a budget of its own for the
+// decoded pictures). The page's pictures share one budget of bytes, which counts each answer's bytes while they
+// arrive as well as those handed over: an answer that would pass what is left fails at once (one without a length
+// at the longest picture a decoder takes), the budget is spent then, the fetches not ended are cancelled and later
+// pictures are not fetched. Calling them off (the page is left) cancels what has not ended; nothing more is handed
+// over.
 //
 // Pictures that come together (a page's many pictures, answered at once) are handed over a few milliseconds' worth
 // per turn of the main loop (at least one a turn), so that a tap posted meanwhile never waits for all of them.
@@ -43,10 +46,13 @@ public:
     void callOff();
     // Bytes handed over so far.
     int64_t bytesTaken() const { return budget_ - remaining_.load(); }
+    // Bytes of the answers still arriving.
+    int64_t bytesArriving() const;
 
 private:
     bool spent() const { return spent_ || remaining_.load() <= 0; }
     bool take(int64_t bytes);
+    void spend();
     struct Arrived {
         std::string address;
         std::string bytes;
@@ -62,6 +68,8 @@ private:
     const int64_t budget_;
     const std::chrono::microseconds handOverSlice_;
     std::atomic<int64_t> remaining_;
+    // Counts the answers' bytes as they arrive, within what is left of the budget.
+    const std::shared_ptr<MemoryBudget> arriving_;
     std::atomic<bool> spent_{false};
     std::atomic<bool> calledOff_{false};
     std::mutex mutex_;  // guards the lists and handOverPosted_

@@ -11,6 +11,7 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
+#include "UIKit/PictureSession.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UIScreen.h"
@@ -184,7 +185,7 @@ void XPImageView::startDownload(const std::shared_ptr<XPImageViewRequestor>& req
         };
         slot->startDecode(load, std::move(*data), std::move(onDecoded));
     };
-    auto task = NSURLSession::sharedSession()->dataTaskWithURL(url, std::move(completion));
+    auto task = PictureSession::shared()->dataTaskWithURL(url, std::move(completion));
     task->countBodyAgainst(MemoryBudget::pictures(), kMaximumImageBytes);
     *self = task;
     downloadSlot_->hold(task);

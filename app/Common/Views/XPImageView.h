@@ -19,7 +19,8 @@ class XPImageViewRequestor;
 // Only the latest setRequestor counts: an earlier cache read or download that finishes later is
 // dropped, so a reused view never shows the picture of an earlier row.
 //
-// Pictures take their share of the picture budget (MemoryBudget::pictures()): a body counts as it
+// Pictures are downloaded over the picture session (PictureSession: a few at a time, apart from the API's
+// requests) and take their share of the picture budget (MemoryBudget::pictures()): a body counts as it
 // arrives, at most kMaximumImageBytes of it, and a decode waits for room (UIImageDecodeQueue). A picture
 // the budget cuts or drops leaves the placeholder. A view that leaves its window (removed, its cell
 // reused, its tab hidden) calls off its cache read, download and decode; back in a window it loads the
