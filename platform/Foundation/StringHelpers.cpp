@@ -12,6 +12,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "GraphemeCursor.h"
+
 namespace {
 
 // Steps of the match engine before a match gives up (guards against catastrophic backtracking).
@@ -143,6 +145,21 @@ std::string substringToGraphemes(const std::string& s, size_t n) {
     icu::UnicodeString text = unicode(s);
     size_t passed = 0;
     return utf8(text.tempSubString(0, graphemeBoundary(text, n, passed)));
+}
+
+std::string prefixOfCharacters(std::string_view s, size_t maxCharacters) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(s.size(), INT32_MAX));
+    int32_t cut = 0;
+    for (size_t counted = 0; counted < maxCharacters && cut < length; ++counted) {
+        UChar32 c;
+        U8_NEXT(bytes, cut, length, c);
+    }
+    if (cut >= length) return std::string(s.substr(0, static_cast<size_t>(length)));
+    GraphemeCursor cursor(s);
+    const size_t start = cursor.preceding(static_cast<size_t>(cut));
+    const bool boundary = cursor.following(start) == static_cast<size_t>(cut);
+    return std::string(s.substr(0, boundary || start == 0 ? static_cast<size_t>(cut) : start));
 }
 
 std::string utf16Substring(const std::string& s, size_t location, size_t length) {

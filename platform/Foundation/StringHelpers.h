@@ -27,6 +27,9 @@ size_t graphemeCount(const std::string& s);
 std::vector<std::string> splitGraphemes(const std::string& s);
 // The first n user-perceived characters (grapheme clusters).
 std::string substringToGraphemes(const std::string& s, size_t n);
+// The longest start of `s` of at most maxCharacters code points that ends between two user-perceived characters
+// (or between two code points, when one character alone is longer); only that start is read.
+std::string prefixOfCharacters(std::string_view s, size_t maxCharacters);
 // The UTF-16 range, clamped to the string. A cut through a surrogate pair becomes U+FFFD.
 std::string utf16Substring(const std::string& s, size_t location, size_t length);
 

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/StringHelpers.h"
+#include "UIKit/WebPageView.h"
+
 namespace {
 
 bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -139,7 +142,8 @@ std::string contentOf(xmlNode* node) {
 
 std::string titleOfDocument(xmlNode* root) {
     xmlNode* title = firstElementNamed(root, "title");
-    return title != nullptr ? collapseWhiteSpace(contentOf(title)) : "";
+    if (title == nullptr) return "";
+    return prefixOfCharacters(collapseWhiteSpace(contentOf(title)), WebPageView::kMaximumTitleCharacters);
 }
 
 // Reads HTML (UTF-8, whatever its <meta> says) with the recovering parser; no network access, no error

@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
-// What a page shows a reader: its title and its text without markup (one line per block, white space collapsed),
-// read with libxml2's recovering parser (no network, no error output). Plain text is its own text.
+// What a page shows a reader: its title (cut to WebPageView::kMaximumTitleCharacters) and its text without markup (one
+// line per block, white space collapsed), read with libxml2's recovering parser (no network, no error output). Plain
+// text is its own text.
 struct WebPageText {
     std::string title;
     std::string text;

@@ -51,7 +51,10 @@ struct TextLayout {
 // Measures and breaks text into lines. Breaking is the same for every measurer: explicit newlines end a
 // line; lines wrap at white space, before and after CJK characters, and inside a word only when the word
 // alone is wider than the line. White space at the end of a wrapped line does not count towards its width.
-// When numberOfLines (> 0) cuts the text, the last kept line is truncated per the break mode.
+// When numberOfLines (> 0) cuts the text, the last kept line is truncated per the break mode. Only what the
+// kept lines can show is split into characters and measured, so a text of any length costs what is shown of it;
+// without a width, no line is measured much past TextLineBreaker::kWidestLine and the rest of its paragraph is
+// left out.
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
@@ -67,6 +70,8 @@ public:
                       double lineSpacing = 0, NSLineBreakMode mode = NSLineBreakMode::ByTruncatingTail);
     TextLayout layoutRuns(const std::vector<StyledRun>& runs, double maxWidth, int numberOfLines = 0,
                           double lineSpacing = 0, NSLineBreakMode mode = NSLineBreakMode::ByTruncatingTail);
+    // The height of the lowest line the runs can make (0 without runs).
+    double smallestLineHeight(const std::vector<StyledRun>& runs);
 
     // The measurer every view uses: pango unless a test installed another.
     static std::shared_ptr<TextMeasurer> shared();

@@ -8,28 +8,38 @@
 #include "UIColor.h"
 #include "UIFont.h"
 
-UILabel::UILabel(CGRect frame) : UIView(frame), font_(UIFont::defaultLabelFont()), textColor_(UIColor::blackColor()) {
+UILabel::UILabel(CGRect frame)
+    : UIView(frame), font_(UIFont::defaultLabelFont()), textColor_(UIColor::blackColor()), runs_{{"", font_, nullptr}} {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }
 
 std::shared_ptr<UILabel> UILabel::create(CGRect frame) { return std::make_shared<UILabel>(frame); }
 
+// Plain text is kept in its run alone: a long text is copied once, when it is set.
 void UILabel::setText(const std::string& text) {
-    if (text == text_ && !attributedText_) return;
-    text_ = text;
+    if (!attributedText_ && text == runs_.front().text) return;
     attributedText_.reset();
+    attributedString_.clear();
+    runs_.clear();
+    runs_.push_back(StyledRun{text, font_, nullptr});
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
+    if (!text) return setText("");
     attributedText_ = std::move(text);
-    text_ = attributedText_ ? attributedText_->string() : "";
+    attributedString_ = attributedText_->string();
+    runs_ = attributedText_->styledRuns(font_);
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setFont(std::shared_ptr<UIFont> font) {
     font_ = font ? std::move(font) : UIFont::defaultLabelFont();
+    if (attributedText_)
+        runs_ = attributedText_->styledRuns(font_);
+    else
+        runs_.front().font = font_;
     invalidateIntrinsicContentSize();
 }
 
@@ -43,11 +53,6 @@ void UILabel::setPreferredMaxLayoutWidth(double width) {
     invalidateIntrinsicContentSize();
 }
 
-std::vector<StyledRun> UILabel::styledRuns() const {
-    if (attributedText_) return attributedText_->styledRuns(font_);
-    return {{text_, font_, nullptr}};
-}
-
 double UILabel::lineSpacing() const { return attributedText_ ? attributedText_->lineSpacing() : 0; }
 
 TextLayout UILabel::layoutForWidth(double width) const {
@@ -55,7 +60,7 @@ TextLayout UILabel::layoutForWidth(double width) const {
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
-    if (text_.empty()) return {0, 0};
+    if (text().empty()) return {0, 0};
     double width = size.width > 0 ? size.width : std::numeric_limits<double>::infinity();
     return layoutForWidth(width).size;
 }
@@ -72,10 +77,23 @@ CGSize UILabel::intrinsicContentSize() const {
     return sizeThatFits({std::isinf(width) ? 0 : width, 0});
 }
 
+// More lines than the height can hold are never laid out: one more than fit at the smallest line height (and
+// another for rounding) tells which lines fit.
+int UILabel::linesToLayOut(const std::vector<StyledRun>& runs, double height) const {
+    const double spacing = lineSpacing();
+    const double smallest = TextMeasurer::shared()->smallestLineHeight(runs);
+    if (!(smallest > 0) || spacing < 0) return numberOfLines_;
+    const double fitting = std::floor((height + 0.5 + spacing) / (smallest + spacing));
+    const int bound = fitting < 1e6 ? static_cast<int>(fitting) + 2 : std::numeric_limits<int>::max();
+    return numberOfLines_ > 0 ? std::min(numberOfLines_, bound) : bound;
+}
+
 TextLayout UILabel::currentLayout() const {
     CGSize size = bounds().size;
-    if (!(size.width > 0) || text_.empty()) return {};
-    TextLayout layout = layoutForWidth(size.width);
+    if (!(size.width > 0) || text().empty()) return {};
+    const std::vector<StyledRun>& runs = styledRuns();
+    TextLayout layout = TextMeasurer::shared()->layoutRuns(runs, size.width, linesToLayOut(runs, size.height),
+                                                           lineSpacing(), lineBreakMode_);
     if (layout.lines.size() <= 1 || layout.size.height <= size.height + 0.5) return layout;
     // Only whole lines that fit the height are drawn; the last of them is truncated.
     double spacing = lineSpacing();
@@ -88,7 +106,7 @@ TextLayout UILabel::currentLayout() const {
         ++fitting;
     }
     fitting = std::max(fitting, 1);
-    return TextMeasurer::shared()->layoutRuns(styledRuns(), size.width, fitting, spacing, lineBreakMode_);
+    return TextMeasurer::shared()->layoutRuns(runs, size.width, fitting, spacing, lineBreakMode_);
 }
 
 std::string UILabel::displayedText() const { return currentLayout().text(); }

@@ -16,7 +16,7 @@ public:
     explicit UILabel(CGRect frame = CGRectZero);
     static std::shared_ptr<UILabel> create(CGRect frame = CGRectZero);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return attributedText_ ? attributedString_ : runs_.front().text; }
     void setText(const std::string& text);
     std::shared_ptr<NSAttributedString> attributedText() const { return attributedText_; }
     void setAttributedText(std::shared_ptr<NSAttributedString> text);
@@ -52,15 +52,16 @@ public:
     // The rectangle the text is drawn in (vertically centred in the bounds, as UIKit does).
     virtual CGRect textRectForBounds(CGRect bounds, int numberOfLines) const;
 
-    // The styled runs of the label: the attributed text's or one run of text/font/colour.
-    std::vector<StyledRun> styledRuns() const;
+    // The styled runs of the label: the attributed text's (as it was when set) or one run of text/font/colour.
+    const std::vector<StyledRun>& styledRuns() const { return runs_; }
     double lineSpacing() const;
 
 private:
     TextLayout layoutForWidth(double width) const;
+    int linesToLayOut(const std::vector<StyledRun>& runs, double height) const;
 
-    std::string text_;
     std::shared_ptr<NSAttributedString> attributedText_;
+    std::string attributedString_;  // the attributed text's characters
     std::shared_ptr<UIFont> font_;
     std::shared_ptr<UIColor> textColor_;
     std::shared_ptr<UIColor> highlightedTextColor_;
@@ -71,4 +72,5 @@ private:
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::ByTruncatingTail;
     double preferredMaxLayoutWidth_ = 0;
     bool adjustsFontSizeToFitWidth_ = false;
+    std::vector<StyledRun> runs_;  // never empty: plain text is its one run
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Foundation/StringHelpers.h"
 #include "PageProcess.h"
 #include "SpareBandMemory.h"
 #include "UIScreen.h"
@@ -20,9 +21,9 @@ double numberIn(const JSON& object, const char* key) {
     return std::isfinite(value) ? std::clamp(value, -kLargestCoordinate, kLargestCoordinate) : 0;
 }
 
-std::string stringIn(const JSON& object, const char* key) {
-    if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return "";
-    return object[key].get<std::string>();
+std::string titleIn(const JSON& header) {
+    if (!header.contains("title") || !header["title"].is_string()) return "";
+    return prefixOfCharacters(header["title"].get_ref<const std::string&>(), WebPageView::kMaximumTitleCharacters);
 }
 
 std::optional<CGRect> rectangleOf(const JSON& value) {
@@ -214,7 +215,7 @@ void WebPageView::takeLayout(PageMessage message) {
     }
     if (newPage) {
         if (auto shown = std::exchange(pendingShow_, nullptr))
-            shown(Shown{true, stringIn(header, "title"), std::move(message.payload)});
+            shown(Shown{true, titleIn(header), std::move(message.payload)});
     }
     if (laidOut_) laidOut_();
     resizeIfWanted();

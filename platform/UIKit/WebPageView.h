@@ -46,6 +46,8 @@ public:
     };
 
     static constexpr double kMinimumScale = 0.25;
+    // A page's title is cut to this many characters by its process; the view takes no more of it.
+    static constexpr size_t kMaximumTitleCharacters = 1024;
     // The height of a band on the screen, in points.
     static constexpr double kBandHeight = 256;
     // Bands being drawn at once.

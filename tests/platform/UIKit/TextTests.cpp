@@ -156,3 +156,41 @@ TEST(PangoMeasurerTest, MeasuresCJKTextWithRealFontMetrics) {
     EXPECT_LE(wrapped.width, one * 5.5);
     EXPECT_NEAR(wrapped.height, 3 * measurer.lineHeight(font), 0.01);
 }
+
+// A line of 300,010 characters keeps what fits its 100 points in every mode, its ellipsis where the mode puts it:
+// 长 and the numbers are 10 wide, x 5, the ellipsis 10.
+TEST_F(FixedMetricsTest, ALongLineKeepsWhatFitsInEveryBreakMode) {
+    const std::string numbers = "一二三四五" + [] {
+        std::string line;
+        for (int i = 0; i < 300'000; ++i) line += "长";
+        return line;
+    }() + "六七八九十";
+    struct Case {
+        NSLineBreakMode mode;
+        int lines;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {NSLineBreakMode::ByTruncatingTail, 1, numbers, "一二三四五长长长长\u2026"},
+        {NSLineBreakMode::ByTruncatingHead, 1, numbers, "\u2026长长长长六七八九十"},
+        {NSLineBreakMode::ByTruncatingMiddle, 1, numbers, "一二三四\u2026六七八九十"},
+        {NSLineBreakMode::ByTruncatingMiddle, 1, "x" + numbers, "x一二三\u2026六七八九十"},  // an odd count
+        {NSLineBreakMode::ByClipping, 1, numbers, "一二三四五长长长长长"},
+        {NSLineBreakMode::ByWordWrapping, 2, numbers, "一二三四五长长长长长\n长长长长长长长长长长"},
+        {NSLineBreakMode::ByCharWrapping, 2, numbers, "一二三四五长长长长长\n长长长长长长长长长长"},
+        {NSLineBreakMode::ByTruncatingTail, 3, numbers,
+         "一二三四五长长长长长\n长长长长长长长长长长\n长长长长长长长长长\u2026"},
+        {NSLineBreakMode::ByTruncatingTail, 1, std::string(300'000, 'x'), std::string(18, 'x') + "\u2026"},
+        {NSLineBreakMode::ByTruncatingHead, 1, "ab " + std::string(300'000, 'x'), "\u2026" + std::string(18, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto l = label(c.text, c.lines);
+        l->setLineBreakMode(c.mode);
+        l->setFrame(CGRectMake(0, 0, 100, 12 * c.lines));
+        EXPECT_EQ(l->displayedText(), c.shown);
+        EXPECT_LE(l->currentLayout().size.width, 100);
+        EXPECT_TRUE(l->currentLayout().truncated);
+    }
+}
