@@ -11,7 +11,9 @@
 #include "Foundation/NSURLSession.h"
 #include "PictureFactory.h"
 #include "UIKit/PictureSession.h"
+#include "UIKit/UIWebView.h"
 #include "UIKit/WebPagePictures.h"
+#include "UIKit/WebPageView.h"
 #include "lookup/SlowLookup.h"
 #include "support/AppTestCase.h"
 #include "support/LargestAllocation.h"
@@ -58,6 +60,19 @@ void PrintTo(const PageSends& row, std::ostream* out) { *out << row.name; }
 class WebPageSendsTest : public AppTestCase, public testing::WithParamInterface<PageSends> {
 public:
     std::string page(const std::string& path) const { return server->baseURL() + path; }
+
+    // A title far longer than any bar shows: the page's process sends the app no more of it than a title can show,
+    // cut between characters. (A page's layout engine takes a while over every character of its head too, so the
+    // title is long enough to be cut, not as long as a page may be.)
+    void longTitle() {
+        std::string title;
+        for (size_t i = 0; i < 4 * WebPageView::kMaximumTitleCharacters; ++i) title += "长";
+        auto webView = UIWebView::create(CGRectMake(0, 0, 320, 480));
+        webView->loadHTMLString("<title>" + title + "</title><p>正文</p>");
+        ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }, 60));
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"),
+                  title.substr(0, std::string("长").size() * WebPageView::kMaximumTitleCharacters));
+    }
 
     // Pictures whose answers have no length and never end: what arrives counts against the page's budget, so the
     // app holds no more than the budget, and the answer that would pass it spends the budget: the rest are
@@ -140,6 +155,7 @@ public:
 
 std::vector<PageSends> rows() {
     return {
+        {"LongTitle", [](WebPageSendsTest& test) { test.longTitle(); }},
         {"EndlessPictures", [](WebPageSendsTest& test) { test.endlessPictures(); }},
         {"ManyPictures", [](WebPageSendsTest& test) { test.manyPictures(); }},
         {"CancelledLookups", [](WebPageSendsTest& test) { test.cancelledLookups(); }},
