@@ -94,6 +94,12 @@ static void BM_OpenLargePDF(benchmark::State& state) {
     }
     PageProcess::shutdown();
 }
-BENCHMARK(BM_OpenLargePDF)->ArgName("document")->DenseRange(0, 1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_OpenLargePDF)
+    ->ArgName("document")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

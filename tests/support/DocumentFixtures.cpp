@@ -8,8 +8,7 @@ namespace {
 const std::string kText = "BT /F1 36 Tf 72 700 Td (Page text here) Tj ET";
 
 std::string streamObject(const std::string& dictionary, const std::string& bytes) {
-    return "<< " + dictionary + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
-           "\nendstream";
+    return "<< " + dictionary + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST_F(DocumentPagesTest, EachPageIsDrawnOrMarkedOnItsOwn) {
         SCOPED_TRACE(c.name);
         auto preview = previewOf(c.name, c.pdf);
         ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 120));
+        preview->view()->layoutIfNeeded();
         if (c.drawn.empty()) {
             ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return preview->summaryShown(); }, 120));
             EXPECT_EQ(preview->documentProcessId(), -1);
             continue;
         }
-        preview->view()->layoutIfNeeded();
         auto pages = preview->pagesView();
         ASSERT_TRUE(pages);
         ASSERT_EQ(pages->pageViews().size(), c.drawn.size());
