@@ -27,6 +27,7 @@
 #include "UIKit/WebPageView.h"
 #include "support/BenchSupport.h"
 #include "support/HostilePages.h"
+#include "support/ProcessProbes.h"
 
 // Pages are laid out and drawn in a page process of their own. For each costly shape (the hostile ones the tests
 // share, and 1,000 KB of a list, of a table and of linked items), shown as a link's target over the network: how
@@ -85,132 +86,11 @@ const std::string kPlainPage =
     "<ul><li>善款去了哪里？</li><li>如何查看项目进展？</li></ul><p><a href=\"/about.html\">关于我们</a></p>"
     "</body></html>";
 
-long statusKB(const std::string& path, const std::string& name) {
-    std::ifstream status(path);
-    std::string field;
-    long value = 0;
-    while (status >> field) {
-        if (field == name) {
-            status >> value;
-            return value;
-        }
-    }
-    return 0;
-}
-
-long residentKB() { return statusKB("/proc/self/status", "VmRSS:"); }
-
-// Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of a post (how
-// long a tap would have waited) with what the main thread did meanwhile: its own processor time, and its time ready
-// to run but waiting for a core. Made on the main thread.
-class MainThreadProbe {
-public:
-    struct Wait {
-        double seconds = 0;
-        double busySeconds = 0;    // the main thread's processor time
-        double queuedSeconds = 0;  // the main thread's time waiting for a core
-    };
-
-    MainThreadProbe()
-        : mainClock_(mainThreadClock()),
-          mainSchedStat_(open(("/proc/self/task/" + std::to_string(gettid()) + "/schedstat").c_str(), O_RDONLY)),
-          thread_([this] {
-              while (!stop_) {
-                  const Wait atPost = mainThreadNow();
-                  dispatch_async(dispatch_get_main_queue(), [this, atPost] {
-                      const Wait now = mainThreadNow();
-                      if (now.seconds - atPost.seconds <= longest_.seconds) return;
-                      longest_ = {now.seconds - atPost.seconds, now.busySeconds - atPost.busySeconds,
-                                  now.queuedSeconds - atPost.queuedSeconds};
-                  });
-                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-              }
-          }) {}
-    ~MainThreadProbe() {
-        stop_ = true;
-        thread_.join();
-        NSRunLoop::main().runPending();
-        close(mainSchedStat_);
-    }
-    Wait longestWait() const { return longest_; }
-
-private:
-    static clockid_t mainThreadClock() {
-        clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
-        pthread_getcpuclockid(pthread_self(), &clock);
-        return clock;
-    }
-    // The wall clock, the main thread's processor time and its time on the run queue, as running totals.
-    Wait mainThreadNow() const {
-        Wait now;
-        now.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        timespec busy{};
-        clock_gettime(mainClock_, &busy);
-        now.busySeconds = double(busy.tv_sec) + busy.tv_nsec / 1e9;
-        char stat[64] = {};  // nanoseconds on a processor, then waiting for one
-        long long onProcessor = 0;
-        long long queued = 0;
-        if (pread(mainSchedStat_, stat, sizeof stat - 1, 0) > 0 &&
-            sscanf(stat, "%lld %lld", &onProcessor, &queued) == 2)
-            now.queuedSeconds = queued / 1e9;
-        return now;
-    }
-
-    const clockid_t mainClock_;
-    const int mainSchedStat_;
-    Wait longest_;  // read and written on the main thread only
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
-
-// The page process of a web view, read while it runs: its peak resident memory and its processor time. Read on a
-// thread of its own (every 2 ms): reading a busy process's /proc files can take the reader milliseconds, which are
-// not the app's main thread's.
-class ProcessWatch {
-public:
-    ProcessWatch()
-        : thread_([this] {
-              while (!stop_) {
-                  sample(pid_);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          }) {}
-    ~ProcessWatch() {
-        stop_ = true;
-        thread_.join();
-    }
-    // The process to read from now on (none for -1).
-    void follow(pid_t pid) { pid_ = pid; }
-    double peakMB() const { return peakKB_ / 1024.0; }
-    double processorSeconds() const { return processorSeconds_; }
-
-private:
-    void sample(pid_t pid) {
-        if (pid <= 0) return;
-        const std::string folder = "/proc/" + std::to_string(pid);
-        peakKB_ = std::max(peakKB_.load(), statusKB(folder + "/status", "VmHWM:"));
-        std::ifstream stat(folder + "/stat");
-        std::string field;
-        long ticks = 0;
-        // After the name in parentheses: state is field 3, user and system time fields 14 and 15.
-        if (std::getline(stat, field, ')')) {
-            for (int index = 3; index <= 15 && stat >> field; ++index) {
-                if (index >= 14) ticks += std::atol(field.c_str());
-            }
-        }
-        if (ticks > 0) processorSeconds_ = std::max(processorSeconds_.load(), double(ticks) / sysconf(_SC_CLK_TCK));
-    }
-
-    std::atomic<pid_t> pid_ = -1;
-    std::atomic<long> peakKB_ = 0;
-    std::atomic<double> processorSeconds_ = 0;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
+long residentKB() { return bench::statusKB("/proc/self/status", "VmRSS:"); }
 
 struct Shown {
     bool laidOut = false;
-    MainThreadProbe::Wait longestMainThreadWait;
+    bench::MainThreadProbe::Wait longestMainThreadWait;
     double secondsToEnd = 0;  // until the page or its failure shows
     double appGrowthMB = 0;
     double processPeakMB = 0;
@@ -224,12 +104,12 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
     Shown shown;
     const long before = residentKB();
     {
-        MainThreadProbe probe;
+        bench::MainThreadProbe probe;
         auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
         webView->setScalesPageToFit(page.scalesToFit);
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/big.html")));
-        ProcessWatch watch;
+        bench::ProcessWatch watch;
         NSRunLoop::main().runUntil(
             [&] {
                 watch.follow(webView->pageView()->processID());
@@ -250,7 +130,7 @@ Shown showAndClose(PlatformServer& server, const HostilePage& page) {
     return shown;
 }
 
-void reportMainThreadWait(benchmark::State& state, const MainThreadProbe::Wait& wait) {
+void reportMainThreadWait(benchmark::State& state, const bench::MainThreadProbe::Wait& wait) {
     state.counters["main_thread_block_ms"] = wait.seconds * 1000;
     state.counters["main_thread_busy_in_block_ms"] = wait.busySeconds * 1000;
     state.counters["main_thread_queued_in_block_ms"] = wait.queuedSeconds * 1000;
@@ -298,7 +178,7 @@ struct Pictured {
     double processSeconds = 0;
     double processPeakMB = 0;
     double appGrowthMB = 0;
-    MainThreadProbe::Wait longestMainThreadWait;
+    bench::MainThreadProbe::Wait longestMainThreadWait;
     bool shown = false;
     bool processLives = false;  // not ended by a limit
     uint64_t layouts = 0;
@@ -308,8 +188,8 @@ Pictured showUntilPicturesLaidOut(PlatformServer& server, const std::string& add
     Pictured result;
     const long before = residentKB();
     {
-        MainThreadProbe probe;
-        ProcessWatch watch;
+        bench::MainThreadProbe probe;
+        bench::ProcessWatch watch;
         auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
         const auto start = std::chrono::steady_clock::now();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + address)));
@@ -429,9 +309,9 @@ static void BM_ShowPageOfEndlessPictures(benchmark::State& state) {
         scriptPage(server, "/endless.html", html + "</body></html>");
         const long before = residentKB();
         long peak = before;
-        MainThreadProbe::Wait wait;
+        bench::MainThreadProbe::Wait wait;
         {
-            MainThreadProbe probe;
+            bench::MainThreadProbe probe;
             auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
             webView->loadRequest(
                 NSURLRequest::requestWithURL(NSURL::URLWithString(server.baseURL() + "/endless.html")));

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <glib-object.h>
 #include <poppler.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,10 +19,58 @@ struct PDFPageHandle {
     }
 };
 
+// Poppler's errors while it is there, as poppler reports them ("<category> at position <n>: <message>", logged
+// at the info level). Most are about a file's syntax, which poppler works around; an internal error (cairo's
+// state among them) or a read error means what it drew is not the page.
+class PopplerErrors {
+public:
+    PopplerErrors() : handler_(g_log_set_handler("Poppler", G_LOG_LEVEL_INFO, record, this)) {}
+    ~PopplerErrors() { g_log_remove_handler("Poppler", handler_); }
+    PopplerErrors(const PopplerErrors&) = delete;
+    PopplerErrors& operator=(const PopplerErrors&) = delete;
+
+    bool spoiledTheDrawing() const { return spoiled_; }
+
+private:
+    static void record(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+        if (message == nullptr) return;
+        if (std::strncmp(message, "Internal error", 14) == 0 || std::strncmp(message, "IO error", 8) == 0)
+            static_cast<PopplerErrors*>(self)->spoiled_ = true;
+    }
+
+    guint handler_;
+    bool spoiled_ = false;
+};
+
+// The file mapped to read; the mapping goes with the bytes that hold it.
+GBytes* mappedBytes(const UniqueFd& file, uint64_t maximumBytes) {
+    struct stat status {};
+    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        static_cast<uint64_t>(status.st_size) > maximumBytes)
+        return nullptr;
+    const auto size = static_cast<size_t>(status.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    struct Mapping {
+        void* address;
+        size_t size;
+    };
+    return g_bytes_new_with_free_func(
+        mapped, size,
+        [](gpointer data) {
+            auto* mapping = static_cast<Mapping*>(data);
+            munmap(mapping->address, mapping->size);
+            delete mapping;
+        },
+        new Mapping{mapped, size});
+}
+
 }  // namespace
 
-std::unique_ptr<PDFPageReader> PDFPageReader::open(const std::string& bytes) {
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+std::unique_ptr<PDFPageReader> PDFPageReader::open(UniqueFd file, uint64_t maximumBytes) {
+    GBytes* data = mappedBytes(file, maximumBytes);
+    file.reset();
+    if (data == nullptr) return nullptr;
     GError* error = nullptr;
     PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
     g_bytes_unref(data);  // the document holds its own reference
@@ -52,13 +103,15 @@ bool PDFPageReader::drawPage(int index, cairo_surface_t* target) const {
     if (size.width <= 0 || size.height <= 0) return false;
     PDFPageHandle handle{poppler_document_get_page(document_, index)};
     if (handle.page == nullptr) return false;
+    const PopplerErrors errors;
     cairo_t* cr = cairo_create(target);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, cairo_image_surface_get_width(target) / size.width,
                 cairo_image_surface_get_height(target) / size.height);
     poppler_page_render(handle.page, cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(target);
-    return true;
+    return drawn && cairo_surface_status(target) == CAIRO_STATUS_SUCCESS && !errors.spoiledTheDrawing();
 }

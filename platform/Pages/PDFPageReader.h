@@ -1,12 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <memory>
-#include <string>
+
+#include "UIKit/UniqueFd.h"
 
 typedef struct _PopplerDocument PopplerDocument;
 typedef struct _cairo_surface cairo_surface_t;
 
-// A PDF read with poppler from bytes it was handed (the page process opens no files). It answers the number
-// of pages and their sizes, and draws a page into an image surface.
+// A PDF read with poppler from a file the app opened and handed over (the page process opens no files). The file
+// is mapped, not copied: its pages cost the process's memory, its bytes do not. It answers the number of pages and
+// their sizes, and draws a page into an image surface.
 class PDFPageReader {
 public:
     struct PageSize {
@@ -14,8 +17,9 @@ public:
         double height = 0;
     };
 
-    // nullptr unless the bytes are a readable PDF with at least one page.
-    static std::unique_ptr<PDFPageReader> open(const std::string& bytes);
+    // nullptr unless `file` is a regular file of at most `maximumBytes` that is a readable PDF with at least one
+    // page.
+    static std::unique_ptr<PDFPageReader> open(UniqueFd file, uint64_t maximumBytes);
 
     explicit PDFPageReader(PopplerDocument* document);
     ~PDFPageReader();
@@ -25,8 +29,9 @@ public:
     int pageCount() const { return pageCount_; }
     // The page's size in points; zero for an index out of range or a page poppler cannot read.
     PageSize pageSize(int index) const;
-    // Draws the page on white, stretched to the whole of the ARGB32 image surface `target`. False, leaving the
-    // surface as it was, for an index out of range or a page of no size.
+    // Draws the page on white, stretched to the whole of the ARGB32 image surface `target`. True only when the
+    // drawing succeeded: false for an index out of range, a page of no size, a drawing cairo ended in an error
+    // state (a picture too large for its memory, say) or one in which poppler met an internal or read error.
     bool drawPage(int index, cairo_surface_t* target) const;
 
 private:

@@ -19,13 +19,16 @@ int requestInteger(const JSON& header, const char* key) {
 }  // namespace
 
 PDFPageService::PDFPageService(PageServer& server) {
-    server.on(PageMessageKind::PDFOpen, [this, &server](PageMessage request) { server.answer(open(request)); });
+    server.on(PageMessageKind::PDFOpen,
+              [this, &server](PageMessage request) { server.answer(open(std::move(request))); });
     server.on(PageMessageKind::PDFDraw,
               [this, &server](PageMessage request) { server.answer(draw(std::move(request))); });
 }
 
-PageMessage PDFPageService::open(const PageMessage& request) {
-    reader_ = PDFPageReader::open(request.payload);
+PageMessage PDFPageService::open(PageMessage request) {
+    reader_.reset();
+    if (request.descriptors.size() == 1)
+        reader_ = PDFPageReader::open(std::move(request.descriptors.front()), PDFDocumentProcess::kMaximumBytes);
     if (!reader_) return PageMessage(PageMessageKind::PDFFailed);
     PageMessage opened(PageMessageKind::PDFOpened);
     JSON pages = JSON::array();

@@ -11,8 +11,8 @@
 
 #include "ProcessorAllowance.h"
 
-// AddressSanitizer reserves terabytes of address space for its shadow memory at start: an address-space
-// limit cannot work under it, so sanitized builds (the test build) run without one.
+// AddressSanitizer maps terabytes of writable address space for its shadow memory at start: no memory limit can
+// work under it, so sanitized builds (the test build) run without one.
 #if defined(__SANITIZE_ADDRESS__)
 #define CARIVO_PAGES_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -36,7 +36,7 @@ void closeOthers(int channelFd) {
 
 }  // namespace
 
-bool PageLimits::limitsAddressSpace() {
+bool PageLimits::limitsMemory() {
 #ifdef CARIVO_PAGES_UNDER_ASAN
     return false;
 #else
@@ -66,5 +66,7 @@ void PageLimits::apply(pid_t parent, int channelFd) {
     // A write to a file gives EFBIG rather than ending the process (the error output may be a file).
     signal(SIGXFSZ, SIG_IGN);
     limitProcessorSeconds(ProcessorAllowance::kRequestSeconds);  // the start, until the first request
-    if (limitsAddressSpace()) limit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
+    if (!limitsMemory()) return;
+    limit(RLIMIT_DATA, kDataBytes, kDataBytes);
+    limit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
 }

@@ -7,17 +7,22 @@
 //
 //     PageLimits::apply(parent, channelFd);   // first thing in main()
 //
-// address space kAddressSpaceBytes (not under AddressSanitizer), no file written, no core file, and processor time
-// given work by work (ProcessorAllowance): SIGXCPU ends the process at its soft limit, whose hard limit is the
-// one it was started with (none, as a rule).
+// memory, no file written, no core file, and processor time given work by work (ProcessorAllowance): SIGXCPU ends the
+// process at its soft limit, whose hard limit is the one it was started with (none, as a rule).
+//
+// Memory is limited by what the process can write to of its own (RLIMIT_DATA: the heap and every private writable
+// mapping, thread stacks included), kDataBytes: address space only reserved (allocator arenas not yet used) or
+// mapped to read (fonts, ICU data, the document's file) does not count, so the whole of it is the document's. A
+// wider address-space limit, kAddressSpaceBytes, bounds the rest. Neither applies under AddressSanitizer.
 class PageLimits {
 public:
-    static constexpr unsigned long kAddressSpaceBytes = 512ul * 1024 * 1024;
+    static constexpr unsigned long kDataBytes = 512ul * 1024 * 1024;
+    static constexpr unsigned long kAddressSpaceBytes = 4096ul * 1024 * 1024;
 
     // Ends the process at once (exit status 125) when `parent` is no longer its parent.
     static void apply(pid_t parent, int channelFd);
-    // Whether the address-space limit applies in this build.
-    static bool limitsAddressSpace();
+    // Whether the memory limits apply in this build.
+    static bool limitsMemory();
 
     // The processor time the process has used, in seconds.
     static double processorSecondsUsed();

@@ -99,16 +99,11 @@ void DocumentPreviewController::viewDidLoad() {
     view()->addSubview(contentView_);
 }
 
-// The document is read by a page process; until it answers the screen stays white.
+// The document is opened and read off the main thread, by a page process; until it answers the screen stays white.
 void DocumentPreviewController::openDocument() {
-    auto bytes = NSFileManager::defaultManager().contentsAtPath(path_, kMaximumPDFBytes);
-    if (!bytes) {
-        content_ = Content::Summary;
-        return showSummary();
-    }
     contentView_ = UIView::create();
     document_ = PDFDocumentProcess::open(
-        std::move(*bytes), weakBind(this, [](DocumentPreviewController& self) { self.showInstead(Content::PDF); }),
+        path_, weakBind(this, [](DocumentPreviewController& self) { self.showInstead(Content::PDF); }),
         weakBind(this, [](DocumentPreviewController& self) { self.showInstead(Content::Summary); }));
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "PageMessage.h"
+#include "PDFDocumentProcess.h"
 #include "UIViewController.h"
 
 class PDFDocumentProcess;
@@ -23,8 +23,8 @@ public:
     enum class Content { PDF, Text, Picture, Summary };
     // Text files larger than this are summarised instead of shown.
     static constexpr uint64_t kMaximumTextBytes = 512 * 1024;
-    // PDF files larger than this (what a page process takes in one message) are summarised instead of shown.
-    static constexpr uint64_t kMaximumPDFBytes = PageMessage::kMaximumPayloadBytes;
+    // PDF files larger than this are summarised instead of shown.
+    static constexpr uint64_t kMaximumPDFBytes = PDFDocumentProcess::kMaximumBytes;
 
     // `done` runs when the user taps "完成".
     DocumentPreviewController(std::string path, std::function<void()> done);

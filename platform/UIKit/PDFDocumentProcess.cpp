@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/Numbers.h"
@@ -58,12 +60,30 @@ std::shared_ptr<UIImage> pictureOf(const SharedPixels& pixels, double scale) {
     return std::make_shared<UIImage>(pixels.width(), pixels.height(), std::move(argb), scale);
 }
 
+// The regular file at `path` (not through a symbolic link) of 1 to `maximumBytes` bytes, opened to read; an invalid
+// descriptor for anything else. A pipe or a device is never waited on.
+UniqueFd regularFileAt(const std::string& path, uint64_t maximumBytes) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        static_cast<uint64_t>(status.st_size) > maximumBytes)
+        return {};
+    return file;
+}
+
 }  // namespace
 
-std::shared_ptr<PDFDocumentProcess> PDFDocumentProcess::open(std::string bytes, std::function<void()> opened,
+std::shared_ptr<PDFDocumentProcess> PDFDocumentProcess::open(const std::string& path, std::function<void()> opened,
                                                              std::function<void()> failed) {
     std::shared_ptr<PDFDocumentProcess> document(new PDFDocumentProcess(std::move(opened), std::move(failed)));
-    document->start(std::move(bytes));
+    // Opening a file may wait on its disk: that is not the main thread's to do.
+    std::weak_ptr<PDFDocumentProcess> weak = document;
+    dispatch_async(dispatch_get_global_queue(), [weak, path] {
+        auto file = std::make_shared<UniqueFd>(regularFileAt(path, kMaximumBytes));
+        dispatch_async(dispatch_get_main_queue(), [weak, file] {
+            if (auto self = weak.lock()) self->openInProcess(std::move(*file));
+        });
+    });
     return document;
 }
 
@@ -74,17 +94,25 @@ PDFDocumentProcess::~PDFDocumentProcess() {
     if (process_) process_->end();
 }
 
-void PDFDocumentProcess::start(std::string bytes) {
+void PDFDocumentProcess::openInProcess(UniqueFd file) {
+    if (!file.valid()) return fail();
+    file_ = std::move(file);
+    startProcess();
+}
+
+// A process that has drawn no page yet, given the file to open. Requests sent after this are answered once it has.
+void PDFDocumentProcess::startProcess() {
     process_ = PageProcess::start();
     std::weak_ptr<PDFDocumentProcess> weak = weak_from_this();
     process_->setMessageHandler([weak](PageMessage answer) {
         if (auto self = weak.lock()) self->receive(std::move(answer));
     });
     process_->setEndHandler([weak](const PageProcess::End&) {
-        if (auto self = weak.lock()) self->fail();
+        if (auto self = weak.lock()) self->processEnded();
     });
     PageMessage request{PageMessageKind::PDFOpen};
-    request.payload = std::move(bytes);
+    request.descriptors.emplace_back(fcntl(file_.get(), F_DUPFD_CLOEXEC, 0));
+    processIsOpening_ = true;
     process_->send(std::move(request));
 }
 
@@ -109,7 +137,7 @@ std::pair<int, int> PDFDocumentProcess::pixelSizeOf(CGSize page, double width, d
 }
 
 uint64_t PDFDocumentProcess::drawPage(int index, double width, double scale, PageHandler handler) {
-    if (!isOpen()) return 0;
+    if (!isOpen() || hasFailedToDraw(index)) return 0;
     const auto [pixelWidth, pixelHeight] = pixelSizeOf(pageSize(index), width, scale);
     if (pixelWidth == 0) return 0;
     waiting_.push_back(Draw{++lastRequest_, index, pixelWidth, pixelHeight, scale, std::move(handler), {}});
@@ -120,6 +148,7 @@ uint64_t PDFDocumentProcess::drawPage(int index, double width, double scale, Pag
 void PDFDocumentProcess::cancel(uint64_t request) {
     std::erase_if(waiting_, [request](const Draw& draw) { return draw.request == request; });
     if (drawing_ && drawing_->request == request) drawing_->handler = nullptr;  // its answer is dropped
+    delivering_.erase(request);
 }
 
 void PDFDocumentProcess::sendNextDraw() {
@@ -135,6 +164,7 @@ void PDFDocumentProcess::sendNextDraw() {
         recordDraw(draw->index, false);
         return sendNextDraw();
     }
+    if (!process_) startProcess();
     PageMessage request{PageMessageKind::PDFDraw};
     request.header["page"] = drawing_->index;
     request.header["pixelWidth"] = drawing_->pixelWidth;
@@ -145,8 +175,23 @@ void PDFDocumentProcess::sendNextDraw() {
 
 void PDFDocumentProcess::receive(PageMessage answer) {
     if (hasFailed_) return;
+    if (!std::exchange(processIsOpening_, false)) return finishDraw(answer);
     if (pageSizes_.empty()) return readPages(answer);
-    finishDraw(answer);
+    // A fresh process has opened the file again: as the first one did, or it cannot be read any more.
+    if (answer.kind != PageMessageKind::PDFOpened) fail();
+}
+
+// The process ended by itself: while opening the file, the document cannot be read; while drawing a page, that
+// page has failed (the next is drawn by a fresh process); between pages, the next page asked starts a fresh one.
+void PDFDocumentProcess::processEnded() {
+    process_ = nullptr;
+    if (hasFailed_) return;
+    if (processIsOpening_) return fail();
+    if (!drawing_) return;
+    auto draw = std::exchange(drawing_, std::nullopt);
+    if (draw->handler) draw->handler(nullptr);
+    recordDraw(draw->index, false);
+    sendNextDraw();
 }
 
 void PDFDocumentProcess::readPages(const PageMessage& answer) {
@@ -162,11 +207,38 @@ void PDFDocumentProcess::finishDraw(const PageMessage& answer) {
     const auto said = answer.header.find("drawn");
     const bool drawn = answer.kind == PageMessageKind::PDFDrawn && said != answer.header.end() && said->is_boolean() &&
                        said->get<bool>() && headerNumber(answer.header, "page") == draw->index;
-    if (draw->handler) {
-        draw->handler(drawn ? pictureOf(*draw->pixels, draw->scale) : nullptr);
+    if (!drawn) {
+        // What the page left of the process (its memory, its state) is not the next page's.
+        process_->end();
+        process_ = nullptr;
     }
     recordDraw(draw->index, drawn);
+    if (drawn) {
+        deliver(std::move(*draw));
+    } else if (draw->handler) {
+        draw->handler(nullptr);
+    }
     sendNextDraw();
+}
+
+// The pixels are copied out of the shared memory off the main thread: megabytes of fresh pages cost it too long.
+void PDFDocumentProcess::deliver(Draw draw) {
+    if (!draw.handler) return;
+    delivering_[draw.request] = std::move(draw.handler);
+    std::weak_ptr<PDFDocumentProcess> weak = weak_from_this();
+    dispatch_async(dispatch_get_global_queue(),
+                   [weak, request = draw.request, pixels = draw.pixels, scale = draw.scale] {
+                       auto picture = pictureOf(*pixels, scale);
+                       dispatch_async(dispatch_get_main_queue(), [weak, request, picture] {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           auto found = self->delivering_.find(request);
+                           if (found == self->delivering_.end()) return;
+                           auto handler = std::move(found->second);
+                           self->delivering_.erase(found);
+                           handler(picture);
+                       });
+                   });
 }
 
 // A page that fails to draw stays white; once every page of the document has failed and none has drawn, the
@@ -192,6 +264,7 @@ void PDFDocumentProcess::fail() {
     hasFailed_ = true;
     waiting_.clear();
     drawing_.reset();
+    delivering_.clear();
     if (process_) process_->end();
     opened_ = nullptr;
     if (failed_) std::exchange(failed_, nullptr)();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,22 +15,29 @@ class PageProcess;
 class SharedPixels;
 class UIImage;
 
-// A PDF opened in a page process of its own (poppler never runs in the app): the app hands over the file's
-// bytes, learns the pages' sizes, and asks for pages drawn at a width, whose pixels arrive through shared
-// memory. Nothing here waits: the answers come on the main queue. The process ends (SIGKILL) when this goes.
+// A PDF opened in a page process of its own (poppler never runs in the app): the file is opened off the main
+// thread and its descriptor handed over (its bytes never pass through the app), the app learns the pages' sizes,
+// and asks for pages drawn at a width, whose pixels arrive through shared memory. Nothing here waits: the
+// answers come on the main queue. The process ends (SIGKILL) when this goes.
 //
-// `failed` runs at most once: when the bytes are no readable PDF with a page, when none of its pages has a size,
-// when every page has failed to draw (none drawn), or when the process ends by itself (a limit, a crash, a closed
-// channel) while the document is open. A page of no size among pages with one takes its neighbour's size and
-// stays white, as does a page that fails to draw. Main thread only.
+// One page costs one page: a page that fails to draw, or whose process ends while drawing it (a limit, a crash),
+// has failed for good, and the pages after it are drawn by a fresh process that opens the file again (so does a
+// page asked for after the process ended between pages). A page of no size among pages with one takes its
+// neighbour's size and fails to draw.
+//
+// `failed` runs at most once: when the file is not a regular one of at most kMaximumBytes, is no readable PDF with
+// a page or none of its pages has a size, when its process ends while opening it, or when every page has failed
+// to draw (none drawn). Main thread only.
 class PDFDocumentProcess : public std::enable_shared_from_this<PDFDocumentProcess> {
 public:
     using PageHandler = std::function<void(std::shared_ptr<UIImage>)>;
     // Pages past this many are not shown (nor sized by the process).
     static constexpr int kMaximumPages = 10000;
+    // Files larger than this are not opened.
+    static constexpr uint64_t kMaximumBytes = uint64_t{64} * 1024 * 1024;
 
-    // Starts opening the document; `opened` runs once its pages are known.
-    static std::shared_ptr<PDFDocumentProcess> open(std::string bytes, std::function<void()> opened,
+    // Starts opening the file at `path` (not through a symbolic link); `opened` runs once its pages are known.
+    static std::shared_ptr<PDFDocumentProcess> open(const std::string& path, std::function<void()> opened,
                                                     std::function<void()> failed);
     ~PDFDocumentProcess();
     PDFDocumentProcess(const PDFDocumentProcess&) = delete;
@@ -39,7 +47,7 @@ public:
     int pageCount() const { return static_cast<int>(pageSizes_.size()); }
     // The page's size in points (zero out of range).
     CGSize pageSize(int index) const;
-    // Whether the page's drawing has failed (it shows white).
+    // Whether the page's drawing has failed (it is not asked for again).
     bool hasFailedToDraw(int index) const;
     // The id of the page process (-1 once it has ended).
     int processId() const;
@@ -48,8 +56,8 @@ public:
     // side would pass the image size limit.
     static std::pair<int, int> pixelSizeOf(CGSize page, double width, double scale);
     // Asks for the page drawn `width` points wide at `scale`; `handler` gets the picture (nullptr when the
-    // process could not draw it) unless the request is cancelled first. Pages are drawn one at a time, in
-    // the order asked. Returns the request (0 when the page cannot be asked for).
+    // page could not be drawn) unless the request is cancelled first. Pages are drawn one at a time, in
+    // the order asked. Returns the request (0 when the page cannot be asked for, a page that failed among them).
     uint64_t drawPage(int index, double width, double scale, PageHandler handler);
     void cancel(uint64_t request);
 
@@ -65,15 +73,20 @@ private:
     };
 
     PDFDocumentProcess(std::function<void()> opened, std::function<void()> failed);
-    void start(std::string bytes);
+    void openInProcess(UniqueFd file);
+    void startProcess();
     void receive(PageMessage answer);
+    void processEnded();
     void readPages(const PageMessage& answer);
     void finishDraw(const PageMessage& answer);
+    void deliver(Draw draw);
     void sendNextDraw();
     void recordDraw(int index, bool drawn);
     void fail();
 
-    std::shared_ptr<PageProcess> process_;
+    UniqueFd file_;
+    std::shared_ptr<PageProcess> process_;  // nullptr between a process that ended and the next page asked for
+    bool processIsOpening_ = false;         // its answer to the file's opening still to come
     std::function<void()> opened_;
     std::function<void()> failed_;
     bool hasFailed_ = false;
@@ -84,4 +97,5 @@ private:
     uint64_t lastRequest_ = 0;
     std::deque<Draw> waiting_;
     std::optional<Draw> drawing_;
+    std::map<uint64_t, PageHandler> delivering_;  // pages drawn, their pictures being copied
 };

@@ -4,8 +4,10 @@
 
 #include "PDFDocumentProcess.h"
 #include "UIColor.h"
+#include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UILabel.h"
 
 PDFPagesView::PDFPagesView(std::shared_ptr<PDFDocumentProcess> document, double scale)
     : document_(std::move(document)), scale_(scale) {
@@ -19,6 +21,7 @@ PDFPagesView::PDFPagesView(std::shared_ptr<PDFDocumentProcess> document, double 
         pageViews_.push_back(page);
     }
     requests_.assign(pageViews_.size(), 0);
+    notDrawnLabels_.resize(pageViews_.size());
 }
 
 PDFPagesView::~PDFPagesView() {
@@ -36,6 +39,7 @@ void PDFPagesView::layoutSubviews() {
             const double height = page.width > 0 ? width * page.height / page.width : 0;
             letPageGo(index);
             pageViews_[index]->setFrame(CGRectMake(kPageMargin, top, width, height));
+            if (notDrawnLabels_[index]) notDrawnLabels_[index]->setFrame(CGRectMake(0, 0, width, height));
             top += height + kPageMargin;
         }
         setContentSize(CGSizeMake(bounds().size.width, top));
@@ -52,6 +56,8 @@ void PDFPagesView::showPagesNearTheVisibleArea() {
     for (size_t index = 0; index < pageViews_.size(); ++index) {
         if (!CGRectIntersectsRect(pageViews_[index]->frame(), near)) {
             letPageGo(index);
+        } else if (document_->hasFailedToDraw(static_cast<int>(index))) {
+            markNotDrawn(index);
         } else if (requests_[index] == 0 && pageViews_[index]->frame().size.width > 0) {
             askForPage(index);
         }
@@ -60,11 +66,26 @@ void PDFPagesView::showPagesNearTheVisibleArea() {
 
 void PDFPagesView::askForPage(size_t index) {
     // The view outlives its requests: it cancels them when a page goes and when it goes itself.
-    const auto& page = pageViews_[index];
-    requests_[index] = document_->drawPage(static_cast<int>(index), page->frame().size.width, scale_,
-                                           [page](std::shared_ptr<UIImage> image) {
-                                               if (image) page->setImage(std::move(image));
+    requests_[index] = document_->drawPage(static_cast<int>(index), pageViews_[index]->frame().size.width, scale_,
+                                           [this, index](std::shared_ptr<UIImage> image) {
+                                               if (image) {
+                                                   pageViews_[index]->setImage(std::move(image));
+                                               } else {
+                                                   markNotDrawn(index);
+                                               }
                                            });
+}
+
+void PDFPagesView::markNotDrawn(size_t index) {
+    if (notDrawnLabels_[index]) return;
+    auto label = UILabel::create();
+    label->setText(kNotDrawnText);
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(UIColor::grayColor());
+    label->setTextAlignment(NSTextAlignment::Center);
+    label->setFrame(pageViews_[index]->bounds());
+    pageViews_[index]->addSubview(label);
+    notDrawnLabels_[index] = std::move(label);
 }
 
 void PDFPagesView::letPageGo(size_t index) {

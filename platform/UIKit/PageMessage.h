@@ -47,7 +47,7 @@ constexpr uint32_t WebFailed = 52;    // the page could not be shown
 constexpr uint32_t WebDrawn = 53;     // the band is drawn (or not, for a layout no longer current)
 constexpr uint32_t WebPrepared = 54;  // the memory is mapped
 // PDF documents (see PDFPageService for what each carries).
-constexpr uint32_t PDFOpen = 100;    // the file's bytes -> PDFOpened or PDFFailed
+constexpr uint32_t PDFOpen = 100;    // the file (its descriptor) -> PDFOpened or PDFFailed
 constexpr uint32_t PDFDraw = 101;    // a page into the shared memory given -> PDFDrawn
 constexpr uint32_t PDFOpened = 151;  // the pages' sizes
 constexpr uint32_t PDFFailed = 152;  // no readable PDF with a page

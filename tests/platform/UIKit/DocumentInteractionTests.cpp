@@ -340,9 +340,8 @@ TEST_F(DocumentInteractionTest, APDFsPagesThatCannotBeLoadedStayWhiteAndADocumen
 
 bool processIsGone(int pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
 
-// The PDF's page process ends with its preview and is reaped; a process that dies under a shown PDF (a limit,
-// a crash) leaves the preview's summary.
-TEST_F(DocumentInteractionTest, APDFsPageProcessEndsWithItsPreviewAndItsCrashShowsTheSummary) {
+// The PDF's page process ends with its preview and is reaped.
+TEST_F(DocumentInteractionTest, APDFsPageProcessEndsWithItsPreviewAndItsCrashCostsThePageItDraws) {
     const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "report.pdf");
     writePDF(path, {{200, 300}, {200, 300}});
     auto controller = controllerFor("report.pdf", false);
@@ -365,16 +364,34 @@ TEST_F(DocumentInteractionTest, APDFsPageProcessEndsWithItsPreviewAndItsCrashSho
     EXPECT_TRUE(preview.expired());
     EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return processIsGone(pid); }, 60)) << "killed and reaped";
 
-    auto shown = std::make_shared<DocumentPreviewController>(path, nullptr);
-    shown->view()->setFrame(CGRectMake(0, 0, 320, 568));
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->pagesView() != nullptr; }, 60));
-    const int crashing = shown->documentProcessId();
-    ASSERT_EQ(kill(crashing, SIGKILL), 0);
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->summaryShown(); }, 60));
-    EXPECT_EQ(shown->content(), DocumentPreviewController::Content::Summary);
-    EXPECT_FALSE(shown->pagesView());
-    EXPECT_EQ(shown->documentProcessId(), -1);
-    EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return processIsGone(crashing); }, 60));
+    // A process that dies while drawing a page (a limit, a crash) costs that page only: the next page is drawn by a
+    // fresh process, and a document none of whose pages is drawn is summarised.
+    for (const size_t pageCount : {2u, 1u}) {
+        SCOPED_TRACE(pageCount);
+        const std::string crashing = stringByAppendingPathComponent(NSDocumentDirectory(), "crashing.pdf");
+        writePDF(crashing, std::vector<CGSize>(pageCount, CGSizeMake(200, 300)));
+        auto shown = std::make_shared<DocumentPreviewController>(crashing, nullptr);
+        shown->view()->setFrame(CGRectMake(0, 0, 320, 568));
+        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->pagesView() != nullptr; }, 60));
+        const int pid = shown->documentProcessId();
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);  // it answers nothing more
+        shown->view()->layoutIfNeeded();   // the first page is asked for
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        if (pageCount == 1) {
+            ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown->summaryShown(); }, 60));
+            EXPECT_EQ(shown->content(), DocumentPreviewController::Content::Summary);
+            EXPECT_FALSE(shown->pagesView());
+            EXPECT_EQ(shown->documentProcessId(), -1);
+        } else {
+            auto pages = shown->pagesView();
+            ASSERT_TRUE(NSRunLoop::main().runUntil(
+                [&] { return pages->notDrawnLabel(0) && pages->pageViews()[1]->image(); }, 60));
+            EXPECT_FALSE(pages->pageViews()[0]->image());
+            EXPECT_NE(shown->documentProcessId(), pid);
+            EXPECT_FALSE(shown->summaryShown());
+        }
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return processIsGone(pid); }, 60));
+    }
 }
 
 }  // namespace
