@@ -68,9 +68,9 @@ static void BM_PageWhoseSheetNeverEndsUntilDrawn(benchmark::State& state) {
     ScriptedAnswer css = ScriptedAnswer::withBody("h1 { color: #2a6f97 } p { margin-left: 20px }");
     css.contentType = "text/css";
     server.script("/come.css", css);
-    scriptPage(server, "/page.html",
-               kHead + "<link rel=\"stylesheet\" href=\"/never.css\"><link rel=\"stylesheet\" href=\"/come.css\">" +
-                   kBody);
+    scriptPage(
+        server, "/page.html",
+        kHead + "<link rel=\"stylesheet\" href=\"/never.css\"><link rel=\"stylesheet\" href=\"/come.css\">" + kBody);
     std::vector<double> seconds;
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/StringHelpers.h"
 #include "PageProcess.h"
 #include "SpareBandMemory.h"
@@ -68,7 +69,7 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     sentScalesToFit_ = scalesToFit_;
     askedImages_.clear();
     askedStyleSheets_.clear();
-    loadWaitsForStyleSheets_ = styleSheetWaitOver_ = false;
+    loadWaitsForStyleSheets_ = styleSheetWaitSet_ = false;
     process_ = PageProcess::start();
     std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
     process_->setMessageHandler([weakSelf](PageMessage message) {
@@ -89,13 +90,7 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     process_->send(std::move(request));
     awaitingLayout_ = true;
     askForFirstScreen(width, SpareBandMemory::take(*process_));
-    std::weak_ptr<PageProcess> shownProcess = process_;
-    dispatch_after(kStyleSheetWait, dispatch_get_main_queue(), [weakSelf, shownProcess] {
-        auto self = weakSelf.lock();
-        if (!self || !self->process_ || self->process_ != shownProcess.lock()) return;
-        self->styleSheetWaitOver_ = true;
-        self->stopWaitingForStyleSheets();
-    });
+    shownAt_ = NSRunLoop::main().now();
 }
 
 // The first screen's bands go with the load, as they are when the page fits the width (most pages): the process
@@ -175,6 +170,18 @@ void WebPageView::askForStyleSheets(const JSON& header) {
     }
 }
 
+// The page's first layout waits for its sheets until kStyleSheetWait after it was shown.
+void WebPageView::waitForStyleSheets() {
+    if (std::exchange(styleSheetWaitSet_, true)) return;
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    std::weak_ptr<PageProcess> shownProcess = process_;
+    const double left = std::max(0.0, shownAt_ + kStyleSheetWait - NSRunLoop::main().now());
+    dispatch_after(left, dispatch_get_main_queue(), [weakSelf, shownProcess] {
+        auto self = weakSelf.lock();
+        if (self && self->process_ && self->process_ == shownProcess.lock()) self->stopWaitingForStyleSheets();
+    });
+}
+
 void WebPageView::stopWaitingForStyleSheets() {
     if (!loadWaitsForStyleSheets_ || process_->hasEnded()) return;
     loadWaitsForStyleSheets_ = false;
@@ -206,8 +213,7 @@ void WebPageView::receive(PageMessage message) {
         case PageMessageKind::WebStyleSheets:
             loadWaitsForStyleSheets_ = true;
             askForStyleSheets(message.header);
-            if (styleSheetWaitOver_) stopWaitingForStyleSheets();
-            return;
+            return waitForStyleSheets();
         case PageMessageKind::WebDrawn:
             bands_.arrived(static_cast<uint64_t>(numberIn(message.header, "generation")),
                            static_cast<int>(numberIn(message.header, "index")),

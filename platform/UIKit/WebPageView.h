@@ -130,6 +130,7 @@ private:
     void takeLayout(PageMessage message);
     void failShow();
     void askForStyleSheets(const JSON& header);
+    void waitForStyleSheets();
     void stopWaitingForStyleSheets();
     void sendResize();
     void resizeIfWanted();
@@ -145,7 +146,8 @@ private:
     std::set<std::string> askedImages_;
     std::set<std::string> askedStyleSheets_;
     bool loadWaitsForStyleSheets_ = false;  // the process holds the page's first layout for its sheets
-    bool styleSheetWaitOver_ = false;
+    bool styleSheetWaitSet_ = false;
+    double shownAt_ = 0;  // on the main loop's clock
     ImageLoader imageLoader_;
     StyleSheetLoader styleSheetLoader_;
     LinkHandler linkTapped_;

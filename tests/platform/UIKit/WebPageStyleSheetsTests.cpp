@@ -46,8 +46,8 @@ protected:
     std::vector<uint32_t> firstScreen() {
         const auto view = webView->pageView();
         const CGRect area = CGRectMake(0, 0, view->bounds().size.width, webView->bounds().size.height);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(area.size.width),
-                                                              int(area.size.height));
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(area.size.width), int(area.size.height));
         cairo_t* cr = cairo_create(surface);
         view->drawPage(cr, area);  // asks for the bands it lacks
         EXPECT_TRUE(waitFor([&] { return view->isDrawn(area); }, 60));
@@ -82,8 +82,11 @@ TEST_F(WebPageStyleSheetsTest, APagesSheetsApplyInTheOrderThePageNamesThem) {
         std::map<std::string, double> leftOnceHeldCame;
     };
     std::vector<Case> cases = {
-        {"linked", {{"/docs/css/linked.css", sheet("#a { margin-left: 30px }")}},
-         "<link rel=\"stylesheet\" href=\"css/linked.css\">", {{"#a", 38}, {"#b", 8}}, {{"/docs/css/linked.css", 1}}},
+        {"linked",
+         {{"/docs/css/linked.css", sheet("#a { margin-left: 30px }")}},
+         "<link rel=\"stylesheet\" href=\"css/linked.css\">",
+         {{"#a", 38}, {"#b", 8}},
+         {{"/docs/css/linked.css", 1}}},
         {"imported relative to the sheet that imports it",
          {{"/docs/css/outer.css", sheet("@import \"inner/deep.css\";\n#a { margin-left: 20px }")},
           {"/docs/css/inner/deep.css", sheet("#b { margin-left: 40px }")}},
