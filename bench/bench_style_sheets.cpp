@@ -139,3 +139,5 @@ BENCHMARK(BM_PageOfEndlessSheetLinks)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+BENCHMARK_MAIN();
