@@ -6,9 +6,11 @@
 #include <pango/pangocairo.h>
 
 #include "Foundation/NSURL.h"
+#include "PageStyleSheets.h"
 #include "UIKit/PangoTextMeasurer.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/WebPageStyleSheets.h"
 
 struct WebPageContainer::Font {
     PangoFontDescription* description = nullptr;
@@ -66,6 +68,12 @@ private:
 PangoContext* measuringContext() {
     thread_local ThreadMeasuringContext context;
     return context.get();
+}
+
+std::string unquoted(const std::string& text) {
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        return text.substr(1, text.size() - 2);
+    return text;
 }
 
 }  // namespace
@@ -341,8 +349,43 @@ void WebPageContainer::transform_text(litehtml::tstring& text, litehtml::text_tr
     }
 }
 
-void WebPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) {
+// litehtml asks for a <link>'s sheet with an empty base, and for an @import with the base of the sheet that holds it:
+// the importing sheet's own address, or empty for the page's <style>. An @import "address" comes with its quotes.
+void WebPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
     text.clear();
+    const std::string parent = baseurl;
+    auto parentPlace = sheetPlaces_.find(parent);
+    const int depth = parentPlace != sheetPlaces_.end() ? parentPlace->second.depth + 1 : 0;
+    if (depth > WebPageStyleSheets::kMaximumDepth) return;
+    const std::string address = resolveAddress(unquoted(url), parent.empty() ? baseAddress_ : parent);
+    if (!address.starts_with("http://") && !address.starts_with("https://")) return;
+    if (address == parent || importedBy(parent, address) || !nameStyleSheet(address)) return;
+    sheetPlaces_[address] = SheetPlace{parent, depth};
+    const std::string* came = styleSheets_ != nullptr ? styleSheets_->textOf(address) : nullptr;
+    if (came != nullptr) {
+        text = *came;
+        baseurl = address;
+    } else if (styleSheets_ != nullptr && !styleSheets_->settled(address) &&
+               std::find(wantedSheets_.begin(), wantedSheets_.end(), address) == wantedSheets_.end()) {
+        wantedSheets_.push_back(address);
+    }
+}
+
+// Whether `sheet` is among the sheets that (in turn) import `address`.
+bool WebPageContainer::importedBy(const std::string& address, const std::string& sheet) const {
+    std::string at = address;
+    for (int step = 0; step <= WebPageStyleSheets::kMaximumDepth && !at.empty(); ++step) {
+        auto place = sheetPlaces_.find(at);
+        if (place == sheetPlaces_.end()) return false;
+        at = place->second.parent;
+        if (at == sheet) return true;
+    }
+    return false;
+}
+
+// A page names at most the app's count of sheets; one named before is named again freely.
+bool WebPageContainer::nameStyleSheet(const std::string& address) {
+    return sheetPlaces_.contains(address) || sheetPlaces_.size() < WebPageStyleSheets::kMaximumSheets;
 }
 
 void WebPageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {

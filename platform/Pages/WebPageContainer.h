@@ -8,6 +8,7 @@
 
 #include "UIKit/CGGeometry.h"
 
+class PageStyleSheets;
 class UIImage;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _cairo cairo_t;
@@ -16,7 +17,10 @@ typedef struct _cairo cairo_t;
 // the app's font family (one CSS pixel is one point), drawing of text, backgrounds, pictures, borders and
 // list markers into the cairo context passed as the drawing handle, and the pictures the page names.
 // Pictures are never fetched here: the addresses asked for are kept (requestedImages) for the page's owner
-// to fetch, and a picture is handed over with setImage; until then it has no size and draws nothing.
+// to fetch, and a picture is handed over with setImage; until then it has no size and draws nothing. Outside style
+// sheets are the same: those that came are taken from the page's PageStyleSheets, in the order the page names
+// them, and those that have not are kept (wantedStyleSheets); an @import deeper than the app allows, or one that
+// imports a sheet it is imported by, is left out.
 class WebPageContainer : public litehtml::document_container {
 public:
     WebPageContainer();
@@ -32,6 +36,10 @@ public:
     void setImage(const std::string& absoluteAddress, std::shared_ptr<UIImage> image);
     // Addresses of the pictures asked for, oldest first.
     const std::vector<std::string>& requestedImages() const { return requested_; }
+    // The sheets that have come (or failed); nullptr: none will.
+    void setStyleSheets(const PageStyleSheets* sheets) { styleSheets_ = sheets; }
+    // Addresses of the sheets named that have neither come nor failed, in the order they were met.
+    const std::vector<std::string>& wantedStyleSheets() const { return wantedSheets_; }
 
     // `reference` against `base`: an absolute address stays, "//host/..." takes the base's scheme, "/path"
     // its origin, anything else its folder. Empty when nothing absolute comes out.
@@ -58,7 +66,7 @@ public:
     void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override {}
     void set_cursor(const litehtml::tchar_t* cursor) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
-    // Outside style sheets are not fetched: the page keeps its own <style> and style attributes.
+    // A sheet that came, with its own address as the base of what it names.
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
                   bool valid_y) override;
@@ -73,6 +81,12 @@ public:
 private:
     struct Font;
     Font* fontOf(litehtml::uint_ptr handle) const;
+    struct SheetPlace {
+        std::string parent;  // the sheet that imports it ("" for the page)
+        int depth = 0;       // @imports between the page and it
+    };
+    bool importedBy(const std::string& address, const std::string& sheet) const;
+    bool nameStyleSheet(const std::string& address);
     std::shared_ptr<UIImage> imageFor(const char* src, const char* baseurl) const;
     void applyClips(cairo_t* cr) const;
     void drawImage(cairo_t* cr, const UIImage& image, const litehtml::background_paint& bg) const;
@@ -85,4 +99,7 @@ private:
     std::set<std::string> asked_;
     std::vector<std::string> requested_;
     std::vector<litehtml::position> clips_;
+    const PageStyleSheets* styleSheets_ = nullptr;
+    std::map<std::string, SheetPlace> sheetPlaces_;
+    std::vector<std::string> wantedSheets_;
 };

@@ -80,6 +80,7 @@ std::unique_ptr<WebPageLayout> WebPageLayout::make(const Request& request) {
     container.setBaseAddress(request.baseAddress);
     container.setViewportSize(CGSizeMake(request.width, request.viewportHeight));
     for (const auto& [address, image] : request.images) container.setImage(address, image);
+    container.setStyleSheets(request.styleSheets);
     page->document_ = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
     if (!page->document_ || !page->document_->root()) return nullptr;
     page->width_ = request.width;
@@ -96,6 +97,8 @@ WebPageLayout::~WebPageLayout() {
 double WebPageLayout::contentWidth() const { return std::max(width_, double(document_->width())); }
 
 const std::vector<std::string>& WebPageLayout::requestedImages() const { return container_->requestedImages(); }
+
+const std::vector<std::string>& WebPageLayout::wantedStyleSheets() const { return container_->wantedStyleSheets(); }
 
 void WebPageLayout::draw(cairo_t* cr, CGRect area) const {
     litehtml::position clip(static_cast<int>(std::floor(area.origin.x)), static_cast<int>(std::floor(area.origin.y)),

@@ -7,6 +7,7 @@
 
 #include "UIKit/CGGeometry.h"
 
+class PageStyleSheets;
 class UIImage;
 class WebPageContainer;
 namespace litehtml {
@@ -26,6 +27,7 @@ public:
         double width = 0;
         double viewportHeight = 0;
         std::map<std::string, std::shared_ptr<UIImage>> images;  // by absolute address
+        const PageStyleSheets* styleSheets = nullptr;            // none: outside sheets are not asked for
     };
 
     // The page laid out to the request's width (nullptr when the engine makes no document of it).
@@ -42,6 +44,8 @@ public:
     WebPageContainer& container() const { return *container_; }
     // Addresses of the pictures the page names, in the order the engine asked for them.
     const std::vector<std::string>& requestedImages() const;
+    // Addresses of the outside style sheets the page names that have neither come nor failed.
+    const std::vector<std::string>& wantedStyleSheets() const;
     // Draws the part of the page within `area` (page points) into the context.
     void draw(cairo_t* cr, CGRect area) const;
 

@@ -11,6 +11,7 @@
 #include "PageLimits.h"
 #include "PageServer.h"
 #include "UIKit/SharedPixels.h"
+#include "UIKit/WebPageStyleSheets.h"
 #include "UIKit/WebPageView.h"
 #include "WebPageCharset.h"
 #include "WebPageGeometry.h"
@@ -107,7 +108,10 @@ WebPageService::WebPageService(PageServer& server) : server_(server) {
     server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
     server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
     server.on(PageMessageKind::WebPrepare, [this](PageMessage request) { prepare(std::move(request)); });
-    server.setIdleHandler([this] { layOutWaitingPictures(); });
+    server.on(PageMessageKind::WebStyleSheet, [this](PageMessage request) { styleSheet(std::move(request)); });
+    server.on(PageMessageKind::WebStyleSheetsLate,
+              [this](PageMessage request) { styleSheetsLate(std::move(request)); });
+    server.setIdleHandler([this] { layOutWaiting(); });
     server.setBackgroundWork([this] { return warmCommonCharacters(); });
     warmUp();
 }
@@ -142,17 +146,33 @@ void WebPageService::load(PageMessage request) {
         markup_.clear();
         layout_.reset();
     }
-    if (loaded_ && layOut()) {
-        loadGeneration_ = generation_;
-        answerLayout(1, true);
-    } else
-        answerFailure(1);
+    ++waitingRequests_;
+    if (!loaded_ || !layOut()) return answerFailure(std::exchange(waitingRequests_, 0));
+    JSON wanted = newlyWantedSheets();
+    if (wanted.empty()) return answerLoad();
+    loadWaitsForSheets_ = true;
+    PageMessage answer(PageMessageKind::WebStyleSheets);
+    answer.header["sheets"] = std::move(wanted);
+    server_.answer(std::move(answer), std::exchange(waitingRequests_, 0));
+}
+
+// The load's layout answers what came while it waited (or the load itself); the draws asked meanwhile follow it.
+void WebPageService::answerLoad() {
+    loadWaitsForSheets_ = false;
+    loadGeneration_ = generation_;
+    answerLayout(std::exchange(waitingRequests_, 0), true);
+    for (PageMessage& draw : std::exchange(drawsWaiting_, {})) this->draw(std::move(draw));
 }
 
 void WebPageService::resize(PageMessage request) {
     takeSizes(request.header);
-    if (!loaded_ || !layOut()) return answerFailure(1 + std::exchange(waitingPictures_, 0));
-    answerLayout(1 + std::exchange(waitingPictures_, 0), false);
+    if (loadWaitsForSheets_) {
+        ++waitingRequests_;
+        sheetsChanged_ = true;
+        return;
+    }
+    if (!loaded_ || !layOut()) return answerFailure(1 + std::exchange(waitingRequests_, 0));
+    answerLayout(1 + std::exchange(waitingRequests_, 0), false);
 }
 
 // Decoded now, laid out once no request waits: the pictures that come together make one layout.
@@ -160,15 +180,76 @@ void WebPageService::picture(PageMessage request) {
     const double drawnWidth = std::max(width_, layout_ ? layout_->contentWidth() : 0.0);
     const int maxPixelWidth = static_cast<int>(std::ceil(std::min(drawnWidth * screenScale_, 1e6)));
     if (images_.add(stringOf(request.header, "address"), request.payload, maxPixelWidth)) imagesChanged_ = true;
-    ++waitingPictures_;
+    ++waitingRequests_;
 }
 
-// A layout for pictures is left out when it might take the page past its layout time: the page stays as it is
-// laid out rather than its process being ended by the kernel.
-void WebPageService::layOutWaitingPictures() {
-    if (waitingPictures_ == 0) return;
-    const uint32_t answers = std::exchange(waitingPictures_, 0);
-    if (!imagesChanged_ || !loaded_ || 2 * lastLayoutSeconds_ > server_.layoutSecondsLeft()) {
+// Only a sheet the page asked for is taken, once.
+void WebPageService::styleSheet(PageMessage request) {
+    ++waitingRequests_;
+    const std::string address = stringOf(request.header, "address");
+    if (!askedSheets_.contains(address) || sheets_.settled(address)) return;
+    if (request.header.value("failed", false) == true || request.payload.size() > WebPageStyleSheets::kMaximumBytes) {
+        sheets_.fail(address);
+        return;
+    }
+    sheets_.add(address, request.payload);
+    sheetsChanged_ = true;
+}
+
+void WebPageService::styleSheetsLate(PageMessage) {
+    ++waitingRequests_;
+    sheetsLate_ = true;
+}
+
+bool WebPageService::sheetsPending() const {
+    return std::any_of(askedSheets_.begin(), askedSheets_.end(),
+                       [&](const std::string& address) { return !sheets_.settled(address); });
+}
+
+// The sheets of the latest layout not asked for before, within the count a page may name.
+JSON WebPageService::newlyWantedSheets() {
+    JSON wanted = JSON::array();
+    if (!layout_) return wanted;
+    for (const std::string& address : layout_->wantedStyleSheets()) {
+        if (askedSheets_.size() >= WebPageStyleSheets::kMaximumSheets) break;
+        if (address.size() <= WebPageGeometry::kMaximumAddressBytes && askedSheets_.insert(address).second)
+            wanted.push_back(address);
+    }
+    return wanted;
+}
+
+// While the load waits, each layout finds the sheets the ones that came import; the load is answered once nothing
+// is awaited, the app says the rest are late, or another layout might pass the page's layout time. Something that
+// came since is always answered with it.
+void WebPageService::finishWaitingLoad() {
+    if (waitingRequests_ == 0) return;
+    const bool mayLayOut = 2 * lastLayoutSeconds_ <= server_.layoutSecondsLeft();
+    if (sheetsChanged_ && mayLayOut) {
+        if (!layOut()) {
+            loadWaitsForSheets_ = false;
+            answerFailure(std::exchange(waitingRequests_, 0));
+            for (PageMessage& draw : std::exchange(drawsWaiting_, {})) this->draw(std::move(draw));
+            return;
+        }
+        JSON wanted = sheetsLate_ ? JSON::array() : newlyWantedSheets();  // late: the load's layout names them
+        if (!wanted.empty()) {
+            PageMessage answer(PageMessageKind::WebStyleSheets);
+            answer.header["sheets"] = std::move(wanted);
+            server_.answer(std::move(answer), std::exchange(waitingRequests_, 0));
+            return;
+        }
+    }
+    if (sheetsPending() && !sheetsLate_ && mayLayOut) return;
+    answerLoad();
+}
+
+// A layout for pictures and sheets is left out when it might take the page past its layout time: the page stays as
+// it is laid out rather than its process being ended by the kernel.
+void WebPageService::layOutWaiting() {
+    if (loadWaitsForSheets_) return finishWaitingLoad();
+    if (waitingRequests_ == 0) return;
+    const uint32_t answers = std::exchange(waitingRequests_, 0);
+    if (!(imagesChanged_ || sheetsChanged_) || !loaded_ || 2 * lastLayoutSeconds_ > server_.layoutSecondsLeft()) {
         answerLayout(answers, false);  // the layout as it is
         return;
     }
@@ -181,8 +262,9 @@ void WebPageService::layOutWaitingPictures() {
 bool WebPageService::layOut() {
     const double started = PageLimits::processorSecondsUsed();
     imagesChanged_ = false;
+    sheetsChanged_ = false;
     layout_.reset();  // its memory goes before the next one takes its own
-    WebPageLayout::Request request{markup_, baseAddress_, width_, viewportHeight_, images_.all()};
+    WebPageLayout::Request request{markup_, baseAddress_, width_, viewportHeight_, images_.all(), &sheets_};
     layout_ = WebPageLayout::make(request);
     if (layout_ && scalesToFit_ && width_ > 0 && layout_->contentWidth() > width_ + 1) {
         request.width = std::min(layout_->contentWidth(), width_ / WebPageView::kMinimumScale);
@@ -206,6 +288,7 @@ void WebPageService::answerLayout(uint32_t answers, bool loaded) {
     header["links"] = std::move(geometry["links"]);
     header["elements"] = std::move(geometry["elements"]);
     header["pictures"] = std::move(geometry["pictures"]);
+    header["sheets"] = newlyWantedSheets();
     if (loaded) {
         header["loaded"] = true;
         header["title"] = title_;
@@ -229,6 +312,7 @@ bool WebPageService::drawsAhead(const JSON& header, double top) const {
 // fit and was laid out wider is drawn again at its scale) and the band lies on the page; its answer says it was
 // asked ahead and carries that layout's generation.
 void WebPageService::draw(PageMessage request) {
+    if (loadWaitsForSheets_) return drawsWaiting_.push_back(std::move(request));
     const JSON& header = request.header;
     const bool ahead = header.value("ahead", false) == true;
     PageMessage answer(PageMessageKind::WebDrawn);

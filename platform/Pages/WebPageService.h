@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "BandMappings.h"
+#include "PageStyleSheets.h"
 #include "UIKit/PageMessage.h"
 #include "WebPageImages.h"
 
@@ -17,6 +20,11 @@ class WebPageLayout;
 //   WebResize {width, viewportHeight, scalesToFit} -> WebLayout
 //   WebPicture {address} + the picture's bytes: laid out again once no request waits -> one WebLayout for all the
 //       pictures that came meanwhile (the layout as it was when another one might pass the processor limit)
+//   A page that names outside style sheets answers its WebLoad with WebStyleSheets {sheets: [address...]} and waits
+//   for them: WebStyleSheet {address, failed?} + the sheet's bytes each, laid out once no request waits (its
+//   @imports then asked for with WebStyleSheets), until every sheet named came or failed, or WebStyleSheetsLate
+//   comes; then the load's WebLayout {loaded: true, ...} answers them, and the draws asked meanwhile are drawn.
+//   Later, a sheet is laid out as a picture is. A WebLayout carries {sheets} it names for the first time.
 //   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
 //       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
 //   WebDraw {ahead: true, layoutWidth, index, ...} right after a WebLoad: the band drawn from the load's layout when
@@ -43,7 +51,13 @@ private:
     void draw(PageMessage request);
     bool drawsAhead(const JSON& header, double top) const;
     void prepare(PageMessage request);
-    void layOutWaitingPictures();
+    void styleSheet(PageMessage request);
+    void styleSheetsLate(PageMessage request);
+    void layOutWaiting();
+    void finishWaitingLoad();
+    bool sheetsPending() const;
+    JSON newlyWantedSheets();
+    void answerLoad();
     void takeSizes(const JSON& header);
     bool layOut();
     void answerLayout(uint32_t answers, bool loaded);
@@ -63,8 +77,14 @@ private:
     size_t warmedCharacters_ = 0;  // bytes of the common characters laid out and drawn
     WebPageImages images_;
     bool imagesChanged_ = false;
-    uint32_t waitingPictures_ = 0;  // answers owed for pictures not laid out yet
-    double lastLayoutSeconds_ = 0;  // processor time of the latest layout (both of a scaled-to-fit one)
+    PageStyleSheets sheets_;
+    std::set<std::string> askedSheets_;
+    bool sheetsChanged_ = false;
+    bool loadWaitsForSheets_ = false;
+    bool sheetsLate_ = false;
+    std::vector<PageMessage> drawsWaiting_;  // asked while the load waits for its sheets
+    uint32_t waitingRequests_ = 0;           // answers owed for pictures and sheets not laid out yet
+    double lastLayoutSeconds_ = 0;           // processor time of the latest layout (both of a scaled-to-fit one)
     std::unique_ptr<WebPageLayout> layout_;
     BandMappings bandMappings_;
     uint64_t generation_ = 0;

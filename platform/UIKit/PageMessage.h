@@ -37,15 +37,18 @@ constexpr uint32_t Refused = 0xffff;
 // Answered with the same header and payload: whether a process is up and serving.
 constexpr uint32_t Echo = 0xfffe;
 // Web pages (see WebPageView for what each carries).
-constexpr uint32_t WebLoad = 1;       // the page's bytes, address, width... -> WebLayout or WebFailed
-constexpr uint32_t WebResize = 2;     // a new width -> WebLayout
-constexpr uint32_t WebPicture = 3;    // a picture's bytes -> WebLayout (one for the pictures that came together)
-constexpr uint32_t WebDraw = 4;       // a band of the page into the shared memory given -> WebDrawn
-constexpr uint32_t WebPrepare = 5;    // band memory to map ahead of a page -> WebPrepared
-constexpr uint32_t WebLayout = 51;    // the page's size, links, elements and pictures
-constexpr uint32_t WebFailed = 52;    // the page could not be shown
-constexpr uint32_t WebDrawn = 53;     // the band is drawn (or not, for a layout no longer current)
-constexpr uint32_t WebPrepared = 54;  // the memory is mapped
+constexpr uint32_t WebLoad = 1;             // the page's bytes, address, width... -> WebLayout or WebFailed
+constexpr uint32_t WebResize = 2;           // a new width -> WebLayout
+constexpr uint32_t WebPicture = 3;          // a picture's bytes -> WebLayout (one for the pictures that came together)
+constexpr uint32_t WebDraw = 4;             // a band of the page into the shared memory given -> WebDrawn
+constexpr uint32_t WebPrepare = 5;          // band memory to map ahead of a page -> WebPrepared
+constexpr uint32_t WebStyleSheet = 6;       // a style sheet's bytes, or that it failed -> WebLayout or WebStyleSheets
+constexpr uint32_t WebStyleSheetsLate = 7;  // the page waits no longer for its sheets -> WebLayout
+constexpr uint32_t WebLayout = 51;          // the page's size, links, elements and pictures
+constexpr uint32_t WebFailed = 52;          // the page could not be shown
+constexpr uint32_t WebDrawn = 53;           // the band is drawn (or not, for a layout no longer current)
+constexpr uint32_t WebPrepared = 54;        // the memory is mapped
+constexpr uint32_t WebStyleSheets = 55;     // style sheets the page names, asked for while its load waits for them
 // PDF documents (see PDFPageService for what each carries).
 constexpr uint32_t PDFOpen = 100;    // the file (its descriptor) -> PDFOpened or PDFFailed
 constexpr uint32_t PDFDraw = 101;    // a page into the shared memory given -> PDFDrawn

@@ -18,6 +18,7 @@
 #include "UIScreen.h"
 #include "UIScrollView.h"
 #include "WebPagePictures.h"
+#include "WebPageStyleSheets.h"
 #include "WebPageView.h"
 
 namespace {
@@ -38,6 +39,7 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     PageProcess::prepareSpare();  // a page never waits for its process to start
     scrollView_->addSubview(pageView_);
     pictures_ = std::make_shared<WebPagePictures>();
+    styleSheets_ = std::make_unique<WebPageStyleSheets>(pictures_);
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));
     bottomShadow_ =
         std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
@@ -159,6 +161,7 @@ uint64_t UIWebView::beginLoad() {
     loading_ = true;
     pictures_->callOff();  // of the page shown so far
     pictures_ = std::make_shared<WebPagePictures>();
+    styleSheets_ = std::make_unique<WebPageStyleSheets>(pictures_);
     return ++currentLoad_;
 }
 
@@ -197,6 +200,9 @@ void UIWebView::showPage(uint64_t load, std::string body, const std::string& mim
     pageView_->setImageLoader([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->loadPicture(address);
     });
+    pageView_->setStyleSheetLoader([weakSelf, load](const std::string& address) {
+        if (auto self = weakSelf.lock()) self->loadStyleSheet(load, address);
+    });
     pageView_->setLinkHandler([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->followLink(address);
     });
@@ -230,5 +236,14 @@ void UIWebView::loadPicture(const std::string& address) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
     pictures_->load(address, [weakSelf](const std::string& address, std::string bytes) {
         if (auto self = weakSelf.lock()) self->pageView_->setPicture(address, std::move(bytes));
+    });
+}
+
+// A style sheet of the shown page: its bytes (or that it failed) go to the page's process.
+void UIWebView::loadStyleSheet(uint64_t load, const std::string& address) {
+    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
+    styleSheets_->load(address, [weakSelf, load](const std::string& address, std::optional<std::string> bytes) {
+        auto self = weakSelf.lock();
+        if (self && load == self->currentLoad_) self->pageView_->setStyleSheet(address, std::move(bytes));
     });
 }

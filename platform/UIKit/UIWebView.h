@@ -16,6 +16,7 @@ class UIScrollView;
 class UIImageView;
 class UIWebView;
 class WebPagePictures;
+class WebPageStyleSheets;
 
 enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -37,7 +38,8 @@ public:
 // Shows a web page as a browser would (WebPageView: laid out and drawn in a page process of its own) in a
 // scroll view. Pages and their pictures come over the shared URL session (http and https only, plain http
 // only to loopback hosts, with its body cap) or from a string. A page is read in the character set it
-// declares; its pictures are fetched here and share one budget (WebPagePictures). Start, finish and failure
+// declares; its pictures and outside style sheets are fetched here and share one budget (WebPagePictures,
+// WebPageStyleSheets). Start, finish and failure
 // reach the delegate on the main thread; a load that a newer one (or stopLoading) replaces is dropped
 // without a word. A tap on a link asks the delegate (as a clicked link) and, unless it refuses, loads the
 // link's address.
@@ -93,6 +95,7 @@ private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
     void followLink(const std::string& address);
     void loadPicture(const std::string& address);
+    void loadStyleSheet(uint64_t load, const std::string& address);
     void fitPageToWidth();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<NSURLRequest> request_;
     std::shared_ptr<NSURLSessionDataTask> task_;
     std::shared_ptr<WebPagePictures> pictures_;  // of the latest load
+    std::unique_ptr<WebPageStyleSheets> styleSheets_;
     uint64_t currentLoad_ = 0;
     bool loading_ = false;
     bool scalesPageToFit_ = false;

@@ -7,10 +7,20 @@
 #include "Foundation/Dispatch.h"
 #include "Foundation/MemoryBudget.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSURLResponse.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
 #include "ImageDecoder.h"
 #include "PictureSession.h"
+
+namespace {
+
+bool answeredWithSuccess(const std::shared_ptr<NSURLResponse>& response) {
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    return !http || (http->statusCode() >= 200 && http->statusCode() < 300);
+}
+
+}  // namespace
 
 WebPagePictures::WebPagePictures(int64_t budgetBytes, std::chrono::microseconds handOverSlice)
     : budget_(budgetBytes), handOverSlice_(handOverSlice), remaining_(budgetBytes),
@@ -33,21 +43,48 @@ void WebPagePictures::keep(const std::shared_ptr<NSURLSessionDataTask>& fetch) {
 }
 
 void WebPagePictures::load(const std::string& address, Delivery delivery) {
+    Wanted wanted;
+    wanted.maximumBytes = ImageDecoder::kMaxEncodedBytes;
+    wanted.outcome = [delivery = std::move(delivery)](const std::string& address, std::optional<std::string> bytes) {
+        if (bytes && delivery) delivery(address, std::move(*bytes));
+    };
+    fetch(address, std::move(wanted));
+}
+
+void WebPagePictures::loadText(const std::string& address, uint64_t maximumBytes, Outcome outcome) {
+    fetch(address, Wanted{std::move(outcome), maximumBytes, true});
+}
+
+void WebPagePictures::fetch(const std::string& address, Wanted wanted) {
     auto url = NSURL::URLWithString(address);
-    if (!url || TransportPolicy::refusalFor(url.get()) || spent() || calledOff_) return;
+    if (calledOff_) return;
+    if (!url || TransportPolicy::refusalFor(url.get()) || spent()) {
+        if (wanted.isText) arrive({address, std::nullopt, std::move(wanted.outcome)});
+        return;
+    }
+    const uint64_t maximumBytes = wanted.maximumBytes;
     std::weak_ptr<WebPagePictures> weakSelf = weak_from_this();
     auto fetch = PictureSession::shared()->dataTaskWithURL(
-        url, [weakSelf, address, delivery = std::move(delivery)](
-                 std::optional<std::string> body, std::shared_ptr<NSURLResponse>, std::optional<NSError> error) {
-            auto self = weakSelf.lock();
-            if (!self || self->calledOff_) return;
-            if (error && error->code == NSURLErrorDataLengthExceedsMaximum) self->spend();
-            if (error || !body) return;
-            if (self->take(static_cast<int64_t>(body->size()))) self->arrive({address, std::move(*body), delivery});
+        url,
+        [weakSelf, address, wanted = std::move(wanted)](
+            std::optional<std::string> body, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
+            if (auto self = weakSelf.lock()) self->ended(address, wanted, std::move(body), response, error);
         });
-    fetch->countBodyAgainst(arriving_, ImageDecoder::kMaxEncodedBytes);
+    fetch->countBodyAgainst(arriving_, maximumBytes);
     keep(fetch);
     fetch->resume();
+}
+
+// On the picture session's thread.
+void WebPagePictures::ended(const std::string& address, const Wanted& wanted, std::optional<std::string> body,
+                            const std::shared_ptr<NSURLResponse>& response, const std::optional<NSError>& error) {
+    if (calledOff_) return;
+    if (error && error->code == NSURLErrorDataLengthExceedsMaximum && !wanted.isText) spend();
+    const bool usable = !error && body && (!wanted.isText || answeredWithSuccess(response));
+    if (usable && take(static_cast<int64_t>(body->size())))
+        arrive({address, std::move(body), wanted.outcome});
+    else if (wanted.isText)
+        arrive({address, std::nullopt, wanted.outcome});
 }
 
 // On the picture session's thread, which runs every completion: what an answer took while it arrived is given back
@@ -91,7 +128,7 @@ void WebPagePictures::handOver() {
     do {
         auto picture = nextArrived();
         if (!picture) return;
-        if (!calledOff_ && picture->delivery) picture->delivery(picture->address, std::move(picture->bytes));
+        if (!calledOff_ && picture->outcome) picture->outcome(picture->address, std::move(picture->bytes));
     } while (std::chrono::steady_clock::now() < end);
     postHandOver();
 }

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/StringHelpers.h"
 #include "PageProcess.h"
 #include "SpareBandMemory.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "WebPageStyleSheets.h"
 
 namespace {
 
@@ -65,6 +68,8 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     width_ = sentWidth_ = width;
     sentScalesToFit_ = scalesToFit_;
     askedImages_.clear();
+    askedStyleSheets_.clear();
+    loadWaitsForStyleSheets_ = styleSheetWaitSet_ = false;
     process_ = PageProcess::start();
     std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
     process_->setMessageHandler([weakSelf](PageMessage message) {
@@ -85,6 +90,7 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
     process_->send(std::move(request));
     awaitingLayout_ = true;
     askForFirstScreen(width, SpareBandMemory::take(*process_));
+    shownAt_ = NSRunLoop::main().now();
 }
 
 // The first screen's bands go with the load, as they are when the page fits the width (most pages): the process
@@ -140,6 +146,48 @@ void WebPageView::setPicture(const std::string& absoluteAddress, std::string byt
     process_->send(std::move(request));
 }
 
+void WebPageView::setStyleSheet(const std::string& absoluteAddress, std::optional<std::string> bytes) {
+    if (!process_ || process_->hasEnded()) return;
+    PageMessage request(PageMessageKind::WebStyleSheet);
+    request.header["address"] = absoluteAddress;
+    if (bytes)
+        request.payload = std::move(*bytes);
+    else
+        request.header["failed"] = true;
+    process_->send(std::move(request));
+}
+
+// Each sheet once, at most as many as a page may name.
+void WebPageView::askForStyleSheets(const JSON& header) {
+    if (!header.contains("sheets") || !header["sheets"].is_array()) return;
+    for (const JSON& address : header["sheets"]) {
+        if (!address.is_string() || askedStyleSheets_.size() >= WebPageStyleSheets::kMaximumSheets) continue;
+        if (!askedStyleSheets_.insert(address.get<std::string>()).second) continue;
+        if (styleSheetLoader_)
+            styleSheetLoader_(address.get<std::string>());
+        else
+            setStyleSheet(address.get<std::string>(), std::nullopt);
+    }
+}
+
+// The page's first layout waits for its sheets until kStyleSheetWait after it was shown.
+void WebPageView::waitForStyleSheets() {
+    if (std::exchange(styleSheetWaitSet_, true)) return;
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    std::weak_ptr<PageProcess> shownProcess = process_;
+    const double left = std::max(0.0, shownAt_ + kStyleSheetWait - NSRunLoop::main().now());
+    dispatch_after(left, dispatch_get_main_queue(), [weakSelf, shownProcess] {
+        auto self = weakSelf.lock();
+        if (self && self->process_ && self->process_ == shownProcess.lock()) self->stopWaitingForStyleSheets();
+    });
+}
+
+void WebPageView::stopWaitingForStyleSheets() {
+    if (!loadWaitsForStyleSheets_ || process_->hasEnded()) return;
+    loadWaitsForStyleSheets_ = false;
+    process_->send(PageMessage(PageMessageKind::WebStyleSheetsLate));
+}
+
 // One layout asked at a time: a width that changes meanwhile is asked for when it ends.
 void WebPageView::resizeIfWanted() {
     if (awaitingLayout_ || !process_ || process_->hasEnded() || !layout_) return;
@@ -162,6 +210,10 @@ void WebPageView::receive(PageMessage message) {
     switch (message.kind) {
         case PageMessageKind::WebLayout: return takeLayout(std::move(message));
         case PageMessageKind::WebFailed: endProcess(); return failShow();
+        case PageMessageKind::WebStyleSheets:
+            loadWaitsForStyleSheets_ = true;
+            askForStyleSheets(message.header);
+            return waitForStyleSheets();
         case PageMessageKind::WebDrawn:
             bands_.arrived(static_cast<uint64_t>(numberIn(message.header, "generation")),
                            static_cast<int>(numberIn(message.header, "index")),
@@ -185,7 +237,10 @@ void WebPageView::failShow() {
 void WebPageView::takeLayout(PageMessage message) {
     const JSON& header = message.header;
     const bool newPage = header.value("loaded", false) == true;
-    if (newPage) bands_.reset();
+    if (newPage) {
+        bands_.reset();
+        loadWaitsForStyleSheets_ = false;
+    }
     awaitingLayout_ = false;
     Layout layout;
     layout.generation = static_cast<uint64_t>(std::max(0.0, numberIn(header, "generation")));
@@ -213,6 +268,7 @@ void WebPageView::takeLayout(PageMessage message) {
                 imageLoader_(address.get<std::string>());
         }
     }
+    askForStyleSheets(header);
     if (newPage) {
         if (auto shown = std::exchange(pendingShow_, nullptr))
             shown(Shown{true, titleIn(header), std::move(message.payload)});

@@ -23,13 +23,16 @@ typedef struct _cairo cairo_t;
 // page that have come (WebPageBands), asking for the ones it lacks, and a part not drawn yet is white until it
 // comes; the first screen's bands are asked for with the page itself. Pictures the page names are asked of
 // `imageLoader` once each; their bytes go to the page process, which lays the page out again (once for the pictures
-// that came together). A tap on a link goes to `linkTapped` with the link's absolute address. The page shown so far
-// stays until the next one has been laid out; its process is killed at once when another page is shown, the show is
-// cancelled, or the view goes. A page whose process fails (a limit of the kernel, a crash, a broken channel) fails its
-// show; the page shown before stays as it was drawn.
+// that came together). Outside style sheets the page names are asked of `styleSheetLoader` once each and handed over
+// the same way; a page that names some is first drawn once they came, or kStyleSheetWait after it was shown, with
+// those that came then, and laid out again as the rest come. A tap on a link goes to `linkTapped` with the link's
+// absolute address. The page shown so far stays until the next one has been laid out; its process is killed at once
+// when another page is shown, the show is cancelled, or the view goes. A page whose process fails (a limit of the
+// kernel, a crash, a broken channel) fails its show; the page shown before stays as it was drawn.
 class WebPageView : public UIView {
 public:
     using ImageLoader = std::function<void(const std::string& absoluteAddress)>;
+    using StyleSheetLoader = std::function<void(const std::string& absoluteAddress)>;
     using LinkHandler = std::function<void(const std::string& absoluteAddress)>;
     struct Shown {
         bool shown = false;
@@ -52,12 +55,16 @@ public:
     static constexpr double kBandHeight = 256;
     // Bands being drawn at once.
     static constexpr size_t kBandsAsked = 4;
+    // How long after it is shown a page's first drawing waits for its style sheets.
+    static constexpr double kStyleSheetWait = 1;
 
     explicit WebPageView(CGRect frame = CGRectZero);
     ~WebPageView() override;
     static std::shared_ptr<WebPageView> create(CGRect frame = CGRectZero);
 
     void setImageLoader(ImageLoader loader) { imageLoader_ = std::move(loader); }
+    // Without one, every sheet the page names counts as failed.
+    void setStyleSheetLoader(StyleSheetLoader loader) { styleSheetLoader_ = std::move(loader); }
     void setLinkHandler(LinkHandler handler) { linkTapped_ = std::move(handler); }
     // Runs after each layout that the view takes (a new page, a new width, a picture).
     void setLaidOutHandler(std::function<void()> handler) { laidOut_ = std::move(handler); }
@@ -80,6 +87,8 @@ public:
     void setViewportHeight(double height);
     // The bytes of a picture the page named, for its process to decode.
     void setPicture(const std::string& absoluteAddress, std::string bytes);
+    // The bytes of a style sheet the page named, or nothing when it could not be fetched.
+    void setStyleSheet(const std::string& absoluteAddress, std::optional<std::string> bytes);
     bool hasPage() const { return layout_.has_value(); }
     // A layout is under way (the page shown, if any, is the one before it).
     bool isLayingOut() const { return awaitingLayout_; }
@@ -120,6 +129,9 @@ private:
     void processEnded();
     void takeLayout(PageMessage message);
     void failShow();
+    void askForStyleSheets(const JSON& header);
+    void waitForStyleSheets();
+    void stopWaitingForStyleSheets();
     void sendResize();
     void resizeIfWanted();
     void placePage();
@@ -132,7 +144,12 @@ private:
     std::optional<Layout> layout_;
     mutable WebPageBands bands_;
     std::set<std::string> askedImages_;
+    std::set<std::string> askedStyleSheets_;
+    bool loadWaitsForStyleSheets_ = false;  // the process holds the page's first layout for its sheets
+    bool styleSheetWaitSet_ = false;
+    double shownAt_ = 0;  // on the main loop's clock
     ImageLoader imageLoader_;
+    StyleSheetLoader styleSheetLoader_;
     LinkHandler linkTapped_;
     std::function<void()> laidOut_;
     ShowHandler pendingShow_;  // of the latest showPage, until its page shows or fails
