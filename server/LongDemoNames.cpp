@@ -10,7 +10,7 @@ namespace {
 // Pieces of one character set each; the emoji are single code points, so a cut between pieces' characters
 // never splits one.
 constexpr std::array<const char*, 8> kFiller{
-    "·乡村振兴公益行动",        " Hope for Every Child 🌱", "守护童年与梦想🎓",         " Sunshine & Care Alliance 🌈",
+    "·乡村振兴公益行动",  " Hope for Every Child 🌱",   "守护童年与梦想🎓",       " Sunshine & Care Alliance 🌈",
     "爱心助学·温暖同行💖", " Clean Water Initiative 🚀", "关爱留守儿童成长计划🐼", " Community Health Partners 🌟"};
 
 bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
