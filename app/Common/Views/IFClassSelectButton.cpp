@@ -41,9 +41,16 @@ std::shared_ptr<IFClassSelectButton> IFClassSelectButton::classSelectButtonWithT
     double titleWidth = AppStringHelpers::singleLineSizeWithFont(title, defaultFont(kTitleFontSize)).width;
     double width = std::min(titleWidth, kMaxTitleWidth) + kTitlePadding;
     button->setFrame(CGRectMake(0, 0, width, kButtonHeight));
+    if (titleWidth > kMaxTitleWidth) button->insetTitles(kTitlePadding / 2);
     button->setSelectScale(0);
     button->setTitle(title, UIControlStateNormal);
     return button;
+}
+
+void IFClassSelectButton::insetTitles(double inset) {
+    CGRect room = CGRectInset(bounds(), inset, 0);
+    textLabel1_->setFrame(room);
+    textLabel2_->setFrame(room);
 }
 
 void IFClassSelectButton::setTitle(const std::optional<std::string>& title, UIControlState state) {
