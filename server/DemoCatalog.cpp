@@ -116,3 +116,17 @@ std::string DemoCatalog::randomProjectTitle() const {
     std::uniform_int_distribution<size_t> pick(0, raising.size() - 1);
     return raising[pick(random_)]->title;
 }
+
+void DemoCatalog::lengthenNames(const std::function<std::string(const std::string&, size_t)>& lengthen) {
+    size_t variant = 0;
+    for (auto& category : categories_) category.title = lengthen(category.title, variant++);
+    for (auto& organization : organizations_) {
+        organization.name = lengthen(organization.name, variant++);
+        for (auto& fund : organization.funds) fund.name = lengthen(fund.name, variant++);
+    }
+    for (auto& project : projects_) {
+        project.title = lengthen(project.title, variant++);
+        if (const CharityOrganization* runner = organization(project.organizationId))
+            project.organization = runner->name;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -41,6 +42,10 @@ public:
     std::vector<const CharityProject*> hot(const std::string& categoryName) const;
 
     std::string randomProjectTitle() const;
+
+    // Renames every category, project, organization and fund (before the server starts): `lengthen` gets each
+    // name and a running number.
+    void lengthenNames(const std::function<std::string(const std::string&, size_t)>& lengthen);
 
 private:
     std::vector<const CharityProject*> inCategory(const std::string& categoryName) const;

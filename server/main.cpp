@@ -3,15 +3,19 @@
 //
 // For trying the app with costly pictures, CARIVO_PLATFORM_PICTURES set to "<width>x<height>" draws every
 // project picture at that size; set to "endless", every picture is an answer whose body never ends.
+// For trying the app with names of real length, CARIVO_PLATFORM_LONG_NAMES=1 lengthens every project, category,
+// organization, fund and demo account name to 200 characters of mixed Chinese, English and emoji.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <string>
 
+#include "LongDemoNames.h"
 #include "PlatformServer.h"
 
 namespace {
@@ -56,6 +60,15 @@ bool readPictureTrial(PlatformServer::PictureTrial& trial) {
     return true;
 }
 
+// From CARIVO_PLATFORM_LONG_NAMES: unset, empty or "0" is off, "1" on; nothing when it is set to something else.
+std::optional<bool> readLongNames() {
+    const char* value = std::getenv("CARIVO_PLATFORM_LONG_NAMES");
+    const std::string text = value ? value : "";
+    if (text.empty() || text == "0") return false;
+    if (text == "1") return true;
+    return std::nullopt;
+}
+
 // Written to a temporary name and renamed, so a reader never sees a half-written number.
 bool writePortFile(const std::string& path, int port) {
     const std::string temporary = path + ".tmp";
@@ -89,8 +102,14 @@ int main(int argc, char** argv) {
         std::cerr << "carivo-platform: CARIVO_PLATFORM_PICTURES is \"<width>x<height>\" or \"endless\"\n";
         return 2;
     }
+    const std::optional<bool> longNames = readLongNames();
+    if (!longNames) {
+        std::cerr << "carivo-platform: CARIVO_PLATFORM_LONG_NAMES is \"1\" or \"0\"\n";
+        return 2;
+    }
     PlatformServer server;
     server.setPictureTrial(trial);
+    if (*longNames) LongDemoNames::apply(server.catalog(), server.users());
     const int port = server.start(options.port);
     if (port <= 0) {
         std::cerr << "carivo-platform: cannot listen on 127.0.0.1:" << options.port << "\n";

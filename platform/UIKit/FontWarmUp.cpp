@@ -33,7 +33,8 @@ PangoFontMap* loadFonts() {
         PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
         pango_layout_set_font_description(layout, description);
         pango_font_description_free(description);
-        pango_layout_set_text(layout, "Ag\u5b57", -1);
+        // Emoji come from their own colour font, found through fontconfig's fallback: it is loaded here too.
+        pango_layout_set_text(layout, "Ag\u5b57\U0001F600", -1);
         PangoRectangle logical{};
         pango_layout_get_extents(layout, nullptr, &logical);
     }

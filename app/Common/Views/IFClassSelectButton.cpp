@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kTitleFontSize = 13;
 constexpr double kTitlePadding = 40;
+// A longer title ends with an ellipsis, so one tab never fills the bar.
+constexpr double kMaxTitleWidth = 150;
 constexpr double kButtonHeight = 30;
 constexpr float kSelectedTitleScale = 1.2f;
 
@@ -36,11 +38,19 @@ std::shared_ptr<UILabel> IFClassSelectButton::makeTitleLabel(std::shared_ptr<UIC
 std::shared_ptr<IFClassSelectButton> IFClassSelectButton::classSelectButtonWithTitle(const std::string& title) {
     if (title.empty()) return nullptr;
     auto button = std::make_shared<IFClassSelectButton>();
-    double width = AppStringHelpers::singleLineSizeWithFont(title, defaultFont(kTitleFontSize)).width + kTitlePadding;
+    double titleWidth = AppStringHelpers::singleLineSizeWithFont(title, defaultFont(kTitleFontSize)).width;
+    double width = std::min(titleWidth, kMaxTitleWidth) + kTitlePadding;
     button->setFrame(CGRectMake(0, 0, width, kButtonHeight));
+    if (titleWidth > kMaxTitleWidth) button->insetTitles(kTitlePadding / 2);
     button->setSelectScale(0);
     button->setTitle(title, UIControlStateNormal);
     return button;
+}
+
+void IFClassSelectButton::insetTitles(double inset) {
+    CGRect room = CGRectInset(bounds(), inset, 0);
+    textLabel1_->setFrame(room);
+    textLabel2_->setFrame(room);
 }
 
 void IFClassSelectButton::setTitle(const std::optional<std::string>& title, UIControlState state) {

@@ -30,6 +30,8 @@ public:
     void setIsSelected(bool selected);
 
 private:
+    // Keeps both titles `inset` points inside the button's sides, so a cut title and its enlarged look stay in it.
+    void insetTitles(double inset);
     std::shared_ptr<UILabel> makeTitleLabel(std::shared_ptr<UIColor> color);
 
     std::shared_ptr<UILabel> textLabel1_;

@@ -2,8 +2,11 @@
 
 #include "Common/AppTheme.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UILabel.h"
 
-SortButton::SortButton(CGRect frame) : XPRightImageButton(frame) {}
+SortButton::SortButton(CGRect frame) : XPRightImageButton(frame) {
+    titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
+}
 
 void SortButton::setIsHighLight(bool highlighted) {
     isHighLight_ = highlighted;

@@ -2,7 +2,7 @@
 #include "Common/Views/XPRightImageButton.h"
 
 // A button of the sort bar: its title followed by a small down arrow, grey normally and theme-red while
-// highlighted.
+// highlighted. A title too long for the button ends with an ellipsis before the arrow.
 class SortButton : public XPRightImageButton {
 public:
     explicit SortButton(CGRect frame = CGRectZero);

@@ -9,6 +9,10 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 
+namespace {
+constexpr double kTitleInset = 4;
+}  // namespace
+
 // A category button: it knows the category it stands for.
 class CarivoCategoryCell::CategoryButton : public UIButton {
 public:
@@ -48,6 +52,9 @@ void CarivoCategoryCell::addButton(const std::shared_ptr<ProjectCategoryItem>& c
     button->setTitle(category ? category->title : "", UIControlStateNormal);
     button->setTitleColor(AppTheme::darkTextColor(), UIControlStateNormal);
     button->titleLabel()->setFont(defaultFont(14));
+    // A name too long for its quarter keeps its start and ends with an ellipsis clear of the separators.
+    button->titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
+    button->setContentEdgeInsets(UIEdgeInsetsMake(0, kTitleInset, 0, kTitleInset));
     button->categoryItem = category;
     contentView()->addSubview(button);
     button->addTarget(weakBind(this,

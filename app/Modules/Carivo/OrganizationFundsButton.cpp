@@ -15,6 +15,9 @@ std::shared_ptr<OrganizationFundsButton> OrganizationFundsButton::newIntance(
     button->setTitle(model ? model->title : "", UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     button->titleLabel()->setFont(defaultFont(kTitleFontSize));
+    // A name wider than the row keeps its start and ends with an ellipsis inside the button's padding.
+    button->titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
+    button->setContentEdgeInsets(UIEdgeInsetsMake(0, kTitlePadding / 4, 0, kTitlePadding / 4));
     button->model = model;
     return button;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST_F(RenderTest, DrawsChineseLabelTextInsideTheLabel) {
     label->setHidden(true);
     auto hidden = renderView(*root, 2);
     EXPECT_EQ(darkPixels(*hidden, label->frame(), 2).first, 0);
+}
+
+// Emoji come from the colour emoji font: the picture holds coloured pixels though the text is black.
+TEST_F(RenderTest, DrawsEmojiInColour) {
+    auto root = screen();
+    auto label = UILabel::create(CGRectMake(20, 20, 160, 60));
+    label->setText("\u7231\U0001F496\U0001F331");
+    label->setFont(UIFont::systemFontOfSize(30));
+    label->setTextColor(UIColor::blackColor());
+    root->addSubview(label);
+
+    std::string path = (std::filesystem::path(testHome()) / "emoji.png").string();
+    ASSERT_TRUE(renderViewToPNG(*root, path));
+    auto picture = UIImage::imageWithContentsOfFile(path);
+    ASSERT_NE(picture, nullptr);
+    int coloured = 0;  // neither grey nor black: far from r = g = b
+    for (int y = 0; y < picture->pixelHeight(); ++y) {
+        for (int x = 0; x < picture->pixelWidth(); ++x) {
+            auto rgba = picture->rgbaAt(x, y);
+            if (std::max({rgba[0], rgba[1], rgba[2]}) - std::min({rgba[0], rgba[1], rgba[2]}) > 80) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 200);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -119,6 +120,15 @@ TEST_F(WebPageRenderTest, APageScaledToFitIsDrawnWholeAtTheViewsWidth) {
     EXPECT_GT(countPixels(*pixels, CGRectInset(drawn, 1, 1), isGreen), area / 2) << "the right end of the page shows";
     EXPECT_EQ(countPixels(*pixels, CGRectMake(CGRectGetMaxX(drawn) + 1, 0, 300, 240), isGreen), 0);
     EXPECT_GT(countPixels(*pixels, CGRectMake(0, 0, 300, 240), isRed), 20) << "the heading, drawn smaller";
+}
+
+TEST_F(WebPageRenderTest, EmojiOnAPageAreDrawnInColour) {
+    webView->loadHTMLString("<p id=\"emoji\" style=\"font-size: 30px\">\u7231\U0001F496\U0001F331</p>");
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60));
+    auto pixels = drawnPixels();
+    ASSERT_TRUE(pixels);
+    auto coloured = [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 80; };
+    EXPECT_GT(countPixels(*pixels, onPage("#emoji"), coloured), 200) << "black text with coloured emoji";
 }
 
 }  // namespace

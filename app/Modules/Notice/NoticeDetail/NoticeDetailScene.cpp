@@ -40,6 +40,7 @@ std::shared_ptr<UITableViewCell> makeTitleCell(const std::string& reuseIdentifie
     auto publisher = addLabel(content, defaultFont(12), 1);
     Layout::pinEdge(publisher, LayoutEdge::Top, LayoutEdge::Bottom, title, 8);
     Layout::pinEdge(publisher, LayoutEdge::Left, LayoutEdge::Right, date, 10);
+    Layout::pinEdgeToSuperview(publisher, LayoutEdge::Right, kMargin, NSLayoutRelation::GreaterThanOrEqual);
 
     cell->titleL = title.get();
     cell->dateL = date.get();

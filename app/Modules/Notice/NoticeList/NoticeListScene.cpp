@@ -40,6 +40,7 @@ std::shared_ptr<UITableViewCell> makeNoticeListCell(const std::string& reuseIden
     auto account = addNoticeLabel(content, 12, 1);
     Layout::pinEdge(account, LayoutEdge::Top, LayoutEdge::Bottom, title, 6);
     Layout::pinEdge(account, LayoutEdge::Left, LayoutEdge::Right, date, 10);
+    Layout::pinEdgeToSuperview(account, LayoutEdge::Right, kNoticeListMargin, NSLayoutRelation::GreaterThanOrEqual);
 
     auto projectArea = UIView::create();
     content->addSubview(projectArea);

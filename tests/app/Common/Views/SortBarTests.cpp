@@ -6,10 +6,14 @@
 #include "Common/AppTheme.h"
 #include "Common/Views/SortButton.h"
 #include "Common/Views/SortView.h"
+#include "LongDemoNames.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "support/CutLabel.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -104,6 +108,25 @@ TEST_F(SortBarTest, TapsReportTheButtonIndexEvenWhenHighlighted) {
     EXPECT_EQ(clicks, (std::vector<int64_t>{2, 0}));
     EXPECT_EQ(highlights(), (std::vector<bool>{false, false, true}));  // the owner moves the highlight
     EXPECT_EQ(TestHost::visibleTexts(bar), (std::vector<std::string>{"全部", "最新上线", "筹款中"}));
+}
+
+TEST_F(SortBarTest, ALongCategoryTitleEndsWithAnEllipsisBeforeItsArrowAndTheNextButton) {
+    bar->configure({LongDemoNames::lengthened("医疗救助", 0), "最新上线"});
+    bar->layoutIfNeeded();
+    for (const auto& button : bar->buttons()) button->layoutIfNeeded();
+    auto& category = *bar->buttons()[0];
+    auto& sort = *bar->buttons()[1];
+
+    EXPECT_TRUE(endsWithEllipsisInside(*category.titleLabel()));
+    EXPECT_TRUE(liesAcrossWithin(*category.titleLabel(), category, *bar));
+    EXPECT_TRUE(endsBefore(*category.titleLabel(), *category.imageView(), *bar));
+    EXPECT_TRUE(liesAcrossWithin(*category.imageView(), category, *bar));
+    EXPECT_TRUE(endsBefore(category, sort, *bar));
+
+    // The sort button keeps its whole title, centred with its arrow as before.
+    EXPECT_EQ(sort.titleLabel()->displayedText(), "最新上线");
+    EXPECT_TRUE(endsBefore(*sort.titleLabel(), *sort.imageView(), *bar));
+    EXPECT_TRUE(liesAcrossWithin(*sort.imageView(), sort, *bar));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSURLSession.h"
+#include "LongDemoNames.h"
 #include "MainStoryboard.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 #include "Modules/Notice/NoticeDetail/AccessoryTableView.h"
@@ -31,6 +32,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "app/ScreenTestCase.h"
+#include "support/CutLabel.h"
 
 namespace {
 
@@ -40,13 +42,13 @@ JSON attachment(const std::string& name, const std::string& path, JSON size = 20
     return {{"id", "a-" + name}, {"name", name}, {"file_path", path}, {"file_size", size}, {"type", type}};
 }
 
-JSON detailAnswer(JSON attachments, bool success = true) {
+JSON detailAnswer(JSON attachments, bool success = true, const std::string& account = "基金会") {
     return {{"success", success},
             {"data",
              {{"id", "n1"},
               {"title", "善款拨付进度公示"},
               {"dateCreated", "2016-05-06 07:08:09"},
-              {"account", "基金会"},
+              {"account", account},
               {"content", "第一行\n<p>第二行</p> 😀"},
               {"attachments", std::move(attachments)}}}};
 }
@@ -158,6 +160,18 @@ TEST_F(NoticeDetailTest, ShowsTheNoticeRowsAndItsAttachmentTableAsFooter) {
         EXPECT_EQ(cell->detailTextLabel()->text(), "点击打开");
         EXPECT_EQ(cell->iconName(), rows[i].icon);
     }
+}
+
+TEST_F(NoticeDetailTest, ALongPublisherEndsWithAnEllipsisAfterTheDateInsideTheRow) {
+    open(detailAnswer(JSON::array(), true, LongDemoNames::lengthened("基金会", 0)));
+    auto title = std::dynamic_pointer_cast<NoticeDetailTitleCell>(mainRow(0));
+    ASSERT_TRUE(title);
+    title->layoutIfNeeded();
+    auto& content = *title->contentView();
+    EXPECT_EQ(title->dateL->displayedText(), "2016-05-06 07:08:09");
+    EXPECT_TRUE(endsBefore(*title->dateL, *title->publisherL, content));
+    EXPECT_TRUE(endsWithEllipsisInside(*title->publisherL));
+    EXPECT_LE(CGRectGetMaxX(title->publisherL->frame()), content.bounds().size.width - 15);
 }
 
 TEST_F(NoticeDetailTest, AnswersWithoutAttachmentsOrWithoutSuccessSetNoFooter) {

@@ -8,6 +8,7 @@
 #include "Common/Request/NoticeModel.h"
 #include "Common/XPMessageManager.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "LongDemoNames.h"
 #include "MainStoryboard.h"
 #include "Modules/Detail/DetailViewController.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
@@ -23,19 +24,20 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
 #include "app/ScreenTestCase.h"
+#include "support/CutLabel.h"
 
 namespace {
 
 const std::string kNoticesEndpoint = "app/getCharityProjectNotices";
 
-JSON noticeAnswer(const std::vector<std::string>& titles, bool success = true) {
+JSON noticeAnswer(const std::vector<std::string>& titles, bool success = true, const std::string& account = "基金会") {
     JSON data = JSON::array();
     for (const auto& title : titles)
         data.push_back({{"id", "id-" + title},
                         {"title", title},
                         {"dateCreated", "2016-05-06 07:08:09"},
                         {"project", "项目" + title},
-                        {"account", "基金会"},
+                        {"account", account},
                         {"projectId", "p-" + title}});
     return {{"success", success}, {"totalCount", titles.size()}, {"isEnd", true}, {"data", data}};
 }
@@ -103,6 +105,21 @@ TEST_F(NoticeListTest, OpensWithPageOneOfTheProjectsNoticesInCells) {
     EXPECT_EQ(cell->projectL->text(), first->project);
     // Rows are measured from their content: all fit their text, none is empty.
     EXPECT_GT(list->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height, 40);
+}
+
+TEST_F(NoticeListTest, ALongOrganizationEndsWithAnEllipsisAfterTheDateInsideTheRow) {
+    server->script(kNoticesEndpoint,
+                   ScriptedAnswer::withBody(noticeAnswer({"甲"}, true, LongDemoNames::lengthened("基金会", 0)).dump()));
+    auto list = openList(root.get(), "p-1");
+    ASSERT_TRUE(list);
+    auto cell = cellAt(*list, 0);
+    ASSERT_TRUE(cell);
+    cell->layoutIfNeeded();
+    auto& content = *cell->contentView();
+    EXPECT_EQ(cell->dateL->displayedText(), "2016-05-06 07:08:09");
+    EXPECT_TRUE(endsBefore(*cell->dateL, *cell->acountL, content));
+    EXPECT_TRUE(endsWithEllipsisInside(*cell->acountL));
+    EXPECT_LE(CGRectGetMaxX(cell->acountL->frame()), content.bounds().size.width - 15);
 }
 
 TEST_F(NoticeListTest, EveryReloadAsksPageOneAndOnlySuccessfulAnswersReplaceTheRows) {
