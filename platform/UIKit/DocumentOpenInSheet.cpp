@@ -1,11 +1,47 @@
 #include "DocumentOpenInSheet.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 
 namespace {
 
 constexpr const char* kCannotOpenTitle = "无法打开";
+constexpr const char* kLinkFolderTemplate = "Opened-XXXXXX";
+
+// ASCII letters, digits and .,_+@=- mean nothing to a shell; bytes of other characters are kept.
+bool isPlainNameByte(unsigned char byte) {
+    return byte >= 0x80 || std::isalnum(byte) || std::strchr("._+,@=-", byte) != nullptr;
+}
+
+std::string plainName(std::string name) {
+    for (char& c : name)
+        if (!isPlainNameByte(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// The file as the handler is given it. Handlers put the name into shell commands (a mailcap rule, a
+// terminal's title), so a name with characters a shell reads is handed over as a link of a plain name in
+// a folder of its own under the app's temporary folder; nullptr when that link cannot be made.
+std::shared_ptr<NSURL> handedOverURL(const std::shared_ptr<NSURL>& url) {
+    const std::string path = url->path();
+    const std::string name = lastPathComponent(path);
+    const std::string plain = plainName(name);
+    if (plain == name) return url;
+    const std::string temporary = NSTemporaryDirectory();
+    if (!NSFileManager::defaultManager().createDirectoryAtPath(temporary, true)) return nullptr;
+    std::string folder = stringByAppendingPathComponent(temporary, kLinkFolderTemplate);
+    if (::mkdtemp(folder.data()) == nullptr) return nullptr;
+    const std::string link = stringByAppendingPathComponent(folder, plain);
+    if (::symlink(path.c_str(), link.c_str()) != 0) return nullptr;
+    return NSURL::fileURLWithPath(link);
+}
 constexpr const char* kAlertButtonTitle = "好";
 
 void tellNoHandlerTookIt(const std::string& name) {
@@ -48,7 +84,10 @@ void DocumentOpenInSheet::actionSheet_didDismissWithButtonIndex(UIActionSheet&, 
 }
 
 void DocumentOpenInSheet::openWithHandler() {
-    UIApplication::sharedApplication()->openDocument(url_, [name = url_->lastPathComponent()](bool handedOver) {
-        if (!handedOver) tellNoHandlerTookIt(name);
+    const std::string name = url_->lastPathComponent();
+    auto handedOver = handedOverURL(url_);
+    if (!handedOver) return tellNoHandlerTookIt(name);
+    UIApplication::sharedApplication()->openDocument(handedOver, [name](bool opened) {
+        if (!opened) tellNoHandlerTookIt(name);
     });
 }

@@ -9,7 +9,8 @@
 
 // The open-in menu of a local file: a sheet along the bottom of the screen with the file's name, "用其他应用打开"
 // when the system has a handler for files (UIApplication::openDocument), and "取消". The handler is given the
-// file; when it finds no app that takes it, an alert says so. `ended` runs once the sheet is gone, whichever
+// file (through a link of a plain name when its own name holds characters a shell reads); when it finds no
+// app that takes it, an alert says so. `ended` runs once the sheet is gone, whichever
 // way it went. Main thread only.
 class DocumentOpenInSheet : public NSObject, public UIActionSheetDelegate {
     struct Key {};

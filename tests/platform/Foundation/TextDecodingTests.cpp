@@ -26,8 +26,8 @@ TEST(TextDecodingTest, ATextIsReadByItsMarkElseAsUTF8WhenValidElseAsGB18030) {
         {"GBK", kGBKText, "GB18030", "善款去向：王喆"},
         {"GB18030's four-byte forms", "\xA2\xE3 \x94\x39\xFC\x36", "GB18030", "€ 😀"},
         {"GBK with a byte no set has", "\xC9\xC6\xFF\xBF\xEE", "GB18030", "善\uFFFD款"},
-        {"UTF-16 with a lone surrogate", "\xFF\xFE" + utf16Bytes(u"爱", true) + "\x3D\xD8" + utf16Bytes(u"心", true), "UTF-16LE",
-         "爱\uFFFD心"},
+        {"UTF-16 with a lone surrogate", "\xFF\xFE" + utf16Bytes(u"爱", true) + "\x3D\xD8" + utf16Bytes(u"心", true),
+         "UTF-16LE", "爱\uFFFD心"},
         {"UTF-8 mark then bytes not valid in UTF-8", "\xEF\xBB\xBF善\xFF款", "UTF-8", "善\uFFFD款"},
         {"nothing", "", "UTF-8", ""},
     };

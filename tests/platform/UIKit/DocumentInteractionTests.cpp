@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -283,6 +284,24 @@ TEST_F(DocumentInteractionTest, OpenInMenuIsASheetThatHandsTheFileToTheSystemsHa
     EXPECT_FALSE(UIActionSheet::topSheet());
     EXPECT_TRUE(weak.expired()) << "let go once its menu is gone";
     EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+// Handlers put the file's name into shell commands: a name a shell would read is handed over as a link of a
+// plain name to the file.
+TEST_F(DocumentInteractionTest, AFileNameAShellWouldReadIsHandedOverAsAPlainLink) {
+    auto controller = controllerFor("清单 a'$(touch x)'.txt");
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    ASSERT_EQ(UIApplication::openedURLs().size(), 1u);
+    const std::string handedOver = NSURL::URLWithString(UIApplication::openedURLs()[0])->path();
+    EXPECT_EQ(lastPathComponent(handedOver), "清单_a___touch_x__.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(handedOver), controller->URL()->path());
+
+    UIApplication::clearOpenedURLs();
+    auto plain = controllerFor("资料-1.zip");
+    ASSERT_TRUE(plain->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    EXPECT_EQ(UIApplication::openedURLs(), std::vector<std::string>{plain->URL()->absoluteString()});
 }
 
 // Without a handler the sheet says so and offers only 取消; a handler that finds no app for the file is told
