@@ -45,9 +45,7 @@ std::shared_ptr<NSURL> handedOverURL(const std::shared_ptr<NSURL>& url) {
 constexpr const char* kAlertButtonTitle = "好";
 
 void tellNoHandlerTookIt(const std::string& name) {
-    UIAlertView::create(kCannotOpenTitle, "“" + name + "”：" + DocumentOpenInSheet::kNoHandlerText, {},
-                        kAlertButtonTitle)
-        ->show();
+    UIAlertView::create(kCannotOpenTitle, "没有可以打开“" + name + "”的应用", {}, kAlertButtonTitle)->show();
 }
 
 }  // namespace
