@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <memory>
 #include <unicode/ucnv.h>
+
+#include "Foundation/TextDecoding.h"
 
 namespace {
 
 constexpr std::string_view kUTF8 = "UTF-8";
-constexpr std::string_view kUTF8BOM = "\xEF\xBB\xBF";
 
 struct CharsetAlias {
     std::string_view label;
@@ -82,20 +82,6 @@ bool icuKnows(const std::string& name) {
     UConverter* converter = ucnv_open(name.c_str(), &status);
     if (converter != nullptr) ucnv_close(converter);
     return U_SUCCESS(status) && status != U_AMBIGUOUS_ALIAS_WARNING;
-}
-
-std::optional<std::string> fromByteOrderMark(std::string_view body) {
-    if (body.starts_with(kUTF8BOM)) return std::string(kUTF8);
-    if (body.starts_with("\xFE\xFF")) return "UTF-16BE";
-    if (body.starts_with("\xFF\xFE")) return "UTF-16LE";
-    return std::nullopt;
-}
-
-size_t byteOrderMarkLength(std::string_view body, const std::string& converter) {
-    if (converter == kUTF8 && body.starts_with(kUTF8BOM)) return kUTF8BOM.size();
-    if (converter == "UTF-16BE" && body.starts_with("\xFE\xFF")) return 2;
-    if (converter == "UTF-16LE" && body.starts_with("\xFF\xFE")) return 2;
-    return 0;
 }
 
 // Reads the attributes of tags in the first bytes of a page, as a browser's prescan does before it
@@ -218,40 +204,6 @@ private:
     size_t at_ = 0;
 };
 
-struct CharsetConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using CharsetConverter = std::unique_ptr<UConverter, CharsetConverterCloser>;
-
-CharsetConverter openCharsetConverter(const std::string& name) {
-    UErrorCode status = U_ZERO_ERROR;
-    CharsetConverter converter(ucnv_open(name.c_str(), &status));
-    return U_SUCCESS(status) ? std::move(converter) : nullptr;
-}
-
-// Bytes of `source` in the set of `from` as UTF-8; what `from` cannot read becomes U+FFFD.
-std::string convertToUTF8(std::string_view source, UConverter* from, UConverter* to) {
-    std::string result;
-    result.reserve(source.size() + source.size() / 2);
-    std::array<char, 64 * 1024> chunk{};
-    std::array<UChar, 1024> pivot{};
-    UChar* pivotSource = pivot.data();
-    UChar* pivotTarget = pivot.data();
-    const char* next = source.data();
-    const char* end = source.data() + source.size();
-    bool reset = true;
-    UErrorCode status = U_ZERO_ERROR;
-    do {
-        status = U_ZERO_ERROR;
-        char* target = chunk.data();
-        ucnv_convertEx(to, from, &target, chunk.data() + chunk.size(), &next, end, pivot.data(), &pivotSource,
-                       &pivotTarget, pivot.data() + pivot.size(), reset, true, &status);
-        reset = false;
-        result.append(chunk.data(), target);
-    } while (status == U_BUFFER_OVERFLOW_ERROR);
-    return result;
-}
-
 }  // namespace
 
 std::optional<std::string> WebPageCharset::converterFor(std::string_view label) {
@@ -274,21 +226,13 @@ std::string WebPageCharset::of(std::string_view body, const std::optional<std::s
     if (declared) {
         if (auto converter = converterFor(*declared)) return *converter;
     }
-    if (auto converter = fromByteOrderMark(body)) return *converter;
+    if (auto converter = TextDecoding::byteOrderMarkSet(body)) return *converter;
     if (isHTML) {
         if (auto converter = declaredByMeta(body)) return *converter;
     }
-    return std::string(kUTF8);
+    return TextDecoding::textSet(body);
 }
 
 std::string WebPageCharset::toUTF8(std::string_view body, const std::optional<std::string>& declared, bool isHTML) {
-    const std::string name = of(body, declared, isHTML);
-    body.remove_prefix(byteOrderMarkLength(body, name));
-    CharsetConverter from = openCharsetConverter(name);
-    if (!from) from = openCharsetConverter(std::string(kUTF8));
-    CharsetConverter to = openCharsetConverter(std::string(kUTF8));
-    if (!from || !to) return {};
-    std::string text = convertToUTF8(body, from.get(), to.get());
-    if (std::string_view(text).starts_with(kUTF8BOM)) text.erase(0, kUTF8BOM.size());
-    return text;
+    return TextDecoding::toUTF8(body, of(body, declared, isHTML));
 }

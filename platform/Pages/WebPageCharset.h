@@ -7,8 +7,9 @@
 // The character set a web page is written in, and its text turned into UTF-8 for every reader of it.
 // The set is the one the answer's Content-Type names; else the one a byte-order mark shows; else (for
 // HTML) the one a <meta charset> or <meta http-equiv="Content-Type" content="...; charset=..."> names
-// within the first kPrescanBytes; else UTF-8. Names are read as browsers read them: GB2312 and GBK as
-// their superset GB18030, Latin-1 and ASCII as windows-1252; a name not known here counts as none.
+// within the first kPrescanBytes; else UTF-8 when the bytes are valid UTF-8, else GB18030. Names are read as browsers
+// read them: GB2312 and GBK as their superset GB18030, Latin-1 and ASCII as windows-1252; a name not known here counts
+// as none.
 class WebPageCharset {
 public:
     static constexpr size_t kPrescanBytes = 1024;

@@ -4,13 +4,16 @@
 #include <cctype>
 #include <set>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
-#include "Foundation/PercentEncoding.h"
+#include "Foundation/TextDecoding.h"
 #include "Foundation/WeakBind.h"
 #include "PDFDocumentProcess.h"
 #include "PDFPagesView.h"
+#include "UIAlertPanelParts.h"
 #include "UIBarButtonItem.h"
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
@@ -66,11 +69,9 @@ DocumentPreviewController::DocumentPreviewController(std::string path, std::func
 DocumentPreviewController::Content DocumentPreviewController::contentFor(const std::string& path) {
     const std::string extension = pathExtension(path);
     if (isPDFExtension(extension)) return Content::PDF;
-    if (isPictureExtension(extension))
-        return UIImage::imageWithContentsOfFile(path) ? Content::Picture : Content::Summary;
-    if (!isTextExtension(extension)) return Content::Summary;
-    auto bytes = NSFileManager::defaultManager().contentsAtPath(path, kMaximumTextBytes);
-    return bytes && isValidUTF8(*bytes) ? Content::Text : Content::Summary;
+    if (isPictureExtension(extension)) return Content::Picture;
+    if (isTextExtension(extension)) return Content::Text;
+    return Content::Summary;
 }
 
 std::string DocumentPreviewController::sizeText(uint64_t bytes) {
@@ -90,9 +91,7 @@ void DocumentPreviewController::viewDidLoad() {
     content_ = contentFor(path_);
     switch (content_) {
         case Content::PDF: openDocument(); break;
-        case Content::Text:
-            showText(NSFileManager::defaultManager().contentsAtPath(path_, kMaximumTextBytes).value_or(""));
-            break;
+        case Content::Text: readText(); break;
         case Content::Picture: showPicture(); break;
         case Content::Summary: showSummary(); break;
     }
@@ -128,6 +127,32 @@ void DocumentPreviewController::showInstead(Content content) {
 
 int DocumentPreviewController::documentProcessId() const { return document_ ? document_->processId() : -1; }
 
+// The text is read and decoded on the global queue; until it arrives the screen stays white.
+void DocumentPreviewController::readText() {
+    contentView_ = UIView::create();
+    auto arrive = weakBind(this, [](DocumentPreviewController& self, const std::optional<std::string>& text) {
+        self.textDidArrive(text);
+    });
+    dispatch_async(dispatch_get_global_queue(), [path = path_, arrive]() mutable {
+        std::optional<std::string> text;
+        if (auto read = TextDecoding::readBeginningOfFile(path, kMaximumTextBytes))
+            text = read->cut ? read->text + "\n\n" + kTextCutNote : std::move(read->text);
+        dispatch_async(dispatch_get_main_queue(), [arrive, text = std::move(text)]() mutable { arrive(text); });
+    });
+}
+
+void DocumentPreviewController::textDidArrive(const std::optional<std::string>& text) {
+    contentView_->removeFromSuperview();
+    if (text) {
+        showText(*text);
+    } else {
+        content_ = Content::Summary;
+        showSummary();
+    }
+    view()->addSubview(contentView_);
+    view()->setNeedsLayout();
+}
+
 void DocumentPreviewController::showText(const std::string& text) {
     auto textView = UITextView::create();
     textView->setText(text);
@@ -135,12 +160,18 @@ void DocumentPreviewController::showText(const std::string& text) {
     textView->setTextColor(UIColor::darkTextColor());
     textView->setEditable(false);
     textView->setTextContainerInset(UIEdgeInsetsMake(kMargin, kMargin / 2, kMargin, kMargin / 2));
+    textView_ = textView;
     contentView_ = textView;
 }
 
 void DocumentPreviewController::showPicture() {
+    auto image = UIImage::imageWithContentsOfFile(path_);
+    if (!image) {
+        content_ = Content::Summary;
+        return showSummary();
+    }
     auto picture = UIImageView::create();
-    picture->setImage(UIImage::imageWithContentsOfFile(path_));
+    picture->setImage(image);
     picture->setContentMode(UIViewContentMode::ScaleAspectFit);
     contentView_ = picture;
 }
@@ -152,6 +183,14 @@ void DocumentPreviewController::showSummary() {
     summaryDetails_ = centredLabel(kindText(path_) + (size ? " · " + sizeText(*size) : ""), 15, UIColor::grayColor());
     summary->addSubview(summaryName_);
     summary->addSubview(summaryDetails_);
+    if (openIn_) {
+        summaryOpenIn_ = UIButton::buttonWithType(UIButtonType::System);
+        summaryOpenIn_->setTitle(kOpenInTitle, UIControlStateNormal);
+        summaryOpenIn_->setTitleColor(UIAlertPanelParts::actionColor(), UIControlStateNormal);
+        summaryOpenIn_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+        summaryOpenIn_->addTarget([openIn = openIn_](UIControl&) { openIn(); }, UIControlEventTouchUpInside);
+        summary->addSubview(summaryOpenIn_);
+    }
     contentView_ = summary;
 }
 
@@ -166,4 +205,5 @@ void DocumentPreviewController::viewDidLayoutSubviews() {
     const double middle = contentView_->bounds().size.height / 2;
     summaryName_->setFrame(CGRectMake(kMargin, middle - 60, width, 56));
     summaryDetails_->setFrame(CGRectMake(kMargin, middle, width, 24));
+    if (summaryOpenIn_) summaryOpenIn_->setFrame(CGRectMake(kMargin, middle + 40, width, 44));
 }

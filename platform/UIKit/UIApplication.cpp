@@ -158,15 +158,30 @@ void UIApplication::openURL(const std::shared_ptr<NSURL>& url, OpenURLCompletion
     if (!launch(url, completion)) completeOnMainQueue(std::move(completion), false);
 }
 
+bool UIApplication::canOpenDocument(const std::shared_ptr<NSURL>& url) const {
+    if (!url || !url->isFileURL() || openURLState().refused) return false;
+    return openURLState().recording || BrowserLookup().isOnPath(kOpener);
+}
+
+void UIApplication::openDocument(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion) {
+    if (!canOpenDocument(url) || !handOver(url->absoluteString(), url->path(), completion))
+        completeOnMainQueue(std::move(completion), false);
+}
+
 // Takes the completion only when the opening starts (it then reports through it).
 bool UIApplication::launch(const std::shared_ptr<NSURL>& url, OpenURLCompletion& completion) {
     if (!canOpenURL(url)) return false;
+    return handOver(url->absoluteString(), url->absoluteString(), completion);
+}
+
+// Records the address, or starts the opener with `argument`.
+bool UIApplication::handOver(const std::string& address, const std::string& argument, OpenURLCompletion& completion) {
     if (openURLState().recording) {
-        openURLState().opened.push_back(url->absoluteString());
+        openURLState().opened.push_back(address);
         completeOnMainQueue(std::move(completion), !openURLState().launchFails);
         return true;
     }
-    return startOpener(url->absoluteString(), completion);
+    return startOpener(argument, completion);
 }
 
 void UIApplication::setOpenURLRecorderForTesting(bool enabled) { openURLState().recording = enabled; }

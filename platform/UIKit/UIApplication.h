@@ -50,7 +50,8 @@ public:
 // The process's application object: delegate, windows, key window, the network activity indicator and
 // opening outside addresses.
 //
-// Opening an address starts `xdg-open <url>` (argument vector, no shell) unless the test recorder is on,
+// Opening an address or a document starts `xdg-open <url>` (argument vector, no shell) unless the test
+// recorder is on,
 // in which case the address is only recorded. Without xdg-open on the PATH nothing can be opened, and a web
 // address only when xdg-open has a browser to hand it to (BrowserLookup).
 class UIApplication : public NSObject {
@@ -97,7 +98,13 @@ public:
     // The opener is checked from the main run loop until it exits; nothing waits for it when the app ends.
     void openURL(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion);
 
-    // Test recorder: while on, openURL records the address instead of starting a program.
+    // A local file handed to the system's handler for its kind: `xdg-open <path>`, started and reported as
+    // openURL's opener is (recorded instead while the recorder is on). It can be opened when it is a file
+    // URL, a test does not refuse opening, and xdg-open is on the PATH (or the recorder is on).
+    bool canOpenDocument(const std::shared_ptr<NSURL>& url) const;
+    void openDocument(const std::shared_ptr<NSURL>& url, OpenURLCompletion completion);
+
+    // Test recorder: while on, openURL and openDocument record the address instead of starting a program.
     static void setOpenURLRecorderForTesting(bool enabled);
     static bool isOpenURLRecorderEnabled();
     // Absolute strings of the addresses opened while recording, oldest first.
@@ -127,6 +134,7 @@ public:
 
 private:
     bool launch(const std::shared_ptr<NSURL>& url, OpenURLCompletion& completion);
+    static bool handOver(const std::string& address, const std::string& argument, OpenURLCompletion& completion);
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;

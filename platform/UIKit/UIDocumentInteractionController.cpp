@@ -1,11 +1,10 @@
 #include "UIDocumentInteractionController.h"
 
 #include <algorithm>
-#include <cctype>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DocumentOpenInSheet.h"
 #include "DocumentPreviewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/WeakBind.h"
@@ -27,16 +26,6 @@ std::vector<std::shared_ptr<UIDocumentInteractionController>>& shownControllers(
     return controllers;
 }
 
-bool& openInAppsAvailable() {
-    static bool available = true;
-    return available;
-}
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 }  // namespace
 
 std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController::interactionControllerWithURL(
@@ -50,11 +39,8 @@ UIDocumentInteractionController::UIDocumentInteractionController(Key, std::share
 
 std::string UIDocumentInteractionController::name() const { return lastPathComponent(url_->path()); }
 
-bool UIDocumentInteractionController::canPreviewExtension(const std::string& extension) {
-    static const std::set<std::string> previewable = {"pdf",  "txt",  "rtf",   "html",    "htm",  "csv", "jpg",
-                                                      "jpeg", "png",  "gif",   "doc",     "docx", "xls", "xlsx",
-                                                      "ppt",  "pptx", "pages", "numbers", "key"};
-    return previewable.count(lowercased(extension)) > 0;
+bool UIDocumentInteractionController::previewShowsSummaryOnly() const {
+    return DocumentPreviewController::contentFor(url_->path()) == DocumentPreviewController::Content::Summary;
 }
 
 bool UIDocumentInteractionController::isReadableFile() const {
@@ -64,7 +50,7 @@ bool UIDocumentInteractionController::isReadableFile() const {
 }
 
 bool UIDocumentInteractionController::presentPreviewAnimated(bool animated) {
-    if (!isReadableFile() || !canPreviewExtension(pathExtension(url_->path()))) return false;
+    if (!isReadableFile()) return false;
     auto listener = delegate();
     auto presenter = listener ? listener->documentInteractionControllerViewControllerForPreview(*this) : nullptr;
     if (!presenter) return false;
@@ -78,16 +64,23 @@ bool UIDocumentInteractionController::presentPreviewAnimated(bool animated) {
 void UIDocumentInteractionController::presentPreviewScreen(UIViewController& presenter, bool animated) {
     auto preview = std::make_shared<DocumentPreviewController>(
         url_->path(), weakBind(this, [](UIDocumentInteractionController& self) { self.dismissPreviewAnimated(true); }));
+    preview->setOpenInAction(weakBind(this, [](UIDocumentInteractionController& self) {
+        if (auto screen = self.previewScreen())
+            self.presentOpenInMenuFromRect(screen->view()->bounds(), screen->view().get(), true);
+    }));
     auto screen = UINavigationController::initWithRootViewController(preview);
     presenter.presentViewController(screen, animated);
     if (screen->presentingViewController()) previewScreen_ = screen;
 }
 
 bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated) {
-    if (!inView || !openInAppsAvailable() || !isReadableFile()) return false;
+    if (!inView || !isReadableFile()) return false;
+    if (showingMenu_) return true;
     showingMenu_ = true;
     recorded().push_back({PresentationKind::OpenInMenu, url_->path(), animated, {}, inView, rect});
     updateKeptAlive();
+    auto view = std::dynamic_pointer_cast<UIView>(inView->weak_from_this().lock());
+    openInSheet_ = DocumentOpenInSheet::show(url_, view, weakBind(this, &UIDocumentInteractionController::menuDidEnd));
     return true;
 }
 
@@ -99,8 +92,17 @@ void UIDocumentInteractionController::dismissPreviewAnimated(bool animated) {
     updateKeptAlive();
 }
 
+// Taking the sheet away ends the menu (menuDidEnd).
 void UIDocumentInteractionController::dismissMenuAnimated(bool) {
+    auto keepAlive = sharedAs<UIDocumentInteractionController>();
+    if (auto sheet = openInSheet_) sheet->dismiss();
+    menuDidEnd();
+}
+
+void UIDocumentInteractionController::menuDidEnd() {
+    if (!showingMenu_) return;
     showingMenu_ = false;
+    openInSheet_ = nullptr;
     updateKeptAlive();
 }
 
@@ -125,9 +127,10 @@ void UIDocumentInteractionController::resetPresentations() {
 void UIDocumentInteractionController::releaseShown() {
     auto shown = std::move(shownControllers());
     shownControllers().clear();
-    for (auto& controller : shown) controller->showingPreview_ = controller->showingMenu_ = false;
+    for (auto& controller : shown) {
+        controller->showingPreview_ = controller->showingMenu_ = false;
+        controller->openInSheet_ = nullptr;
+    }
 }
-
-void UIDocumentInteractionController::setOpenInAppsAvailable(bool available) { openInAppsAvailable() = available; }
 
 size_t UIDocumentInteractionController::shownControllerCount() { return shownControllers().size(); }

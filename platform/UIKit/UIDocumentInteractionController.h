@@ -8,6 +8,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/NSURL.h"
 
+class DocumentOpenInSheet;
 class UIDocumentInteractionController;
 class UIView;
 class UIViewController;
@@ -49,42 +50,45 @@ public:
     void setDelegate(const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate) { delegate_ = delegate; }
     std::shared_ptr<UIDocumentInteractionControllerDelegate> delegate() const { return delegate_.lock(); }
 
-    // True when shown: the file is a readable regular file of a type that can be previewed and the
-    // delegate names a screen to present from. The preview screen (a DocumentPreviewController in its
-    // own navigation controller) is presented from that screen; its "完成" ends the preview.
+    // True when shown: the file is a readable regular file (of any kind) and the delegate names a screen
+    // to present from. The preview screen (a DocumentPreviewController in its own navigation controller)
+    // is presented from that screen; its "完成" ends the preview, and its summary's button presents the
+    // open-in menu.
     bool presentPreviewAnimated(bool animated);
+    // Whether the preview can show no more of the file than its name, kind and size (a kind it does not
+    // draw), judged by the file's name.
+    bool previewShowsSummaryOnly() const;
     // The presented preview screen while it is shown.
     std::shared_ptr<UIViewController> previewScreen() const { return previewScreen_.lock(); }
-    // True when shown: the file is a readable regular file and some app can open it (see
-    // setOpenInAppsAvailable).
+    // True when shown: the file is a readable regular file. The menu is a DocumentOpenInSheet: the system's
+    // handler for the file where there is one (UIApplication::canOpenDocument), and "取消".
     bool presentOpenInMenuFromRect(CGRect rect, UIView* inView, bool animated);
+    // The menu's sheet while it is shown.
+    std::shared_ptr<DocumentOpenInSheet> openInSheet() const { return openInSheet_; }
     // Also takes the preview screen away when it is still presented.
     void dismissPreviewAnimated(bool animated);
     void dismissMenuAnimated(bool animated);
     bool isShowingPreview() const { return showingPreview_; }
     bool isShowingOpenInMenu() const { return showingMenu_; }
 
-    // File extensions (lower case) the preview can show.
-    static bool canPreviewExtension(const std::string& extension);
-
     // --- For tests ----------------------------------------------------------------------------------
     static const std::vector<Presentation>& presentations();
     static void resetPresentations();
     // Lets go of every shown preview and menu (the app's ending).
     static void releaseShown();
-    // Whether any app on the device takes documents; true unless a test says otherwise.
-    static void setOpenInAppsAvailable(bool available);
     // Controllers now showing a preview or a menu.
     static size_t shownControllerCount();
 
 private:
     bool isReadableFile() const;
     void presentPreviewScreen(UIViewController& presenter, bool animated);
+    void menuDidEnd();
     void updateKeptAlive();
 
     std::shared_ptr<NSURL> url_;
     std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
     std::weak_ptr<UIViewController> previewScreen_;
+    std::shared_ptr<DocumentOpenInSheet> openInSheet_;
     bool showingPreview_ = false;
     bool showingMenu_ = false;
 };

@@ -182,6 +182,32 @@ TEST_F(OpenerTest, TheOpenerGetsTheAddressAsOneArgumentAndItsExitStatusIsReporte
     EXPECT_EQ(arguments(), std::vector<std::string>{"https://example.org/pay"});
 }
 
+// A local file needs the opener only (it finds the file's app), and is given as its path: a name with spaces,
+// quotes and shell metacharacters stays one argument.
+TEST_F(OpenerTest, ADocumentIsHandedToTheOpenerAsItsPath) {
+    auto app = UIApplication::sharedApplication();
+    const std::string path = testHome() + "/资料 $(touch owned) 'a'.zip";
+    const auto file = NSURL::fileURLWithPath(path);
+    EXPECT_FALSE(app->canOpenDocument(file));
+    std::optional<bool> answer;
+    const auto open = [&] {
+        answer.reset();
+        app->openDocument(file, [&](bool opened) { answer = opened; });
+        NSRunLoop::main().runUntil([&] { return answer.has_value(); }, 60);
+        return answer;
+    };
+    EXPECT_EQ(open(), false);
+
+    installOpener(0);
+    EXPECT_TRUE(app->canOpenDocument(file));
+    EXPECT_FALSE(app->canOpenDocument(NSURL::URLWithString("https://example.org/a.zip"))) << "files only";
+    EXPECT_EQ(open(), true);
+    EXPECT_EQ(arguments(), std::vector<std::string>{path});
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "owned"));
+    installOpener(3);  // no app for the file's kind
+    EXPECT_EQ(open(), false);
+}
+
 // An opener may wait as long as the browser it started lives. No thread waits with it: the run loop
 // checks on it until it ends, however late.
 TEST_F(OpenerTest, AnOpenerThatStaysStartsNoThreadAndIsReportedWhenItEnds) {

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -10,20 +11,28 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/DocumentOpenInSheet.h"
 #include "UIKit/DocumentPreviewController.h"
 #include "UIKit/PDFDocumentProcess.h"
 #include "UIKit/PDFPagesView.h"
 #include "UIKit/PageProcess.h"
+#include "UIKit/UIActionSheet.h"
+#include "UIKit/UIAlertView.h"
+#include "UIKit/UIAlertWindow.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "UIKit/UITextView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "support/TestHome.h"
+#include "support/TextBytes.h"
 
 namespace {
 
@@ -76,13 +85,16 @@ protected:
     void SetUp() override {
         CarivoTestCase::SetUp();
         UIDocumentInteractionController::resetPresentations();
-        UIDocumentInteractionController::setOpenInAppsAvailable(true);
+        UIApplication::resetForTesting();
+        UIApplication::setOpenURLRecorderForTesting(true);
+        UIAlertWindow::resetForTesting();
         host->screen = std::make_shared<UIViewController>();
     }
     void TearDown() override {
         PageProcess::shutdown();
         UIDocumentInteractionController::resetPresentations();
-        UIDocumentInteractionController::setOpenInAppsAvailable(true);
+        UIAlertWindow::resetForTesting();
+        UIApplication::resetForTesting();
         CarivoTestCase::TearDown();
     }
 
@@ -148,6 +160,7 @@ TEST_F(DocumentInteractionTest, PreviewScreenShowsTheDocumentFromThePresenterUnt
     EXPECT_TRUE(weak.expired()) << "the controller is let go once its preview ends";
 }
 
+// Every kind of file is previewed: its pages, its text (in its set), its picture, or its summary.
 TEST_F(DocumentInteractionTest, PreviewShowsTextPicturesAndPDFsAndSummarisesTheRest) {
     const std::string documents = NSDocumentDirectory();
     const auto write = [&](const std::string& name, const std::string& bytes) {
@@ -162,23 +175,29 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextPicturesAndPDFsAndSummarisesTheR
     writePDF(pdf, {{200, 300}});
     std::string pdfBytes = NSFileManager::defaultManager().contentsAtPath(pdf, 1 << 20).value_or("");
     ASSERT_GT(pdfBytes.size(), 100u);
+    using Content = DocumentPreviewController::Content;
     struct Case {
         std::string path;
-        DocumentPreviewController::Content content;
+        Content content;
+        std::string text;  // the text shown
     };
     // A PDF is read by its page process: one it cannot read is summarised once that process has answered.
     const Case cases[] = {
-        {write("notes.txt", "物资清单\n大米 20 袋"), DocumentPreviewController::Content::Text},
-        {write("table.CSV", "a,b\n1,2"), DocumentPreviewController::Content::Text},
-        {picture, DocumentPreviewController::Content::Picture},
-        {pdf, DocumentPreviewController::Content::PDF},
-        {write("report.pdf", "%PDF-1.5"), DocumentPreviewController::Content::Summary},
-        {write("cut.pdf", pdfBytes.substr(0, pdfBytes.size() / 3)), DocumentPreviewController::Content::Summary},
-        {write("report.docx", pdfBytes), DocumentPreviewController::Content::Summary},
-        {write("broken.txt", std::string("\xff\xfe\x00", 3)), DocumentPreviewController::Content::Summary},
-        {write("fake.png", "not a picture"), DocumentPreviewController::Content::Summary},
-        {write("huge.txt", std::string(DocumentPreviewController::kMaximumTextBytes + 1, 'a')),
-         DocumentPreviewController::Content::Summary},
+        {write("notes.txt", "物资清单\n大米 20 袋"), Content::Text, "物资清单\n大米 20 袋"},
+        {write("table.CSV", "a,b\n1,2"), Content::Text, "a,b\n1,2"},
+        {write("gbk.txt", "\xCE\xEF\xD7\xCA\xC7\xE5\xB5\xA5"), Content::Text, "物资清单"},
+        {write("utf16.txt", "\xFF\xFE" + utf16Bytes(u"物资清单 😀")), Content::Text, "物资清单 😀"},
+        {write("broken.txt", std::string("\xff\xfe\x00", 3)), Content::Text, "\uFFFD"},
+        {picture, Content::Picture, ""},
+        {pdf, Content::PDF, ""},
+        {write("report.pdf", "%PDF-1.5"), Content::Summary, ""},
+        {write("cut.pdf", pdfBytes.substr(0, pdfBytes.size() / 3)), Content::Summary, ""},
+        {write("report.docx", pdfBytes), Content::Summary, ""},
+        {write("fake.png", "not a picture"), Content::Summary, ""},
+        {write("资料.zip", "PK\x03\x04"), Content::Summary, ""},
+        {write("README", "read me"), Content::Summary, ""},
+        {write("...", "dots"), Content::Summary, ""},
+        {write("CON", "a device's name elsewhere"), Content::Summary, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -186,11 +205,35 @@ TEST_F(DocumentInteractionTest, PreviewShowsTextPicturesAndPDFsAndSummarisesTheR
         preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
         ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 60));
         EXPECT_EQ(preview->content(), c.content);
-        EXPECT_EQ(preview->pagesView() != nullptr, c.content == DocumentPreviewController::Content::PDF);
-        EXPECT_EQ(preview->summaryShown(), c.content == DocumentPreviewController::Content::Summary);
+        EXPECT_EQ(preview->pagesView() != nullptr, c.content == Content::PDF);
+        EXPECT_EQ(preview->summaryShown(), c.content == Content::Summary);
+        EXPECT_EQ(preview->textView() ? preview->textView()->text() : "", c.text);
+        EXPECT_FALSE(preview->summaryOpenInButton()) << "no open-in menu was given";
     }
     EXPECT_EQ(DocumentPreviewController::sizeText(1000), "1000 字节");
     EXPECT_EQ(DocumentPreviewController::sizeText(20 * 1024 + 1000), "20 KB");
+}
+
+// A text larger than the preview reads shows its beginning, cut on a character, and says so; it is read and
+// decoded off the main thread, the screen white until it arrives.
+TEST_F(DocumentInteractionTest, ALargeTextShowsItsBeginningReadOffTheMainThread) {
+    const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "长文.txt");
+    std::string gbk = "\xA1\xA1";  // a full-width space, then 物资 over and over
+    while (gbk.size() < 3 * DocumentPreviewController::kMaximumTextBytes) gbk += "\xCE\xEF\xD7\xCA";
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, gbk));
+    auto preview = std::make_shared<DocumentPreviewController>(path, nullptr);
+    preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    EXPECT_TRUE(preview->documentIsOpening());
+    EXPECT_FALSE(preview->textView());
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 60));
+    ASSERT_TRUE(preview->textView());
+    const std::string shown = preview->textView()->text();
+    const std::string note = std::string("\n\n") + DocumentPreviewController::kTextCutNote;
+    ASSERT_TRUE(shown.ends_with(note));
+    const std::string text = shown.substr(0, shown.size() - note.size());
+    EXPECT_TRUE(text.starts_with("\u3000物资物资"));
+    EXPECT_EQ(text.size(), DocumentPreviewController::kMaximumTextBytes / 2 * 3) << "whole characters";
+    EXPECT_EQ(text.find("\uFFFD"), std::string::npos);
 }
 
 TEST_F(DocumentInteractionTest, PreviewRefusesWhatItCannotShow) {
@@ -202,7 +245,6 @@ TEST_F(DocumentInteractionTest, PreviewRefusesWhatItCannotShow) {
     };
     const Case cases[] = {
         {"missing file", "gone.pdf", false, true},
-        {"unpreviewable type", "archive.zip", true, true},
         {"no presenting screen", "report.pdf", true, false},
     };
     for (const auto& c : cases) {
@@ -215,22 +257,105 @@ TEST_F(DocumentInteractionTest, PreviewRefusesWhatItCannotShow) {
     EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
 }
 
-TEST_F(DocumentInteractionTest, OpenInMenuNeedsAFileAViewAndAnApp) {
-    auto controller = controllerFor("archive.zip");
+TEST_F(DocumentInteractionTest, OpenInMenuIsASheetThatHandsTheFileToTheSystemsHandler) {
+    auto controller = controllerFor("资料.zip");
     EXPECT_FALSE(controller->presentOpenInMenuFromRect(view->bounds(), nullptr, true));
-    UIDocumentInteractionController::setOpenInAppsAvailable(false);
-    EXPECT_FALSE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
-    UIDocumentInteractionController::setOpenInAppsAvailable(true);
+    EXPECT_FALSE(controllerFor("gone.zip", false)->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    std::weak_ptr<UIDocumentInteractionController> weak = controller;
     ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    controller.reset();
 
     const auto& shown = UIDocumentInteractionController::presentations();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
     EXPECT_EQ(shown[0].inView, view.get());
     EXPECT_EQ(shown[0].rect.size.width, 320);
-    EXPECT_TRUE(controller->isShowingOpenInMenu());
-    controller->dismissMenuAnimated(false);
+    ASSERT_FALSE(weak.expired()) << "kept while its menu shows";
+    auto sheet = UIActionSheet::topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet, weak.lock()->openInSheet()->sheet());
+    EXPECT_EQ(sheet->title(), "资料.zip");
+    EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"用其他应用打开", "取消"}));
+    EXPECT_EQ(sheet->shownInView(), view);
+
+    sheet->clickButtonAtIndex(0);
+    EXPECT_EQ(UIApplication::openedURLs(),
+              std::vector<std::string>{NSURL::fileURLWithPath(shown[0].path)->absoluteString()});
+    EXPECT_FALSE(UIActionSheet::topSheet());
+    EXPECT_TRUE(weak.expired()) << "let go once its menu is gone";
     EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+}
+
+// Handlers put the file's name into shell commands: a name a shell would read is handed over as a link of a
+// plain name to the file.
+TEST_F(DocumentInteractionTest, AFileNameAShellWouldReadIsHandedOverAsAPlainLink) {
+    auto controller = controllerFor("清单 a'$(touch x)'.txt");
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    ASSERT_EQ(UIApplication::openedURLs().size(), 1u);
+    const std::string handedOver = NSURL::URLWithString(UIApplication::openedURLs()[0])->path();
+    EXPECT_EQ(lastPathComponent(handedOver), "清单_a___touch_x__.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(handedOver), controller->URL()->path());
+
+    UIApplication::clearOpenedURLs();
+    auto plain = controllerFor("资料-1.zip");
+    ASSERT_TRUE(plain->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    EXPECT_EQ(UIApplication::openedURLs(), std::vector<std::string>{plain->URL()->absoluteString()});
+}
+
+// Without a handler the sheet says so and offers only 取消; a handler that finds no app for the file is told
+// of by an alert; 取消 and dismissing from code open nothing.
+TEST_F(DocumentInteractionTest, OpenInMenuTellsWhenNothingCanOpenTheFile) {
+    UIApplication::setOpeningRefusedForTesting(true);
+    auto controller = controllerFor("README");
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    auto sheet = UIActionSheet::topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), std::string("README\n") + DocumentOpenInSheet::kNoHandlerText);
+    EXPECT_EQ(sheet->buttonTitles(), std::vector<std::string>{"取消"});
+    sheet->clickButtonAtIndex(sheet->cancelButtonIndex());
+    EXPECT_FALSE(controller->isShowingOpenInMenu());
+
+    UIApplication::setOpeningRefusedForTesting(false);
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    controller->dismissMenuAnimated(true);
+    EXPECT_FALSE(UIActionSheet::topSheet());
+    EXPECT_EQ(UIDocumentInteractionController::shownControllerCount(), 0u);
+    EXPECT_TRUE(UIApplication::openedURLs().empty());
+
+    UIApplication::setLaunchFailsForTesting(true);
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    const auto alerts = [] { return UIAlertWindow::presentedPanelsOfKind<UIAlertView>(); };
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !alerts().empty(); }, 5));
+    EXPECT_EQ(alerts().front()->title(), "无法打开");
+    EXPECT_NE(alerts().front()->message().find("README"), std::string::npos);
+    EXPECT_EQ(UIApplication::openedURLs().size(), 1u);
+}
+
+// The summary of a kind the preview does not draw carries a button for the open-in menu.
+TEST_F(DocumentInteractionTest, APreviewsSummaryPresentsTheOpenInMenu) {
+    auto controller = controllerFor("资料.zip");
+    EXPECT_TRUE(controller->previewShowsSummaryOnly());
+    EXPECT_FALSE(controllerFor("清单.txt")->previewShowsSummaryOnly());
+    ASSERT_TRUE(controller->presentPreviewAnimated(false));
+    auto screen = std::dynamic_pointer_cast<UINavigationController>(host->screen->presentedViewController());
+    ASSERT_TRUE(screen);
+    auto preview = std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
+    ASSERT_TRUE(preview);
+    preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
+    preview->view()->layoutIfNeeded();
+    ASSERT_TRUE(preview->summaryShown());
+    auto button = preview->summaryOpenInButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), "用其他应用打开");
+    EXPECT_GT(button->frame().size.height, 0);
+
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(controller->isShowingOpenInMenu());
+    ASSERT_TRUE(UIActionSheet::topSheet());
+    EXPECT_EQ(UIActionSheet::topSheet()->shownInView(), screen->view());
 }
 
 TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScreen) {

@@ -29,6 +29,7 @@
 #include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
 #include "support/HostilePages.h"
+#include "support/TextBytes.h"
 
 namespace {
 
@@ -249,16 +250,6 @@ TEST_F(WebViewTest, PageWithoutTitleOrMarkupStillLoads) {
     EXPECT_EQ(webView->displayedText(), "");
 }
 
-// UTF-16LE bytes of the text.
-std::string utf16LE(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 std::string pageWith(const std::string& head, const std::string& title, const std::string& body) {
     return "<html><head>" + head + "<title>" + title + "</title></head><body><p><span id=\"body\">" + body +
            "</span></p></body></html>";
@@ -281,11 +272,12 @@ TEST_F(WebViewTest, APageIsReadInTheCharacterSetItDeclares) {
         {"Content-Type only", "text/html; charset=gbk", pageWith("", gbkTitle, gbkBody), body},
         {"Content-Type over <meta>", "text/html; charset=utf-8", pageWith("<meta charset=gb2312>", title, body), body},
         {"UTF-16 byte-order mark", "text/html",
-         "\xFF\xFE" + utf16LE(u"<html><head><meta charset=\"gb2312\"><title>爱心手册</title></head><body><p><span "
-                              u"id=\"body\">善款去向：王喆</span></p></body></html>"),
+         "\xFF\xFE" + utf16Bytes(u"<html><head><meta charset=\"gb2312\"><title>爱心手册</title></head><body><p><span "
+                                 u"id=\"body\">善款去向：王喆</span></p></body></html>"),
          body},
         {"UTF-8 byte-order mark", "text/html", "\xEF\xBB\xBF" + pageWith("", title, body), body},
         {"nothing declared", "text/html", pageWith("", title, body), body},
+        {"nothing declared, not UTF-8", "text/html", pageWith("", gbkTitle, gbkBody), body},
         {"a set no one knows", "text/html; charset=x-klingon", pageWith("<meta charset=\"tlhIngan\">", title, body),
          body},
         {"bytes not valid in the set", "text/html; charset=utf-8", pageWith("", title, "善款\xFF\xC0去向"),

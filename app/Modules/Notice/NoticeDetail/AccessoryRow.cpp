@@ -55,8 +55,10 @@ std::shared_ptr<UIDocumentInteractionController> AccessoryRow::present(
     auto controller = UIDocumentInteractionController::interactionControllerWithURL(NSURL::fileURLWithPath(path));
     if (!controller) return nullptr;
     controller->setDelegate(delegate);
-    if (controller->presentPreviewAnimated(true)) return controller;
-    CGRect rect = inView ? inView->bounds() : CGRectZero;
-    if (controller->presentOpenInMenuFromRect(rect, inView, true)) return controller;
-    return nullptr;
+    const CGRect rect = inView ? inView->bounds() : CGRectZero;
+    if (!controller->presentPreviewAnimated(true))
+        return controller->presentOpenInMenuFromRect(rect, inView, true) ? controller : nullptr;
+    // A kind the preview does not draw: the open-in menu over its summary is what the person can do with it.
+    if (controller->previewShowsSummaryOnly()) controller->presentOpenInMenuFromRect(rect, inView, true);
+    return controller;
 }

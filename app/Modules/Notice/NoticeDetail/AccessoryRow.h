@@ -39,8 +39,9 @@ public:
     // network's.
     static std::string failureMessage(const std::optional<NSError>& error);
 
-    // Shows the stored file: its preview, else its open-in menu from the view's bounds. The controller
-    // when either is shown, else nullptr.
+    // Shows the stored file: its preview, with its open-in menu over it when the preview can show only the
+    // file's summary; without a preview, its open-in menu from the view's bounds. The controller when
+    // anything is shown, else nullptr.
     static std::shared_ptr<UIDocumentInteractionController> present(
         const std::string& path, const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate,
         UIView* inView);

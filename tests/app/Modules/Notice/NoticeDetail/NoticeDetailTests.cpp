@@ -25,12 +25,15 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailContentCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailTitleCell.h"
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
+#include "UIKit/DocumentPreviewController.h"
 #include "UIKit/NSAttributedString.h"
+#include "UIKit/UIActionSheet.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIDocumentInteractionController.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextView.h"
 #include "app/ScreenTestCase.h"
 #include "support/CutLabel.h"
 
@@ -59,7 +62,6 @@ protected:
         ScreenTestCase::SetUp();
         registerMainStoryboard();
         UIDocumentInteractionController::resetPresentations();
-        UIDocumentInteractionController::setOpenInAppsAvailable(true);
     }
     void TearDown() override {
         waitFor([] { return XPNetworkManager::requestCount() == 0; });
@@ -232,15 +234,65 @@ TEST_F(NoticeDetailTest, ATappedAttachmentIsStoredInTheAttachmentsFolderAndPrevi
     EXPECT_EQ(storedAttachments(), std::vector<std::string>{"报告 1.txt"});
 }
 
-TEST_F(NoticeDetailTest, AFileWithoutPreviewGetsTheOpenInMenu) {
-    server->script("/files/original/n/data.bin", ScriptedAnswer::withBody("binary"));
-    open(detailAnswer({attachment("data.bin", "/n/data.bin")}));
-    tapAttachment(0);
-    const auto& shown = UIDocumentInteractionController::presentations();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
-    EXPECT_EQ(shown[0].inView, detail->view().get());
-    EXPECT_EQ(contents(attachmentPath("data.bin")), "binary");
+// Every kind of file is previewed; for a kind the preview does not draw, the open-in menu is drawn over its
+// summary at once.
+TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndAKindNotDrawnGetsTheOpenInMenuOverItsSummary) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool summary;
+        std::string text;  // what a text shows
+    };
+    const Case cases[] = {
+        {"资料.zip", std::string("PK\x03\x04\0\0", 6), true, ""},
+        {"README", "binary", true, ""},
+        {"...", "dots", true, ""},
+        {"CON", "con", true, ""},
+        {"清单.txt", "\xCE\xEF\xD7\xCA\xC7\xE5\xB5\xA5", false, "物资清单"},
+        {"utf16.txt", std::string("\xFF\xFE\x69\x72\x44\x8D", 6), false, "物资"},
+    };
+    std::vector<JSON> attachments;
+    for (const auto& c : cases) {
+        server->script("/files/original/n/" + std::to_string(attachments.size()), ScriptedAnswer::withBody(c.bytes));
+        attachments.push_back(attachment(c.name, "/n/" + std::to_string(attachments.size())));
+    }
+    open(detailAnswer(attachments));
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        UIDocumentInteractionController::resetPresentations();
+        UIActionSheet::resetShownSheetsForTesting();
+        if (auto previous = detail->presentedViewController()) previous->dismissViewControllerAnimated(false);
+        host->settle();
+        tapAttachment(static_cast<int64_t>(row));
+        EXPECT_EQ(contents(attachmentPath(c.name)), c.bytes);
+        const auto& shown = UIDocumentInteractionController::presentations();
+        ASSERT_EQ(shown.size(), c.summary ? 2u : 1u);
+        EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::Preview);
+        auto controller = detail->documentController();
+        ASSERT_TRUE(controller && controller->isShowingPreview());
+        auto screen = std::dynamic_pointer_cast<UINavigationController>(controller->previewScreen());
+        ASSERT_TRUE(screen);
+        auto preview = std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
+        ASSERT_TRUE(preview);
+        host->settle();
+        ASSERT_TRUE(waitFor([&] { return !preview->documentIsOpening(); }));
+        EXPECT_EQ(preview->summaryShown(), c.summary);
+        if (!c.summary) {
+            EXPECT_EQ(preview->textView()->text(), c.text);
+            EXPECT_FALSE(UIActionSheet::topSheet());
+            continue;
+        }
+        EXPECT_EQ(shown[1].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
+        EXPECT_EQ(shown[1].inView, detail->view().get());
+        auto sheet = UIActionSheet::topSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->title(), c.name);
+        EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"用其他应用打开", "取消"}));
+        sheet->clickButtonAtIndex(sheet->cancelButtonIndex());
+        EXPECT_TRUE(controller->isShowingPreview()) << "the summary stays";
+        EXPECT_TRUE(preview->summaryOpenInButton());
+    }
 }
 
 // The person is told what failed: the network, a full disk, or a folder that cannot be written. Nothing of
@@ -345,7 +397,7 @@ TEST_F(NoticeDetailTest, AnAttachmentNamedLikeAStoredFileLeavesThatFileAsItWas) 
     open(detailAnswer({attachment(ProjectCategoryManager::kArchiveFileName, "/notices/n1/list-1.txt")}));
     tapAttachment(0);
     const auto& shown = UIDocumentInteractionController::presentations();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].path, attachmentPath(ProjectCategoryManager::kArchiveFileName));
     EXPECT_NE(contents(shown[0].path).find("list-1.txt"), std::string::npos);
     EXPECT_EQ(contents(archive), stored);
