@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kDecodedChunk = 64 * 1024;
+constexpr size_t kDecodedChunk = 16 * 1024;  // as libcurl hands bodies on
 
 std::vector<std::string> codingsOf(std::string_view field) {
     std::vector<std::string> codings;
