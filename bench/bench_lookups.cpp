@@ -61,9 +61,9 @@ void BM_PagesLeftWhileTheirHostsAreLookedUp(benchmark::State& state) {
             if (page) page->callOff();
             page = std::make_shared<WebPagePictures>();
             for (int i = 0; i < kPictures; ++i) {
-                page->load("https://r" + std::to_string(reload) + "-" + std::to_string(i) + "." + kSlowLookupDomain +
-                               "/p.png",
-                           [](const std::string&, std::string) {});
+                page->load(
+                    "https://r" + std::to_string(reload) + "-" + std::to_string(i) + "." + kSlowLookupDomain + "/p.png",
+                    [](const std::string&, std::string) {});
             }
             peaks.sampleFor(reloadEvery);
         }
