@@ -28,6 +28,8 @@ public:
     int maximumRedirects = TransportPolicy::kMaximumRedirects;
     // Connections open at once, to one host and in all (0: no limit). Transfers past them wait their turn, in the
     // order they were started; one waiting for a connection in all has not begun (its time-out starts as it does).
+    // A transfer whose task ended (cancelled or timed out) while its host was being looked up keeps its place until
+    // that lookup ends: lookups left running never outnumber the connections.
     long maximumConnectionsPerHost = 0;
     long maximumConnections = 0;
     // Sent with every request unless the request sets the same field.

@@ -1,6 +1,7 @@
 #include "URLSessionEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
@@ -150,15 +151,15 @@ void URLSessionEngine::wakeWorker() {
         curl_multi_wakeup(multi_);
 }
 
-// Until a transfer's connection is ready, a time-out of libcurl's is due, a command is posted or a second
+// Until a transfer's connection is ready, a time-out of libcurl's is due, a command is posted or the time given
 // has passed.
-void URLSessionEngine::waitForWork() {
+void URLSessionEngine::waitForWork(int milliseconds) {
     if (wakeDescriptor_ < 0) {
-        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+        curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
         return;
     }
     curl_waitfd wake{wakeDescriptor_, CURL_WAIT_POLLIN, 0};
-    curl_multi_poll(multi_, &wake, 1, kPollMilliseconds, nullptr);
+    curl_multi_poll(multi_, &wake, 1, milliseconds, nullptr);
     eventfd_t posted = 0;
     if (wake.revents & CURL_WAIT_POLLIN) eventfd_read(wakeDescriptor_, &posted);
 }
@@ -197,11 +198,12 @@ void URLSessionEngine::run() {
     currentWorkerEngine = this;
     openMultiHandle();
     while (applyCommands()) {
+        const int untilLookupDeadline = abandonLateLookups();
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectFinished();
         startWaiting();
-        waitForWork();
+        waitForWork(std::min(kPollMilliseconds, untilLookupDeadline));
     }
     discardTransfers();
     discardCommands();
@@ -299,7 +301,9 @@ void URLSessionEngine::cancel(const std::shared_ptr<NSURLSessionTask>& task) {
     const auto found = std::find_if(transfers_.begin(), transfers_.end(),
                                     [&](const auto& entry) { return entry.second->task() == task; });
     std::unique_ptr<URLTransfer> transfer;
-    if (found != transfers_.end()) {
+    if (found != transfers_.end() && found->second->isLookingUp()) {
+        found->second->abandon();
+    } else if (found != transfers_.end()) {
         curl_multi_remove_handle(multi_, found->first);
         transfer = std::move(found->second);
         transfers_.erase(found);
@@ -317,6 +321,10 @@ void URLSessionEngine::collectFinished() {
         const CURLcode code = message->data.result;
         const auto found = transfers_.find(handle);
         if (found == transfers_.end()) continue;
+        if (found->second->isAbandoned()) {
+            dropAbandoned(handle);
+            continue;
+        }
         curl_multi_remove_handle(multi_, handle);
         if (found->second->hopFinished(code) != URLTransfer::Step::Finished) {
             curl_multi_add_handle(multi_, handle);
@@ -326,6 +334,34 @@ void URLSessionEngine::collectFinished() {
         transfers_.erase(found);
         complete(std::move(transfer));
     }
+}
+
+// Its lookup has ended (and with it the transfer, which connects nowhere): its place is free.
+void URLSessionEngine::dropAbandoned(CURL* handle) {
+    curl_multi_remove_handle(multi_, handle);
+    const auto found = transfers_.find(handle);
+    auto transfer = std::move(found->second);
+    transfers_.erase(found);
+    handles_.giveBack(transfer->releaseHandle());
+}
+
+// A transfer whose lookup has taken its connect time fails now, as libcurl would fail it, but stays until the
+// lookup ends. Returns the milliseconds until the next such deadline.
+int URLSessionEngine::abandonLateLookups() {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (auto& [handle, transfer] : transfers_) {
+        if (!transfer->isLookingUp() || transfer->isAbandoned()) continue;
+        if (transfer->lookupDeadline() > now) {
+            next = std::min(next, transfer->lookupDeadline());
+            continue;
+        }
+        transfer->abandon();
+        transfer->task()->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorTimedOut)));
+    }
+    if (next == std::chrono::steady_clock::time_point::max()) return kPollMilliseconds;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, kPollMilliseconds));
 }
 
 void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {

@@ -45,12 +45,14 @@ private:
     void openMultiHandle();
     void limitConnections(CURLM* multi) const;
     void wakeWorker();
-    void waitForWork();
+    void waitForWork(int milliseconds);
+    int abandonLateLookups();
     bool applyCommands();
     void start(const std::shared_ptr<NSURLSessionTask>& task);
     bool isFull() const;
     void startWaiting();
     void cancel(const std::shared_ptr<NSURLSessionTask>& task);
+    void dropAbandoned(CURL* handle);
     void collectFinished();
     void complete(std::unique_ptr<URLTransfer> transfer);
     void discardTransfers();
@@ -60,10 +62,12 @@ private:
     void releaseThreadFromWorker();
 
     NSURLSessionConfiguration configuration_;
-    CURLM* multi_ = nullptr;                                   // set by the worker under commandMutex_
-    std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;  // worker only
-    std::deque<std::shared_ptr<NSURLSessionTask>> waiting_;    // worker only: started past the cap, in order
-    EasyHandlePool handles_;                                   // worker only
+    CURLM* multi_ = nullptr;  // set by the worker under commandMutex_
+    // Worker only. A transfer whose task has ended while its host was looked up stays here (and so within the
+    // session's cap of connections) until its lookup ends.
+    std::map<CURL*, std::unique_ptr<URLTransfer>> transfers_;
+    std::deque<std::shared_ptr<NSURLSessionTask>> waiting_;  // worker only: started past the cap, in order
+    EasyHandlePool handles_;                                 // worker only
 
     // Written to wake the worker from its wait: cheaper than libcurl's own wake-up (a socket pair), which
     // stays the fallback when no eventfd can be made.

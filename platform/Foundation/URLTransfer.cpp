@@ -24,6 +24,8 @@ constexpr int64_t kBadServerResponse = -1011;
 // a few seconds, and a read sent on one just being closed has to be sent again.
 constexpr long kKeptAliveSeconds = 2;
 constexpr const char* kDownloadName = "download";
+constexpr auto kLookupDeadlineLead = std::chrono::milliseconds(50);
+constexpr long kNoConnectTimeout = 24L * 3600 * 1000;  // libcurl reads 0 as its default of 300 s
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -149,7 +151,9 @@ void URLTransfer::setCommonOptions() {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // gzip only: cheap to make and to undo; a server offered brotli spends far longer compressing each answer.
+    // The answer is decoded here rather than by libcurl, which takes a gzip stream that stops early for a whole one.
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &URLTransfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &URLTransfer::onHeader);
@@ -160,8 +164,11 @@ void URLTransfer::setCommonOptions() {
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_MAXAGE_CONN, kKeptAliveSeconds);
     // Taken out of its session while its host name is still being looked up, the transfer lets the lookup end
-    // on its own instead of waiting for it: a cancel never holds the session's thread.
+    // on its own instead of waiting for it: a cancel never holds the session's thread. The session keeps such a
+    // transfer until its lookup has ended (abandon()), so this is left only for the session's own end.
     curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_RESOLVER_START_FUNCTION, &URLTransfer::onLookupStart);
+    curl_easy_setopt(easy_, CURLOPT_RESOLVER_START_DATA, this);
     // An answer that declares a longer body fails before any of it arrives.
     const uint64_t limit = bodyLimit();
     if (limit > 0 && limit < static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max()))
@@ -201,6 +208,7 @@ std::optional<NSError> URLTransfer::prepareHop(const std::string& text) {
 
     sends_ = 0;
     wantsFreshResend_ = false;
+    lookingUp_ = false;
     setMethodOptions();
     setHeaderList(origin == *firstOrigin_);
     resetBody();
@@ -258,7 +266,17 @@ std::optional<NSError> URLTransfer::setTimeoutOptions() {
     connect = std::min(connect, remaining);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds(remaining));
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connect));
+    // A little before libcurl's own connect time-out, whose clock starts later, as the hop joins the session.
+    lookupDeadline_ = Clock::now() + std::chrono::milliseconds(milliseconds(connect)) - kLookupDeadlineLead;
     return std::nullopt;
+}
+
+void URLTransfer::abandon() {
+    abandoned_ = true;
+    discardFile();  // its task has ended: nothing of it is left
+    // A time-out of libcurl's would end the lookup the way a removal does, leaving its thread behind.
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, kNoConnectTimeout);
 }
 
 // The body of an earlier hop or send goes; a file nothing was written to yet is left as it is.
@@ -270,6 +288,8 @@ void URLTransfer::resetBody() {
     }
     data_.clear();
     received_ = 0;
+    decoder_.reset();
+    badCoding_ = false;
     responseHeaders_.clear();
 }
 
@@ -325,7 +345,10 @@ URLTransfer::Step URLTransfer::hopFinished(CURLcode code) {
     char* location = nullptr;
     curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
     if (!isRedirectStatus(status) || !location) {
-        result_ = successResult(status);
+        // A coded body that stopped before its stream's end did not arrive whole, whatever its length said.
+        result_ = decoder_ && !decoder_->isComplete()
+                      ? NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorNetworkConnectionLost))
+                      : successResult(status);
         return Step::Finished;
     }
     if (++redirects_ > configuration_.maximumRedirects) {
@@ -399,6 +422,7 @@ NSError URLTransfer::errorFor(CURLcode code) const {
     if (exceeded_) return TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum);
     if (writeErrno_ != 0) return NSErrorForFileWrite(writeErrno_);
     if (refusedAddress_) return TransportPolicy::URLError(NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    if (badCoding_) return NSError{NSURLErrorDomain, kBadServerResponse, "bad server response"};
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return TransportPolicy::URLError(NSURLErrorTimedOut);
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -437,25 +461,42 @@ NSError URLTransfer::errorFor(CURLcode code) const {
 size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<URLTransfer*>(self);
     const size_t length = size * count;
-    if (transfer.received_ + length > transfer.bodyLimit()) {
-        transfer.exceeded_ = true;
-        return 0;
+    return transfer.takeCodedBody(data, length) ? length : 0;
+}
+
+bool URLTransfer::takeCodedBody(const char* data, size_t length) {
+    if (!decoder_) {
+        const auto field = responseHeaders_.find("Content-Encoding");
+        decoder_ = std::make_unique<ContentDecoder>(field == responseHeaders_.end() ? "" : field->second);
     }
-    transfer.received_ += length;
-    if (transfer.file_) {
+    if (decoder_->isIdentity()) return takeBody(data, length);
+    if (decoder_->decode(data, length, [this](const char* bytes, size_t size) { return takeBody(bytes, size); }))
+        return true;
+    badCoding_ = decoder_->isBroken();
+    return false;
+}
+
+// Decoded bytes: counted against the body's limit, then written to the file or kept.
+bool URLTransfer::takeBody(const char* data, size_t length) {
+    if (received_ + length > bodyLimit()) {
+        exceeded_ = true;
+        return false;
+    }
+    received_ += length;
+    if (file_) {
         errno = 0;
-        if (std::fwrite(data, 1, length, transfer.file_) != length) {
-            transfer.noteWriteFailed();
-            return 0;
+        if (std::fwrite(data, 1, length, file_) != length) {
+            noteWriteFailed();
+            return false;
         }
-    } else {
-        if (!transfer.holdsBody(length)) {
-            transfer.exceeded_ = true;
-            return 0;
-        }
-        transfer.data_.append(data, length);
+        return true;
     }
-    return length;
+    if (!holdsBody(length)) {
+        exceeded_ = true;
+        return false;
+    }
+    data_.append(data, length);
+    return true;
 }
 
 // Room for `length` more bytes of a counted body: its memory grows as a string's does within its share, or by just
@@ -515,6 +556,8 @@ size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) 
 
 curl_socket_t URLTransfer::onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address) {
     auto& transfer = *static_cast<URLTransfer*>(self);
+    transfer.lookingUp_ = false;
+    if (transfer.abandoned_) return CURL_SOCKET_BAD;
     if (transfer.loopbackOnly_ && !isLoopbackAddress(address)) {
         transfer.refusedAddress_ = true;
         return CURL_SOCKET_BAD;
@@ -526,7 +569,18 @@ curl_socket_t URLTransfer::onOpenSocket(void* self, curlsocktype purpose, curl_s
 
 int URLTransfer::onBeforeSend(void* self, char*, char*, int, int) {
     auto& transfer = *static_cast<URLTransfer*>(self);
+    transfer.lookingUp_ = false;
+    if (transfer.abandoned_) return CURL_PREREQFUNC_ABORT;
     const bool reused = !transfer.openedConnection_;
     transfer.openedConnection_ = false;
     return transfer.mayBeSent(reused) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+// Called as libcurl starts looking a host up (a name not in its cache: the lookup may run on a thread of its own);
+// an abandoned transfer starts none.
+int URLTransfer::onLookupStart(void*, void*, void* self) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    if (transfer.abandoned_) return 1;
+    transfer.lookingUp_ = true;
+    return 0;
 }

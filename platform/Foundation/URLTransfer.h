@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "ContentDecoder.h"
 #include "NSURLSession.h"
 
 // One task's transfer on a libcurl easy handle, hop by hop: each redirect is checked against the
@@ -35,6 +36,16 @@ public:
     // A failed download's file is gone by then, so that nothing of it is left once the task has ended.
     NSURLSessionTaskResult takeResult();
 
+    // libcurl is looking the current hop's host up on a thread of its own. Taken out of its session now, the
+    // transfer would leave that thread (and its descriptors) running on, counted nowhere.
+    bool isLookingUp() const { return lookingUp_; }
+    // When a lookup still running has taken the hop's connect time.
+    std::chrono::steady_clock::time_point lookupDeadline() const { return lookupDeadline_; }
+    // The task has ended (cancelled or timed out) while its host was looked up: the transfer stays with its session
+    // until the lookup ends, then fails without connecting. libcurl's own time-outs no longer apply to it.
+    void abandon();
+    bool isAbandoned() const { return abandoned_; }
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Origin {
@@ -61,6 +72,8 @@ private:
     void followRedirectMethodChange(long status);
     Step sendAgainOnFreshConnection();
 
+    bool takeCodedBody(const char* data, size_t length);
+    bool takeBody(const char* data, size_t length);
     bool holdsBody(size_t length);
     bool reserveBody(uint64_t bytes);  // in all, of the task's budget
     uint64_t declaredLength() const;   // of the answer arriving, 0 when it has none
@@ -68,6 +81,7 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
     static int onBeforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
+    static int onLookupStart(void* resolver, void* reserved, void* self);
 
     std::shared_ptr<NSURLSessionTask> task_;
     NSURLSessionConfiguration configuration_;
@@ -83,6 +97,9 @@ private:
     bool loopbackOnly_ = false;
     int redirects_ = 0;
     Clock::time_point deadline_;
+    Clock::time_point lookupDeadline_;
+    bool lookingUp_ = false;
+    bool abandoned_ = false;
 
     std::string data_;
     MemoryBudget::Reservation dataBytes_;  // data_'s capacity, when the task counts its body
@@ -90,6 +107,9 @@ private:
     std::string filePath_;
     uint64_t received_ = 0;
     bool exceeded_ = false;
+    // Made from the answer's Content-Encoding at its first body byte: libcurl hands the coded bytes on as they are.
+    std::unique_ptr<ContentDecoder> decoder_;
+    bool badCoding_ = false;
     int writeErrno_ = 0;  // of the body file's failed write
     bool refusedAddress_ = false;
     // This hop's sends (libcurl's own resend after a dead kept-alive connection included).

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<int> begun{0};
+std::atomic<int> running{0};
 
 bool isSlowName(const char* name) {
     if (!name) return false;
@@ -26,13 +27,17 @@ extern "C" {
 
 int carivo_slow_lookups_begun(void) { return begun.load(); }
 
+int carivo_slow_lookups_running(void) { return running.load(); }
+
 // The next definition in the lookup order is the system's (or a sanitizer's, which forwards to it).
 __attribute__((visibility("default"))) int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
                                                        addrinfo** result) {
     if (isSlowName(node)) {
         ++begun;
+        ++running;
         unsigned left = kSlowLookupSeconds;
         while (left > 0) left = ::sleep(left);
+        --running;
         return EAI_NONAME;
     }
     static const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));

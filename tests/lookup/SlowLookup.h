@@ -10,4 +10,6 @@ inline constexpr unsigned kSlowLookupSeconds = 5;
 extern "C" {
 // Lookups of slow names begun so far in this process (any thread).
 int carivo_slow_lookups_begun(void);
+// Lookups of slow names not yet answered (each holds a thread that waits on it).
+int carivo_slow_lookups_running(void);
 }

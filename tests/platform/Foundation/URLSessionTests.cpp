@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -499,6 +500,142 @@ TEST_F(URLSessionTest, FailedDownloadGivesNoFile) {
     ASSERT_TRUE(recorder->waitForCall());
     EXPECT_EQ(recorder->errorCode(), NSURLErrorDataLengthExceedsMaximum);
     EXPECT_EQ(recorder->value(), std::nullopt);
+}
+
+// Answers every connection on 127.0.0.1 with the same bytes, as they are, and closes it: an answer can be cut
+// anywhere, whatever its fields say.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(socket_, 8);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawReplyServer() {
+        ::shutdown(socket_, SHUT_RDWR);
+        thread_.join();
+        ::close(socket_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/attachment"; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            for (size_t sent = 0; sent < reply_.size();) {
+                const ssize_t put = ::send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+                if (put <= 0) break;
+                sent += static_cast<size_t>(put);
+            }
+            ::shutdown(connection, SHUT_WR);
+            while (::recv(connection, buffer, sizeof buffer, 0) > 0) {}
+            ::close(connection);
+        }
+    }
+
+    std::string reply_;
+    int socket_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// windowBits 31: a gzip member; 15: a zlib stream; -15: raw deflate.
+std::string compressed(const std::string& bytes, int windowBits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string answer(const std::string& body, const std::string& fields) {
+    return "HTTP/1.1 200 OK\r\nConnection: close\r\n" + fields + "\r\n" + body;
+}
+std::string sized(const std::string& body, const std::string& coding = "", size_t declared = 0) {
+    const std::string codingField = coding.empty() ? "" : "Content-Encoding: " + coding + "\r\n";
+    return answer(body, codingField + "Content-Length: " + std::to_string(declared ? declared : body.size()) + "\r\n");
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+// A download is handed over only when it arrived whole: a coded stream that stops early or is damaged fails it, as
+// a body shorter than its length or its chunks does, and nothing of a failed one is left in its folder.
+TEST(URLSessionDownloadTest, IsKeptOnlyWhenItArrivedWhole) {
+    std::string text;
+    for (int line = 0; text.size() < 228036; ++line) text += "第" + std::to_string(line) + "行 attachment text\n";
+    const std::string gzip = compressed(text, 31);
+    const std::string cutGzip = gzip.substr(0, gzip.size() * 3 / 4);
+    std::string damaged = gzip;
+    damaged[damaged.size() / 2] ^= 0x55;
+    const std::string twoMembers = compressed("first ", 31) + compressed("second", 31);
+    struct Case {
+        const char* label;
+        std::string reply;
+        std::optional<std::string> kept;  // nothing: the download fails
+    };
+    const Case cases[] = {
+        {"plain", sized(text), text},
+        {"gzip", sized(gzip, "gzip"), text},
+        {"gzip in two members", sized(twoMembers, "x-gzip"), "first second"},
+        {"zlib deflate", sized(compressed(text, 15), "deflate"), text},
+        {"raw deflate", sized(compressed(text, -15), "deflate"), text},
+        {"empty coded body", sized("", "gzip"), ""},
+        {"gzip cut, its length matching", sized(cutGzip, "gzip"), std::nullopt},
+        {"gzip cut, no length", answer(cutGzip, "Content-Encoding: gzip\r\n"), std::nullopt},
+        {"gzip damaged", sized(damaged, "gzip"), std::nullopt},
+        {"gzip then other bytes", sized(gzip + "trailing", "gzip"), std::nullopt},
+        {"deflate cut", sized(compressed(text, 15).substr(0, 1000), "deflate"), std::nullopt},
+        {"a coding not undone here", sized("\x0b\x02\x80hello\x03", "br"), std::nullopt},
+        {"body shorter than its length", sized(text.substr(0, 1000), "", text.size()), std::nullopt},
+        {"coded body shorter than its length", sized(cutGzip, "gzip", gzip.size()), std::nullopt},
+        {"chunks without their end", answer("5\r\nhello\r\n", "Transfer-Encoding: chunked\r\n"), std::nullopt},
+    };
+    const auto folder = std::filesystem::temp_directory_path() / ("downloads-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawReplyServer server(c.reply);
+        const auto recorder = makeRecorder();
+        NSURLSession::sharedSession()
+            ->downloadTaskWithRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.url())),
+                                      recorder->downloadCompletion(), folder.string())
+            ->resume();
+        ASSERT_TRUE(recorder->waitForCall());
+        if (c.kept) {
+            EXPECT_FALSE(recorder->error()) << recorder->errorCode();
+            EXPECT_TRUE(recorder->fileContent() == *c.kept) << recorder->fileContent().size();
+        } else {
+            EXPECT_TRUE(recorder->error());
+            EXPECT_EQ(recorder->value(), std::nullopt);
+        }
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return filesIn(folder).empty(); }, kWait));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 size_t threadCount() {

@@ -151,6 +151,36 @@ public:
         EXPECT_TRUE(waitFor([&] { return arrived; }, kSlowLookupSeconds * 0.6))
             << "well within the lookups' time: the cancels waited for none of them";
     }
+
+    // Pages left again and again while their pictures' hosts are looked up: a lookup left running keeps its
+    // transfer's place, so the lookups never pass the session's cap, and the places come free as they end.
+    void lookupsOfLeftPages() {
+        constexpr int kConnections = static_cast<int>(PictureSession::kConnections);
+        ASSERT_TRUE(waitFor([] { return carivo_slow_lookups_running() == 0; }, kSlowLookupSeconds * 4));
+        const int before = carivo_slow_lookups_begun();
+        int mostRunning = 0;
+        const auto sampled = [&](bool done) {
+            mostRunning = std::max(mostRunning, carivo_slow_lookups_running());
+            return done;
+        };
+        for (int round = 0; round < 3; ++round) {
+            auto left = std::make_shared<WebPagePictures>();
+            for (int i = 0; i < 3 * kConnections; ++i) {
+                left->load(
+                    "https://p" + std::to_string(round) + "-" + std::to_string(i) + "." + kSlowLookupDomain + "/p.png",
+                    [](const std::string&, std::string) {});
+            }
+            ASSERT_TRUE(waitFor([&] { return sampled(carivo_slow_lookups_begun() - before >= kConnections); }));
+            left->callOff();
+        }
+        server->script("/small.png", smallPicture());
+        auto next = std::make_shared<WebPagePictures>();
+        bool arrived = false;
+        next->load(page("/small.png"), [&](const std::string&, std::string) { arrived = true; });
+        ASSERT_TRUE(waitFor([&] { return sampled(arrived); }, kSlowLookupSeconds * 4));
+        EXPECT_LE(mostRunning, kConnections);
+        EXPECT_EQ(carivo_slow_lookups_begun() - before, kConnections) << "the pages left started no more lookups";
+    }
 };
 
 std::vector<PageSends> rows() {
@@ -159,6 +189,7 @@ std::vector<PageSends> rows() {
         {"EndlessPictures", [](WebPageSendsTest& test) { test.endlessPictures(); }},
         {"ManyPictures", [](WebPageSendsTest& test) { test.manyPictures(); }},
         {"CancelledLookups", [](WebPageSendsTest& test) { test.cancelledLookups(); }},
+        {"LookupsOfLeftPages", [](WebPageSendsTest& test) { test.lookupsOfLeftPages(); }},
     };
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "Common/BaseNavigationController.h"
 #include "Common/PageJumpManager.h"
@@ -13,9 +14,11 @@
 #include "Common/Request/XPNetworkManager.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/XPMessageManager.h"
+#include "Foundation/NSDigest.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSURLSession.h"
+#include "Foundation/PercentEncoding.h"
 #include "LongDemoNames.h"
 #include "MainStoryboard.h"
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
@@ -40,6 +43,20 @@
 namespace {
 
 const std::string kNoticeEndpoint = "app/getCharityProjectNotice";
+
+std::string gzipped(const std::string& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
 
 JSON attachment(const std::string& name, const std::string& path, JSON size = 2048, const std::string& type = "PDF") {
     return {{"id", "a-" + name}, {"name", name}, {"file_path", path}, {"file_size", size}, {"type", type}};
@@ -403,6 +420,74 @@ TEST_F(NoticeDetailTest, AnAttachmentNamedLikeAStoredFileLeavesThatFileAsItWas) 
     EXPECT_EQ(contents(archive), stored);
 }
 
+// An attachment that did not arrive whole is the network's failure: nothing stored, nothing shown, and nothing of it
+// left in the folder.
+TEST_F(NoticeDetailTest, AnAttachmentCutShortIsNeitherKeptNorShown) {
+    std::string text;
+    for (int line = 0; text.size() < 228036; ++line) text += "第" + std::to_string(line) + "行\n";
+    const std::string gzip = gzipped(text);
+    const std::string cut = gzip.substr(0, gzip.size() * 3 / 4);
+    const auto reply = [](const std::string& body, const std::string& fields) {
+        return ScriptedAnswer::raw("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\n" + fields +
+                                   "\r\n" + body);
+    };
+    const auto length = [](size_t bytes) { return "Content-Length: " + std::to_string(bytes) + "\r\n"; };
+    struct Case {
+        const char* label;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {
+        {"gzip cut, its length matching", reply(cut, "Content-Encoding: gzip\r\n" + length(cut.size()))},
+        {"body shorter than its length", reply(text.substr(0, 171310), length(text.size()))},
+    };
+    open(detailAnswer({attachment("half.txt", "/n/half.txt")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        XPMessageManager::defaultManager()->resetForTesting();
+        server->script("/files/original/n/half.txt", c.answer);
+        tapAttachment(0);
+        EXPECT_EQ(XPMessageManager::requestedMessages(), std::vector<std::string>{"网络请求失败，请重试"});
+        EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
+        EXPECT_TRUE(storedAttachments().empty());
+    }
+    XPMessageManager::defaultManager()->resetForTesting();
+    server->script("/files/original/n/half.txt", reply(gzip, "Content-Encoding: gzip\r\n" + length(gzip.size())));
+    tapAttachment(0);
+    EXPECT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_TRUE(contents(attachmentPath("half.txt")) == text) << "whole, it is stored decoded";
+}
+
+// Names longer than the file system takes are stored cut, keeping their kind: the same name always to the same file,
+// names alike up to the cut each to their own.
+TEST_F(NoticeDetailTest, LongAttachmentNamesAreStoredUnderNamesTheFileSystemTakes) {
+    std::string longStem;
+    for (int i = 0; i < 120; ++i) longStem += "公";
+    const std::vector<std::string> names = {longStem + "甲.txt", longStem + "乙.txt", longStem + "甲.txt"};
+    JSON attachments = JSON::array();
+    for (size_t i = 0; i < names.size(); ++i)
+        attachments.push_back(attachment(names[i], "/n/" + std::to_string(i) + ".txt"));
+    open(detailAnswer(attachments));
+    std::vector<std::string> shownPaths;
+    for (size_t i = 0; i < names.size(); ++i) {
+        UIDocumentInteractionController::resetPresentations();
+        server->script("/files/original/n/" + std::to_string(i) + ".txt",
+                       ScriptedAnswer::withBody(names[i].substr(360)));
+        tapAttachment(static_cast<int64_t>(i));
+        const auto& shown = UIDocumentInteractionController::presentations();
+        ASSERT_EQ(shown.size(), 1u);
+        shownPaths.push_back(shown[0].path);
+        const std::string stored = lastPathComponent(shown[0].path);
+        EXPECT_LE(stored.size(), 255u);
+        EXPECT_TRUE(isValidUTF8(stored));
+        EXPECT_EQ(stored.rfind("公公公", 0), 0u) << stored;
+        EXPECT_EQ(stored.substr(stored.size() - 4), ".txt");
+        EXPECT_EQ(contents(shown[0].path), names[i].substr(360));
+    }
+    EXPECT_NE(shownPaths[0], shownPaths[1]);
+    EXPECT_EQ(shownPaths[0], shownPaths[2]);
+    EXPECT_EQ(storedAttachments().size(), 2u);
+}
+
 TEST(NetworkToolsTest, DocumentNamesAreReducedToOneSafeComponent) {
     struct Case {
         std::string name;
@@ -420,6 +505,42 @@ TEST(NetworkToolsTest, DocumentNamesAreReducedToOneSafeComponent) {
         {"a/..", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(NetworkTools::safeDocumentName(c.name), c.safe) << c.name;
+
+    // Names past the limit keep their start (cut between characters), a digest of the whole, and their kind.
+    const std::string family = "👨‍👩‍👧‍👦";  // one character of 25 bytes
+    std::string manyFamilies;
+    for (int i = 0; i < 12; ++i) manyFamilies += family;
+    struct Stored {
+        std::string name;
+        size_t limit;
+    };
+    const Stored stored[] = {
+        {std::string(255, 'a'), 255}, {std::string(256, 'a') + ".pdf", 255}, {manyFamilies + ".pdf", 255},
+        {std::string(300, 'b'), 255}, {"x." + std::string(40, 'e'), 30},     {std::string(100, 'c') + ".tar.gz", 64},
+    };
+    for (const auto& c : stored) {
+        const std::string name = NetworkTools::storedFileName(c.name, c.limit);
+        SCOPED_TRACE(name);
+        EXPECT_LE(name.size(), c.limit);
+        EXPECT_TRUE(isValidUTF8(name));
+        EXPECT_EQ(name, NetworkTools::storedFileName(c.name, c.limit));
+        if (c.name.size() <= c.limit) {
+            EXPECT_EQ(name, c.name);
+            continue;
+        }
+        EXPECT_NE(name.find(sha1Hex(c.name).substr(0, 16)), std::string::npos);
+        const size_t dot = c.name.rfind('.');
+        if (dot != std::string::npos && c.name.size() - dot <= 17) {
+            EXPECT_EQ(name.substr(name.size() - (c.name.size() - dot)), c.name.substr(dot));
+        }
+        const std::string start = name.substr(0, name.find('~'));
+        EXPECT_EQ(c.name.rfind(start, 0), 0u);
+        if (c.name.rfind(family, 0) == 0) {
+            EXPECT_EQ(start.size() % family.size(), 0u) << "no character split";
+        }
+    }
+    EXPECT_LE(NetworkTools::fileNameLimit(NSTemporaryDirectory()), 255u);
+    EXPECT_GE(NetworkTools::fileNameLimit(NSTemporaryDirectory()), 64u);
 
     EXPECT_EQ(NetworkTools::escapedAddress("http://h/files/a b/报.pdf?x=%41"),
               "http://h/files/a%20b/%E6%8A%A5.pdf?x=%41");
