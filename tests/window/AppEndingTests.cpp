@@ -29,6 +29,7 @@
 #include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSIndexPath.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
@@ -140,11 +141,11 @@ std::vector<Step> webPageSendingLargeLayouts() {
                                         NSURL::URLWithString(AppConst::aboutMeURLString()));
         return true;
     });
+    // Shown, with pictures handed to its process that it has still to answer for (with the whole layout each time).
     steps.push_back([](OpenedScreen&) {
         auto page = topScreenAs<WebViewController>();
-        auto view = page ? page->webView()->pageView() : nullptr;
-        return view && page->webView()->displayedText().find("word96") != std::string::npos &&
-               view->layoutGeneration() >= 3;
+        return page && page->webView()->displayedText().find("word96") != std::string::npos &&
+               PageProcess::unfinishedCount() > 0;
     });
     return steps;
 }
