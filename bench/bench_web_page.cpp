@@ -2,6 +2,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +24,8 @@
 #include "UIKit/PageProcess.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/WebPageView.h"
 #include "support/BenchSupport.h"
@@ -362,6 +365,105 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::vector<double> seconds_;
 };
+
+namespace {
+
+// The band memory this process maps (from /proc/self/smaps): all of it, and the part not resident here.
+struct BandMappingsKB {
+    long mapped = 0;
+    long unresident = 0;
+};
+
+BandMappingsKB bandMappingsKB() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool band = false;
+    BandMappingsKB result;
+    long size = 0;
+    while (std::getline(smaps, line)) {
+        if (line.empty()) continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && !std::isupper(static_cast<unsigned char>(line[0]))) {
+            band = line.find("carivo-pixels") != std::string::npos;  // a mapping's first line
+            continue;
+        }
+        if (!band) continue;
+        if (line.rfind("Size:", 0) == 0) {
+            size = std::atol(line.c_str() + 5);
+            result.mapped += size;
+        } else if (line.rfind("Rss:", 0) == 0) {
+            result.unresident += size - std::atol(line.c_str() + 4);
+        }
+    }
+    return result;
+}
+
+// What the app holds: its resident memory and the band memory it maps without having touched it.
+double heldMB() { return (residentKB() + bandMappingsKB().unresident) / 1024.0; }
+
+// The page's part within the web view's scroll view, in the page's own points.
+CGRect visiblePart(const UIWebView& webView) {
+    const double scale = webView.pageView()->pageScale();
+    const CGRect shown = webView.scrollView()->bounds();
+    return CGRectMake(shown.origin.x / scale, shown.origin.y / scale, shown.size.width / scale,
+                      shown.size.height / scale);
+}
+
+}  // namespace
+
+// A 10 KB page laid out 40,000 × 40,000 points (shown at a quarter, the floor, so it also scrolls sideways) scrolled
+// 300 wheel notches, 200 down and 100 back up, each notch drawn once its bands have come: the most the app held at
+// any notch (its resident memory and the band memory it maps and has not touched) and what it holds 1 s after the
+// last, and the band memory mapped at each.
+static void BM_ScrollVeryLargePage(benchmark::State& state) {
+    NSRunLoop::main().adoptCurrentThreadAsMain();
+    std::string html =
+        "<!DOCTYPE html><html><body style=\"margin:0\"><div style=\"width:40000px;height:40000px;"
+        "background:#ffcc00\">";
+    for (int row = 0; row < 120; ++row)
+        html += "<p style=\"margin:0 0 300px\">" + std::to_string(row) + " 项目进展 lorem ipsum dolor sit amet</p>";
+    html += "</div></body></html>";
+    const double screenScale = UIScreen::mainScreen()->scale();
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * screenScale), int(667 * screenScale));
+    for (auto _ : state) {
+        auto webView = UIWebView::create(CGRectMake(0, 0, 375, 667));
+        webView->setScalesPageToFit(true);
+        webView->loadHTMLString(html);
+        NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60);
+        double peak = 0, peakBands = 0;
+        const auto drawNotch = [&](double notch) {
+            webView->scrollView()->scrollByFromUser(CGPointMake(0, notch));
+            const CGRect area = visiblePart(*webView);
+            const double scale = webView->pageView()->pageScale() * screenScale;
+            NSRunLoop::main().runUntil(
+                [&] {
+                    cairo_t* cr = cairo_create(target);
+                    cairo_scale(cr, scale, scale);
+                    cairo_translate(cr, -area.origin.x, -area.origin.y);
+                    webView->pageView()->drawPage(cr, area);
+                    cairo_destroy(cr);
+                    return webView->pageView()->isDrawn(area);
+                },
+                10);
+            const double held = heldMB();
+            if (held > peak) {
+                peak = held;
+                peakBands = bandMappingsKB().mapped / 1024.0;
+            }
+        };
+        for (int notch = 0; notch < 200; ++notch) drawNotch(UITouchTracker::kWheelNotch);
+        for (int notch = 0; notch < 100; ++notch) drawNotch(-UITouchTracker::kWheelNotch);
+        NSRunLoop::main().runUntil([] { return false; }, 1);
+        state.counters["peak_held_MB"] = peak;
+        state.counters["peak_bands_MB"] = peakBands;
+        state.counters["idle_held_MB"] = heldMB();
+        state.counters["idle_bands_MB"] = bandMappingsKB().mapped / 1024.0;
+        state.counters["page_scale"] = webView->pageView()->pageScale();
+    }
+    cairo_surface_destroy(target);
+    PageProcess::shutdown();
+}
+BENCHMARK(BM_ScrollVeryLargePage)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // A plain page from loading until its first screen is drawn (the spare process ready, as when a person opens a
 // page some time after the app started).

@@ -20,7 +20,12 @@ SharedPixels* BandMappings::open(UniqueFd descriptor, int width, int height) {
     auto pixels = SharedPixels::open(std::move(descriptor), width, height);
     if (!pixels) return nullptr;
     std::erase_if(kept_, [&](const Kept& kept) { return kept.device == status.st_dev && kept.inode == status.st_ino; });
-    if (kept_.size() >= kKept) kept_.erase(kept_.begin());
+    size_t bytes = pixels->bytes();
+    for (const Kept& kept : kept_) bytes += kept.pixels->bytes();
+    while (!kept_.empty() && (kept_.size() >= kKept || bytes > kKeptBytes)) {
+        bytes -= kept_.front().pixels->bytes();
+        kept_.erase(kept_.begin());
+    }
     kept_.push_back(Kept{status.st_dev, status.st_ino, std::move(pixels)});
     return kept_.back().pixels.get();
 }

@@ -17,8 +17,9 @@
 //     SharedPixels* band = mappings.open(std::move(descriptor), width, height);   // a band to draw
 class BandMappings {
 public:
-    // Mappings kept, the most recently used ones.
+    // Mappings kept, the most recently used ones, and their memory at most (the latest is kept whatever its size).
     static constexpr size_t kKept = 8;
+    static constexpr size_t kKeptBytes = size_t{64} * 1024 * 1024;
 
     // The buffer behind `descriptor` mapped at the size, kept or newly opened (and kept); nullptr when it is not a
     // buffer of that size.

@@ -46,7 +46,13 @@ BandMemory::~BandMemory() { letGo(); }
 void BandMemory::letGo() {
     auto pixels = std::move(pixels_);
     if (!pixels || !answered_) return;
+    if (pixels->bytes() > kKeptBytes) return;
     auto& buffers = kept();
-    if (buffers.size() >= kKeptBuffers) buffers.erase(buffers.begin());
     buffers.push_back(std::move(pixels));
+    size_t bytes = 0;
+    for (const auto& buffer : buffers) bytes += buffer->bytes();
+    while (buffers.size() > kKeptBuffers || bytes > kKeptBytes) {
+        bytes -= buffers.front()->bytes();
+        buffers.erase(buffers.begin());
+    }
 }

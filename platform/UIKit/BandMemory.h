@@ -15,8 +15,9 @@
 //     ... the answer comes: memory.answered();               // its memory is kept when it goes
 class BandMemory {
 public:
-    // Buffers kept for the app, the most recently let go first.
+    // Buffers kept for the app, the most recently let go first, and their memory at most.
     static constexpr size_t kKeptBuffers = 4;
+    static constexpr size_t kKeptBytes = size_t{16} * 1024 * 1024;
 
     // Memory of the size that was kept, else new memory; an empty one when none could be made.
     static BandMemory take(int width, int height);

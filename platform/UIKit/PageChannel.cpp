@@ -33,6 +33,47 @@ bool withinBounds(const FrameHead& head) {
            head.descriptors <= PageMessage::kMaximumDescriptors;
 }
 
+// Nesting of a header's brackets, at most.
+constexpr int kMaximumHeaderDepth = 512;
+
+// Builds a header as the JSON parser's own builder does, within kMaximumHeaderDepth, and gives up between two of its
+// parts once `stop` is set: a header of megabytes takes a while to read, which an ending does not wait for.
+class HeaderBuilder {
+public:
+    using Builder = nlohmann::detail::json_sax_dom_parser<JSON>;
+
+    HeaderBuilder(JSON& result, const std::atomic<bool>* stop) : builder_(result, false), stop_(stop) {}
+
+    bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+    bool null() { return !stopped() && builder_.null(); }
+    bool boolean(bool value) { return !stopped() && builder_.boolean(value); }
+    bool number_integer(JSON::number_integer_t value) { return !stopped() && builder_.number_integer(value); }
+    bool number_unsigned(JSON::number_unsigned_t value) { return !stopped() && builder_.number_unsigned(value); }
+    bool number_float(JSON::number_float_t value, const JSON::string_t& text) {
+        return !stopped() && builder_.number_float(value, text);
+    }
+    bool string(JSON::string_t& value) { return !stopped() && builder_.string(value); }
+    bool binary(JSON::binary_t& value) { return !stopped() && builder_.binary(value); }
+    bool start_object(std::size_t size) { return enter() && builder_.start_object(size); }
+    bool key(JSON::string_t& value) { return !stopped() && builder_.key(value); }
+    bool end_object() { return leave() && builder_.end_object(); }
+    bool start_array(std::size_t size) { return enter() && builder_.start_array(size); }
+    bool end_array() { return leave() && builder_.end_array(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool enter() { return !stopped() && ++depth_ <= kMaximumHeaderDepth; }
+    bool leave() {
+        --depth_;
+        return !stopped();
+    }
+
+    Builder builder_;
+    const std::atomic<bool>* stop_;
+    int depth_ = 0;
+};
+
 }  // namespace
 
 void PageChannel::queue(PageMessage message) {
@@ -133,7 +174,7 @@ PageChannel::Progress PageChannel::receive() {
 
 bool PageChannel::checkHead() { return incoming_.size() < sizeof(FrameHead) || withinBounds(headOf(incoming_)); }
 
-std::optional<PageMessage> PageChannel::next() {
+std::optional<PageMessage> PageChannel::next(const std::atomic<bool>* stop) {
     if (broken_ || incoming_.size() < sizeof(FrameHead)) return std::nullopt;
     const FrameHead head = headOf(incoming_);
     if (!withinBounds(head) || receivedDescriptors_.size() < head.descriptors) {
@@ -142,14 +183,18 @@ std::optional<PageMessage> PageChannel::next() {
     }
     const size_t total = sizeof head + size_t{head.headerBytes} + head.payloadBytes;
     if (incoming_.size() < total) return std::nullopt;
-    auto header = NSJSONSerialization::JSONObjectWithData(incoming_.substr(sizeof head, head.headerBytes));
-    if (!header || !header->is_object()) {
+    JSON header;
+    HeaderBuilder builder(header, stop);
+    const auto text = incoming_.cbegin() + sizeof head;
+    const bool read = JSON::sax_parse(text, text + head.headerBytes, &builder);
+    if (builder.stopped()) return std::nullopt;
+    if (!read || !header.is_object()) {
         broken_ = true;
         return std::nullopt;
     }
     PageMessage message(head.kind);
     message.answers = head.answers;
-    message.header = std::move(*header);
+    message.header = std::move(header);
     message.payload = incoming_.substr(sizeof head + head.headerBytes, head.payloadBytes);
     for (uint32_t i = 0; i < head.descriptors; ++i) {
         message.descriptors.push_back(std::move(receivedDescriptors_.front()));

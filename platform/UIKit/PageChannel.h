@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -16,7 +17,8 @@
 // channel broken: its owner ends it.
 //
 // Writing: queue() then flush() until it says Done (a non-blocking socket may take part of it each time).
-// Reading: receive() what the socket has, then take messages with next() until it gives none.
+// Reading: receive() what the socket has, then take messages with next() until it gives none. One thread may read
+// while another writes (each side keeps to its own state).
 class PageChannel {
 public:
     enum class Progress { Done, Pending, Broken };
@@ -24,7 +26,7 @@ public:
     explicit PageChannel(UniqueFd socket) : socket_(std::move(socket)) {}
 
     int fd() const { return socket_.get(); }
-    bool broken() const { return broken_; }
+    bool broken() const { return broken_.load(); }
 
     void queue(PageMessage message);
     bool hasQueued() const { return !outgoing_.empty(); }
@@ -35,8 +37,8 @@ public:
     // Reads once from the socket: Pending for bytes read (or none ready), Done at its end (the other side closed it,
     // or went), Broken for a frame past the bounds or descriptors that do not fit their frames.
     Progress receive();
-    // The next whole message read, if any.
-    std::optional<PageMessage> next();
+    // The next whole message read, if any. Reading its header gives up (nothing is taken) as soon as `stop` is set.
+    std::optional<PageMessage> next(const std::atomic<bool>* stop = nullptr);
 
 private:
     // A frame to write: its head and header, then the message's payload as it was given. The payload is not copied:
@@ -57,5 +59,5 @@ private:
     std::deque<Outgoing> outgoing_;
     std::string incoming_;
     std::deque<UniqueFd> receivedDescriptors_;
-    bool broken_ = false;
+    std::atomic<bool> broken_{false};
 };

@@ -1,5 +1,6 @@
 #include "PageChannels.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -39,13 +40,21 @@ struct Watched {
     std::vector<PageMessage> unsent;   // requests sent before the channel was there
     pid_t pid = -1;
     UniqueFd processFd;
-    std::unique_ptr<PageChannel> channel;  // nullptr until started, and once closed
+    std::shared_ptr<PageChannel> channel;  // nullptr until started, and once closed (a read under way keeps it)
     PageChannels::StartedCallback onStarted;
     PageChannels::MessageCallback onMessage;
     PageChannels::EndCallback onEnd;
     uint64_t owed = 0;  // requests sent and not answered
     std::string brokenReason;
     bool killed = false;
+};
+
+// What reading one channel brought, outside the lock.
+struct Reading {
+    uint64_t id = 0;
+    std::shared_ptr<PageChannel> channel;
+    std::vector<PageMessage> messages;
+    bool closed = false;
 };
 
 class ChannelThread {
@@ -105,6 +114,7 @@ public:
         return watched_.size();
     }
 
+    // The processes are killed at once; the thread ends at its next message (a read under way is dropped).
     void shutdown() {
         std::thread thread;
         {
@@ -155,34 +165,34 @@ private:
         entry.killed = true;
     }
 
+    // Writing happens under the lock (the main thread queues there); reading and parsing what came, which for a
+    // page's large layout takes a while, outside it, so that neither a send nor the app's end waits for it.
     void run() {
         std::vector<pollfd> fds;
-        std::vector<uint64_t> ids;
         for (;;) {
             startWaiting();
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) break;
                 fds.assign(1, pollfd{wakeRead_.get(), POLLIN, 0});
-                ids.assign(1, 0);
                 for (auto& [id, entry] : watched_) {
                     if (entry.stage != Watched::Stage::Started) continue;
                     if (entry.channel) {
                         const short events = entry.channel->hasQueued() ? POLLIN | POLLOUT : POLLIN;
                         fds.push_back(pollfd{entry.channel->fd(), events, 0});
-                        ids.push_back(id);
                     }
                     fds.push_back(pollfd{entry.processFd.get(), POLLIN, 0});
-                    ids.push_back(id);
                 }
             }
             if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
             drainWake();
+            std::vector<Reading> readings = flushAll();
+            for (Reading& reading : readings) readChannel(reading);
             std::vector<std::function<void()>> deliveries;
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) break;
-                for (auto& [id, entry] : watched_) flushAndRead(entry, deliveries);
+                for (Reading& reading : readings) take(reading, deliveries);
                 reap(deliveries);
             }
             for (auto& delivery : deliveries) delivery();
@@ -231,7 +241,7 @@ private:
             ::kill(entry.pid, SIGKILL);  // reaped as any other
             return;
         }
-        entry.channel = std::make_unique<PageChannel>(std::move(started.channel));
+        entry.channel = std::make_shared<PageChannel>(std::move(started.channel));
         for (PageMessage& request : entry.unsent) entry.channel->queue(std::move(request));
         entry.unsent.clear();
         if (entry.onStarted) deliveries.push_back([callback = entry.onStarted, pid = entry.pid] { callback(pid); });
@@ -242,33 +252,61 @@ private:
         while (read(wakeRead_.get(), bytes, sizeof bytes) > 0) {}
     }
 
-    // Writes what is queued and reads what has come; a channel that ends or breaks ends its process.
-    void flushAndRead(Watched& entry, std::vector<std::function<void()>>& deliveries) {
-        if (!entry.channel) return;
-        PageChannel& channel = *entry.channel;
-        bool closed = channel.flush(kWriteBudget) == PageChannel::Progress::Broken;
-        for (int round = 0; round < kReadsPerRound && !closed; ++round) {
-            const PageChannel::Progress progress = channel.receive();
-            while (auto message = channel.next()) {
-                if (message->answers == 0 || message->answers > entry.owed) {
-                    entry.brokenReason = "answered what was not asked";
-                    closed = true;
-                    break;
-                }
-                entry.owed -= message->answers;
-                if (entry.onMessage)
-                    deliveries.push_back([callback = entry.onMessage,
-                                          message = std::make_shared<PageMessage>(std::move(*message))]() mutable {
-                        callback(std::move(*message));
-                    });
+    // Writes what is queued to each channel; the channels to read.
+    std::vector<Reading> flushAll() {
+        std::vector<Reading> readings;
+        std::lock_guard lock(mutex_);
+        for (auto& [id, entry] : watched_) {
+            if (!entry.channel) continue;
+            if (entry.channel->flush(kWriteBudget) == PageChannel::Progress::Broken) {
+                killLocked(entry);
+                continue;
             }
-            if (channel.broken() && entry.brokenReason.empty()) entry.brokenReason = "broken channel";
-            if (progress != PageChannel::Progress::Pending || channel.broken()) closed = true;
-            if (progress == PageChannel::Progress::Pending && !closed) {
-                pollfd ready{channel.fd(), POLLIN, 0};
-                if (::poll(&ready, 1, 0) <= 0) break;
-            }
+            readings.push_back(Reading{id, entry.channel, {}, false});
         }
+        return readings;
+    }
+
+    // Reads and parses what has come, a few rounds at most; nothing more once the channels are stopping.
+    void readChannel(Reading& reading) const {
+        PageChannel& channel = *reading.channel;
+        for (int round = 0; round < kReadsPerRound && !stopping_; ++round) {
+            const PageChannel::Progress progress = channel.receive();
+            while (!stopping_) {
+                auto message = channel.next(&stopping_);
+                if (!message) break;
+                reading.messages.push_back(std::move(*message));
+            }
+            if (progress != PageChannel::Progress::Pending || channel.broken()) {
+                reading.closed = true;
+                return;
+            }
+            pollfd ready{channel.fd(), POLLIN, 0};
+            if (::poll(&ready, 1, 0) <= 0) return;
+        }
+    }
+
+    // Hands over what was read, unless its process was killed meanwhile; a channel that ended or broke, or a
+    // process that answered what was not asked, ends its process.
+    void take(Reading& reading, std::vector<std::function<void()>>& deliveries) {
+        auto found = watched_.find(reading.id);
+        if (found == watched_.end() || found->second.channel != reading.channel) return;
+        Watched& entry = found->second;
+        bool closed = reading.closed;
+        for (PageMessage& message : reading.messages) {
+            if (message.answers == 0 || message.answers > entry.owed) {
+                entry.brokenReason = "answered what was not asked";
+                closed = true;
+                break;
+            }
+            entry.owed -= message.answers;
+            if (entry.onMessage)
+                deliveries.push_back([callback = entry.onMessage,
+                                      message = std::make_shared<PageMessage>(std::move(message))]() mutable {
+                    callback(std::move(*message));
+                });
+        }
+        if (reading.channel->broken() && entry.brokenReason.empty()) entry.brokenReason = "broken channel";
         if (closed) killLocked(entry);
     }
 
@@ -301,7 +339,7 @@ private:
     std::mutex mutex_;
     std::map<uint64_t, Watched> watched_;
     uint64_t lastId_ = 0;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
     UniqueFd wakeRead_;
     UniqueFd wakeWrite_;

@@ -8,10 +8,11 @@
 #include "PageMessage.h"
 
 // The channel thread: one thread that starts the page processes, polls every one's channel and process
-// descriptor (and a wake-up pipe), writes what was queued without blocking, reads whole messages and reaps
-// processes that ended. A process is started there, not on the caller's thread (starting one holds its starter
-// until the program runs), and lives no longer than the thread. PageProcess uses it; the callbacks run on the
-// channel thread (they hand over to the main queue).
+// descriptor (and a wake-up pipe), writes what was queued without blocking, reads whole messages (outside the lock
+// the calls below take, so none of them waits while a large message is read) and reaps processes that ended. A process
+// is started there, not on the caller's thread (starting one holds its starter until the program runs), and lives no
+// longer than the thread. PageProcess uses it; the callbacks run on the channel thread (they hand over to the main
+// queue).
 class PageChannels {
 public:
     // Once the process runs, before any of its messages.
@@ -30,6 +31,7 @@ public:
     static void kill(uint64_t id);
     // Processes asked for and not yet reaped (those still starting included).
     static size_t count();
-    // Kills every process, reaps them all and joins the thread.
+    // Kills every process at once, reaps them all and joins the thread; what was read and not handed over yet is
+    // dropped.
     static void shutdown();
 };

@@ -64,4 +64,8 @@ SharedPixels::~SharedPixels() {
     if (mapping_ != nullptr) munmap(mapping_, bytes_);
 }
 
+void SharedPixels::makeResident() const {
+    if (mapping_ != nullptr) madvise(mapping_, bytes_, MADV_POPULATE_READ);
+}
+
 UniqueFd SharedPixels::descriptor() const { return UniqueFd(fcntl(memory_.get(), F_DUPFD_CLOEXEC, 0)); }

@@ -34,6 +34,9 @@ public:
     size_t bytes() const { return bytes_; }
     // A copy of the descriptor, to send (of a buffer made here).
     UniqueFd descriptor() const;
+    // Maps every page of the buffer here at once (once drawn), so that this process's resident size counts it all,
+    // not only the parts it has read.
+    void makeResident() const;
     // A surface over the mapped pixels (owned here).
     cairo_surface_t* surface() const { return surface_; }
 

@@ -36,12 +36,14 @@ std::shared_ptr<UIWindow> UIApplicationLaunch(const UIApplicationDelegateFactory
 }
 
 void UIApplicationTerminate() {
+    // The page processes first (killed and reaped): nothing of the end waits on what a page is sending, and what it
+    // sent and was not taken yet is dropped.
+    PageProcess::shutdown();
     auto application = UIApplication::sharedApplication();
     if (auto delegate = application->delegate()) delegate->applicationWillTerminate(*application);
     NSUserDefaults::standardUserDefaults().synchronize();
     URLSessionEngine::shutdownAll();
     UIImageDecodeQueue::shutdown();  // after the network: no picture arrives to be decoded any more
-    PageProcess::shutdown();         // every page process killed and reaped
     // No other thread posts any more: the work still waiting on the main loop goes, then the view tree, while
     // every library (the PDF and text renderers' included) is still whole.
     NSRunLoop::main().discardPending();

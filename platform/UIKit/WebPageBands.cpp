@@ -30,7 +30,21 @@ void WebPageBands::setGeometry(const Geometry& geometry) {
     current_.clear();
     asked_ = 0;
     geometry_ = geometry;
-    if (earlier_.size() > kMaximumBands) earlier_.erase(earlier_.begin(), earlier_.end() - kMaximumBands);
+    keepNearest(lastArea_);
+}
+
+size_t WebPageBands::bandBytes() const {
+    return size_t(std::max(0, geometry_.pixelWidth)) * size_t(std::max(0, geometry_.pixelHeight())) * 4;
+}
+
+size_t WebPageBands::heldBytes() const {
+    size_t bytes = 0;
+    const auto add = [&bytes](const Band& band) { bytes += band.pixels ? band.pixels->bytes() : 0; };
+    for (const Band& band : earlier_) add(band);
+    for (const auto* bands : {&current_, &ahead_, &unadopted_}) {
+        for (const auto& [index, band] : *bands) add(band);
+    }
+    return bytes;
 }
 
 std::pair<int, int> WebPageBands::indexesOf(CGRect area) const {
@@ -48,9 +62,11 @@ std::vector<int> WebPageBands::missing(CGRect area, size_t asked) const {
     for (int index = first; index <= last; ++index) {
         if (!current_.contains(index)) indexes.push_back(index);
     }
-    // One band on either side, after the visible ones.
+    // One band on either side, after the visible ones, when they all fit the budget (else the ones farthest from
+    // the view, the side bands, would be let go as they come and asked for again).
+    const bool sidesFit = size_t(last - first + 3) * bandBytes() <= kBudgetBytes;
     for (int index : {first - 1, last + 1}) {
-        if (index >= 0 && index <= indexesOf(CGRectMake(0, 0, 1, geometry_.pageHeight)).second &&
+        if (sidesFit && index >= 0 && index <= indexesOf(CGRectMake(0, 0, 1, geometry_.pageHeight)).second &&
             !current_.contains(index))
             indexes.push_back(index);
     }
@@ -161,27 +177,36 @@ void WebPageBands::arrived(uint64_t generation, int index, bool drawn, bool ahea
     }
     Band& band = found->second;
     band.drawn = true;
+    band.pixels->makeResident();
     std::erase_if(earlier_, [&](const Band& old) {
         return old.top >= band.top && old.top + old.height <= band.top + band.height + 1;
     });
     keepNearest(lastArea_);
 }
 
-// The bands farthest from the area go first, earlier layouts' before the current one's.
+// Past the budget, the drawn bands farthest from the area go first, earlier layouts' before the current one's; a band
+// in the area stays.
 void WebPageBands::keepNearest(CGRect area) {
     const double middle = CGRectGetMidY(area);
     const auto distance = [middle](const Band& band) { return std::abs(band.top + band.height / 2 - middle); };
-    while (!earlier_.empty() && earlier_.size() + current_.size() > kMaximumBands) {
-        earlier_.erase(std::max_element(earlier_.begin(), earlier_.end(),
-                                        [&](const Band& a, const Band& b) { return distance(a) < distance(b); }));
+    size_t held = heldBytes();
+    const auto letGo = [&held](const Band& band) { held -= band.pixels ? band.pixels->bytes() : 0; };
+    while (held > kBudgetBytes && !earlier_.empty()) {
+        auto farthest = std::max_element(earlier_.begin(), earlier_.end(),
+                                         [&](const Band& a, const Band& b) { return distance(a) < distance(b); });
+        letGo(*farthest);
+        earlier_.erase(farthest);
     }
-    while (current_.size() > kMaximumBands) {
+    while (held > kBudgetBytes) {
         auto farthest = current_.end();
         for (auto it = current_.begin(); it != current_.end(); ++it) {
-            if (it->second.drawn && (farthest == current_.end() || distance(it->second) > distance(farthest->second)))
+            const Band& band = it->second;
+            if (band.drawn && !overlaps(band.top, band.height, area) &&
+                (farthest == current_.end() || distance(band) > distance(farthest->second)))
                 farthest = it;
         }
         if (farthest == current_.end()) break;
+        letGo(farthest->second);
         current_.erase(farthest);
     }
 }

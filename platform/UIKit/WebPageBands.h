@@ -15,7 +15,9 @@ typedef struct _cairo cairo_t;
 // The drawn parts of a web page in the app: bands as wide as the page, drawn by its page process into shared memory
 // at the pixels the screen shows them at. Drawing the page is copying the bands that have come; a part not drawn
 // yet stays white. After a new layout (a picture came, a new width) the bands drawn before stay until the new
-// ones cover them. At most kMaximumBands are kept, the ones nearest to what was last drawn.
+// ones cover them. The bands kept share kBudgetBytes: past it, those farthest from what was last drawn are let go
+// (an earlier layout's first, never one that shows), and a band of the current layout let go is asked for again when
+// it is in view.
 //
 //     bands.setGeometry({generation, bandHeight, pixelScale, pixelWidth, pageHeight});
 //     for (int index : bands.missing(area, 4)) process->send(*bands.request(index));
@@ -26,7 +28,9 @@ typedef struct _cairo cairo_t;
 // otherwise. Their answers say they were asked ahead, so that one never stands for a band asked later.
 class WebPageBands {
 public:
-    static constexpr size_t kMaximumBands = 24;
+    // The memory of the bands kept, drawn or being drawn. The bands in view and one on either side are asked for
+    // when they fit it; those in view are kept even past it.
+    static constexpr size_t kBudgetBytes = size_t{64} * 1024 * 1024;
 
     struct Geometry {
         uint64_t generation = 0;  // of the layout
@@ -63,6 +67,8 @@ public:
     // Every band within `area` has come, of the current layout.
     bool covers(CGRect area) const;
     size_t askedCount() const { return asked_; }
+    // The memory of the bands kept (asked with the load included).
+    size_t heldBytes() const;
 
 private:
     struct Band {
@@ -82,6 +88,7 @@ private:
     bool sameDrawing(const Geometry& geometry) const;
 
     std::pair<int, int> indexesOf(CGRect area) const;
+    size_t bandBytes() const;
     void drawBand(cairo_t* cr, const Band& band) const;
     void keepNearest(CGRect area);
 

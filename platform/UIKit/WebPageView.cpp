@@ -44,6 +44,11 @@ int pixelWidthOf(double width, double pixelScale) {
     return std::clamp(static_cast<int>(std::ceil(width * pixelScale)), 1, SharedPixels::kMaximumSide);
 }
 
+// The height in page points of a band `pixelWidth` wide at the scales.
+double bandHeightOf(int pixelWidth, double pageScale, double pixelScale) {
+    return std::min(WebPageView::kBandHeight / pageScale, WebPageView::kBandPixels / pixelWidth / pixelScale);
+}
+
 }  // namespace
 
 WebPageView::WebPageView(CGRect frame) : UIView(frame) {
@@ -98,9 +103,9 @@ void WebPageView::showPage(Page page, double width, ShowHandler shown) {
 void WebPageView::askForFirstScreen(double width, std::vector<BandMemory> memory) {
     if (width <= 0 || viewportHeight_ <= 0) return;
     WebPageBands::Geometry expected;
-    expected.bandHeight = kBandHeight;
     expected.pixelScale = UIScreen::mainScreen()->scale();
     expected.pixelWidth = pixelWidthOf(width, expected.pixelScale);
+    expected.bandHeight = bandHeightOf(expected.pixelWidth, 1, expected.pixelScale);
     auto requests =
         bands_.requestAhead(expected, CGRectMake(0, 0, width, viewportHeight_), kBandsAsked, std::move(memory));
     if (requests.empty()) return;
@@ -296,9 +301,9 @@ void WebPageView::updateBandGeometry() {
     const double shownWidth = std::max(layout_->layoutWidth, scale_ < 1 ? layout_->contentWidth : 0.0);
     WebPageBands::Geometry geometry;
     geometry.generation = layout_->generation;
-    geometry.bandHeight = kBandHeight / scale_;
     geometry.pixelScale = pixelScale;
     geometry.pixelWidth = pixelWidthOf(shownWidth, pixelScale);
+    geometry.bandHeight = bandHeightOf(geometry.pixelWidth, scale_, pixelScale);
     geometry.pageHeight = layout_->height;
     bands_.setGeometry(geometry);
 }

@@ -51,8 +51,9 @@ public:
     static constexpr double kMinimumScale = 0.25;
     // A page's title is cut to this many characters by its process; the view takes no more of it.
     static constexpr size_t kMaximumTitleCharacters = 1024;
-    // The height of a band on the screen, in points.
+    // The height of a band on the screen, in points, of one no larger than kBandPixels (a wide page's bands are lower).
     static constexpr double kBandHeight = 256;
+    static constexpr double kBandPixels = 2 * 1024 * 1024;
     // Bands being drawn at once.
     static constexpr size_t kBandsAsked = 4;
     // How long after it is shown a page's first drawing waits for its style sheets.

@@ -56,3 +56,12 @@ HostilePage hostilePage(const std::string& name) {
     auto found = std::find_if(pages.begin(), pages.end(), [&](const HostilePage& page) { return page.name == name; });
     return found != pages.end() ? *found : HostilePage{};
 }
+
+std::string largeLayoutsPage(const std::string& base) {
+    std::string page = kHostileHead + "<p><a href=\"" + base + "/l?" + std::string(4000 - base.size(), 'a') + "\">";
+    for (int word = 0; word < 19000; ++word) page += "word" + std::to_string(word % 97) + " ";
+    page += "</a></p>";
+    for (int picture = 1; picture <= 2000; ++picture)
+        page += "<img src=\"" + base + "/images/avatar-" + std::to_string(picture) + ".png\" width=\"2\" height=\"2\">";
+    return page + "</body></html>";
+}

@@ -15,3 +15,6 @@ struct HostilePage {
 std::vector<HostilePage> hostilePages();
 // One of them by name.
 HostilePage hostilePage(const std::string& name);
+// A page whose one link wraps over some 3,800 lines (each layout's message carries about 16 MB of its rectangles),
+// laid out again as its 2,000 pictures (of the local platform server at `base`) come.
+std::string largeLayoutsPage(const std::string& base);

@@ -17,6 +17,7 @@
 #include "Common/WebViewController.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/StopSignals.h"
 #include "Modules/Home/CategoryHomeViewController.h"
@@ -28,6 +29,7 @@
 #include "SDK/ShareService.h"
 #include "Testing/TestHost.h"
 #include "UIKit/NSIndexPath.h"
+#include "UIKit/PageProcess.h"
 #include "UIKit/UIActionSheet.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
@@ -38,6 +40,7 @@
 #include "UIKit/UIViewControllerTransition.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
+#include "support/HostilePages.h"
 #include "window/WindowTestCase.h"
 
 namespace {
@@ -129,6 +132,24 @@ std::vector<Step> webPage() {
     };
 }
 
+// The web screen showing a page that sends a layout of about 16 MB for each few of its pictures that come.
+std::vector<Step> webPageSendingLargeLayouts() {
+    auto steps = webPage();
+    steps.push_back([](OpenedScreen&) {
+        auto page = topScreenAs<WebViewController>();
+        page->webView()->loadHTMLString(largeLayoutsPage(webBaseURLString()),
+                                        NSURL::URLWithString(AppConst::aboutMeURLString()));
+        return true;
+    });
+    // Shown, with pictures handed to its process that it has still to answer for (with the whole layout each time).
+    steps.push_back([](OpenedScreen&) {
+        auto page = topScreenAs<WebViewController>();
+        return page && page->webView()->displayedText().find("word96") != std::string::npos &&
+               PageProcess::unfinishedCount() > 0;
+    });
+    return steps;
+}
+
 std::vector<Step> alert() {
     return {[](OpenedScreen& opened) {
         if (!topScreen()) return false;
@@ -182,6 +203,7 @@ std::vector<Step> stepsFor(const std::string& screen) {
     if (screen == "PDF preview") return attachmentPreview(0);
     if (screen == "text preview") return attachmentPreview(1);
     if (screen == "web page") return webPage();
+    if (screen == "web page sending large layouts") return webPageSendingLargeLayouts();
     if (screen == "alert") return alert();
     if (screen == "sheet") return profileRow(UserInfoUpdateViewController::GenderRow);
     if (screen == "date wheel") return profileRow(UserInfoUpdateViewController::BrithdayRow);
@@ -271,11 +293,21 @@ TEST_P(AppEndingTest, EndsWithStatusZeroAndReleasesEveryScreenBeforeMainReturns)
 }
 
 const EndingCase kEndingCases[] = {
-    {"PDF preview", Ending::Terminate},    {"PDF preview", Ending::CloseButton}, {"text preview", Ending::Terminate},
-    {"text preview", Ending::CloseButton}, {"web page", Ending::Terminate},      {"web page", Ending::CloseButton},
-    {"alert", Ending::Terminate},          {"alert", Ending::CloseButton},       {"sheet", Ending::Terminate},
-    {"sheet", Ending::CloseButton},        {"date wheel", Ending::Terminate},    {"date wheel", Ending::CloseButton},
-    {"share sheet", Ending::Terminate},    {"share sheet", Ending::CloseButton},
+    {"PDF preview", Ending::Terminate},
+    {"PDF preview", Ending::CloseButton},
+    {"text preview", Ending::Terminate},
+    {"text preview", Ending::CloseButton},
+    {"web page", Ending::Terminate},
+    {"web page", Ending::CloseButton},
+    {"alert", Ending::Terminate},
+    {"alert", Ending::CloseButton},
+    {"sheet", Ending::Terminate},
+    {"sheet", Ending::CloseButton},
+    {"date wheel", Ending::Terminate},
+    {"date wheel", Ending::CloseButton},
+    {"share sheet", Ending::Terminate},
+    {"share sheet", Ending::CloseButton},
+    {"web page sending large layouts", Ending::Terminate},
 };
 
 std::string caseName(const testing::TestParamInfo<EndingCase>& info) {

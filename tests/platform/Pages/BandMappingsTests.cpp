@@ -34,6 +34,13 @@ TEST(BandMappings, ABufferHandedOutAgainIsDrawnIntoThroughTheSameMapping) {
         ASSERT_NE(mappings.open(more.back()->descriptor(), 8, 8), nullptr);
     }
     EXPECT_EQ(mappings.count(), BandMappings::kKept) << "only the latest are kept";
+
+    const int side = 2048;  // 16 MB buffers: as many as the kept memory holds
+    for (int i = 0; i < 6; ++i) {
+        more.push_back(SharedPixels::create(side, side));
+        ASSERT_NE(mappings.open(more.back()->descriptor(), side, side), nullptr);
+    }
+    EXPECT_EQ(mappings.count(), BandMappings::kKeptBytes / (size_t{side} * side * 4));
 }
 
 }  // namespace

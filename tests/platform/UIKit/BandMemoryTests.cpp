@@ -50,6 +50,15 @@ TEST_F(BandMemoryTest, OnlyTheLatestFewBuffersAreKept) {
     }
     bands.clear();
     EXPECT_EQ(BandMemory::keptCount(), BandMemory::kKeptBuffers);
+
+    // Large buffers: only as many as fit the kept memory (8 MB each).
+    BandMemory::forgetKept();
+    for (int i = 0; i < 3; ++i) {
+        bands.push_back(BandMemory::take(2048, 1024));
+        bands.back().answered();
+    }
+    bands.clear();
+    EXPECT_EQ(BandMemory::keptCount(), BandMemory::kKeptBytes / (size_t{2048} * 1024 * 4));
 }
 
 }  // namespace

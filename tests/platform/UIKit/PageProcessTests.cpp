@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
 #include <csignal>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
@@ -279,6 +281,28 @@ TEST(PageChannel, MessagesKeepTheirPartsAndDescriptorsAcrossTheChannel) {
     char byte = 0;
     EXPECT_EQ(read(pipeRead.get(), &byte, 1), 1);
     EXPECT_EQ(byte, 'z');
+}
+
+// A header being read is given up once asked to stop: the message stays whole, to be read later (or dropped).
+TEST(PageChannel, AHeaderReadWhenAskedToStopIsLeftWhole) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    PageChannel writer{UniqueFd(fds[1])}, reader{UniqueFd(fds[0])};
+    PageMessage message(PageMessageKind::WebLayout);
+    message.header["links"] = JSON::array({JSON::array({1, 2, 3, 4, "a"}), JSON::array({5, 6, 7, 8, "b"})});
+    message.answers = 1;
+    writer.queue(std::move(message));
+    std::thread flushing([&] { writer.flush(); });
+    std::optional<PageMessage> received;
+    const std::atomic<bool> stop{true};
+    while (!received && reader.receive() == PageChannel::Progress::Pending) {
+        EXPECT_FALSE(reader.next(&stop).has_value());
+        received = reader.next();
+    }
+    flushing.join();
+    EXPECT_FALSE(reader.broken());
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->header["links"][1][4], "b");
 }
 
 // A socket with little room takes each frame in pieces, cut anywhere in its head, header or payload.
