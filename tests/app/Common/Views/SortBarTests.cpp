@@ -8,11 +8,13 @@
 #include "Common/Views/SortView.h"
 #include "LongDemoNames.h"
 #include "Testing/TestHost.h"
+#include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "support/AppResources.h"
 #include "support/CutLabel.h"
 #include "support/TestHome.h"
 
@@ -22,6 +24,8 @@ class SortBarTest : public CarivoTestCase {
 protected:
     void SetUp() override {
         CarivoTestCase::SetUp();
+        // The bar's arrows are the app's own pictures.
+        NSBundle::setMainBundlePath(appResourcesFolder());
         TestHost::setScreenSize(CGSizeMake(320, 568), 2);
         window = host.makeKeyWindow();
         bar = std::make_shared<SortView>(CGRectMake(0, 64, 320, 44));
@@ -32,6 +36,7 @@ protected:
     }
     void TearDown() override {
         UIScreen::resetForTesting();
+        NSBundle::setMainBundlePath("");
         CarivoTestCase::TearDown();
     }
 
