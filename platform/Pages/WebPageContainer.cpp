@@ -11,6 +11,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/WebPageStyleSheets.h"
+#include "WebPageGradient.h"
 
 struct WebPageContainer::Font {
     PangoFontDescription* description = nullptr;
@@ -244,6 +245,11 @@ void WebPageContainer::get_image_size(const litehtml::tchar_t* src, const liteht
     auto image = imageFor(src, baseurl);
     sz.width = image ? static_cast<int>(std::lround(image->size().width)) : 0;
     sz.height = image ? static_cast<int>(std::lround(image->size().height)) : 0;
+}
+
+// A colour the engine cannot name: a gradient, which it would paint black, is painted in its stops' mean colour.
+litehtml::tstring WebPageContainer::resolve_color(const litehtml::tstring& color) const {
+    return WebPageGradient::meanColour(color).value_or("");
 }
 
 void WebPageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {

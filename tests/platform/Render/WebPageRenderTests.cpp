@@ -173,3 +173,21 @@ TEST_F(WebPageBandEdgeTest, BandsOfADarkPageMeetWithoutALightRowAtAnyOffsetAndSc
         }
     }
 }
+
+namespace {
+
+// The layout engine knows no gradients: a background of one is painted in a colour of its stops, never black.
+TEST_F(WebPageRenderTest, AGradientBackgroundIsPaintedInItsColoursNotBlack) {
+    webView->loadHTMLString(
+        "<p id=\"plain\" style=\"height: 40px; background: linear-gradient(#ff0000, #ff2020)\"></p>"
+        "<p id=\"over\" style=\"height: 40px; background: #00ff00 linear-gradient(to right, #ff0000, #ff0000)\"></p>");
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60));
+    auto pixels = drawnPixels();
+    ASSERT_TRUE(pixels);
+    for (auto id : {"#plain", "#over"}) {
+        EXPECT_EQ(countPixels(*pixels, onPage(id), [](int r, int g, int b) { return r + g + b < 120; }), 0) << id;
+        EXPECT_GT(countPixels(*pixels, onPage(id), isRed), 1000) << id;
+    }
+}
+
+}  // namespace
