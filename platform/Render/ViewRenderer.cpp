@@ -105,9 +105,16 @@ void drawTextLayout(cairo_t* cr, const TextLayout& text, CGRect rect, NSTextAlig
                     const std::shared_ptr<UIColor>& defaultColor, double lineSpacing, bool centreVertically) {
     double y = rect.origin.y;
     if (centreVertically) y += (rect.size.height - text.size.height) / 2;
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
     for (size_t l = 0; l < text.lines.size(); ++l) {
         const TextLine& line = text.lines[l];
         if (l > 0) y += lineSpacing;
+        if (y >= clipBottom) break;
+        if (y + line.height <= clipTop) {  // above what is shown: nothing to draw
+            y += line.height;
+            continue;
+        }
         double x = rect.origin.x;
         if (alignment == NSTextAlignment::Center) x += (rect.size.width - line.width) / 2;
         if (alignment == NSTextAlignment::Right) x += rect.size.width - line.width;
@@ -182,15 +189,36 @@ void drawTextField(cairo_t* cr, const UITextField& field) {
     cairo_restore(cr);
 }
 
+// A text view's lines, kept from one frame to the next while its text, font and width stay: a long text (a text
+// attachment's preview) is broken into lines once, not in every frame it scrolls.
+const TextLayout& textViewLayout(const UITextView& view, double width) {
+    struct Kept {
+        std::string text;
+        std::shared_ptr<UIFont> font;
+        double width = -1;
+        std::shared_ptr<TextMeasurer> measurer;
+        TextLayout layout;
+    };
+    thread_local Kept kept;
+    auto measurer = TextMeasurer::shared();
+    if (kept.width != width || kept.font != view.font() || kept.measurer != measurer || kept.text != view.text()) {
+        kept.layout = measurer->layoutRuns({{view.text(), view.font(), nullptr}}, width, 0, 0,
+                                           NSLineBreakMode::ByWordWrapping);
+        kept.text = view.text();
+        kept.font = view.font();
+        kept.width = width;
+        kept.measurer = measurer;
+    }
+    return kept.layout;
+}
+
 void drawTextView(cairo_t* cr, const UITextView& view) {
     // The text is the view's content: it stays put in content coordinates and scrolls with the bounds.
     const CGSize size = view.bounds().size;
     CGRect rect = UIEdgeInsetsInsetRect(CGRectMake(0, 0, size.width, std::max(size.height, view.contentSize().height)),
                                         view.textContainerInset());
     rect = CGRectInset(rect, 5, 0);
-    TextLayout text = TextMeasurer::shared()->layoutRuns({{view.text(), view.font(), nullptr}}, rect.size.width, 0, 0,
-                                                         NSLineBreakMode::ByWordWrapping);
-    drawTextLayout(cr, text, rect, view.textAlignment(), view.textColor(), 0, false);
+    drawTextLayout(cr, textViewLayout(view, rect.size.width), rect, view.textAlignment(), view.textColor(), 0, false);
 }
 
 // Twelve ticks round the centre, the leading one (from the run loop's clock) brightest and those behind
