@@ -1,9 +1,8 @@
 #include "WebPageGradient.h"
 
-#include <litehtml/litehtml.h>
-
 #include <algorithm>
 #include <cctype>
+#include <litehtml/litehtml.h>
 #include <vector>
 
 namespace {
@@ -20,9 +19,9 @@ std::string trimmed(const std::string& text) {
 }
 
 bool isGradientFunction(const std::string& name) {
-    static const char* const names[] = {"linear-gradient",           "radial-gradient",
-                                        "conic-gradient",            "repeating-linear-gradient",
-                                        "repeating-radial-gradient", "repeating-conic-gradient"};
+    static const char* const names[] = {
+        "linear-gradient",           "radial-gradient",           "conic-gradient",
+        "repeating-linear-gradient", "repeating-radial-gradient", "repeating-conic-gradient"};
     return std::any_of(std::begin(names), std::end(names), [&](const char* known) { return name == known; });
 }
 
@@ -83,6 +82,6 @@ std::optional<std::string> WebPageGradient::meanColour(const std::string& value)
     }
     if (stops == 0) return "rgba(0, 0, 0, 0)";
     auto mean = [stops](double sum) { return std::to_string(static_cast<int>(sum / stops + 0.5)); };
-    return "rgba(" + mean(red) + ", " + mean(green) + ", " + mean(blue) + ", " +
-           std::to_string(alpha / stops / 255.0) + ")";
+    return "rgba(" + mean(red) + ", " + mean(green) + ", " + mean(blue) + ", " + std::to_string(alpha / stops / 255.0) +
+           ")";
 }

@@ -202,8 +202,8 @@ const TextLayout& textViewLayout(const UITextView& view, double width) {
     thread_local Kept kept;
     auto measurer = TextMeasurer::shared();
     if (kept.width != width || kept.font != view.font() || kept.measurer != measurer || kept.text != view.text()) {
-        kept.layout = measurer->layoutRuns({{view.text(), view.font(), nullptr}}, width, 0, 0,
-                                           NSLineBreakMode::ByWordWrapping);
+        kept.layout =
+            measurer->layoutRuns({{view.text(), view.font(), nullptr}}, width, 0, 0, NSLineBreakMode::ByWordWrapping);
         kept.text = view.text();
         kept.font = view.font();
         kept.width = width;

@@ -18,7 +18,7 @@ TEST(WebPageGradient, AGradientIsTheMeanOfTheStopsItsEngineCanRead) {
         {"radial-gradient(circle at center, #fff, #000)", "rgba(128, 128, 128, 1.000000)"},
         {"repeating-linear-gradient(#00ff00, #00ff00 10px)", "rgba(0, 255, 0, 1.000000)"},
         {"linear-gradient(hsl(0, 100%, 50%), var(--x))", "rgba(0, 0, 0, 0)"},  // nothing readable: nothing painted
-        {"linear-gradient(#ff0000", std::nullopt},                              // not closed
+        {"linear-gradient(#ff0000", std::nullopt},                             // not closed
         {"notacolour", std::nullopt},
         {"url(a.png)", std::nullopt},
         {"", std::nullopt},
