@@ -13,11 +13,11 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <zlib.h>
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/URLSessionEngine.h"
+#include "support/Compressed.h"
 #include "support/DownloadsInFlight.h"
 
 namespace {
@@ -109,21 +109,25 @@ private:
 
 std::shared_ptr<CompletionRecorder> makeRecorder() { return std::make_shared<CompletionRecorder>(); }
 
+// A socket listening on 127.0.0.1 at a port of the system's choosing, which `port` receives.
+int listenOnLoopback(int& port) {
+    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listening, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listening, 8);
+    ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
 // A listening socket on 127.0.0.1 that never accepts: connections complete in the kernel and
 // then nothing is ever answered.
 class SilentServer {
 public:
-    SilentServer() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(socket_, 8);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
+    SilentServer() { socket_ = listenOnLoopback(port_); }
     ~SilentServer() { ::close(socket_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/silent"; }
     // True once a connection waits in the backlog.
@@ -507,15 +511,7 @@ TEST_F(URLSessionTest, FailedDownloadGivesNoFile) {
 class RawReplyServer {
 public:
     explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(socket_, 8);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        socket_ = listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawReplyServer() {
@@ -553,21 +549,6 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
-
-// windowBits 31: a gzip member; 15: a zlib stream; -15: raw deflate.
-std::string compressed(const std::string& bytes, int windowBits) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 std::string answer(const std::string& body, const std::string& fields) {
     return "HTTP/1.1 200 OK\r\nConnection: close\r\n" + fields + "\r\n" + body;

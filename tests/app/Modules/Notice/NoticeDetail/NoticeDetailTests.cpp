@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 #include "Common/BaseNavigationController.h"
 #include "Common/PageJumpManager.h"
@@ -38,25 +37,12 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextView.h"
 #include "app/ScreenTestCase.h"
+#include "support/Compressed.h"
 #include "support/CutLabel.h"
 
 namespace {
 
 const std::string kNoticeEndpoint = "app/getCharityProjectNotice";
-
-std::string gzipped(const std::string& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 JSON attachment(const std::string& name, const std::string& path, JSON size = 2048, const std::string& type = "PDF") {
     return {{"id", "a-" + name}, {"name", name}, {"file_path", path}, {"file_size", size}, {"type", type}};
@@ -425,7 +411,7 @@ TEST_F(NoticeDetailTest, AnAttachmentNamedLikeAStoredFileLeavesThatFileAsItWas) 
 TEST_F(NoticeDetailTest, AnAttachmentCutShortIsNeitherKeptNorShown) {
     std::string text;
     for (int line = 0; text.size() < 228036; ++line) text += "第" + std::to_string(line) + "行\n";
-    const std::string gzip = gzipped(text);
+    const std::string gzip = compressed(text, 31);
     const std::string cut = gzip.substr(0, gzip.size() * 3 / 4);
     const auto reply = [](const std::string& body, const std::string& fields) {
         return ScriptedAnswer::raw("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\n" + fields +
