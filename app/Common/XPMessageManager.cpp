@@ -62,11 +62,16 @@ void XPMessageManager::arrive(const std::string& text) {
     showNextMessage();
 }
 
-void XPMessageManager::showNextMessage() {
+void XPMessageManager::showNextMessage() { step(StepCause::Arrival); }
+
+void XPMessageManager::step(StepCause cause) {
+    // A toast that goes, or the next that follows it, when its time is up changes the screen by itself:
+    // no one's input did it, so input is not told (a press right after it is judged as if it had not come).
+    const bool noted = cause == StepCause::Arrival;
     ensureWindow();
     auto head = queue_.peek();
     if (!head) {
-        hideWindow();
+        hideWindow(noted);
         return;
     }
     if (window_->isShowing()) return;
@@ -74,7 +79,7 @@ void XPMessageManager::showNextMessage() {
     displayHead(*head);
     window_->setShowing(true);
     window_->setHidden(false);  // shown, never made key
-    UIScreenChange::noteBegan();
+    if (noted) UIScreenChange::noteBegan();
     queue_.dequeue();
     {
         auto& r = record();
@@ -88,8 +93,8 @@ void XPMessageManager::ensureWindow() {
     if (!window_) window_ = XPMessageWindow::create();
 }
 
-void XPMessageManager::hideWindow() {
-    if (!window_->isHidden()) UIScreenChange::noteBegan();
+void XPMessageManager::hideWindow(bool noted) {
+    if (noted && !window_->isHidden()) UIScreenChange::noteBegan();
     window_->setHidden(true);
     window_->setShowing(false);
 }
@@ -108,7 +113,7 @@ void XPMessageManager::scheduleHide() {
     dispatch_after(delay, dispatch_get_main_queue(), [self, generation] {
         if (generation != self->timerGeneration_) return;
         self->window_->setShowing(false);
-        self->showNextMessage();
+        self->step(StepCause::TimeUp);
     });
 }
 
@@ -140,7 +145,7 @@ std::vector<std::string> XPMessageManager::displayedMessages() {
 void XPMessageManager::resetForTesting() {
     ++timerGeneration_;
     queue_ = XPQueue<std::string>();
-    if (window_) hideWindow();
+    if (window_) hideWindow(true);
     auto& r = record();
     std::lock_guard lock(r.mutex);
     r.requested.clear();

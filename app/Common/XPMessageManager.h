@@ -12,14 +12,16 @@ class XPMessageWindow;
 
 // The app's toasts: texts queue first-in first-out (a text already waiting is not queued twice) and are
 // shown one after another, each for hideDelay seconds, in a window of their own at the alert level. The
-// window is shown but never made the key window.
+// window is shown but never made the key window. A toast shown for a text's arrival counts as a change of
+// the screen for input (UIScreenChange); one going, or the next following it, when its time is up does not.
 class XPMessageManager : public NSObject {
 public:
     static std::shared_ptr<XPMessageManager> defaultManager();
 
     // Queues the text; callable from any thread. All work happens later on the main queue.
     void showMessage(const std::string& text);
-    // The display step; runs on the main queue (arrivals and the hide timer call it).
+    // The display step for a text that arrived; runs on the main queue. The hide timer takes the same step
+    // when the shown text's time is up.
     void showNextMessage();
 
     double hideDelay() const { return hideDelay_; }
@@ -46,9 +48,14 @@ public:
     XPMessageManager() = default;
 
 private:
+    // What set a display step going: a text's arrival, or the shown text's time running out.
+    enum class StepCause { Arrival, TimeUp };
+
     void arrive(const std::string& text);
+    void step(StepCause cause);
     void ensureWindow();
-    void hideWindow();
+    // `noted`: the change is told to input as one a person's action made (UIScreenChange).
+    void hideWindow(bool noted);
     void displayHead(const std::string& text);
     void scheduleHide();
 

@@ -10,9 +10,7 @@
 #include "Common/UserManager.h"
 #include "Common/Views/LightRedButton.h"
 #include "Common/XPMessageManager.h"
-#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
-#include "Foundation/NSURLSession.h"
 #include "Modules/Account/LoginViewController.h"
 #include "Modules/Account/LoginViewsManager.h"
 #include "Modules/Detail/DetailToolBar.h"
@@ -23,12 +21,10 @@
 #include "Modules/Notice/NoticeList/NoticeListViewController.h"
 #include "RootViewController.h"
 #include "SDK/ShareService.h"
-#include "UIKit/PageProcess.h"
 #include "UIKit/UIAlertView.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
-#include "UIKit/UIImageDecodeQueue.h"
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITableView.h"
@@ -179,15 +175,6 @@ protected:
         auto view = control(place);
         EXPECT_TRUE(view) << "no place " << static_cast<int>(place) << " on " << screenName(topScreen());
         return points_[place] = view ? visibleCenter(*view) : CGPointZero;
-    }
-
-    // Turns until nothing the app set going is left but timers, the clock held.
-    void finishWork() {
-        ASSERT_TRUE(pumpUntil([] {
-            return NSRunLoop::main().isIdleFor(0) && NSURLSessionTask::unfinishedCount() == 0 &&
-                   dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
-                   PageProcess::unfinishedCount() == 0;
-        }));
     }
 
     // Makes the clicks on the held clock; the screens that came on top, in order.

@@ -88,6 +88,14 @@ bool WindowTestCase::settle(double horizon) {
     });
 }
 
+void WindowTestCase::finishWork() {
+    ASSERT_TRUE(pumpUntil([] {
+        return NSRunLoop::main().isIdleFor(0) && NSURLSessionTask::unfinishedCount() == 0 &&
+               dispatch_global_queue_unfinished_count() == 0 && UIImageDecodeQueue::unfinishedCount() == 0 &&
+               PageProcess::unfinishedCount() == 0;
+    }));
+}
+
 SDL_Event mouseButton(uint32_t windowID, CGPoint point, bool pressed) {
     SDL_Event event{};
     event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

@@ -34,6 +34,9 @@ protected:
     // Turns until what the last input set going has run: nothing posted, no timer due within the horizon
     // (animations, short delays), no transfer or background work running. False on time-out.
     bool settle(double horizon = 0.35);
+    // Turns until nothing the app set going is left but timers: on a held clock, what the last input set
+    // going has come back (transfers, background work, posted tasks).
+    void finishWork();
 
     // A person's clicks, drags and keys come once a screen that slides in (an animated push, pop, present
     // or dismiss) is in place; press and release come at once.
