@@ -27,6 +27,8 @@
 #include "Render/ViewRenderer.h"
 #include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
 #include "support/BenchSupport.h"
 #include "support/PlatformProcess.h"
@@ -90,7 +92,8 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
     setenv("CARIVO_API_BASE_URL", (server.baseURL() + "/opennews/").c_str(), 1);
     setenv("CARIVO_ATTACHMENT_BASE_URL", (server.baseURL() + "/files/original").c_str(), 1);
 
-    double beforeMB = 0, afterMB = 0, peakMB = 0, openMs = 0, scrollMs = 0;
+    double beforeMB = 0, afterMB = 0, peakMB = 0;
+    bench::MainThreadProbe::Wait openWait, scrollWait;
     size_t cellsMade = 0, mostPictures = 0, framesDrawn = 0;
     bool leftReleased = false;
     for (auto _ : state) {
@@ -101,6 +104,16 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
         window->setBackgroundColor(UIColor::whiteColor());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
+        // The screens before (home, notice list) have drawn text in these fonts already.
+        auto warmUp = UILabel::create(CGRectMake(0, 100, kWidth, 40));
+        warmUp->setText("项目结项审计报告（第45期）附件 点击打开 物资清单1.txt( 1 kb ) 2016-02-17");
+        for (auto font : {UIFont::systemFontOfSize(14), UIFont::boldSystemFontOfSize(17), UIFont::systemFontOfSize(17),
+                          UIFont::systemFontOfSize(12)}) {
+            warmUp->setFont(font);
+            root->view()->addSubview(warmUp);
+            frames.draw(*window);
+        }
+        warmUp->removeFromSuperview();
         frames.draw(*window);
         NSRunLoop::main().runUntil([] { return false; }, 0.1);
         beforeMB = residentMB();
@@ -121,7 +134,7 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
                 60);
             if (detail->accessoryDataArr().size() != attachments) return state.SkipWithError("the notice did not come");
             frames.draw(*window);
-            openMs = probe->longestWait().seconds * 1000;
+            openWait = probe->longestWait();
             probe = std::make_unique<bench::MainThreadProbe>();
 
             auto table = detail->tableView();
@@ -137,7 +150,7 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
                 if (offset >= end) break;
             }
             cellsMade = cells.size();
-            scrollMs = probe->longestWait().seconds * 1000;
+            scrollWait = probe->longestWait();
             navigation->popViewControllerAnimated(false);
         }
         NSRunLoop::main().runUntil([] { return false; }, 0.2);
@@ -153,8 +166,11 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
     state.counters["peakMB"] = peakMB;
     state.counters["peakHWM_MB"] = static_cast<double>(bench::statusKB("/proc/self/status", "VmHWM:")) / 1024.0;
     state.counters["afterLeavingMB"] = afterMB;
-    state.counters["openWaitMs"] = openMs;
-    state.counters["scrollWaitMs"] = scrollMs;
+    state.counters["openWaitMs"] = openWait.seconds * 1000;
+    state.counters["openBusyMs"] = openWait.busySeconds * 1000;
+    state.counters["openQueuedMs"] = openWait.queuedSeconds * 1000;
+    state.counters["scrollWaitMs"] = scrollWait.seconds * 1000;
+    state.counters["scrollBusyMs"] = scrollWait.busySeconds * 1000;
     state.counters["cellsMade"] = static_cast<double>(cellsMade);
     state.counters["mostPictures"] = static_cast<double>(mostPictures);
     state.counters["frames"] = static_cast<double>(framesDrawn);
