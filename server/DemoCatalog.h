@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -47,12 +48,18 @@ public:
     // name and a running number.
     void lengthenNames(const std::function<std::string(const std::string&, size_t)>& lengthen);
 
+    // How many attachments a notice asked for by its id carries: its own, then text files. 0: its own one
+    // to three.
+    size_t noticeAttachmentCount() const { return noticeAttachmentCount_; }
+    void setNoticeAttachmentCount(size_t count) { noticeAttachmentCount_ = count; }
+
 private:
     std::vector<const CharityProject*> inCategory(const std::string& categoryName) const;
 
     std::vector<ProjectCategory> categories_;
     std::vector<CharityProject> projects_;
     std::vector<CharityOrganization> organizations_;
+    std::atomic<size_t> noticeAttachmentCount_{0};
     mutable std::mutex randomMutex_;
     mutable std::mt19937 random_;
 };

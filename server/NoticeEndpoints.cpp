@@ -64,6 +64,15 @@ nlohmann::ordered_json withFileSizes(nlohmann::ordered_json notice) {
     return notice;
 }
 
+// The notice with exactly `count` attachments: its own, then text files.
+nlohmann::ordered_json withAttachmentCount(nlohmann::ordered_json notice, size_t count) {
+    auto& attachments = notice["attachments"];
+    const std::string id = notice["id"].get<std::string>();
+    while (attachments.size() > count) attachments.erase(attachments.size() - 1);
+    for (size_t index = attachments.size(); index < count; ++index) attachments.push_back(attachment(id, index, false));
+    return notice;
+}
+
 // The list rows carry no content and no attachments, as the platform's list answers do.
 nlohmann::ordered_json listRow(const nlohmann::ordered_json& full) {
     nlohmann::ordered_json row = full;
@@ -118,9 +127,9 @@ nlohmann::ordered_json getCharityProjectNotices(const EndpointRequest& request) 
 nlohmann::ordered_json getCharityProjectNotice(const EndpointRequest& request) {
     const std::string id = request.param("id");
     for (const auto& full : demoNotices(request.catalog)) {
-        if (full["id"] == id) {
-            return ApiAnswer::success(withFileSizes(full));
-        }
+        if (full["id"] != id) continue;
+        const size_t count = request.catalog.noticeAttachmentCount();
+        return ApiAnswer::success(withFileSizes(count > 0 ? withAttachmentCount(full, count) : full));
     }
     return ApiAnswer::failure(ApiAnswer::invalidParameters);
 }

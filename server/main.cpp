@@ -5,7 +5,10 @@
 // project picture at that size; set to "endless", every picture is an answer whose body never ends.
 // For trying the app with names of real length, CARIVO_PLATFORM_LONG_NAMES=1 lengthens every project, category,
 // organization, fund and demo account name to 200 characters of mixed Chinese, English and emoji.
+// For trying the app with a notice of many attachments, CARIVO_PLATFORM_ATTACHMENTS=<count> gives every notice
+// shown on its own exactly that many attachments (its own, then text files).
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,18 @@ std::optional<bool> readLongNames() {
     return std::nullopt;
 }
 
+// From CARIVO_PLATFORM_ATTACHMENTS: unset or empty is 0 (each notice's own); nothing when it is not a count
+// from 1 to 1,000,000.
+std::optional<size_t> readAttachmentCount() {
+    const char* value = std::getenv("CARIVO_PLATFORM_ATTACHMENTS");
+    if (!value || !*value) return 0;
+    char* end = nullptr;
+    const long long count = std::strtoll(value, &end, 10);
+    if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(*value)) || count < 1 || count > 1000000)
+        return std::nullopt;
+    return static_cast<size_t>(count);
+}
+
 // Written to a temporary name and renamed, so a reader never sees a half-written number.
 bool writePortFile(const std::string& path, int port) {
     const std::string temporary = path + ".tmp";
@@ -107,9 +122,15 @@ int main(int argc, char** argv) {
         std::cerr << "carivo-platform: CARIVO_PLATFORM_LONG_NAMES is \"1\" or \"0\"\n";
         return 2;
     }
+    const std::optional<size_t> attachmentCount = readAttachmentCount();
+    if (!attachmentCount) {
+        std::cerr << "carivo-platform: CARIVO_PLATFORM_ATTACHMENTS is a count from 1 to 1000000\n";
+        return 2;
+    }
     PlatformServer server;
     server.setPictureTrial(trial);
     if (*longNames) LongDemoNames::apply(server.catalog(), server.users());
+    server.catalog().setNoticeAttachmentCount(*attachmentCount);
     const int port = server.start(options.port);
     if (port <= 0) {
         std::cerr << "carivo-platform: cannot listen on 127.0.0.1:" << options.port << "\n";

@@ -349,6 +349,13 @@ bool drawAsLayer(cairo_t* cr, const UIView& view, ViewLayerCache* cache) {
     int width = static_cast<int>(std::ceil(b.size.width * scale - 1e-9));
     int height = static_cast<int>(std::ceil(b.size.height * scale - 1e-9));
     if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels) return false;
+    // A cell wholly outside what is shown (a row of a table taller than its window) is neither drawn nor
+    // kept: its picture would only hold memory.
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (b.origin.x >= clipRight || CGRectGetMaxX(b) <= clipLeft || b.origin.y >= clipBottom ||
+        CGRectGetMaxY(b) <= clipTop)
+        return true;
     cairo_surface_t* picture = cache ? cache->pictureFor(view, scale) : nullptr;
     bool owned = picture == nullptr;
     if (owned) {

@@ -225,15 +225,40 @@ void UITableView::computeMetrics() {
     setContentSize(CGSize{bounds().size.width, contentHeight_});
 }
 
+CGRect UITableView::shownBounds() const {
+    CGRect shown = bounds();
+    for (const UIView* ancestor = superviewPointer(); ancestor; ancestor = ancestor->superviewPointer()) {
+        if (!dynamic_cast<const UITableView*>(ancestor)) continue;
+        shown = CGRectIntersection(shown, convertRectFromView(ancestor->bounds(), ancestor));
+        if (CGRectIsEmpty(shown)) return CGRectMake(bounds().origin.x, bounds().origin.y, bounds().size.width, 0);
+    }
+    return shown;
+}
+
+void UITableView::tileEnclosedTables() {
+    std::vector<UIView*> pending;
+    for (const auto& view : {tableHeaderView_, tableFooterView_})
+        if (view) pending.push_back(view.get());
+    while (!pending.empty()) {
+        UIView* view = pending.back();
+        pending.pop_back();
+        if (auto* table = dynamic_cast<UITableView*>(view)) {
+            table->tile();
+            continue;
+        }
+        for (const auto& subview : view->subviews()) pending.push_back(subview.get());
+    }
+}
+
 void UITableView::tile() {
     if (tiling_ || needsReload_) return;
     auto keepAlive = weak_from_this().lock();
     tiling_ = true;
-    CGRect visible = bounds();
+    CGRect visible = shownBounds();
     double top = visible.origin.y;
     double bottom = top + visible.size.height;
-    double width = visible.size.width;
-    if (backgroundView_) backgroundView_->setFrame(visible);
+    double width = bounds().size.width;
+    if (backgroundView_) backgroundView_->setFrame(bounds());
 
     std::vector<NSIndexPath> wanted;
     if (visible.size.height > 0) {
@@ -294,6 +319,7 @@ void UITableView::tile() {
     }
     updateSectionViews(top, bottom);
     tiling_ = false;
+    tileEnclosedTables();
 }
 
 void UITableView::updateSectionViews(double top, double bottom) {

@@ -58,9 +58,10 @@ public:
 };
 
 // A vertically scrolling list of sections and rows. Only the cells of the visible rows exist; a cell
-// scrolled out of view goes back to the reuse queue of its identifier. Heights are asked per row on
-// every reload. Cells, section header/footer views, the table header/footer views and the background
-// view are its subviews; it has no others.
+// scrolled out of view goes back to the reuse queue of its identifier. A table inside another table (as
+// its header or footer view, however tall) counts as visible only the part the enclosing tables show, and
+// follows their scrolling. Heights are asked per row on every reload. Cells, section header/footer views,
+// the table header/footer views and the background view are its subviews; it has no others.
 class UITableView : public UIScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<UITableViewCell>(const std::string& reuseIdentifier)>;
@@ -213,6 +214,10 @@ private:
     void setNeedsReload();
     void computeMetrics();
     void tile();
+    // The part of the bounds the enclosing tables show (all of it when there are none).
+    CGRect shownBounds() const;
+    // Tables inside the header and footer views show the rows that came into or went out of view.
+    void tileEnclosedTables();
     void placeTableHeaderAndFooter();
     void updateSectionViews(double top, double bottom);
     void enqueue(const std::shared_ptr<UITableViewCell>& cell);

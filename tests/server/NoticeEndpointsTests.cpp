@@ -98,6 +98,29 @@ TEST_F(NoticeEndpointsTest, EveryNoticeThatPointsToItsAttachmentsHasOne) {
     }
 }
 
+// The trial count gives the notice asked for exactly that many attachments, each served at its given size;
+// the list rows stay without attachments.
+TEST_F(NoticeEndpointsTest, ANoticeCarriesTheTrialsCountOfAttachments) {
+    const std::string id = NoticeEndpoints::demoNotices(server.catalog()).front()["id"];
+    for (size_t count : {1u, 2000u}) {
+        server.catalog().setNoticeAttachmentCount(count);
+        json answer = getJSON("app/getCharityProjectNotice", {{"id", id}});
+        ASSERT_EQ(answer["success"], true);
+        const json& attachments = answer["data"]["attachments"];
+        ASSERT_EQ(attachments.size(), count);
+        std::set<std::string> paths;
+        for (const auto& attachment : attachments) paths.insert(attachment["file_path"].get<std::string>());
+        EXPECT_EQ(paths.size(), count);
+        const json& last = attachments.back();
+        auto file = client().Get(PlatformServer::attachmentPrefix + last["file_path"].get<std::string>());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->status, 200);
+        EXPECT_EQ(last["file_size"], file->body.size());
+    }
+    json list = getJSON("app/getCharityProjectNotices", pageParams("0", 1));
+    for (const auto& row : list["data"]) EXPECT_FALSE(row.contains("attachments"));
+}
+
 TEST_F(NoticeEndpointsTest, UnknownNoticeIsAFailure) {
     json answer = getJSON("app/getCharityProjectNotice", {{"id", "missing"}});
     EXPECT_EQ(answer["success"], false);

@@ -154,6 +154,30 @@ TEST_F(ViewLayerCacheTest, ScrolledCellsAreReusedAndChangedOnesRedrawnAsTheRende
     }
 }
 
+// A cell scrolled wholly out of its clipping container (or placed beyond the screen) is not drawn and its
+// picture is given up; scrolled back, it is drawn again.
+TEST_F(ViewLayerCacheTest, CellsOutsideTheClipAreNeitherDrawnNorKept) {
+    for (double scale : {1.0, 2.0}) {
+        build();
+        drawWithCache(scale);
+        const size_t drawn = cache->drawCount();
+
+        list->setBounds(CGRectMake(0, 50, 120, 140));
+        expectSameAsRenderer(scale, "the first cell scrolled out");
+        EXPECT_EQ(cache->size(), 1u);
+        EXPECT_EQ(cache->drawCount(), drawn);
+
+        cells[1]->setFrame(CGRectMake(0, 400, 120, 50));
+        expectSameAsRenderer(scale, "the second cell below the screen");
+        EXPECT_EQ(cache->size(), 0u);
+
+        list->setBounds(CGRectMake(0, 0, 120, 140));
+        expectSameAsRenderer(scale, "scrolled back");
+        EXPECT_EQ(cache->size(), 1u);
+        EXPECT_EQ(cache->drawCount(), drawn + 1) << "the first cell is drawn again";
+    }
+}
+
 }  // namespace
 
 // A spinner in a cell turns with the run loop's clock: each twelfth of a second its picture is another,

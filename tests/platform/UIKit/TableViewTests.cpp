@@ -115,6 +115,53 @@ TEST_F(TableViewTest, ScrollingAThousandRowsReusesTheCellsOfOneScreen) {
     EXPECT_GT(reuses, 0);
 }
 
+// A table of 10,000 rows laid out at its full height as the footer of a scrolling table (inside a
+// container, as a footer view may be): it makes cells only for the rows the outer table shows, follows the
+// outer table's scrolling, and shows none when scrolled out of view.
+TEST_F(TableViewTest, ATableInsideAnotherShowsOnlyTheRowsTheOuterTableShows) {
+    source->rows = {2};
+    table->reloadData();
+    auto innerSource = std::make_shared<ListSource>();
+    innerSource->rows = {10000};
+    auto inner = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 10000 * 44.0));
+    inner->registerClass(
+        [](const std::string& identifier) {
+            return std::make_shared<CountingCell>(UITableViewCellStyle::Default, identifier);
+        },
+        "row");
+    inner->setDataSource(innerSource);
+    inner->setDelegate(innerSource);
+    inner->setScrollEnabled(false);
+    auto container = UIView::create(CGRectMake(0, 0, 320, 10000 * 44.0 + 20));
+    inner->setFrame(CGRectMake(0, 20, 320, 10000 * 44.0));
+    container->addSubview(inner);
+    table->setTableFooterView(container);
+    table->layoutIfNeeded();
+    inner->layoutIfNeeded();
+
+    const double footerTop = 2 * 44.0 + 20;  // the outer rows, then the container's own 20 points
+    const size_t onScreen = static_cast<size_t>(std::ceil(480.0 / 44.0)) + 1;
+    auto expectRowsShownAt = [&](double offset) {
+        table->setContentOffset(CGPointMake(0, offset));
+        const double top = std::max(0.0, offset - footerTop), bottom = offset + 480 - footerTop;
+        auto rows = inner->indexPathsForVisibleRows();
+        ASSERT_FALSE(rows.empty()) << offset;
+        EXPECT_EQ(rows.front().row, static_cast<int64_t>(top / 44)) << offset;
+        EXPECT_EQ(rows.back().row, static_cast<int64_t>(std::ceil(bottom / 44)) - 1) << offset;
+        EXPECT_LE(rows.size(), onScreen) << offset;
+    };
+    expectRowsShownAt(0);
+    for (double offset = 500; offset < 10000 * 44.0 - 480; offset += 4321) expectRowsShownAt(offset);
+    expectRowsShownAt(10000 * 44.0 + footerTop - 480);
+    EXPECT_LE(inner->createdCellCount(), onScreen + 3);
+    EXPECT_EQ(inner->subviews().size(), inner->visibleCells().size());
+
+    // Scrolled away from the outer table's view entirely: no rows.
+    table->setTableHeaderView(UIView::create(CGRectMake(0, 0, 320, 1000)));
+    table->setContentOffset(CGPointMake(0, 0));
+    EXPECT_TRUE(inner->visibleCells().empty());
+}
+
 TEST_F(TableViewTest, RecordsReloadsAndRefreshesOnlyTheReloadedRows) {
     source->rows = {5, 5};
     table->reloadData();

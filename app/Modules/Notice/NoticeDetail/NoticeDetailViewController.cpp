@@ -1,5 +1,7 @@
 #include "Modules/Notice/NoticeDetail/NoticeDetailViewController.h"
 
+#include <utility>
+
 #include "Common/AppConst.h"
 #include "Common/Logging.h"
 #include "Common/Request/NoticeDetailModel.h"
@@ -49,7 +51,7 @@ void NoticeDetailViewController::refreshSuccess(const JSON& answer) {
     if (model.parseWithJsonObject(answer) && model.success.boolValue()) {
         XPLog(answer.dump(-1, ' ', false, JSON::error_handler_t::replace));
         viewModel_->refreshModel(model);
-        accessoryDataArr_ = model.attachmentsData;
+        accessoryDataArr_ = std::move(model.attachmentsData);
     } else {
         ScreenOverlays::showMessage(AppConst::serverDataParseErrorString());
     }

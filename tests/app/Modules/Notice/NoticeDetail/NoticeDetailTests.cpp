@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,58 @@ TEST_F(NoticeDetailTest, AnswersWithoutAttachmentsOrWithoutSuccessSetNoFooter) {
         EXPECT_EQ(std::dynamic_pointer_cast<NoticeDetailTitleCell>(mainRow(0))->titleL->text(), c.title);
         navigation->popViewControllerAnimated(false);
     }
+}
+
+// 10,000 attachments: the attachment table is laid out at its full height under the notice, yet cells exist only
+// for about a screenful of rows, each showing its own attachment wherever the screen is scrolled; leaving the
+// screen lets the screen, its tables and every cell go.
+TEST_F(NoticeDetailTest, ManyAttachmentsMakeCellsOnlyForTheRowsOnScreenAndLeavingLetsThemGo) {
+    constexpr int kAttachments = 10000;
+    JSON attachments = JSON::array();
+    for (int i = 0; i < kAttachments; ++i)
+        attachments.push_back(
+            attachment("报告" + std::to_string(i) + ".pdf", "/n/" + std::to_string(i) + ".pdf", 1024 * i));
+    open(detailAnswer(attachments));
+    auto table = detail->tableView();
+    auto attachmentTable = detail->currentAccessoryTabView();
+    ASSERT_EQ(table->tableFooterView(), attachmentTable);
+    EXPECT_EQ(attachmentTable->frame().size.height, kAttachments * 60 + 50);
+
+    const size_t screenful = static_cast<size_t>(table->bounds().size.height / 60) + 2;
+    std::set<const AccessoryCell*> made;
+    std::vector<std::weak_ptr<AccessoryCell>> cells;
+    const double end = table->contentSize().height - table->bounds().size.height;
+    for (double offset = 0;; offset = std::min(end, offset + 23456)) {
+        SCOPED_TRACE(offset);
+        table->setContentOffset(CGPointMake(0, offset));
+        host->settle();
+        auto shown = attachmentTable->indexPathsForVisibleRows();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_LE(shown.size(), screenful);
+        EXPECT_LE(TestHost::findViews<AccessoryCell>(attachmentTable).size(), screenful);
+        for (const auto& indexPath : shown) {
+            auto cell = std::dynamic_pointer_cast<AccessoryCell>(attachmentTable->cellForRowAtIndexPath(indexPath));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->textLabel()->text(),
+                      "报告" + std::to_string(indexPath.row) + ".pdf( " + std::to_string(indexPath.row) + " kb ) ");
+            if (made.insert(cell.get()).second) cells.push_back(cell);
+        }
+        if (offset >= end) break;
+    }
+    EXPECT_EQ(attachmentTable->indexPathsForVisibleRows().back().row, kAttachments - 1);
+    EXPECT_LE(made.size(), screenful + 2) << "cells are reused as rows scroll by";
+
+    std::weak_ptr<NoticeDetailViewController> screen = detail;
+    std::weak_ptr<UITableView> leftTable = table, leftAttachmentTable = attachmentTable;
+    table.reset();
+    attachmentTable.reset();
+    detail.reset();
+    navigation->popViewControllerAnimated(false);
+    host->settle();
+    EXPECT_TRUE(screen.expired());
+    EXPECT_TRUE(leftTable.expired());
+    EXPECT_TRUE(leftAttachmentTable.expired());
+    for (const auto& cell : cells) EXPECT_TRUE(cell.expired());
 }
 
 TEST_F(NoticeDetailTest, AFailedLoadShowsTheRetryOverlayAndARetryShowsTheNotice) {
