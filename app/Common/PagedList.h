@@ -15,8 +15,9 @@ class RefreshFooter;
 class UIScrollView;
 
 // A list that grows page by page, wired to its scroll view: page 1 through the pull-to-refresh header,
-// further pages through the load-more footer, the end of the list, the toasts, the empty view and
-// editing mode. The paging rules are its ListPager's; where lists differ, the difference is one of the
+// further pages through the load-more footer, the end of the list, the toasts, the empty view, editing
+// mode and, for a list reloaded for something else, the error overlay in place of the rows it no longer
+// shows. The paging rules are its ListPager's; where lists differ, the difference is one of the
 // Options. The screen gives it the request of a page, a reader of answers and the redraw of its rows;
 // those closures should hold the screen weakly. Made by create (owned by a shared_ptr); main thread only.
 class PagedList : public NSObject {
