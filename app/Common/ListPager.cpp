@@ -27,6 +27,8 @@ ListPager::Decision ListPager::answerArrived(const Ticket& ticket, bool readable
     if (ticket.generation != generation_) return {};
     if (ticket.isLoadMore) return finishLoadMore(ticket, readable, hasMore);
     if (editing_) return {};
+    if (!readable && rowsOutdated_) return cleared(Toast::Unreadable);
+    if (readable) rowsOutdated_ = false;
     return shown(readable ? Action::Replace : Action::Failed, readable, hasMore, false);
 }
 
@@ -39,7 +41,14 @@ ListPager::Decision ListPager::requestFailed(const Ticket& ticket) {
     }
     if (editing_) return {};
     const bool says = !ticket.isLoadMore && options_.toastsUnreachableFirstPage;
-    return {Action::Failed, Footer::Keep, says ? Toast::Unreachable : Toast::None};
+    const Toast toast = says ? Toast::Unreachable : Toast::None;
+    if (!ticket.isLoadMore && rowsOutdated_) return cleared(toast);
+    return {Action::Failed, Footer::Keep, toast};
+}
+
+ListPager::Decision ListPager::cleared(Toast toast) {
+    isEnd_ = true;
+    return {Action::Cleared, Footer::Remove, toast};
 }
 
 ListPager::Decision ListPager::finishLoadMore(const Ticket& ticket, bool readable, bool hasMore) {

@@ -13,6 +13,9 @@
 //  - every answer that arrives sets the end flag, readable or not: the screen passes what the answer
 //    said as far as it could be read (its model's default where it said nothing);
 //  - a load-more that fails or cannot be read goes back to the page before it;
+//  - after the list was told its rows are outdated (it now asks for another category, sort or search
+//    text), a first page that fails or cannot be read empties the list instead of leaving the old rows
+//    under the new title; the first page shown makes the rows current again;
 //  - while the list is in editing mode every answer is dropped;
 //  - what the end of the list does to the footer is the list's EndRule;
 //  - an answer that cannot be read is said with a toast; a first page the platform could not be reached
@@ -53,6 +56,7 @@ public:
         Replace,  // page 1: the answer becomes the list
         Append,   // a further page: the answer goes after the list
         Failed,   // show the failure; the list stays
+        Cleared,  // the outdated rows go and the failure is shown in their place
     };
 
     // What becomes of the load-more footer after an outcome.
@@ -97,6 +101,10 @@ public:
     bool isEditing() const { return editing_; }
     // Marks the list ended (or not) without a request, e.g. when a stored first page is shown.
     void setEnd(bool isEnd) { isEnd_ = isEnd; }
+    // The rows shown belong to what the list asked for before: until a first page is shown, one that
+    // fails empties the list.
+    void setRowsOutdated() { rowsOutdated_ = true; }
+    bool rowsOutdated() const { return rowsOutdated_; }
 
     int64_t page() const { return page_; }
     int64_t pageSize() const { return pageSize_; }
@@ -107,6 +115,8 @@ public:
 
 private:
     Decision finishLoadMore(const Ticket& ticket, bool readable, bool hasMore);
+    // A first page that failed while the rows are outdated: the list is emptied and ends.
+    Decision cleared(Toast toast);
     // What a read answer does to the list.
     Decision shown(Action action, bool readable, bool hasMore, bool isLoadMore);
     // Takes the end flag from an answer and says what it does to the footer.
@@ -118,5 +128,6 @@ private:
     bool isEnd_ = false;
     bool loadingMore_ = false;
     bool editing_ = false;
+    bool rowsOutdated_ = false;
     uint64_t generation_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "Common/PagedList.h"
 
 #include "Common/AppConst.h"
+#include "Common/BaseViewController.h"
 #include "Common/CacheManager.h"
 #include "Common/Request/BaseRequest.h"
 #include "Common/ScreenOverlays.h"
 #include "Common/Views/EmptyView.h"
+#include "Foundation/Check.h"
 #include "Foundation/WeakBind.h"
 #include "SDK/RefreshFooter.h"
 #include "SDK/RefreshHeader.h"
@@ -78,6 +80,18 @@ void PagedList::refresh() {
     requestPage(pager_.beginRefresh());
 }
 
+void PagedList::reload() {
+    CARIVO_CHECK(options_.clearRows != nullptr, "a list that reloads for something else can empty its rows");
+    pager_.setRowsOutdated();
+    replaceErrorByLoading();
+    beginRefreshing();
+}
+
+void PagedList::retry() {
+    replaceErrorByLoading();
+    beginRefreshing();
+}
+
 void PagedList::loadMore() {
     if (list_.expired()) return;
     // A second pull while a page loads would ask for two pages at once.
@@ -105,18 +119,51 @@ void PagedList::pageArrived(const ListPager::Ticket& ticket, const std::weak_ptr
     if (!list) return;
     endRefreshing(*list, ticket, footer, decision.action);
     if (decision.action == ListPager::Action::Drop) return;
+    if (decision.action == ListPager::Action::Cleared) return clearOutdatedRows(*list, decision);
     showPage(decision.action, page, answer);
     say(decision.toast);
     redraw_();
     applyFooter(*list, decision.footer);
-    if (!ticket.isLoadMore) updateEmptyView(*list);
+    if (ticket.isLoadMore) return;
+    updateEmptyView(*list);
+    firstPageSettled(decision.action);
 }
 
 void PagedList::pageFailed(const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer) {
     const auto decision = pager_.requestFailed(ticket);
-    // The rows, the footer and the end flag stay.
-    if (auto list = list_.lock()) endRefreshing(*list, ticket, footer, decision.action);
+    auto list = list_.lock();
+    if (list) endRefreshing(*list, ticket, footer, decision.action);
+    if (list && decision.action == ListPager::Action::Cleared) return clearOutdatedRows(*list, decision);
+    // Otherwise the rows, the footer and the end flag stay.
+    if (!ticket.isLoadMore && decision.action != ListPager::Action::Drop) firstPageSettled(decision.action);
     say(decision.toast);
+}
+
+void PagedList::clearOutdatedRows(UIScrollView& list, const ListPager::Decision& decision) {
+    options_.clearRows();
+    redraw_();
+    applyFooter(list, decision.footer);
+    // An empty view said something of the old rows.
+    ScreenOverlays::setEmptyView(list, nullptr);
+    firstPageSettled(decision.action);
+    say(decision.toast);
+}
+
+void PagedList::firstPageSettled(ListPager::Action action) {
+    auto screen = options_.errorScreen.lock();
+    if (!screen) return;
+    if (showsLoading_) screen->stopLoading();
+    showsLoading_ = false;
+    if (action == ListPager::Action::Replace) screen->requestSuccess();
+    if (action == ListPager::Action::Cleared) screen->requestError();
+}
+
+void PagedList::replaceErrorByLoading() {
+    auto screen = options_.errorScreen.lock();
+    if (!screen || !ScreenOverlays::requestErrorView(*screen)) return;
+    screen->requestSuccess();
+    screen->startLoading();
+    showsLoading_ = true;
 }
 
 // Stops what the request spun: a load-more's footer whatever became of the answer; the header only for a

@@ -9,13 +9,15 @@
 #include "Foundation/NSObject.h"
 
 class BaseRequest;
+class BaseViewController;
 class EmptyView;
 class RefreshFooter;
 class UIScrollView;
 
 // A list that grows page by page, wired to its scroll view: page 1 through the pull-to-refresh header,
-// further pages through the load-more footer, the end of the list, the toasts, the empty view and
-// editing mode. The paging rules are its ListPager's; where lists differ, the difference is one of the
+// further pages through the load-more footer, the end of the list, the toasts, the empty view, editing
+// mode and, for a list reloaded for something else, the error overlay in place of the rows it no longer
+// shows. The paging rules are its ListPager's; where lists differ, the difference is one of the
 // Options. The screen gives it the request of a page, a reader of answers and the redraw of its rows;
 // those closures should hold the screen weakly. Made by create (owned by a shared_ptr); main thread only.
 class PagedList : public NSObject {
@@ -37,6 +39,10 @@ public:
         std::string storedFirstPageKey;
         // The overlay to show over the list after each first page (nullptr: none).
         std::function<std::shared_ptr<EmptyView>()> emptyView;
+        // For a list that reloads for something else (another category, sort or search text): empties
+        // the screen's rows, and the screen whose error overlay then stands in for them.
+        std::function<void()> clearRows;
+        std::weak_ptr<BaseViewController> errorScreen;
     };
 
     PagedList(const std::shared_ptr<UIScrollView>& list, Options options, PageRequest request, PageReader reader,
@@ -62,6 +68,12 @@ public:
 
     // Asks for page 1; its answer replaces the rows (the header's closure).
     void refresh();
+    // Pulls the header for something else than the rows show (another category, sort or search text).
+    // Until a first page of it is shown, one that fails takes the old rows away and puts the screen's
+    // error overlay in their place, so no title ever stands above another's rows.
+    void reload();
+    // The error overlay's tap: the loading overlay in its place, and page 1 again.
+    void retry();
     // Asks for the page after the current one; its answer goes after the rows (the footer's closure).
     void loadMore();
 
@@ -78,6 +90,11 @@ private:
     void endRefreshing(UIScrollView& list, const ListPager::Ticket& ticket, const std::weak_ptr<RefreshFooter>& footer,
                        ListPager::Action action);
     void showPage(ListPager::Action action, const Page& page, const JSON& answer);
+    // The outdated rows go; the error overlay offers to ask again.
+    void clearOutdatedRows(UIScrollView& list, const ListPager::Decision& decision);
+    // The overlays after a first page's outcome: the loading one goes, the error one when rows came.
+    void firstPageSettled(ListPager::Action action);
+    void replaceErrorByLoading();
     void say(ListPager::Toast toast);
     void applyFooter(UIScrollView& list, ListPager::Footer footer);
     void updateEmptyView(UIScrollView& list);
@@ -88,6 +105,7 @@ private:
     PageReader reader_;
     std::function<void()> redraw_;
     ListPager pager_;
+    bool showsLoading_ = false;  // the loading overlay this list put up over the error overlay
 };
 
 template <class Model, class ViewModel, class HasMore>

@@ -42,6 +42,10 @@ void ProjectListViewController::buildTable() {
 void ProjectListViewController::buildPagedList() {
     PagedList::Options options;
     options.emptyView = PagedList::whileAlive(this, &ProjectListViewController::emptyView);
+    options.clearRows = [viewModel = std::weak_ptr<ProjectViewModel>(viewModel_)] {
+        if (auto rows = viewModel.lock()) rows->refreshModel(ProjectListModel());
+    };
+    options.errorScreen = sharedAs<ProjectListViewController>();
     pagedList_ =
         PagedList::create(tableView_, options, PagedList::whileAlive(this, &ProjectListViewController::makePageRequest),
                           PagedList::readerOf<ProjectListModel>(
@@ -53,10 +57,18 @@ void ProjectListViewController::refreshData(const std::string& categoryName, con
                                             const std::string& searchText) {
     if (!pagedList_) return;
     if (isSearchVC_) pagedList_->installRefreshHeader();
+    const bool sameList = categoryName == categoryName_ && sortName == sortName_ && searchText == searchText_;
     categoryName_ = categoryName;
     sortName_ = sortName;
     searchText_ = searchText;
-    pagedList_->beginRefreshing();
+    if (sameList)
+        pagedList_->beginRefreshing();
+    else
+        pagedList_->reload();
+}
+
+void ProjectListViewController::retryRequest() {
+    if (pagedList_) pagedList_->retry();
 }
 
 void ProjectListViewController::adaptor(ProjectTableAdaptor&, const std::shared_ptr<ProjectItem>& didClickProject) {

@@ -22,7 +22,9 @@ class UITableView;
 //
 // Paging is the list's PagedList: only the answer to the latest first page is shown (an older
 // category, sort or search answering late is dropped), one load-more runs at a time, and a load-more
-// that fails or cannot be read puts the page number back.
+// that fails or cannot be read puts the page number back. When the first page of another category, sort
+// or search fails, the old rows go and the error overlay, "网络请求失败\n点击屏幕重新加载", stands in their
+// place until a tap on it (or another choice) brings a first page.
 class ProjectListViewController : public BaseViewController, public ProjectTableAdaptorDelegate {
 public:
     static constexpr int64_t kPageSize = ListPager::kDefaultPageSize;
@@ -45,7 +47,8 @@ public:
     virtual void setListScrollBack(std::function<void()> callBack) { listScrollBack_ = std::move(callBack); }
 
     // Stores the three values and reloads from page 1 through the pull-to-refresh header (in search mode
-    // a fresh header is attached first). Call only after the view has loaded.
+    // a fresh header is attached first). The same three values again are a plain refresh. Call only after
+    // the view has loaded.
     virtual void refreshData(const std::string& categoryName, const std::string& sortName,
                              const std::string& searchText);
 
@@ -58,6 +61,8 @@ public:
     bool isEnd() const;
 
     void viewDidLoad() override;
+    // The error overlay's tap: page 1 again.
+    void retryRequest() override;
 
     bool respondsToDidClickProject() const override { return true; }
     void adaptor(ProjectTableAdaptor& adaptor, const std::shared_ptr<ProjectItem>& didClickProject) override;

@@ -207,7 +207,59 @@ INSTANTIATE_TEST_SUITE_P(
                       firstPage(p);
                       return p.requestFailed(older);
                   },
-                  Action::Drop, 1, Footer::Keep, false}),
+                  Action::Drop, 1, Footer::Keep, false},
+        // Rows of what the list asked for before (another category, sort or search text) never stay after a
+        // first page of the new one failed: the list is emptied and ends until a first page is shown.
+        PagerCase{"FailedFirstPageEmptiesOutdatedRows", kEvery,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      nextPage(p, true, true);
+                      p.setRowsOutdated();
+                      return p.requestFailed(p.beginRefresh());
+                  },
+                  Action::Cleared, 1, Footer::Remove, true},
+        PagerCase{"UnreadableFirstPageEmptiesOutdatedRows", kEvery,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      p.setRowsOutdated();
+                      return p.answerArrived(p.beginRefresh(), false, true);
+                  },
+                  Action::Cleared, 1, Footer::Remove, true, Toast::Unreadable},
+        PagerCase{"UnreachableFirstPageOfOutdatedRowsIsSaidWhereTheListAsks", kSaysUnreachable,
+                  [](ListPager& p) {
+                      p.setRowsOutdated();
+                      return p.requestFailed(p.beginRefresh());
+                  },
+                  Action::Cleared, 1, Footer::Remove, true, Toast::Unreachable},
+        PagerCase{"RowsStayOutdatedUntilAFirstPageIsShown", kEvery,
+                  [](ListPager& p) {
+                      p.setRowsOutdated();
+                      p.requestFailed(p.beginRefresh());
+                      return p.requestFailed(p.beginRefresh());
+                  },
+                  Action::Cleared, 1, Footer::Remove, true},
+        PagerCase{"AShownFirstPageMakesTheRowsCurrent", kEvery,
+                  [](ListPager& p) {
+                      p.setRowsOutdated();
+                      firstPage(p);
+                      return p.requestFailed(p.beginRefresh());
+                  },
+                  Action::Failed, 1, Footer::Keep, false},
+        PagerCase{"OutdatedRowsKeepTheFailedLoadMoreRule", kEvery,
+                  [](ListPager& p) {
+                      firstPage(p);
+                      p.setRowsOutdated();
+                      return p.requestFailed(*p.beginLoadMore());
+                  },
+                  Action::Failed, 1, Footer::Keep, false},
+        PagerCase{"OlderFirstPageAfterAnEmptyingFailureIsDropped", kEvery,
+                  [](ListPager& p) {
+                      auto older = p.beginRefresh();
+                      p.setRowsOutdated();
+                      p.requestFailed(p.beginRefresh());
+                      return p.answerArrived(older, true, true);
+                  },
+                  Action::Drop, 1, Footer::Keep, true}),
     [](const testing::TestParamInfo<PagerCase>& info) { return info.param.name; });
 
 TEST(ListPager, SecondLoadMoreWhileOneRunsIsRefusedUntilTheFirstEnds) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include "Common/Request/ProjectCategoryListModel.h"
 #include "Common/Request/ProjectItem.h"
 #include "Common/Request/XPNetworkManager.h"
+#include "Common/ScreenOverlays.h"
 #include "Common/Views/ComboBox.h"
 #include "Common/Views/ComboBoxCell.h"
 #include "Common/Views/SortButton.h"
@@ -28,6 +30,7 @@
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIControl.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
@@ -113,6 +116,25 @@ protected:
         for (const auto& row : tab->projectListVC()->viewModel()->projects())
             if (auto project = server->catalog().project(row->model->id)) names.insert(project->categoryName);
         return names;
+    }
+    void chooseSort(int64_t row) {
+        ASSERT_TRUE(tapSortButton(1));
+        host->advance(0.3);
+        host->selectRow(tab->currentComboBox()->tableView(), NSIndexPath::indexPathForRow(row, 0));
+    }
+    // What the list shows while no first page of the choice arrived: the error overlay, and no rows.
+    bool showsFailureWithoutRows() {
+        auto list = tab->projectListVC();
+        const auto texts = TestHost::visibleTexts(list->view());
+        return ScreenOverlays::requestErrorView(*list) && list->viewModel()->projects().empty() &&
+               list->tableView()->numberOfRowsInSection(0) == 0 && !refreshFooter(*list->tableView()) &&
+               std::find(texts.begin(), texts.end(), "网络请求失败\n点击屏幕重新加载") != texts.end();
+    }
+    // The list after a first page arrived: no overlay, and rows.
+    bool showsRows() {
+        auto list = tab->projectListVC();
+        return !ScreenOverlays::requestErrorView(*list) && !ScreenOverlays::loadingView(*list) &&
+               !list->viewModel()->projects().empty();
     }
     RecordedRequest lastListRequest() const {
         const auto requests = server->requestsTo(tabListEndpoint);
@@ -294,6 +316,120 @@ TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
     EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
     EXPECT_EQ(list->viewModel()->projects().size(), 8u);
     EXPECT_EQ(list->page(), 1);
+}
+
+// The platform out of reach, or answering nothing usable, when another category or sort is chosen: the
+// rows of the one before must not stay under the new title.
+TEST_F(ProjectTabTest, AChoiceWhoseFirstPageFailsShowsTheFailureAndALaterRefreshLoadsIt) {
+    enum class Fault { Stopped, Dropped, ServerError, Refused };
+    enum class Choice { Category, Sort };
+    enum class Again { TapFailure, ChooseAgain };
+    const struct {
+        const char* name;
+        Fault fault;
+        Choice choice;
+        Again again;
+        std::vector<std::string> toasts;
+    } cases[] = {
+        {"platform stopped, category, tap", Fault::Stopped, Choice::Category, Again::TapFailure, {}},
+        {"dropped connection, category, chosen again", Fault::Dropped, Choice::Category, Again::ChooseAgain, {}},
+        {"server error page, category, tap", Fault::ServerError, Choice::Category, Again::TapFailure, {}},
+        {"success false, category, tap",
+         Fault::Refused,
+         Choice::Category,
+         Again::TapFailure,
+         {"解析服务器数据结构失败"}},
+        {"platform stopped, sort, chosen again", Fault::Stopped, Choice::Sort, Again::ChooseAgain, {}},
+        {"dropped connection, sort, tap", Fault::Dropped, Choice::Sort, Again::TapFailure, {}},
+    };
+    const int port = server->port();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        openTab();
+        ASSERT_EQ(listedCategories(), std::set<std::string>{"EDUCATION"});
+        XPMessageManager::defaultManager()->resetForTesting();
+
+        switch (c.fault) {
+            case Fault::Stopped: server->stop(); break;
+            case Fault::Dropped: server->script(tabListEndpoint, ScriptedAnswer::dropped()); break;
+            case Fault::ServerError:
+                server->script(tabListEndpoint, ScriptedAnswer::withBody("<html>Bad Gateway</html>", 502));
+                break;
+            case Fault::Refused:
+                server->script(tabListEndpoint, ScriptedAnswer::withBody(R"({"success":false,"error":"BUSY"})"));
+                break;
+        }
+        auto choose = [&] { c.choice == Choice::Category ? chooseCategory(1) : chooseSort(2); };
+        choose();
+        waitForList();
+        const auto titles = c.choice == Choice::Category ? std::vector<std::string>{"医疗救助", "最新上线"}
+                                                         : std::vector<std::string>{"助学", "筹款最多"};
+        EXPECT_EQ(sortBarTitles(), titles);
+        EXPECT_TRUE(showsFailureWithoutRows());
+        EXPECT_EQ(XPMessageManager::requestedMessages(), c.toasts);
+
+        // The platform back: the failure's tap, or the same choice again, loads what the bar shows.
+        if (c.fault == Fault::Stopped)
+            ASSERT_EQ(server->start(port), port);
+        else
+            server->clearScripts();
+        auto list = tab->projectListVC();
+        if (c.again == Again::TapFailure) {
+            ASSERT_TRUE(host->tap(ScreenOverlays::requestErrorView(*list)));
+            EXPECT_TRUE(ScreenOverlays::loadingView(*list)) << "the tap shows that it asks again";
+        } else {
+            choose();
+        }
+        waitForList();
+        EXPECT_TRUE(showsRows());
+        EXPECT_EQ(sortBarTitles(), titles);
+        const auto request = lastListRequest();
+        EXPECT_EQ(request.param("categoryName"), c.choice == Choice::Category ? "MEDICAL" : "EDUCATION");
+        EXPECT_EQ(request.param("orderType"), c.choice == Choice::Category ? "NEW_ARRIVAL" : "MOST_RAISED");
+        EXPECT_EQ(request.param("pageStart"), "1");
+        if (c.choice == Choice::Category) {
+            EXPECT_EQ(listedCategories(), std::set<std::string>{"MEDICAL"});
+        }
+    }
+}
+
+TEST_F(ProjectTabTest, TheShownChoiceChosenAgainWhileThePlatformFailsKeepsItsRows) {
+    openTab();
+    const auto shown = tab->projectListVC()->viewModel()->projects();
+    server->script(tabListEndpoint, ScriptedAnswer::dropped());
+    chooseCategory(0);
+    waitForList();
+    EXPECT_EQ(tab->projectListVC()->viewModel()->projects(), shown);
+    EXPECT_FALSE(ScreenOverlays::requestErrorView(*tab->projectListVC()));
+}
+
+TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingAfterTheNewOneFailedIsDropped) {
+    openTab();
+    auto list = tab->projectListVC();
+    const size_t asked = server->requestsTo(tabListEndpoint).size();
+
+    // "医疗救助" answers only after "动物保护", chosen after it, has failed.
+    auto olderAnswer = holdAnswers(tabListEndpoint);
+    chooseCategory(1);
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
+    server->script(tabListEndpoint, ScriptedAnswer::withBody("<html>Bad Gateway</html>", 502));
+    chooseCategory(2);
+    waitForList();
+    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
+    EXPECT_TRUE(showsFailureWithoutRows());
+
+    olderAnswer->open();
+    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+    host->settle();
+    EXPECT_EQ(sortBarTitles().front(), "动物保护");
+    EXPECT_TRUE(showsFailureWithoutRows());
+
+    server->clearScripts();
+    ASSERT_TRUE(host->tap(ScreenOverlays::requestErrorView(*list)));
+    waitForList();
+    EXPECT_TRUE(showsRows());
+    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
 }
 
 TEST_F(ProjectTabTest, AChoiceOutsideTheListChangesNothing) {

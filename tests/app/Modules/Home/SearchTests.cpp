@@ -21,6 +21,7 @@
 #include "SDK/RefreshSlots.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIControl.h"
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationBar.h"
@@ -167,6 +168,32 @@ TEST_F(SearchTest, ASearchWithoutResultsSaysSoAndTheNextSearchClearsIt) {
     const auto requests = server->requestsTo(searchListEndpoint);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("searchText"), "儿童");
+}
+
+TEST_F(SearchTest, AFailedSearchShowsTheFailureNotTheEarlierResultsAndATapSearchesAgain) {
+    openSearch();
+    searchFor("儿童");
+    ASSERT_FALSE(resultTitles().empty());
+    auto list = search->projectListVC();
+
+    server->script(searchListEndpoint, ScriptedAnswer::dropped());
+    searchFor("火星基地");
+    EXPECT_TRUE(resultTitles().empty());
+    EXPECT_EQ(results()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(emptyMessage(), "") << "nothing was found out yet";
+    auto failure = ScreenOverlays::requestErrorView(*list);
+    ASSERT_TRUE(failure);
+    const auto texts = TestHost::visibleTexts(list->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "网络请求失败\n点击屏幕重新加载"), texts.end());
+
+    server->clearScripts();
+    ASSERT_TRUE(host->tap(failure));
+    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*results())->isRefreshing(); }));
+    host->settle();
+    EXPECT_FALSE(ScreenOverlays::requestErrorView(*list));
+    EXPECT_FALSE(ScreenOverlays::loadingView(*list));
+    EXPECT_EQ(server->requestsTo(searchListEndpoint).back().param("searchText"), "火星基地");
+    EXPECT_EQ(emptyMessage(), "没有找到“火星基地”的相关结果");
 }
 
 TEST_F(SearchTest, AnEarlierSearchAnsweringLastIsDropped) {
