@@ -7,6 +7,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
 #include "Render/SDLWindowHost.h"
+#include "UIKit/FirstFrame.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/UIWindow.h"
 
@@ -17,6 +18,10 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
     if (loop.isStopped()) return 0;
     // The fonts load on a thread of their own while the app launches; its first layout takes them.
     FontWarmUp fonts;
+    // What the first screen does not need waits until it is drawn: the fallback fonts (emoji), a spare page
+    // process.
+    FirstFrame firstFrame;
+    FirstFrame::whenDrawn([&fonts] { fonts.warmFallbackFonts(); });
     auto window = UIApplicationLaunch(makeDelegate);
     window->layoutIfNeeded();
     // SDL's libraries load only now: loading holds the dynamic loader's lock, which creating a thread or

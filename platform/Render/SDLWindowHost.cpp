@@ -11,6 +11,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
 #include "Render/SDLWindowScale.h"
+#include "UIKit/FirstFrame.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -299,7 +300,7 @@ void SDLWindowHost::draw() {
     cairo_surface_destroy(surface);
     SDL_UnlockTexture(texture_);
     present(false, nullptr);
-    ++frames_;
+    if (++frames_ == 1) FirstFrame::drawn();
     lastDrawTime_ = NSRunLoop::main().now();
     drawnSpinnerTick_ = UIActivityIndicatorView::leadingTickAt(lastDrawTime_);
 }

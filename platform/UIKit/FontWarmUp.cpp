@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <pango/pangocairo.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 #include "PangoTextMeasurer.h"
@@ -24,23 +26,38 @@ WarmedFonts& warmed() {
     return instance;
 }
 
-// The measurer's and the renderer's metrics: text laid out here picks the fonts they will ask for.
-PangoFontMap* loadFonts() {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
+// The fallback fonts' thread yields the processor to the app's others.
+constexpr int kFallbackNiceness = 10;
+
+// Lays `text` out in the system family, regular and bold, with the measurer's and the renderer's metrics: the
+// fonts they will ask for it are loaded into `fontMap`.
+void layOutInSystemFonts(PangoFontMap* fontMap, const char* text) {
     PangoContext* context = createMeasuringContext(fontMap);
     PangoLayout* layout = pango_layout_new(context);
     for (bool bold : {false, true}) {
         PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
         pango_layout_set_font_description(layout, description);
         pango_font_description_free(description);
-        // Emoji come from their own colour font, found through fontconfig's fallback: it is loaded here too.
-        pango_layout_set_text(layout, "Ag\u5b57\U0001F600", -1);
+        pango_layout_set_text(layout, text, -1);
         PangoRectangle logical{};
         pango_layout_get_extents(layout, nullptr, &logical);
     }
     g_object_unref(layout);
     g_object_unref(context);
+}
+
+PangoFontMap* loadFonts() {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    layOutInSystemFonts(fontMap, "Ag\u5b57");
     return fontMap;
+}
+
+// Emoji come from their own colour font, found through fontconfig's fallback.
+void loadFallbackFonts() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kFallbackNiceness);
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    layOutInSystemFonts(fontMap, "\U0001F600");
+    g_object_unref(fontMap);
 }
 
 }  // namespace
@@ -63,6 +80,7 @@ FontWarmUp::FontWarmUp() {
 }
 
 FontWarmUp::~FontWarmUp() {
+    if (fallback_.joinable()) fallback_.join();
     if (!thread_.joinable()) return;
     thread_.join();
     WarmedFonts& fonts = warmed();
@@ -79,4 +97,8 @@ void FontWarmUp::takeWarmedFonts() {
     if (!map) return;
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
     g_object_unref(map);
+}
+
+void FontWarmUp::warmFallbackFonts() {
+    if (!fallback_.joinable()) fallback_ = std::thread(loadFallbackFonts);
 }

@@ -5,10 +5,15 @@
 // of its own while the app launches. The thread that started it takes that map as its default font map
 // before its first text layout (takeWarmedFonts waits for the loading to end), so the measurer and the
 // renderer find the fonts loaded instead of loading them a second time.
+//
+// The colour emoji font, which text finds through fontconfig's fallback, is large and slow to open: it is not
+// among them, so that the first screen never waits for it. warmFallbackFonts loads it later, on a thread of
+// lower priority, into a font map of its own; what that leaves in the process's font caches (the open face, its
+// measured glyphs) makes the first emoji the app lays out cost little.
 class FontWarmUp {
 public:
     FontWarmUp();
-    // Waits for the thread; a map nobody took is dropped.
+    // Waits for the threads; a map nobody took is dropped.
     ~FontWarmUp();
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
@@ -17,6 +22,10 @@ public:
     // default. Elsewhere, or once taken, does nothing.
     static void takeWarmedFonts();
 
+    // Starts loading the fallback fonts (emoji) on their own thread, once.
+    void warmFallbackFonts();
+
 private:
     std::thread thread_;
+    std::thread fallback_;
 };

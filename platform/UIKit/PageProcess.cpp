@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FirstFrame.h"
 #include "Foundation/Dispatch.h"
 #include "PageChannels.h"
 #include "PageLaunch.h"
@@ -63,6 +64,11 @@ std::shared_ptr<PageProcess> PageProcess::start() {
 }
 
 void PageProcess::prepareSpare() {
+    // A process started during the launch would take processor time its first frame needs.
+    FirstFrame::whenDrawn(startSpare);
+}
+
+void PageProcess::startSpare() {
     auto& spare = spareProcess();
     if (spare && !spare->hasEnded()) return;
     spare = spawn();

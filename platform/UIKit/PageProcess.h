@@ -38,7 +38,7 @@ public:
     // A process ready for a page: the spare one when there is one (another spare is started after it),
     // else a new one.
     static std::shared_ptr<PageProcess> start();
-    // Starts the spare process ahead of need, if there is none.
+    // Starts the spare process ahead of need, if there is none; during the launch, once its first frame is drawn.
     static void prepareSpare();
     // Runs for each spare process as it starts, to send it what a page will need.
     static void setSpareStartedHandler(std::function<void(PageProcess&)> handler);
@@ -68,6 +68,7 @@ public:
 private:
     PageProcess() = default;
     static std::shared_ptr<PageProcess> spawn();
+    static void startSpare();
     void receive(PageMessage message);
     void finish(const End& end);
 

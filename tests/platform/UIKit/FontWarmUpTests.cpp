@@ -62,3 +62,24 @@ TEST(FontWarmUpTest, OtherThreadsNeitherWaitForNorTakeTheWarmedMap) {
         // Nobody takes the map: the warm-up drops it when it ends (the leak checker sees the rest).
     });
 }
+
+// The emoji's font loads in a map of the warm-up's own, beside the thread that lays text out meanwhile.
+TEST(FontWarmUpTest, FallbackFontsWarmBesideTheStartingThreadWithoutTouchingItsMap) {
+    const char* const emojiLine = "爱心 \U0001F600\U0001F44D";
+    double plain = 0;
+    onFreshThread([&] { plain = PangoTextMeasurer().width(emojiLine, UIFont(UIFont::kSystemFamily, 15, false)); });
+
+    double warmed = 0;
+    onFreshThread([&] {
+        FontWarmUp warmUp;
+        FontWarmUp::takeWarmedFonts();
+        PangoFontMap* taken = pango_cairo_font_map_get_default();
+        warmUp.warmFallbackFonts();
+        warmUp.warmFallbackFonts();  // once
+        warmed = PangoTextMeasurer().width(emojiLine, UIFont(UIFont::kSystemFamily, 15, false));
+        EXPECT_EQ(pango_cairo_font_map_get_default(), taken);
+    });
+
+    EXPECT_GT(plain, 0);
+    EXPECT_DOUBLE_EQ(warmed, plain);
+}

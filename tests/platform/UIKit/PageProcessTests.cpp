@@ -20,6 +20,7 @@
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/FirstFrame.h"
 #include "UIKit/PageChannel.h"
 #include "UIKit/PageChannels.h"
 #include "UIKit/PageProcess.h"
@@ -123,6 +124,23 @@ TEST_F(PageProcessTest, AProcessServesUnderItsLimitsWithOnlyItsChannel) {
     ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !kinds.empty(); }, 60));
     EXPECT_EQ(kinds, std::vector<uint32_t>{PageMessageKind::Refused});
     EXPECT_EQ(PageProcess::unfinishedCount(), 0u);
+}
+
+// During the launch the spare starts only once the first frame is drawn; a page that needs a process before then
+// still gets one at once.
+TEST_F(PageProcessTest, TheSpareAskedForDuringTheLaunchStartsAfterItsFirstFrame) {
+    {
+        FirstFrame launch;
+        PageProcess::prepareSpare();
+        PageProcess::prepareSpare();
+        EXPECT_EQ(PageProcess::runningCount(), 0u);
+        auto page = PageProcess::start();
+        EXPECT_EQ(PageProcess::runningCount(), 1u);
+        FirstFrame::drawn();
+        EXPECT_EQ(PageProcess::runningCount(), 2u) << "the spare, once";
+    }
+    auto process = PageProcess::start();
+    EXPECT_EQ(echo(*process, "spare"), "spare");
 }
 
 TEST_F(PageProcessTest, AProcessKilledWhileItWorksIsReportedOnceAndTheNextOneWorks) {
