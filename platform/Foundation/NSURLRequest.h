@@ -34,6 +34,7 @@ public:
     std::optional<std::string> valueForHTTPHeaderField(const std::string& name) const;
     std::map<std::string, std::string> allHTTPHeaderFields() const;
     NSURLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
+    // The longest the transfer may go without a byte, in seconds (its session's own shorter one wins).
     double timeoutInterval() const { return timeoutInterval_; }
 
     std::shared_ptr<NSURLRequest> copy() const;

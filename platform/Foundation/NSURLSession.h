@@ -20,8 +20,12 @@ class URLSessionEngine;
 // Limits of every transfer of a session.
 class NSURLSessionConfiguration {
 public:
-    // Whole transfer, in seconds (a request's own smaller timeoutInterval wins).
+    // The longest time a transfer may go without a byte received or sent, in seconds, from its start (connecting and
+    // waiting for the answer included) to its end; a request's own smaller timeoutInterval wins. A slow transfer whose
+    // bytes keep coming is not ended by it.
     double timeoutIntervalForRequest = TransportPolicy::kDefaultTimeoutInterval;
+    // The longest a whole transfer may take, in seconds.
+    double timeoutIntervalForResource = TransportPolicy::kDefaultResourceTimeout;
     double connectTimeout = TransportPolicy::kDefaultConnectTimeout;
     // Largest body accepted, in bytes; a larger one fails with NSURLErrorDataLengthExceedsMaximum.
     uint64_t maximumBodySize = TransportPolicy::kDefaultMaximumBodySize;
@@ -34,8 +38,8 @@ public:
     long maximumConnections = 0;
     // Sent with every request unless the request sets the same field.
     std::map<std::string, std::string> HTTPAdditionalHeaders;
-    // The shared session's: CARIVO_HTTP_TIMEOUT_SECONDS, read as each transfer starts, sets the whole
-    // transfer's time-out (and caps the connect time-out).
+    // The shared session's: CARIVO_HTTP_TIMEOUT_SECONDS, read as each transfer starts, sets the longest silence
+    // (timeoutIntervalForRequest) and caps the connect time-out.
     bool timeoutFromEnvironment = false;
 
     static NSURLSessionConfiguration defaultSessionConfiguration() { return {}; }

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+#include <unicode/utf16.h>
 #include <unistd.h>
 
 #include "NSFileManager.h"
@@ -16,6 +19,11 @@ constexpr std::string_view kUTF8Set = "UTF-8";
 constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUTF16BEMark = "\xFE\xFF";
 constexpr std::string_view kUTF16LEMark = "\xFF\xFE";
+constexpr const char* kDefaultSet = "GB18030";
+// What the guess looks at: a few thousand characters, enough for the detector to be sure; it costs about 0.2 ms a KB.
+constexpr size_t kSampleBytes = 8 * 1024;
+// Below this ICU's detector is guessing: a few characters fit many sets.
+constexpr int32_t kLeastConfidence = 50;
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -71,6 +79,86 @@ size_t unfinishedUTF8Tail(std::string_view bytes) {
     return 0;
 }
 
+// How a run of UTF-16 code units read in one byte order looks as text.
+struct UnitsRead {
+    size_t ascii = 0;  // tabs, line ends and printable ASCII: what the zero bytes of a real UTF-16 text stand for
+    size_t odd = 0;    // unassigned, private, control or unpaired surrogate: what no text holds
+    int64_t score() const { return static_cast<int64_t>(ascii) - 8 * static_cast<int64_t>(odd); }
+};
+
+UnitsRead readUnits(std::string_view bytes, bool littleEndian) {
+    UnitsRead read;
+    const size_t units = bytes.size() / 2;
+    const auto unitAt = [&](size_t index) -> UChar {
+        const auto first = static_cast<unsigned char>(bytes[2 * index]);
+        const auto second = static_cast<unsigned char>(bytes[2 * index + 1]);
+        return static_cast<UChar>(littleEndian ? (second << 8) | first : (first << 8) | second);
+    };
+    for (size_t index = 0; index < units; ++index) {
+        UChar32 c = unitAt(index);
+        if (U16_IS_LEAD(c) && index + 1 < units && U16_IS_TRAIL(unitAt(index + 1))) {
+            c = U16_GET_SUPPLEMENTARY(c, unitAt(index + 1));
+            ++index;
+        }
+        if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F)) {
+            ++read.ascii;
+            continue;
+        }
+        const auto type = u_charType(c);
+        if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE || type == U_CONTROL_CHAR)
+            ++read.odd;
+    }
+    return read;
+}
+
+// UTF-16LE or UTF-16BE when the sample reads as text in one order: a text in any other set holds no zero byte, and
+// read in the wrong order UTF-16 gives characters no text holds (and loses its spaces and line ends).
+std::optional<std::string> utf16Order(std::string_view sample) {
+    if (sample.find('\0') == std::string_view::npos) return std::nullopt;
+    const UnitsRead little = readUnits(sample, true);
+    const UnitsRead big = readUnits(sample, false);
+    const bool isLittle = little.score() >= big.score();
+    const UnitsRead& best = isLittle ? little : big;
+    const size_t units = sample.size() / 2;
+    if (best.ascii == 0 || best.odd * 50 > units) return std::nullopt;
+    return isLittle ? "UTF-16LE" : "UTF-16BE";
+}
+
+struct DetectorCloser {
+    void operator()(UCharsetDetector* detector) const { ucsdet_close(detector); }
+};
+
+bool isMultiByteSet(std::string_view name) {
+    for (const std::string_view set : {"Big5", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "UTF-16", "UTF-32"}) {
+        if (name.starts_with(set)) return true;
+    }
+    return false;
+}
+
+// The set ICU's detector names for the sample, when it is sure of one that is not GB18030. A text with only a few
+// characters of GBK in it reads as valid GB18030 yet scores higher in a Latin set: it stays GB18030.
+std::optional<std::string> detectedSet(std::string_view sample) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status) || count == 0) return std::nullopt;
+    int32_t defaultConfidence = 0;
+    for (int32_t index = 0; index < count; ++index) {
+        if (std::string_view(ucsdet_getName(matches[index], &status)) == kDefaultSet)
+            defaultConfidence = ucsdet_getConfidence(matches[index], &status);
+    }
+    const std::string name = ucsdet_getName(matches[0], &status);
+    const int32_t confidence = ucsdet_getConfidence(matches[0], &status);
+    if (U_FAILURE(status) || confidence < kLeastConfidence || defaultConfidence >= confidence) return std::nullopt;
+    // EBCDIC sets read no ASCII: never a text file's.
+    if (name.starts_with("IBM")) return std::nullopt;
+    if (!isMultiByteSet(name) && defaultConfidence > 0) return std::nullopt;
+    if (!openConverter(name)) return std::nullopt;
+    return name;
+}
+
 // Reads up to maxBytes from the descriptor; `more` tells whether anything follows them.
 std::optional<std::string> readUpTo(int fd, uint64_t maxBytes, bool& more) {
     std::string bytes;
@@ -100,8 +188,13 @@ std::optional<std::string> TextDecoding::byteOrderMarkSet(std::string_view bytes
 
 std::string TextDecoding::textSet(std::string_view bytes, bool cut) {
     if (auto marked = byteOrderMarkSet(bytes)) return *marked;
-    if (cut) bytes.remove_suffix(unfinishedUTF8Tail(bytes));
-    return isValidUTF8(std::string(bytes)) ? std::string(kUTF8Set) : "GB18030";
+    const std::string_view sample = bytes.substr(0, kSampleBytes);
+    if (auto order = utf16Order(sample)) return *order;
+    std::string_view whole = bytes;
+    if (cut) whole.remove_suffix(unfinishedUTF8Tail(whole));
+    if (isValidUTF8(std::string(whole))) return std::string(kUTF8Set);
+    if (auto detected = detectedSet(sample)) return *detected;
+    return kDefaultSet;
 }
 
 std::string TextDecoding::toUTF8(std::string_view bytes, const std::string& set, bool cut) {

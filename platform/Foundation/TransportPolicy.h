@@ -18,8 +18,10 @@ enum NSURLTransportErrorCode : int64_t {
 // Also the default limits of a session.
 class TransportPolicy {
 public:
-    static constexpr double kDefaultTimeoutInterval = 60;  // seconds, whole transfer
+    static constexpr double kDefaultTimeoutInterval = 60;  // seconds without a byte
     static constexpr double kDefaultConnectTimeout = 15;   // seconds
+    // Seconds for a whole transfer, however steadily its bytes arrive: a week.
+    static constexpr double kDefaultResourceTimeout = 7 * 24 * 3600;
     static constexpr uint64_t kDefaultMaximumBodySize = 16ull * 1024 * 1024;
     static constexpr int kMaximumRedirects = 5;
 

@@ -100,6 +100,13 @@ void initializeCurlOnce() {
     });
 }
 
+// The wait until `next` (none: time_point::max()), at most one poll's.
+int pollMillisecondsUntil(std::chrono::steady_clock::time_point next, std::chrono::steady_clock::time_point now) {
+    if (next == std::chrono::steady_clock::time_point::max()) return kPollMilliseconds;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, kPollMilliseconds));
+}
+
 }  // namespace
 
 std::shared_ptr<URLSessionEngine> URLSessionEngine::launch(const NSURLSessionConfiguration& configuration) {
@@ -202,8 +209,9 @@ void URLSessionEngine::run() {
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectFinished();
+        const int untilSilenceDeadline = endSilentTransfers();
         startWaiting();
-        waitForWork(std::min(kPollMilliseconds, untilLookupDeadline));
+        waitForWork(std::min({kPollMilliseconds, untilLookupDeadline, untilSilenceDeadline}));
     }
     discardTransfers();
     discardCommands();
@@ -359,9 +367,29 @@ int URLSessionEngine::abandonLateLookups() {
         transfer->abandon();
         transfer->task()->finish(NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorTimedOut)));
     }
-    if (next == std::chrono::steady_clock::time_point::max()) return kPollMilliseconds;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-    return static_cast<int>(std::clamp<int64_t>(wait, 0, kPollMilliseconds));
+    return pollMillisecondsUntil(next, now);
+}
+
+// A transfer that has gone too long without a byte fails with a time-out, however long it has run in all: checked
+// after libcurl has read whatever had arrived. One still looking its host up is left to abandonLateLookups(), whose
+// deadline comes first. Returns the milliseconds until the next silence deadline.
+int URLSessionEngine::endSilentTransfers() {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (auto entry = transfers_.begin(); entry != transfers_.end();) {
+        auto& transfer = entry->second;
+        if (transfer->isLookingUp() || transfer->isAbandoned() || transfer->silenceDeadline() > now) {
+            if (!transfer->isAbandoned()) next = std::min(next, transfer->silenceDeadline());
+            ++entry;
+            continue;
+        }
+        curl_multi_remove_handle(multi_, entry->first);
+        auto silent = std::move(transfer);
+        entry = transfers_.erase(entry);
+        silent->timeOut();
+        complete(std::move(silent));
+    }
+    return pollMillisecondsUntil(next, now);
 }
 
 void URLSessionEngine::complete(std::unique_ptr<URLTransfer> transfer) {

@@ -47,6 +47,7 @@ private:
     void wakeWorker();
     void waitForWork(int milliseconds);
     int abandonLateLookups();
+    int endSilentTransfers();
     bool applyCommands();
     void start(const std::shared_ptr<NSURLSessionTask>& task);
     bool isFull() const;

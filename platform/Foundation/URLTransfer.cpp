@@ -129,11 +129,14 @@ std::optional<NSError> URLTransfer::begin() {
     for (const auto& [name, value] : configuration_.HTTPAdditionalHeaders) requestHeaders_.emplace(name, value);
     for (const auto& [name, value] : request->allHTTPHeaderFields()) requestHeaders_[name] = value;
 
-    double overall = configuration_.timeoutIntervalForRequest;
+    double idle = configuration_.timeoutIntervalForRequest;
     const double own = request->timeoutInterval();
-    if (own > 0 && own < overall) overall = own;
-    if (!(overall > 0)) overall = TransportPolicy::kDefaultTimeoutInterval;
-    deadline_ = Clock::now() + std::chrono::milliseconds(milliseconds(std::min(overall, 1e9)));
+    if (own > 0 && (own < idle || !(idle > 0))) idle = own;
+    if (!(idle > 0)) idle = TransportPolicy::kDefaultTimeoutInterval;
+    double whole = configuration_.timeoutIntervalForResource;
+    if (!(whole > 0)) whole = TransportPolicy::kDefaultResourceTimeout;
+    idleInterval_ = std::chrono::milliseconds(milliseconds(std::min(idle, 1e9)));
+    deadline_ = Clock::now() + std::chrono::milliseconds(milliseconds(std::min(whole, 1e9)));
 
     if (task_->writesBodyToFile()) {
         if (auto error = openTemporaryFile()) return error;
@@ -158,6 +161,9 @@ void URLTransfer::setCommonOptions() {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &URLTransfer::onHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &URLTransfer::onProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &URLTransfer::onOpenSocket);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &URLTransfer::onBeforeSend);
@@ -259,16 +265,25 @@ void URLTransfer::setHeaderList(bool withCredentials) {
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
 }
 
+// libcurl bounds the whole transfer and its connection; the silence between bytes is watched by the session
+// (silenceDeadline()), whose clock starts again with each hop and send.
 std::optional<NSError> URLTransfer::setTimeoutOptions() {
     const double remaining = std::chrono::duration<double>(deadline_ - Clock::now()).count();
     if (remaining <= 0) return TransportPolicy::URLError(NSURLErrorTimedOut);
-    double connect = configuration_.connectTimeout > 0 ? configuration_.connectTimeout : remaining;
-    connect = std::min(connect, remaining);
+    const double idle = std::chrono::duration<double>(idleInterval_).count();
+    double connect = configuration_.connectTimeout > 0 ? configuration_.connectTimeout : idle;
+    connect = std::min({connect, idle, remaining});
+    noteActivity();
+    progress_ = 0;
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, milliseconds(remaining));
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connect));
     // A little before libcurl's own connect time-out, whose clock starts later, as the hop joins the session.
     lookupDeadline_ = Clock::now() + std::chrono::milliseconds(milliseconds(connect)) - kLookupDeadlineLead;
     return std::nullopt;
+}
+
+void URLTransfer::timeOut() {
+    result_ = NSURLSessionTaskResult::failure(TransportPolicy::URLError(NSURLErrorTimedOut));
 }
 
 void URLTransfer::abandon() {
@@ -461,6 +476,7 @@ NSError URLTransfer::errorFor(CURLcode code) const {
 size_t URLTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<URLTransfer*>(self);
     const size_t length = size * count;
+    transfer.noteActivity();
     return transfer.takeCodedBody(data, length) ? length : 0;
 }
 
@@ -535,6 +551,7 @@ uint64_t URLTransfer::declaredLength() const {
 size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<URLTransfer*>(self);
     const size_t length = size * count;
+    transfer.noteActivity();
     const std::string line(data, length);
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line (after an interim 1xx answer): only the last answer's fields count.
@@ -552,6 +569,17 @@ size_t URLTransfer::onHeader(char* data, size_t size, size_t count, void* self) 
     else
         found->second += ", " + value;
     return length;
+}
+
+// Bytes of a request's body going out count as much as bytes coming in.
+int URLTransfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    const curl_off_t progress = downloaded + uploaded;
+    if (progress != transfer.progress_) {
+        transfer.progress_ = progress;
+        transfer.noteActivity();
+    }
+    return 0;
 }
 
 curl_socket_t URLTransfer::onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address) {

@@ -41,6 +41,11 @@ public:
     bool isLookingUp() const { return lookingUp_; }
     // When a lookup still running has taken the hop's connect time.
     std::chrono::steady_clock::time_point lookupDeadline() const { return lookupDeadline_; }
+    // When the transfer will have gone the longest time allowed without a byte: from the hop's start (or send), the
+    // last byte received or sent.
+    std::chrono::steady_clock::time_point silenceDeadline() const { return lastActivity_ + idleInterval_; }
+    // Ends the transfer with a time-out: it went silent for too long.
+    void timeOut();
     // The task has ended (cancelled or timed out) while its host was looked up: the transfer stays with its session
     // until the lookup ends, then fails without connecting. libcurl's own time-outs no longer apply to it.
     void abandon();
@@ -61,6 +66,7 @@ private:
     bool isRead() const { return method_ == "GET" || method_ == "HEAD"; }
     bool mayBeSent(bool onReusedConnection);
     std::optional<NSError> setTimeoutOptions();
+    void noteActivity() { lastActivity_ = Clock::now(); }
     void setHeaderList(bool withCredentials);
     void resetBody();
     std::optional<NSError> openTemporaryFile();
@@ -79,6 +85,8 @@ private:
     uint64_t declaredLength() const;   // of the answer arriving, 0 when it has none
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                          curl_off_t uploaded);
     static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
     static int onBeforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     static int onLookupStart(void* resolver, void* reserved, void* self);
@@ -96,7 +104,10 @@ private:
     std::string currentURL_;
     bool loopbackOnly_ = false;
     int redirects_ = 0;
-    Clock::time_point deadline_;
+    Clock::time_point deadline_;  // of the whole transfer
+    Clock::duration idleInterval_{};
+    Clock::time_point lastActivity_;
+    curl_off_t progress_ = 0;  // bytes received and sent, as libcurl last counted them
     Clock::time_point lookupDeadline_;
     bool lookingUp_ = false;
     bool abandoned_ = false;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <unicode/ucnv.h>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
@@ -65,7 +67,126 @@ TEST(TextDecodingTest, TheBeginningOfALongerTextEndsOnAWholeCharacter) {
     }
 }
 
+// A few paragraphs of real text in each script the sets below are made for.
+const std::string kSimplified =
+    "善款的每一笔去向都会在项目页面公开。我们与当地学校合作，为山区的孩子们购买课本、文具和冬衣，并且定期回访，"
+    "确保每一份爱心都能送到需要的人手中。\n"
+    "今年春天，志愿者们走访了十二个村庄，记录下孩子们的学习和生活情况。许多家庭距离最近的学校有十几公里，"
+    "孩子们每天天不亮就要出发。\n"
+    "感谢每一位捐赠者的支持。如果您对项目有任何疑问，欢迎通过客服电话或者电子邮件与我们联系，我们会在三个工作日内答复。"
+    "\n";
+const std::string kTraditional =
+    "善款的每一筆去向都會在項目頁面公開。我們與當地學校合作，為山區的孩子們購買課本、文具和冬衣，並且定期回訪，"
+    "確保每一份愛心都能送到需要的人手中。\n"
+    "今年春天，志願者們走訪了十二個村莊，記錄下孩子們的學習和生活情況。許多家庭距離最近的學校有十幾公里，"
+    "孩子們每天天不亮就要出發。\n"
+    "感謝每一位捐贈者的支持。如果您對項目有任何疑問，歡迎通過客服電話或者電子郵件與我們聯繫，我們會在三個工作日內答覆。"
+    "\n";
+const std::string kJapanese =
+    "寄付金の使い道は、すべてプロジェクトのページで公開されます。私たちは地元の学校と協力し、"
+    "山間部の子どもたちのために教科書や文房具、冬服を購入しています。\n"
+    "今年の春、ボランティアの皆さんが十二の村を訪れ、子どもたちの学習と生活の様子を記録しました。\n"
+    "ご支援いただいたすべての方に感謝申し上げます。ご質問がございましたら、お電話またはメールでお問い合わせください。"
+    "\n";
+const std::string kKorean =
+    "기부금의 사용 내역은 모두 프로젝트 페이지에 공개됩니다. 저희는 지역 학교와 협력하여 산간 지역 아이들을 위해 "
+    "교과서와 학용품, 겨울옷을 구입하고 있습니다.\n"
+    "올해 봄, 자원봉사자들이 열두 개 마을을 방문하여 아이들의 학습과 생활 모습을 기록했습니다.\n"
+    "후원해 주신 모든 분께 감사드립니다. 궁금한 점이 있으시면 전화나 이메일로 언제든지 문의해 주십시오.\n";
+
+// The UTF-8 text in the set, as ICU writes it.
+std::string inSet(const std::string& text, const char* set) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string bytes(text.size() * 4 + 4, '\0');
+    const int32_t length = ucnv_convert(set, "UTF-8", bytes.data(), static_cast<int32_t>(bytes.size()), text.data(),
+                                        static_cast<int32_t>(text.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << set;
+    bytes.resize(static_cast<size_t>(std::max(length, 0)));
+    return bytes;
+}
+
+struct Encoded {
+    const char* label;
+    const std::string& text;
+    const char* set;  // written in, and read back in
+};
+
+const Encoded kEncoded[] = {
+    {"Simplified Chinese in GBK", kSimplified, "GB18030"},
+    {"Traditional Chinese in GBK", kTraditional, "GB18030"},
+    {"Traditional Chinese in Big5", kTraditional, "Big5"},
+    {"Simplified Chinese in UTF-16LE", kSimplified, "UTF-16LE"},
+    {"Simplified Chinese in UTF-16BE", kSimplified, "UTF-16BE"},
+    {"Traditional Chinese in UTF-16LE", kTraditional, "UTF-16LE"},
+    {"Japanese in Shift_JIS", kJapanese, "Shift_JIS"},
+    {"Japanese in UTF-16BE", kJapanese, "UTF-16BE"},
+    {"Korean in EUC-KR", kKorean, "EUC-KR"},
+    {"Korean in UTF-16LE", kKorean, "UTF-16LE"},
+};
+
+// Without a mark, a text that is not UTF-8 is read in the set it was written in, as a phone guesses it.
+TEST(TextDecodingTest, AnUnmarkedTextIsReadInTheSetItWasWrittenIn) {
+    for (const auto& c : kEncoded) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = inSet(c.text, c.set);
+        EXPECT_EQ(TextDecoding::textSet(bytes), c.set);
+        EXPECT_EQ(TextDecoding::toUTF8(bytes, TextDecoding::textSet(bytes)), c.text);
+    }
+}
+
+// A short text gives the detector little to go on: GBK stays GB18030 unless another set is plain.
+TEST(TextDecodingTest, AShortTextIsReadInItsSetOnlyWhenThatIsPlain) {
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* writtenIn;
+        const char* readIn;
+    };
+    const Case cases[] = {
+        {"a GBK name", "王喆", "GB18030", "GB18030"},
+        {"a GBK sentence", "感谢每一位捐赠者的支持。", "GB18030", "GB18030"},
+        {"a GBK line of a receipt",
+         "Donation receipt for Mr. Wang (王先生). Amount: 500 yuan. Thank you for your support.\n", "GB18030",
+         "GB18030"},
+        {"GBK names in a table", "id,name,amount\n1,张三,100\n2,李四,50\n3,王五,200\n", "GB18030", "GB18030"},
+        {"a Big5 sentence", "感謝每一位捐贈者的支持。如果您對項目有任何疑問，歡迎與我們聯繫。", "Big5", "Big5"},
+        {"a Shift_JIS sentence", "ご支援いただいたすべての方に感謝申し上げます。", "Shift_JIS", "Shift_JIS"},
+        {"an EUC-KR sentence", "후원해 주신 모든 분께 감사드립니다.", "EUC-KR", "EUC-KR"},
+        {"a UTF-16LE line", "爱心\n", "UTF-16LE", "UTF-16LE"},
+        {"a UTF-16BE line", "Thank you 谢谢\n", "UTF-16BE", "UTF-16BE"},
+        {"French in Latin-1",
+         "Les dons sont versés à l'école du village. Nous remercions très chaleureusement tous les bénévoles.\n",
+         "ISO-8859-1", "ISO-8859-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = inSet(c.text, c.writtenIn);
+        EXPECT_EQ(TextDecoding::textSet(bytes), c.readIn);
+        EXPECT_EQ(TextDecoding::toUTF8(bytes, TextDecoding::textSet(bytes)), c.text);
+    }
+}
+
 class TextFileTest : public CarivoTestCase {};
+
+// The preview reads the first 64 KB of a longer file: in every set it ends on a whole character of the text.
+TEST_F(TextFileTest, TheBeginningOfAFileInAnySetEndsOnAWholeCharacter) {
+    constexpr uint64_t kPreview = 64 * 1024;
+    for (const auto& c : kEncoded) {
+        SCOPED_TRACE(c.label);
+        std::string text;
+        while (text.size() < 3 * kPreview) text += c.text;
+        const std::string bytes = inSet(text, c.set);
+        const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "说明.txt");
+        ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, bytes));
+        for (const uint64_t limit : {kPreview, kPreview + 1}) {
+            const auto beginning = TextDecoding::readBeginningOfFile(path, limit);
+            ASSERT_TRUE(beginning);
+            EXPECT_TRUE(beginning->cut);
+            EXPECT_TRUE(text.starts_with(beginning->text)) << limit;
+            EXPECT_GT(inSet(beginning->text, c.set).size() + 4, limit) << "no more than a character left out";
+        }
+    }
+}
 
 TEST_F(TextFileTest, ALargeFileIsReadUpToTheLimitAndSaysItGoesOn) {
     const std::string path = stringByAppendingPathComponent(NSDocumentDirectory(), "清单.txt");

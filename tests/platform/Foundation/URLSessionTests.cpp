@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -377,22 +379,6 @@ TEST_F(URLSessionTest, RedirectsOnLoopbackAreFollowed) {
     EXPECT_EQ(load(request("/loop"))->errorCode(), NSURLErrorHTTPTooManyRedirects);
 }
 
-TEST_F(URLSessionTest, UnansweredRequestTimesOut) {
-    SilentServer silent;
-    struct Case {
-        double sessionTimeout;
-        double requestTimeout;
-    };
-    for (const Case c : {Case{1, 60}, Case{60, 1}}) {
-        auto slow = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(silent.url()));
-        slow->setTimeoutInterval(c.requestTimeout);
-        const auto session = NSURLSession::sessionWithConfiguration(configuration(1024, c.sessionTimeout));
-        const auto recorder = load(slow, session);
-        EXPECT_EQ(recorder->errorCode(), NSURLErrorTimedOut) << c.sessionTimeout << " " << c.requestTimeout;
-        EXPECT_EQ(recorder->value(), std::nullopt);
-    }
-}
-
 TEST_F(URLSessionTest, ClosedPortCannotConnect) {
     int port = 0;
     {
@@ -507,19 +493,36 @@ TEST_F(URLSessionTest, FailedDownloadGivesNoFile) {
 }
 
 // Answers every connection on 127.0.0.1 with the same bytes, as they are, and closes it: an answer can be cut
-// anywhere, whatever its fields say.
+// anywhere, whatever its fields say. Paced, it sends its pieces each after its pause, and may then fall silent
+// instead of closing, until the client hangs up.
 class RawReplyServer {
 public:
-    explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+    struct Piece {
+        std::chrono::milliseconds pause;
+        std::string bytes;
+    };
+
+    explicit RawReplyServer(std::string reply) : RawReplyServer({{std::chrono::milliseconds(0), std::move(reply)}}) {}
+    explicit RawReplyServer(std::vector<Piece> pieces, bool closes = true)
+        : pieces_(std::move(pieces)), closes_(closes) {
         socket_ = listenOnLoopback(port_);
+        ::pipe2(stop_, O_CLOEXEC);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawReplyServer() {
+        ::write(stop_[1], "x", 1);
         ::shutdown(socket_, SHUT_RDWR);
         thread_.join();
         ::close(socket_);
+        ::close(stop_[0]);
+        ::close(stop_[1]);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/attachment"; }
+    // When the last byte went out.
+    std::chrono::steady_clock::time_point lastSent() const {
+        std::lock_guard lock(mutex_);
+        return lastSent_;
+    }
 
 private:
     void serve() {
@@ -533,20 +536,40 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<size_t>(got));
             }
-            for (size_t sent = 0; sent < reply_.size();) {
-                const ssize_t put = ::send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
-                if (put <= 0) break;
-                sent += static_cast<size_t>(put);
+            bool open = true;
+            for (const auto& piece : pieces_) {
+                open = open && waitQuietly(connection, piece.pause) && sendAll(connection, piece.bytes);
             }
+            if (open && !closes_) waitQuietly(connection, std::chrono::milliseconds(-1));
             ::shutdown(connection, SHUT_WR);
             while (::recv(connection, buffer, sizeof buffer, 0) > 0) {}
             ::close(connection);
         }
     }
+    // False when the client hung up or the server stops first; a negative pause waits for that.
+    bool waitQuietly(int connection, std::chrono::milliseconds pause) const {
+        if (pause.count() == 0) return true;
+        pollfd entries[] = {{connection, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        return ::poll(entries, 2, static_cast<int>(pause.count())) == 0;
+    }
+    bool sendAll(int connection, const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (put <= 0) return false;
+            sent += static_cast<size_t>(put);
+        }
+        std::lock_guard lock(mutex_);
+        lastSent_ = std::chrono::steady_clock::now();
+        return true;
+    }
 
-    std::string reply_;
+    std::vector<Piece> pieces_;
+    bool closes_ = true;
     int socket_ = -1;
     int port_ = 0;
+    int stop_[2] = {-1, -1};
+    mutable std::mutex mutex_;
+    std::chrono::steady_clock::time_point lastSent_;
     std::thread thread_;
 };
 
@@ -623,6 +646,73 @@ size_t threadCount() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
     return count;
+}
+
+// A request's time-out is the longest silence between bytes, counted from its start: an answer whose bytes keep
+// coming arrives whole however long it takes in all, up to the session's whole-transfer time-out; one that stops
+// before or after its first byte fails once it has been silent that long.
+TEST(URLSessionTimeOutTest, CountsTheSilenceBetweenBytesNotTheWholeTransfer) {
+    using std::chrono::milliseconds;
+    constexpr double kSilence = 1.5;  // seconds
+    constexpr double kPhone = 60;     // a request's and a session's default
+    constexpr double kWeek = TransportPolicy::kDefaultResourceTimeout;
+    constexpr int kPieces = 12;  // one every 250 ms: twice the silence allowed in all
+    const std::string piece(1000, 'x');
+    const std::string body = [&] {
+        std::string whole;
+        for (int i = 0; i < kPieces; ++i) whole += piece;
+        return whole;
+    }();
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nContent-Type: application/pdf\r\n\r\n";
+    const auto paced = [&](int pieces) {
+        std::vector<RawReplyServer::Piece> sent{{milliseconds(0), head}};
+        for (int i = 0; i < pieces; ++i) sent.push_back({milliseconds(250), piece});
+        return sent;
+    };
+    struct Case {
+        const char* label;
+        std::vector<RawReplyServer::Piece> pieces;
+        bool closes;
+        double sessionSilence, requestSilence, whole;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"steady for twice the silence allowed", paced(kPieces), true, kSilence, kPhone, kWeek, true},
+        {"the request's own shorter silence, steady", paced(kPieces), true, kPhone, kSilence, kWeek, true},
+        {"silent after its first bytes", paced(4), false, kSilence, kPhone, kWeek, false},
+        {"silent after its fields", paced(0), false, kSilence, kPhone, kWeek, false},
+        {"silent before its first byte", {}, false, kSilence, kPhone, kWeek, false},
+        {"silent before its first byte, the request's own shorter silence", {}, false, kPhone, kSilence, kWeek, false},
+        {"steady, longer than the whole transfer may take", paced(kPieces), true, kSilence, kPhone, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawReplyServer server(c.pieces, c.closes);
+        auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+        configuration.timeoutIntervalForRequest = c.sessionSilence;
+        configuration.timeoutIntervalForResource = c.whole;
+        const auto session = NSURLSession::sessionWithConfiguration(configuration);
+        const auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server.url()));
+        request->setTimeoutInterval(c.requestSilence);
+        const auto recorder = makeRecorder();
+        const auto started = std::chrono::steady_clock::now();
+        session->downloadTaskWithRequest(request, recorder->downloadCompletion())->resume();
+        ASSERT_TRUE(recorder->waitForCall());
+        const auto ended = std::chrono::steady_clock::now();
+        if (c.arrives) {
+            EXPECT_FALSE(recorder->error()) << recorder->errorCode();
+            EXPECT_TRUE(recorder->fileContent() == body) << recorder->fileContent().size();
+            EXPECT_GT(ended - started, std::chrono::duration<double>(kSilence));
+            continue;
+        }
+        EXPECT_EQ(recorder->errorCode(), NSURLErrorTimedOut);
+        EXPECT_EQ(recorder->value(), std::nullopt);
+        if (c.whole < kSilence) continue;
+        // Counted from the last byte, not from the start.
+        const auto silentSince = c.pieces.empty() ? started : server.lastSent();
+        EXPECT_GE(ended - silentSince, std::chrono::duration<double>(kSilence));
+    }
 }
 
 TEST(URLSessionExit, WorkersAreStoppedAndJoinedWhenTheProcessExits) {

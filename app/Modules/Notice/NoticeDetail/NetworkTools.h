@@ -15,6 +15,7 @@ public:
 
     // Largest attachment accepted, in bytes.
     static constexpr uint64_t kMaximumAttachmentBytes = 64ull * 1024 * 1024;
+    // The longest a download may go without a byte, in seconds; a slow one that keeps coming is not ended.
     static constexpr double kTimeoutInterval = 30;
     static constexpr const char* kAttachmentsFolderName = "Attachments";
 
