@@ -27,6 +27,15 @@ bool inWhitespaceAndNewlineSet(UChar32 c) {
     return inWhitespaceSet(c) || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
+bool isDirectionalFormatting(UChar32 c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+bool isRightToLeft(UChar32 c) {
+    const auto direction = u_charDirection(c);
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
 // The part of `s` left when the characters of the set are taken off both ends, as [first, second).
 template <class InSet>
 std::pair<size_t, size_t> trimmedRange(std::string_view s, InSet inSet) {
@@ -208,6 +217,26 @@ std::string asciiLowercase(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+std::string nameForDisplay(const std::string& name) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(name.size(), INT32_MAX));
+    std::string shown;
+    shown.reserve(name.size() + 6);
+    bool rightToLeft = false;
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c >= 0 && isDirectionalFormatting(c)) {
+            shown += "\uFFFD";
+            continue;
+        }
+        rightToLeft = rightToLeft || (c >= 0 && isRightToLeft(c));
+        shown.append(name, static_cast<size_t>(start), static_cast<size_t>(at - start));
+    }
+    return rightToLeft ? "\u2068" + shown + "\u2069" : shown;
 }
 
 std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement) {

@@ -52,5 +52,13 @@ std::string asciiLowercase(std::string s);
 // Every occurrence of target (non-empty) replaced, left to right.
 std::string replaceOccurrences(const std::string& s, const std::string& target, const std::string& replacement);
 
+// A name (a file's, say) as a label shows it, with its direction controls isolated: every directional formatting
+// character in it (embeddings, overrides and isolates U+202A–U+202E and U+2066–U+2069, the marks U+200E, U+200F
+// and U+061C) shows as U+FFFD instead of reordering what follows, so the name reads in its stored order and its
+// real end is where it shows ("报告\u202Efdp.exe" shows as "报告\uFFFDfdp.exe", not as "报告exe.pdf"); a name
+// with right-to-left letters is set apart (U+2068 … U+2069) from the text beside it. Malformed UTF-8 is kept as
+// it is.
+std::string nameForDisplay(const std::string& name);
+
 // printf formatting in the C locale, whatever the process locale is.
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));

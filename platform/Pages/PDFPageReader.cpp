@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <cstring>
 #include <glib-object.h>
 #include <poppler.h>
 #include <sys/mman.h>
@@ -17,29 +16,6 @@ struct PDFPageHandle {
     ~PDFPageHandle() {
         if (page != nullptr) g_object_unref(page);
     }
-};
-
-// Poppler's errors while it is there, as poppler reports them ("<category> at position <n>: <message>", logged
-// at the info level). Most are about a file's syntax, which poppler works around; an internal error (cairo's
-// state among them) or a read error means what it drew is not the page.
-class PopplerErrors {
-public:
-    PopplerErrors() : handler_(g_log_set_handler("Poppler", G_LOG_LEVEL_INFO, record, this)) {}
-    ~PopplerErrors() { g_log_remove_handler("Poppler", handler_); }
-    PopplerErrors(const PopplerErrors&) = delete;
-    PopplerErrors& operator=(const PopplerErrors&) = delete;
-
-    bool spoiledTheDrawing() const { return spoiled_; }
-
-private:
-    static void record(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
-        if (message == nullptr) return;
-        if (std::strncmp(message, "Internal error", 14) == 0 || std::strncmp(message, "IO error", 8) == 0)
-            static_cast<PopplerErrors*>(self)->spoiled_ = true;
-    }
-
-    guint handler_;
-    bool spoiled_ = false;
 };
 
 // The file mapped to read; the mapping goes with the bytes that hold it.
@@ -103,7 +79,6 @@ bool PDFPageReader::drawPage(int index, cairo_surface_t* target) const {
     if (size.width <= 0 || size.height <= 0) return false;
     PDFPageHandle handle{poppler_document_get_page(document_, index)};
     if (handle.page == nullptr) return false;
-    const PopplerErrors errors;
     cairo_t* cr = cairo_create(target);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -113,5 +88,7 @@ bool PDFPageReader::drawPage(int index, cairo_surface_t* target) const {
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(target);
-    return drawn && cairo_surface_status(target) == CAIRO_STATUS_SUCCESS && !errors.spoiledTheDrawing();
+    // Poppler reports what it repairs in a damaged file (a table entry pointing elsewhere, a wrong length, a file
+    // cut short) and draws what it repaired: only cairo's own state says whether the drawing failed.
+    return drawn && cairo_surface_status(target) == CAIRO_STATUS_SUCCESS;
 }

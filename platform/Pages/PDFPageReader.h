@@ -30,8 +30,9 @@ public:
     // The page's size in points; zero for an index out of range or a page poppler cannot read.
     PageSize pageSize(int index) const;
     // Draws the page on white, stretched to the whole of the ARGB32 image surface `target`. True only when the
-    // drawing succeeded: false for an index out of range, a page of no size, a drawing cairo ended in an error
-    // state (a picture too large for its memory, say) or one in which poppler met an internal or read error.
+    // drawing succeeded: false for an index out of range, a page poppler gives none of or of no size, or a drawing
+    // cairo ended in an error state (a picture too large for its memory, a dash of zero length, say). What poppler
+    // logs while it repairs a damaged file does not fail the page.
     bool drawPage(int index, cairo_surface_t* target) const;
 
 private:

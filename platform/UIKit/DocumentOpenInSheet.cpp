@@ -7,6 +7,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/StringHelpers.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 
@@ -45,7 +46,8 @@ std::shared_ptr<NSURL> handedOverURL(const std::shared_ptr<NSURL>& url) {
 constexpr const char* kAlertButtonTitle = "好";
 
 void tellNoHandlerTookIt(const std::string& name) {
-    UIAlertView::create(kCannotOpenTitle, "没有可以打开“" + name + "”的应用", {}, kAlertButtonTitle)->show();
+    UIAlertView::create(kCannotOpenTitle, "没有可以打开“" + nameForDisplay(name) + "”的应用", {}, kAlertButtonTitle)
+        ->show();
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ std::shared_ptr<DocumentOpenInSheet> DocumentOpenInSheet::show(std::shared_ptr<N
                                                                std::function<void()> ended) {
     auto shown = std::make_shared<DocumentOpenInSheet>(Key{}, std::move(url), std::move(ended));
     const bool handled = UIApplication::sharedApplication()->canOpenDocument(shown->url_);
-    std::string title = shown->url_->lastPathComponent();
+    std::string title = nameForDisplay(shown->url_->lastPathComponent());
     if (!handled) title += std::string("\n") + kNoHandlerText;
     shown->sheet_ = UIActionSheet::create(title, shown, kCancelTitle, std::nullopt,
                                           handled ? std::vector<std::string>{kOpenTitle} : std::vector<std::string>{});

@@ -7,6 +7,7 @@
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/StringHelpers.h"
 #include "Foundation/TextDecoding.h"
 #include "Foundation/WeakBind.h"
 #include "PDFDocumentProcess.h"
@@ -82,7 +83,7 @@ std::string DocumentPreviewController::sizeText(uint64_t bytes) {
 void DocumentPreviewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     setAutomaticallyAdjustsScrollViewInsets(false);  // the content is laid out below the bar
-    setTitle(lastPathComponent(path_));
+    setTitle(nameForDisplay(lastPathComponent(path_)));
     view()->setBackgroundColor(UIColor::whiteColor());
     navigationItem()->setRightBarButtonItem(
         UIBarButtonItem::itemWithTitle("完成", UIBarButtonItemStyle::Done, [done = done_](UIBarButtonItem&) {
@@ -179,7 +180,7 @@ void DocumentPreviewController::showPicture() {
 void DocumentPreviewController::showSummary() {
     auto summary = UIView::create();
     const auto size = NSFileManager::defaultManager().fileSizeAtPath(path_);
-    summaryName_ = centredLabel(lastPathComponent(path_), 20, UIColor::darkTextColor());
+    summaryName_ = centredLabel(nameForDisplay(lastPathComponent(path_)), 20, UIColor::darkTextColor());
     summaryDetails_ = centredLabel(kindText(path_) + (size ? " · " + sizeText(*size) : ""), 15, UIColor::grayColor());
     summary->addSubview(summaryName_);
     summary->addSubview(summaryDetails_);
@@ -192,6 +193,7 @@ void DocumentPreviewController::showSummary() {
         summary->addSubview(summaryOpenIn_);
     }
     contentView_ = summary;
+    if (summaryShown_) summaryShown_();
 }
 
 void DocumentPreviewController::viewDidLayoutSubviews() {

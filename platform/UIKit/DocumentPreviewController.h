@@ -54,10 +54,15 @@ public:
     std::shared_ptr<PDFPagesView> pagesView() const { return pagesView_; }
     // Whether the file's name, kind and size are shown (a document nothing here can draw).
     bool summaryShown() const { return summaryName_ != nullptr; }
+    std::shared_ptr<UILabel> summaryNameLabel() const { return summaryName_; }
     // What the summary's kOpenInTitle button does; without one the summary has no button. Set before the
     // view loads.
     void setOpenInAction(std::function<void()> openIn) { openIn_ = std::move(openIn); }
     std::shared_ptr<UIButton> summaryOpenInButton() const { return summaryOpenIn_; }
+    // Runs when the summary comes to show: as the view loads for a kind the preview does not draw, later for a
+    // file it could not draw (a PDF none of whose pages draws, a picture it cannot decode, a text it cannot read).
+    // Set before the view loads.
+    void setSummaryShownAction(std::function<void()> shown) { summaryShown_ = std::move(shown); }
     // The text shown (nullptr for other contents, and while the text is read).
     std::shared_ptr<UITextView> textView() const { return textView_; }
     // The page process of a PDF being shown (-1 when there is none).
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<UILabel> summaryName_;
     std::shared_ptr<UILabel> summaryDetails_;
     std::function<void()> openIn_;
+    std::function<void()> summaryShown_;
     std::shared_ptr<UIButton> summaryOpenIn_;
     std::shared_ptr<UITextView> textView_;
 };

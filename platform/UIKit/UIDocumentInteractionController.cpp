@@ -68,6 +68,7 @@ void UIDocumentInteractionController::presentPreviewScreen(UIViewController& pre
         if (auto screen = self.previewScreen())
             self.presentOpenInMenuFromRect(screen->view()->bounds(), screen->view().get(), true);
     }));
+    preview->setSummaryShownAction(weakBind(this, &UIDocumentInteractionController::previewDidShowSummary));
     auto screen = UINavigationController::initWithRootViewController(preview);
     presenter.presentViewController(screen, animated);
     if (screen->presentingViewController()) previewScreen_ = screen;
@@ -82,6 +83,10 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, UIV
     auto view = std::dynamic_pointer_cast<UIView>(inView->weak_from_this().lock());
     openInSheet_ = DocumentOpenInSheet::show(url_, view, weakBind(this, &UIDocumentInteractionController::menuDidEnd));
     return true;
+}
+
+void UIDocumentInteractionController::previewDidShowSummary() {
+    if (showingPreview_ && previewSummaryHandler_) previewSummaryHandler_();
 }
 
 void UIDocumentInteractionController::dismissPreviewAnimated(bool animated) {

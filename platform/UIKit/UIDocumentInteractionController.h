@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ public:
     // Whether the preview can show no more of the file than its name, kind and size (a kind it does not
     // draw), judged by the file's name.
     bool previewShowsSummaryOnly() const;
+    // Runs whenever the shown preview comes to show the file's summary: within presentPreviewAnimated for a kind
+    // it does not draw (previewShowsSummaryOnly), later for a file it found it could not draw.
+    void setPreviewSummaryHandler(std::function<void()> handler) { previewSummaryHandler_ = std::move(handler); }
     // The presented preview screen while it is shown.
     std::shared_ptr<UIViewController> previewScreen() const { return previewScreen_.lock(); }
     // True when shown: the file is a readable regular file. The menu is a DocumentOpenInSheet: the system's
@@ -83,12 +87,14 @@ private:
     bool isReadableFile() const;
     void presentPreviewScreen(UIViewController& presenter, bool animated);
     void menuDidEnd();
+    void previewDidShowSummary();
     void updateKeptAlive();
 
     std::shared_ptr<NSURL> url_;
     std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
     std::weak_ptr<UIViewController> previewScreen_;
     std::shared_ptr<DocumentOpenInSheet> openInSheet_;
+    std::function<void()> previewSummaryHandler_;
     bool showingPreview_ = false;
     bool showingMenu_ = false;
 };

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pango/pangocairo.h>
 #include <string>
 #include <vector>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/StringHelpers.h"
 #include "UIKit/DocumentOpenInSheet.h"
 #include "UIKit/DocumentPreviewController.h"
 #include "UIKit/PDFDocumentProcess.h"
@@ -78,6 +80,34 @@ std::string rawPDF(const std::vector<std::string>& objects) {
     const std::string count = std::to_string(objects.size() + 1);
     return pdf + "xref\n0 " + count + "\n" + table + "trailer\n<< /Size " + count + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(start) + "\n%%EOF\n";
+}
+
+// Whether `text`, laid out by pango on one line, shows `end` (its last characters in stored order) left to right
+// at its right end.
+bool showsAtItsRightEnd(const std::string& text, const std::string& end) {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    const auto edges = [&](size_t index) {
+        PangoRectangle place;
+        pango_layout_index_to_pos(layout, static_cast<int>(index), &place);
+        return std::pair{std::min(place.x, place.x + place.width), std::max(place.x, place.x + place.width)};
+    };
+    int rightmost = 0;
+    for (const char* c = text.c_str(); *c != '\0'; c = g_utf8_next_char(c))
+        rightmost = std::max(rightmost, edges(static_cast<size_t>(c - text.c_str())).second);
+    bool inOrder = text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    int previousLeft = -1;
+    size_t last = 0;
+    for (const char* c = text.c_str() + text.size() - end.size(); inOrder && *c != '\0'; c = g_utf8_next_char(c)) {
+        last = static_cast<size_t>(c - text.c_str());
+        inOrder = edges(last).first > previousLeft;
+        previousLeft = edges(last).first;
+    }
+    inOrder = inOrder && edges(last).second == rightmost;
+    g_object_unref(layout);
+    g_object_unref(context);
+    return inOrder;
 }
 
 class DocumentInteractionTest : public CarivoTestCase {
@@ -334,12 +364,24 @@ TEST_F(DocumentInteractionTest, OpenInMenuTellsWhenNothingCanOpenTheFile) {
     EXPECT_EQ(UIApplication::openedURLs().size(), 1u);
 }
 
-// The summary of a kind the preview does not draw carries a button for the open-in menu.
+// A summary carries a button for the open-in menu, and the controller tells when its preview shows one: at once
+// for a kind the preview does not draw, when the preview finds it out for a file it cannot draw.
 TEST_F(DocumentInteractionTest, APreviewsSummaryPresentsTheOpenInMenu) {
+    auto undrawable = controllerFor("空白.pdf");
+    int summaries = 0;
+    undrawable->setPreviewSummaryHandler([&] { ++summaries; });
+    EXPECT_FALSE(undrawable->previewShowsSummaryOnly());
+    ASSERT_TRUE(undrawable->presentPreviewAnimated(false));
+    EXPECT_EQ(summaries, 0);
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return summaries == 1; }, 60));
+    undrawable->dismissPreviewAnimated(false);
+
     auto controller = controllerFor("资料.zip");
     EXPECT_TRUE(controller->previewShowsSummaryOnly());
     EXPECT_FALSE(controllerFor("清单.txt")->previewShowsSummaryOnly());
+    controller->setPreviewSummaryHandler([&] { ++summaries; });
     ASSERT_TRUE(controller->presentPreviewAnimated(false));
+    EXPECT_EQ(summaries, 2);
     auto screen = std::dynamic_pointer_cast<UINavigationController>(host->screen->presentedViewController());
     ASSERT_TRUE(screen);
     auto preview = std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
@@ -356,6 +398,58 @@ TEST_F(DocumentInteractionTest, APreviewsSummaryPresentsTheOpenInMenu) {
     EXPECT_TRUE(controller->isShowingOpenInMenu());
     ASSERT_TRUE(UIActionSheet::topSheet());
     EXPECT_EQ(UIActionSheet::topSheet()->shownInView(), screen->view());
+}
+
+// A name's direction controls act on nothing: it reads in its stored order wherever it shows (the preview's title
+// and summary, the open-in menu), so its real end is what shows at its end; right-to-left names are set apart.
+TEST_F(DocumentInteractionTest, NamesShowWithTheirDirectionControlsIsolated) {
+    struct Case {
+        const char* kind;
+        std::string name;
+        std::string shown;
+        std::string end;         // what shows at the right of the line, when it is all left to right
+        bool reordered = false;  // whether pango shows the stored name with another end
+    };
+    const Case cases[] = {
+        {"plain", "报告 1.pdf", "报告 1.pdf", ".pdf"},
+        {"right-to-left override", "报告\u202Efdp.exe", "报告\uFFFDfdp.exe", "fdp.exe", true},
+        {"left-to-right override", "report\u202Dexe.pdf", "report\uFFFDexe.pdf", "exe.pdf"},
+        {"right-to-left embedding", "报告\u202Bfdp.exe", "报告\uFFFDfdp.exe", "fdp.exe"},
+        {"isolate left open", "报告\u2067fdp.exe", "报告\uFFFDfdp.exe", "fdp.exe"},
+        {"nested", "a\u202E\u202Dgpj\u202C.exe", "a\uFFFD\uFFFDgpj\uFFFD.exe", ".exe", true},
+        {"marks", "\u200F报告\u061C.zip", "\uFFFD报告\uFFFD.zip", ".zip", true},
+        {"Hebrew", "\u05D3\u05D5\u05D7.pdf", "\u2068\u05D3\u05D5\u05D7.pdf\u2069", ""},
+        {"Arabic with an override", "\u062A\u0642\u0631\u064A\u0631\u202Efdp.exe",
+         "\u2068\u062A\u0642\u0631\u064A\u0631\uFFFDfdp.exe\u2069", ""},
+        {"malformed bytes kept", "bad\xFF\u202E.exe", "bad\xFF\uFFFD.exe", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(nameForDisplay(c.name), c.shown);
+        if (!c.end.empty()) {
+            EXPECT_TRUE(showsAtItsRightEnd(c.shown, c.end));
+            EXPECT_EQ(!showsAtItsRightEnd(c.name, c.end), c.reordered);
+        }
+    }
+
+    // Where the name of a file shows.
+    const Case& spoofed = cases[1];
+    auto controller = controllerFor(spoofed.name);
+    ASSERT_TRUE(controller->presentPreviewAnimated(false));
+    auto screen = std::dynamic_pointer_cast<UINavigationController>(host->screen->presentedViewController());
+    ASSERT_TRUE(screen);
+    auto preview = std::dynamic_pointer_cast<DocumentPreviewController>(screen->topViewController());
+    ASSERT_TRUE(preview && preview->summaryShown());
+    EXPECT_EQ(preview->title(), spoofed.shown);
+    EXPECT_EQ(preview->summaryNameLabel()->text(), spoofed.shown);
+    UIApplication::setLaunchFailsForTesting(true);
+    ASSERT_TRUE(controller->presentOpenInMenuFromRect(view->bounds(), view.get(), true));
+    ASSERT_TRUE(UIActionSheet::topSheet());
+    EXPECT_EQ(UIActionSheet::topSheet()->title(), spoofed.shown);
+    UIActionSheet::topSheet()->clickButtonAtIndex(0);
+    const auto alerts = [] { return UIAlertWindow::presentedPanelsOfKind<UIAlertView>(); };
+    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return !alerts().empty(); }, 5));
+    EXPECT_EQ(alerts().front()->message(), "没有可以打开“" + spoofed.shown + "”的应用");
 }
 
 TEST_F(DocumentInteractionTest, PreviewDrawsThePagesOfAPDFAndOnlyThoseNearTheScreen) {

@@ -37,7 +37,30 @@ protected:
         preview->view()->setFrame(CGRectMake(0, 0, 320, 568));
         return preview;
     }
+
+    // The first page of the document as its preview draws it (nullptr when it is marked instead, or summarised).
+    std::shared_ptr<UIImage> firstPageOf(const std::string& name, const std::string& pdf) {
+        auto preview = previewOf(name, pdf);
+        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return !preview->documentIsOpening(); }, 120));
+        preview->view()->layoutIfNeeded();
+        auto pages = preview->pagesView();
+        if (!pages || pages->pageViews().empty()) return nullptr;
+        EXPECT_TRUE(
+            NSRunLoop::main().runUntil([&] { return pages->pageViews()[0]->image() || pages->notDrawnLabel(0); }, 120));
+        return pages->pageViews()[0]->image();
+    }
 };
+
+size_t darkPixels(const UIImage& image) {
+    size_t dark = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const auto pixel = image.rgbaAt(x, y);
+            dark += pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
+        }
+    }
+    return dark;
+}
 
 // Each page is drawn or marked on its own: a page past its processor allowance or whose drawing ends in an error
 // costs that page (its process too: the next pages are drawn by a fresh one), and a large document within the
@@ -94,6 +117,23 @@ TEST_F(DocumentPagesTest, EachPageIsDrawnOrMarkedOnItsOwn) {
             EXPECT_TRUE(dark);
         }
         EXPECT_FALSE(preview->summaryShown());
+    }
+}
+
+// Damaged files poppler repairs while it reads them are drawn as the same page undamaged is, whatever poppler
+// reported while repairing them.
+TEST_F(DocumentPagesTest, RepairedDocumentsAreDrawnAsTheirUndamagedTwins) {
+    for (const DocumentFixtureFile& file : repairablePDFs()) {
+        SCOPED_TRACE(file.name);
+        const auto twin = firstPageOf("twin-" + file.name, pdfOf({textPage(file.text)}));
+        ASSERT_TRUE(twin);
+        const size_t expected = darkPixels(*twin);
+        ASSERT_GT(expected, 0u);
+        const auto drawn = firstPageOf(file.name, file.bytes);
+        ASSERT_TRUE(drawn) << "marked as not drawn, or summarised";
+        EXPECT_EQ(drawn->pixelWidth(), twin->pixelWidth());
+        EXPECT_EQ(drawn->pixelHeight(), twin->pixelHeight());
+        EXPECT_NEAR(static_cast<double>(darkPixels(*drawn)), static_cast<double>(expected), expected * 0.02);
     }
 }
 

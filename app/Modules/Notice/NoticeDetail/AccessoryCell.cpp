@@ -1,6 +1,7 @@
 #include "Modules/Notice/NoticeDetail/AccessoryCell.h"
 
 #include "Foundation/NSNumber.h"
+#include "Foundation/StringHelpers.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -27,7 +28,7 @@ int64_t AccessoryCell::kilobytes(const JSON& attachment) {
 }
 
 std::string AccessoryCell::titleText(const JSON& attachment) {
-    return textValue(attachment, "name") + "( " + std::to_string(kilobytes(attachment)) + " kb ) ";
+    return nameForDisplay(textValue(attachment, "name")) + "( " + std::to_string(kilobytes(attachment)) + " kb ) ";
 }
 
 std::string AccessoryCell::iconNameFor(const JSON& attachment, bool widePictureTypes) {

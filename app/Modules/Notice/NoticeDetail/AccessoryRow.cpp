@@ -56,9 +56,15 @@ std::shared_ptr<UIDocumentInteractionController> AccessoryRow::present(
     if (!controller) return nullptr;
     controller->setDelegate(delegate);
     const CGRect rect = inView ? inView->bounds() : CGRectZero;
+    // A file the preview can only summarise (a kind it does not draw, or a file it finds it cannot draw): the
+    // open-in menu over its summary is what the person can do with it.
+    auto view = inView ? std::dynamic_pointer_cast<UIView>(inView->weak_from_this().lock()) : nullptr;
+    controller->setPreviewSummaryHandler([shown = std::weak_ptr(controller), in = std::weak_ptr(view), rect] {
+        auto menuOf = shown.lock();
+        auto menuIn = in.lock();
+        if (menuOf && menuIn) menuOf->presentOpenInMenuFromRect(rect, menuIn.get(), true);
+    });
     if (!controller->presentPreviewAnimated(true))
         return controller->presentOpenInMenuFromRect(rect, inView, true) ? controller : nullptr;
-    // A kind the preview does not draw: the open-in menu over its summary is what the person can do with it.
-    if (controller->previewShowsSummaryOnly()) controller->presentOpenInMenuFromRect(rect, inView, true);
     return controller;
 }

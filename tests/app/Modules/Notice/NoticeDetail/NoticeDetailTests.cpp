@@ -41,6 +41,7 @@
 #include "app/ScreenTestCase.h"
 #include "support/Compressed.h"
 #include "support/CutLabel.h"
+#include "support/DocumentFixtures.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ protected:
 // --- Rows -----------------------------------------------------------------------------------------------
 
 TEST_F(NoticeDetailTest, ShowsTheNoticeRowsAndItsAttachmentTableAsFooter) {
-    open(detailAnswer({attachment("报告.pdf", "/n/a.pdf", 204800), attachment("照片.png", "/n/b.png", 500, "PNG"),
+    // (The first name's right-to-left override shows as what it is, not reversing the name's end.)
+    open(detailAnswer({attachment("报告\u202Efdp.exe", "/n/a.pdf", 204800),
+                       attachment("照片.png", "/n/b.png", 500, "PNG"),
                        attachment("清单.txt", "/n/c.txt", 1048576, "jpg")}));
     EXPECT_EQ(detail->title(), "公示详情");
     EXPECT_EQ(server->requestsTo(kNoticeEndpoint).at(0).param("id"), "n1");
@@ -158,8 +161,9 @@ TEST_F(NoticeDetailTest, ShowsTheNoticeRowsAndItsAttachmentTableAsFooter) {
         std::string title;
         std::string icon;
     };
-    const Row rows[] = {
-        {"报告.pdf( 200 kb ) ", "acces48"}, {"照片.png( 0 kb ) ", "img48"}, {"清单.txt( 1024 kb ) ", "acces48"}};
+    const Row rows[] = {{"报告\uFFFDfdp.exe( 200 kb ) ", "acces48"},
+                        {"照片.png( 0 kb ) ", "img48"},
+                        {"清单.txt( 1024 kb ) ", "acces48"}};
     for (int64_t i = 0; i < 3; ++i) {
         auto cell = attachmentRow(i);
         ASSERT_TRUE(cell);
@@ -291,9 +295,10 @@ TEST_F(NoticeDetailTest, ATappedAttachmentIsStoredInTheAttachmentsFolderAndPrevi
     EXPECT_EQ(storedAttachments(), std::vector<std::string>{"报告 1.txt"});
 }
 
-// Every kind of file is previewed; for a kind the preview does not draw, the open-in menu is drawn over its
-// summary at once.
-TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndAKindNotDrawnGetsTheOpenInMenuOverItsSummary) {
+// Every kind of file is previewed; whatever the preview can only summarise gets the open-in menu over its summary:
+// a kind it does not draw at once, a file it finds it cannot draw (a PDF none of whose pages draws, a PDF it
+// cannot open, a picture it cannot decode) as the summary comes.
+TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndWhatIsSummarisedGetsTheOpenInMenuOverItsSummary) {
     struct Case {
         std::string name;
         std::string bytes;
@@ -307,6 +312,9 @@ TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndAKindNotDrawnGetsTheOpenIn
         {"CON", "con", true, ""},
         {"清单.txt", "\xCE\xEF\xD7\xCA\xC7\xE5\xB5\xA5", false, "物资清单"},
         {"utf16.txt", std::string("\xFF\xFE\x69\x72\x44\x8D", 6), false, "物资"},
+        {"无可绘页.pdf", DocumentFixture::pdfOf({DocumentFixture::brokenDashPage()}), true, ""},
+        {"坏的.pdf", "%PDF-1.5", true, ""},
+        {"不是图片.png", "not a picture", true, ""},
     };
     std::vector<JSON> attachments;
     for (const auto& c : cases) {
@@ -324,7 +332,7 @@ TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndAKindNotDrawnGetsTheOpenIn
         tapAttachment(static_cast<int64_t>(row));
         EXPECT_EQ(contents(attachmentPath(c.name)), c.bytes);
         const auto& shown = UIDocumentInteractionController::presentations();
-        ASSERT_EQ(shown.size(), c.summary ? 2u : 1u);
+        ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0].kind, UIDocumentInteractionController::PresentationKind::Preview);
         auto controller = detail->documentController();
         ASSERT_TRUE(controller && controller->isShowingPreview());
@@ -334,12 +342,22 @@ TEST_F(NoticeDetailTest, EveryAttachmentIsPreviewedAndAKindNotDrawnGetsTheOpenIn
         ASSERT_TRUE(preview);
         host->settle();
         ASSERT_TRUE(waitFor([&] { return !preview->documentIsOpening(); }));
+        if (c.summary) {
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    host->settle();
+                    return preview->summaryShown();
+                },
+                60));
+        }
         EXPECT_EQ(preview->summaryShown(), c.summary);
         if (!c.summary) {
             EXPECT_EQ(preview->textView()->text(), c.text);
             EXPECT_FALSE(UIActionSheet::topSheet());
+            EXPECT_EQ(shown.size(), 1u);
             continue;
         }
+        ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].kind, UIDocumentInteractionController::PresentationKind::OpenInMenu);
         EXPECT_EQ(shown[1].inView, detail->view().get());
         auto sheet = UIActionSheet::topSheet();
