@@ -31,6 +31,8 @@ public:
 
     // Points scrolled by one notch of the wheel.
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
+    // The zoom of one notch of the wheel with Ctrl held.
+    static constexpr double kZoomStep = 1.25;
 
 private:
     CGPoint toPoints(double x, double y) const {
