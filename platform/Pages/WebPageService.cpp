@@ -267,7 +267,8 @@ void WebPageService::requestPaused(const Json& params) {
     }
     if (mainDocument) {
         // Another document for the page: the app asks its delegate and loads it in a page process of its own.
-        command("Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
+        // Answered "no content": the page stays as it is, and its frame is free for the next navigation.
+        command("Fetch.fulfillRequest", {{"requestId", id}, {"responseCode", 204}, {"body", ""}});
         PageMessage event(PageMessageKind::WebNavigate);
         event.header["address"] = cutTo(address, 64 * 1024);
         event.header["method"] = cutTo(request.value("method", "GET"), 16);
@@ -327,6 +328,21 @@ void WebPageService::drawPendingFrame() {
     pendingFrame_.reset();
 }
 
+void WebPageService::sendWheel() {
+    if (wheelInFlight_ || (pendingWheel_.x == 0 && pendingWheel_.y == 0)) return;
+    wheelInFlight_ = true;
+    command("Input.dispatchMouseEvent",
+            {{"type", "mouseWheel"},
+             {"x", wheelAt_.x},
+             {"y", wheelAt_.y},
+             {"deltaX", std::exchange(pendingWheel_.x, 0)},
+             {"deltaY", std::exchange(pendingWheel_.y, 0)}},
+            [this](const Json&, bool) {
+                wheelInFlight_ = false;
+                sendWheel();
+            });
+}
+
 // Input goes to the browser at the page's CSS pixels of its layout viewport: a point of the screen (the view's points)
 // is taken through the visual viewport's scale and offset as they are when it comes.
 void WebPageService::input(const JSON& header) {
@@ -355,8 +371,11 @@ void WebPageService::dispatchInput(const std::string& kind, double x, double y, 
             command("Input.dispatchMouseEvent",
                     {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", buttons}, {"clickCount", 1}});
     } else if (kind == "wheel") {
-        command("Input.dispatchMouseEvent",
-                {{"type", "mouseWheel"}, {"x", x}, {"y", y}, {"deltaX", dx}, {"deltaY", dy}});
+        // One turn at a time: those that come meanwhile add up into the next.
+        pendingWheel_.x += dx;
+        pendingWheel_.y += dy;
+        wheelAt_ = {x, y};
+        sendWheel();
     } else if (kind == "pinch") {
         command("Input.synthesizePinchGesture", {{"x", x},
                                                  {"y", y},

@@ -52,6 +52,7 @@ private:
     void load(PageMessage request);
     void input(const JSON& header);
     void dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale);
+    void sendWheel();
     void elementFrame(PageMessage request);
     void handleEvent(const std::string& method, const nlohmann::json& params);
     void requestPaused(const nlohmann::json& params);
@@ -86,4 +87,11 @@ private:
     std::string title_;
     double titleCheckedAt_ = 0;
     bool titleCheckRunning_ = false;
+    // The wheel's turns not yet sent, while one is on its way.
+    struct Point {
+        double x = 0, y = 0;
+    };
+    Point pendingWheel_;
+    Point wheelAt_;
+    bool wheelInFlight_ = false;
 };
