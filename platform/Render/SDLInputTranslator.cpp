@@ -26,7 +26,12 @@ bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
             return move(toPoints(event.motion.x, event.motion.y), madeAt);
         case SDL_MOUSEWHEEL: return handleWheel(event.wheel, madeAt);
-        case SDL_KEYDOWN: return handleKey(event.key, madeAt);
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) ctrlHeld_ = true;
+            return handleKey(event.key, madeAt);
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) ctrlHeld_ = false;
+            return false;
         case SDL_TEXTINPUT:
             composition_.clear();
             UIKeyboardInput::insertText(event.text.text);
@@ -88,7 +93,7 @@ bool SDLInputTranslator::handleWheel(const SDL_MouseWheelEvent& event, double ma
     if (touches_.isTouching() || madeBeforeTheScreenChanged(madeAt)) return false;
     double flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
     // Ctrl + wheel zooms (as a pinch): up zooms in.
-    if (SDL_GetModState() & KMOD_CTRL)
+    if (ctrlHeld_)
         return touches_.zoom(toPoints(event.mouseX, event.mouseY), std::pow(kZoomStep, event.preciseY * flip));
     // Wheel up (positive y) shows what is above: the content moves towards its start.
     CGPoint delta{event.preciseX * flip * kWheelStep, -event.preciseY * flip * kWheelStep};

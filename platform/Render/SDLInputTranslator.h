@@ -53,4 +53,5 @@ private:
     SDLDoubleClickRule presses_;
     // The press being dropped, until its release.
     bool droppingPress_ = false;
+    bool ctrlHeld_ = false;  // a wheel turn then zooms
 };
