@@ -57,9 +57,20 @@ void PageLimits::limitProcessorSeconds(double seconds) {
     limit(RLIMIT_CPU, std::min(soft, current.rlim_max), current.rlim_max);
 }
 
-void PageLimits::apply(pid_t parent, int channelFd) {
+void PageLimits::dieWithParent(pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);  // the app ended before the death signal was set
+}
+
+void PageLimits::applyBesideBrowser(pid_t parent, int channelFd, int lastKeptFd) {
+    dieWithParent(parent);
+    if (channelFd > STDERR_FILENO + 1) syscall(SYS_close_range, STDERR_FILENO + 1, channelFd - 1, 0);
+    syscall(SYS_close_range, lastKeptFd + 1, ~0u, 0);
+    limit(RLIMIT_CORE, 0, 0);
+}
+
+void PageLimits::apply(pid_t parent, int channelFd) {
+    dieWithParent(parent);
     closeOthers(channelFd);
     limit(RLIMIT_CORE, 0, 0);
     limit(RLIMIT_FSIZE, 0, 0);

@@ -21,6 +21,11 @@ public:
 
     // Ends the process at once (exit status 125) when `parent` is no longer its parent.
     static void apply(pid_t parent, int channelFd);
+    // The same for a process that drives a browser: descriptors up to `lastKeptFd` stay, and neither memory nor
+    // processor time is limited by the kernel (the browser's family is bounded as a whole: FamilyWatch).
+    static void applyBesideBrowser(pid_t parent, int channelFd, int lastKeptFd);
+    // The death signal and the parent's check alone (before a browser is started).
+    static void dieWithParent(pid_t parent);
     // Whether the memory limits apply in this build.
     static bool limitsMemory();
 

@@ -1,6 +1,12 @@
 #include "PageServer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <poll.h>
+#include <time.h>
+#include <vector>
+
+#include "MonotonicClock.h"
 
 PageServer::PageServer(int channelFd) : channel_(UniqueFd(channelFd)) {}
 
@@ -23,7 +29,46 @@ void PageServer::dispatch(PageMessage request) {
         answer(std::move(refused));
         return;
     }
+    if (!allowanceHeld_) return found->second.handler(std::move(request));
     allowance_.run(found->second.work, [&] { found->second.handler(std::move(request)); });
+}
+
+void PageServer::watch(int fd, std::function<void()> ready) {
+    if (ready)
+        watched_[fd] = std::move(ready);
+    else
+        watched_.erase(fd);
+}
+
+void PageServer::runTicks() {
+    const double now = monotonicSeconds();
+    for (size_t i = 0; i < ticks_.size(); ++i) {
+        if (ticks_[i].due > now) continue;
+        ticks_[i].due = now + ticks_[i].seconds;
+        auto run = ticks_[i].run;  // a tick may add another
+        run();
+    }
+}
+
+void PageServer::waitForChannel() {
+    if (watched_.empty() && ticks_.empty()) return;
+    for (;;) {
+        std::vector<pollfd> fds{{channel_.fd(), POLLIN, 0}};
+        for (const auto& [fd, ready] : watched_) fds.push_back({fd, POLLIN, 0});
+        double wait = 1;
+        const double now = monotonicSeconds();
+        for (const Tick& tick : ticks_) wait = std::min(wait, std::max(0.0, tick.due - now));
+        if (poll(fds.data(), fds.size(), static_cast<int>(wait * 1000) + 1) < 0 && errno != EINTR) return;
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
+            auto found = watched_.find(fds[i].fd);
+            if (found == watched_.end()) continue;
+            auto ready = found->second;  // a handler may change what is watched
+            ready();
+        }
+        runTicks();
+        if (fds[0].revents != 0) return;
+    }
 }
 
 void PageServer::runBackgroundWork() {
@@ -39,6 +84,7 @@ int PageServer::run() {
         if (channel_.broken()) return 1;
         if (idle_ && !requestWaiting()) allowance_.run(ProcessorAllowance::Work::Layout, idle_);
         runBackgroundWork();
+        waitForChannel();
         switch (channel_.receive()) {
             case PageChannel::Progress::Done: return 0;
             case PageChannel::Progress::Broken: return 1;

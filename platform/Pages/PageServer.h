@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "ProcessorAllowance.h"
 #include "UIKit/PageChannel.h"
@@ -30,6 +31,14 @@ public:
     // Work done a step at a time while no request waits, until a step returns false (within the processor time of
     // a request).
     void setBackgroundWork(std::function<bool()> step) { background_ = std::move(step); }
+    // Runs `ready` whenever `fd` has something to read (outside the processor allowance: the work is another
+    // program's, e.g. the browser's messages), until the handler is replaced with nullptr.
+    void watch(int fd, std::function<void()> ready);
+    // Runs `tick` every `seconds` while the server runs.
+    void every(double seconds, std::function<void()> tick) { ticks_.push_back({seconds, 0, std::move(tick)}); }
+    // Whether requests of the allowance's kinds are held to their processor time (a process whose work is mostly
+    // another program's bounds the whole family itself).
+    void setProcessorAllowance(bool held) { allowanceHeld_ = held; }
     // Sends `message` as the answer to `answers` requests (blocking until written).
     void answer(PageMessage message, uint32_t answers = 1);
     // What is left of the page's layout time (ProcessorAllowance).
@@ -39,6 +48,9 @@ public:
 
 private:
     bool requestWaiting() const;
+    // Waits until the channel has something to read, serving watched descriptors and ticks meanwhile.
+    void waitForChannel();
+    void runTicks();
     void dispatch(PageMessage request);
     void runBackgroundWork();
 
@@ -51,4 +63,12 @@ private:
     std::function<void()> idle_;
     std::function<bool()> background_;
     ProcessorAllowance allowance_;
+    bool allowanceHeld_ = true;
+    std::map<int, std::function<void()>> watched_;
+    struct Tick {
+        double seconds;
+        double due;
+        std::function<void()> run;
+    };
+    std::vector<Tick> ticks_;
 };

@@ -3,346 +3,408 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <optional>
-#include <string_view>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
-#include "CommonCharacters.h"
-#include "PageLimits.h"
+#include "Foundation/PropertyList.h"
+#include "MonotonicClock.h"
 #include "PageServer.h"
-#include "UIKit/SharedPixels.h"
-#include "UIKit/WebPageStyleSheets.h"
-#include "UIKit/WebPageView.h"
-#include "WebPageCharset.h"
-#include "WebPageGeometry.h"
-#include "WebPageLayout.h"
-#include "WebPageShape.h"
-#include "WebPageText.h"
+#include "WebRequestRule.h"
 
 namespace {
 
-constexpr double kLargestWidth = 100'000;
+using Json = nlohmann::json;
 
-double numberOf(const JSON& header, const char* key, double fallback, double lowest, double highest) {
-    if (!header.contains(key) || !header[key].is_number()) return fallback;
-    const double value = header[key].get<double>();
-    return std::isfinite(value) ? std::clamp(value, lowest, highest) : fallback;
+// Seconds a load waits for its load event once its document is parsed (a picture or a sheet that never comes).
+constexpr double kLoadEventWait = 10;
+// Seconds between two looks at the title after the load.
+constexpr double kTitleCheckSeconds = 0.5;
+
+// `text` cut to at most `bytes`, at the start of a UTF-8 character.
+std::string cutTo(std::string text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
 }
 
-std::string stringOf(const JSON& header, const char* key) {
-    return header.contains(key) && header[key].is_string() ? header[key].get<std::string>() : "";
+struct PNGReader {
+    const std::string& bytes;
+    size_t offset = 0;
+};
+
+cairo_status_t readPNG(void* closure, unsigned char* data, unsigned int length) {
+    auto* reader = static_cast<PNGReader*>(closure);
+    if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes.data() + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
 }
 
-// What a first page meets: headings, bold and small text, links, lists, a table, Latin and Chinese text.
-const char* const kWarmingPage =
-    "<html><head><title>页</title></head><body><h1>帮助中心 Help</h1><h2>项目</h2><h3>进展</h3>"
-    "<p>如何捐款？在项目详情页点击<b>我要捐款</b>，选择金额。The fund reports 2024-05-01; <a href=\"/a\">read</a>.</p>"
-    "<ul><li>善款去了哪里？</li></ul><ol><li>一</li></ol><table><tr><td>收入</td><td>100 元</td></tr></table>"
-    "<p style=\"font-size:12px;color:#888\"><i>small</i> 小字</p></body></html>";
-
-// The common characters are met a hundred at a time (about 9 ms each), so that a page that comes waits little.
-constexpr size_t kCharactersPerStep = 100;
-
-// Where `count` characters after `from` end in UTF-8 `text`.
-size_t offsetAfterCharacters(std::string_view text, size_t from, size_t count) {
-    size_t end = from;
-    for (size_t n = 0; n < count && end < text.size(); ++n) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return end;
+double number(const JSON& header, const char* name, double fallback = 0) {
+    auto found = header.find(name);
+    return found != header.end() && found->is_number() ? found->get<double>() : fallback;
 }
 
-// The part of the page from `top` (page points) down, on white, as large as the surface.
-void drawBand(const WebPageLayout& page, cairo_surface_t* surface, double pixelScale, double top) {
-    const double width = cairo_image_surface_get_width(surface) / pixelScale;
-    const double height = cairo_image_surface_get_height(surface) / pixelScale;
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, pixelScale, pixelScale);
-    cairo_translate(cr, 0, -top);
-    page.draw(cr, CGRectMake(0, top, width, height));
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+std::string text(const JSON& header, const char* name) {
+    auto found = header.find(name);
+    return found != header.end() && found->is_string() ? found->get<std::string>() : "";
 }
+
+const char* kPageTextExpression = "[String(document.title), document.body ? String(document.body.innerText) : '']";
 
 }  // namespace
 
-// A process is started ahead of need: it reads, lays out and draws a small page at the screen's scale before a
-// real one comes, so that its fonts, glyph caches, the engine's style sheet and the text reader are ready. While it
-// still waits, it meets the common characters too (warmCommonCharacters).
-void WebPageService::warmUp() {
-    const std::string text = WebPageCharset::toUTF8(kWarmingPage, std::nullopt, true);
-    WebPageText::of(text, "text/html");
-    layOutAndDraw(text);
+WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : server_(server), client_(client) {
+    client_.setEventHandler([this](const std::string& method, const Json& params) { handleEvent(method, params); });
+    attach();
+    if (!ready()) return;
+    server_.watch(client_.readFd(), [this] {
+        if (!client_.readAvailable()) _exit(1);  // the browser went: the family ends with its page process
+    });
+    server_.on(PageMessageKind::WebViewport, [this](PageMessage request) { setViewport(request.header); });
+    server_.on(PageMessageKind::WebBuffers, [this](PageMessage request) { takeBuffers(std::move(request)); });
+    server_.on(PageMessageKind::WebBufferReturned, [this](PageMessage request) { returnBuffer(request.header); });
+    server_.on(PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); });
+    server_.on(PageMessageKind::WebInput, [this](PageMessage request) { input(request.header); });
+    server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
+    server_.every(0.25, [this] {
+        if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
+        if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
+    });
 }
 
-void WebPageService::layOutAndDraw(const std::string& page) {
-    auto layout = WebPageLayout::make({page, "", 375, 667, {}});
-    if (!layout) return;
-    constexpr double kScale = 2;
-    constexpr double kBandHeight = WebPageView::kBandHeight;  // the app's bands
-    cairo_surface_t* band =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(375 * kScale), int(kBandHeight * kScale));
-    for (double top = 0; top < layout->height(); top += kBandHeight) drawBand(*layout, band, kScale, top);
-    cairo_surface_destroy(band);
+void WebPageService::command(const std::string& method, Json params, DevToolsClient::ResultHandler done) {
+    client_.send(method, std::move(params), session_, std::move(done));
 }
 
-// The next step of the common characters, until a page comes: its glyphs are what count then.
-bool WebPageService::warmCommonCharacters() {
-    const std::string_view characters(kCommonCharacters);
-    if (pageCame_ || warmedCharacters_ >= characters.size()) return false;
-    const size_t end = offsetAfterCharacters(characters, warmedCharacters_, kCharactersPerStep);
-    layOutAndDraw("<p>" + std::string(characters.substr(warmedCharacters_, end - warmedCharacters_)) + "</p>");
-    warmedCharacters_ = end;
-    return warmedCharacters_ < characters.size();
+void WebPageService::attach() {
+    bool answered = false;
+    client_.send("Target.createTarget", {{"url", "about:blank"}}, "", [&](const Json& result, bool) {
+        target_ = result.value("targetId", "");
+        answered = true;
+    });
+    if (!client_.waitFor([&] { return answered; }, kStartSeconds) || target_.empty()) return;
+    answered = false;
+    std::string session;
+    client_.send("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}}, "",
+                 [&](const Json& result, bool) {
+                     session = result.value("sessionId", "");
+                     answered = true;
+                 });
+    if (!client_.waitFor([&] { return answered; }, kStartSeconds) || session.empty()) return;
+    session_ = session;
+    // Every rule is in place before the page may load anything.
+    int waiting = 0;
+    const auto settled = [&waiting](const Json&, bool) { --waiting; };
+    const std::vector<std::pair<std::string, Json>> setup = {
+        {"Page.enable", Json::object()},
+        {"Inspector.enable", Json::object()},
+        {"Network.enable", Json::object()},
+        {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
+        {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
+        {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
+        // A page keeps no cookie: none from its scripts, and those its answers set are cleared before each
+        // request goes (the browser adds them after a request's interception, where they cannot be taken off).
+        {"Emulation.setDocumentCookieDisabled", {{"disabled", true}}},
+    };
+    for (const auto& [method, params] : setup) {
+        ++waiting;
+        command(method, params, settled);
+    }
+    if (!client_.waitFor([&] { return waiting == 0; }, kStartSeconds)) session_.clear();
+    setViewport(JSON::object());
 }
 
-WebPageService::WebPageService(PageServer& server) : server_(server) {
-    constexpr auto kLayout = ProcessorAllowance::Work::Layout;
-    server.on(
-        PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); }, kLayout);
-    server.on(
-        PageMessageKind::WebResize, [this](PageMessage request) { resize(std::move(request)); }, kLayout);
-    server.on(PageMessageKind::WebPicture, [this](PageMessage request) { picture(std::move(request)); });
-    server.on(PageMessageKind::WebDraw, [this](PageMessage request) { draw(std::move(request)); });
-    server.on(PageMessageKind::WebPrepare, [this](PageMessage request) { prepare(std::move(request)); });
-    server.on(PageMessageKind::WebStyleSheet, [this](PageMessage request) { styleSheet(std::move(request)); });
-    server.on(PageMessageKind::WebStyleSheetsLate,
-              [this](PageMessage request) { styleSheetsLate(std::move(request)); });
-    server.setIdleHandler([this] { layOutWaiting(); });
-    server.setBackgroundWork([this] { return warmCommonCharacters(); });
-    warmUp();
+void WebPageService::setViewport(const JSON& header) {
+    width_ = std::clamp(number(header, "width", width_), 1.0, 4096.0);
+    height_ = std::clamp(number(header, "height", height_), 1.0, 4096.0);
+    scale_ = std::clamp(number(header, "scale", scale_), 1.0, 4.0);
+    command("Emulation.setDeviceMetricsOverride", {{"width", std::lround(width_)},
+                                                   {"height", std::lround(height_)},
+                                                   {"deviceScaleFactor", scale_},
+                                                   {"mobile", true}});
+    startScreencast();
 }
 
-WebPageService::~WebPageService() = default;
+void WebPageService::startScreencast() {
+    command("Page.stopScreencast");
+    command("Page.startScreencast", {{"format", "png"},
+                                     {"maxWidth", std::lround(width_ * scale_)},
+                                     {"maxHeight", std::lround(height_ * scale_)},
+                                     {"everyNthFrame", 1}});
+}
 
-void WebPageService::takeSizes(const JSON& header) {
-    width_ = numberOf(header, "width", width_, 0, kLargestWidth);
-    viewportHeight_ = numberOf(header, "viewportHeight", viewportHeight_, 0, kLargestWidth);
-    if (header.contains("scalesToFit") && header["scalesToFit"].is_boolean())
-        scalesToFit_ = header["scalesToFit"].get<bool>();
+void WebPageService::takeBuffers(PageMessage request) {
+    const int width = static_cast<int>(number(request.header, "width"));
+    const int height = static_cast<int>(number(request.header, "height"));
+    if (request.descriptors.size() != buffers_.size()) return;
+    generation_ = static_cast<uint64_t>(number(request.header, "generation"));
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        buffers_[i] = SharedPixels::open(std::move(request.descriptors[i]), width, height);
+        free_[i] = buffers_[i] != nullptr;
+    }
+    drawPendingFrame();
+}
+
+void WebPageService::returnBuffer(const JSON& header) {
+    const auto index = static_cast<size_t>(number(header, "index", -1));
+    if (static_cast<uint64_t>(number(header, "generation")) != generation_ || index >= buffers_.size()) return;
+    free_[index] = buffers_[index] != nullptr;
+    drawPendingFrame();
 }
 
 void WebPageService::load(PageMessage request) {
-    pageCame_ = true;
-    const JSON& header = request.header;
-    takeSizes(header);
-    screenScale_ = numberOf(header, "screenScale", 1, 1, 4);
-    baseAddress_ = stringOf(header, "base");
-    const std::string mimeType = stringOf(header, "mimeType");
-    std::optional<std::string> charset;
-    if (header.contains("charset") && header["charset"].is_string()) charset = header["charset"].get<std::string>();
-    const std::string text = WebPageCharset::toUTF8(request.payload, charset, mimeType != "text/plain");
-    request.payload.clear();
-    WebPageText read = WebPageText::of(text, mimeType);
-    title_ = std::move(read.title);
-    text_ = std::move(read.text);
-    markup_ = WebPageText::markupOf(text, mimeType);
-    // A page past the bounds of one page fails now rather than at the process's limits; it is never laid out.
-    loaded_ = WebPageShape::of(markup_).withinBounds;
-    if (!loaded_) {
-        markup_.clear();
-        layout_.reset();
+    if (loadOwed_) {
+        PageMessage superseded(PageMessageKind::WebFailed);
+        superseded.header["reason"] = "superseded";
+        answerLoad(std::move(superseded));
     }
-    ++waitingRequests_;
-    if (!loaded_ || !layOut()) return answerFailure(std::exchange(waitingRequests_, 0));
-    JSON wanted = newlyWantedSheets();
-    if (wanted.empty()) return answerLoad();
-    loadWaitsForSheets_ = true;
-    PageMessage answer(PageMessageKind::WebStyleSheets);
-    answer.header["sheets"] = std::move(wanted);
-    server_.answer(std::move(answer), std::exchange(waitingRequests_, 0));
-}
-
-// The load's layout answers what came while it waited (or the load itself); the draws asked meanwhile follow it.
-void WebPageService::answerLoad() {
-    loadWaitsForSheets_ = false;
-    loadGeneration_ = generation_;
-    answerLayout(std::exchange(waitingRequests_, 0), true);
-    for (PageMessage& draw : std::exchange(drawsWaiting_, {})) this->draw(std::move(draw));
-}
-
-void WebPageService::resize(PageMessage request) {
-    takeSizes(request.header);
-    if (loadWaitsForSheets_) {
-        ++waitingRequests_;
-        sheetsChanged_ = true;
-        return;
+    loadOwed_ = true;
+    navigated_ = false;
+    loadDeadline_ = 0;
+    documentAddress_ = text(request.header, "address");
+    std::string type = text(request.header, "contentType");
+    if (type.empty()) type = "text/html; charset=utf-8";
+    std::string address = documentAddress_;
+    if (documentAddress_.empty()) {
+        address = "data:" + type + ";base64," + Base64::encode(request.payload);
+        address.erase(std::remove(address.begin(), address.end(), ' '), address.end());
+    } else {
+        documentType_ = type;
+        documentPending_ = true;
+        documentBytes_ = std::move(request.payload);
     }
-    if (!loaded_ || !layOut()) return answerFailure(1 + std::exchange(waitingRequests_, 0));
-    answerLayout(1 + std::exchange(waitingRequests_, 0), false);
-}
-
-// Decoded now, laid out once no request waits: the pictures that come together make one layout.
-void WebPageService::picture(PageMessage request) {
-    const double drawnWidth = std::max(width_, layout_ ? layout_->contentWidth() : 0.0);
-    const int maxPixelWidth = static_cast<int>(std::ceil(std::min(drawnWidth * screenScale_, 1e6)));
-    if (images_.add(stringOf(request.header, "address"), request.payload, maxPixelWidth)) imagesChanged_ = true;
-    ++waitingRequests_;
-}
-
-// Only a sheet the page asked for is taken, once.
-void WebPageService::styleSheet(PageMessage request) {
-    ++waitingRequests_;
-    const std::string address = stringOf(request.header, "address");
-    if (!askedSheets_.contains(address) || sheets_.settled(address)) return;
-    if (request.header.value("failed", false) == true || request.payload.size() > WebPageStyleSheets::kMaximumBytes) {
-        sheets_.fail(address);
-        return;
-    }
-    sheets_.add(address, request.payload);
-    sheetsChanged_ = true;
-}
-
-void WebPageService::styleSheetsLate(PageMessage) {
-    ++waitingRequests_;
-    sheetsLate_ = true;
-}
-
-bool WebPageService::sheetsPending() const {
-    return std::any_of(askedSheets_.begin(), askedSheets_.end(),
-                       [&](const std::string& address) { return !sheets_.settled(address); });
-}
-
-// The sheets of the latest layout not asked for before, within the count a page may name.
-JSON WebPageService::newlyWantedSheets() {
-    JSON wanted = JSON::array();
-    if (!layout_) return wanted;
-    for (const std::string& address : layout_->wantedStyleSheets()) {
-        if (askedSheets_.size() >= WebPageStyleSheets::kMaximumSheets) break;
-        if (address.size() <= WebPageGeometry::kMaximumAddressBytes && askedSheets_.insert(address).second)
-            wanted.push_back(address);
-    }
-    return wanted;
-}
-
-// While the load waits, each layout finds the sheets the ones that came import; the load is answered once nothing
-// is awaited, the app says the rest are late, or another layout might pass the page's layout time. Something that
-// came since is always answered with it.
-void WebPageService::finishWaitingLoad() {
-    if (waitingRequests_ == 0) return;
-    const bool mayLayOut = 2 * lastLayoutSeconds_ <= server_.layoutSecondsLeft();
-    if (sheetsChanged_ && mayLayOut) {
-        if (!layOut()) {
-            loadWaitsForSheets_ = false;
-            answerFailure(std::exchange(waitingRequests_, 0));
-            for (PageMessage& draw : std::exchange(drawsWaiting_, {})) this->draw(std::move(draw));
+    command("Page.navigate", {{"url", address}}, [this](const Json& result, bool failed) {
+        const std::string error = failed ? "navigation refused" : result.value("errorText", "");
+        if (!error.empty()) {
+            PageMessage answer(PageMessageKind::WebFailed);
+            answer.header["reason"] = error;
+            answerLoad(std::move(answer));
             return;
         }
-        JSON wanted = sheetsLate_ ? JSON::array() : newlyWantedSheets();  // late: the load's layout names them
-        if (!wanted.empty()) {
-            PageMessage answer(PageMessageKind::WebStyleSheets);
-            answer.header["sheets"] = std::move(wanted);
-            server_.answer(std::move(answer), std::exchange(waitingRequests_, 0));
-            return;
-        }
-    }
-    if (sheetsPending() && !sheetsLate_ && mayLayOut) return;
-    answerLoad();
+        navigated_ = true;
+    });
 }
 
-// A layout for pictures and sheets is left out when it might take the page past its layout time: the page stays as
-// it is laid out rather than its process being ended by the kernel.
-void WebPageService::layOutWaiting() {
-    if (loadWaitsForSheets_) return finishWaitingLoad();
-    if (waitingRequests_ == 0) return;
-    const uint32_t answers = std::exchange(waitingRequests_, 0);
-    if (!(imagesChanged_ || sheetsChanged_) || !loaded_ || 2 * lastLayoutSeconds_ > server_.layoutSecondsLeft()) {
-        answerLayout(answers, false);  // the layout as it is
-        return;
-    }
-    if (layOut())
-        answerLayout(answers, false);
-    else
-        answerFailure(answers);
-}
-
-bool WebPageService::layOut() {
-    const double started = PageLimits::processorSecondsUsed();
-    imagesChanged_ = false;
-    sheetsChanged_ = false;
-    layout_.reset();  // its memory goes before the next one takes its own
-    WebPageLayout::Request request{markup_, baseAddress_, width_, viewportHeight_, images_.all(), &sheets_};
-    layout_ = WebPageLayout::make(request);
-    if (layout_ && scalesToFit_ && width_ > 0 && layout_->contentWidth() > width_ + 1) {
-        request.width = std::min(layout_->contentWidth(), width_ / WebPageView::kMinimumScale);
-        layout_.reset();
-        layout_ = WebPageLayout::make(request);
-    }
-    ++generation_;
-    lastLayoutSeconds_ = PageLimits::processorSecondsUsed() - started;
-    return layout_ != nullptr;
-}
-
-void WebPageService::answerLayout(uint32_t answers, bool loaded) {
-    if (!layout_) return answerFailure(answers);
-    PageMessage answer(PageMessageKind::WebLayout);
-    JSON geometry = WebPageGeometry::of(*layout_);
-    JSON& header = answer.header;
-    header["generation"] = generation_;
-    header["layoutWidth"] = layout_->width();
-    header["contentWidth"] = layout_->contentWidth();
-    header["height"] = layout_->height();
-    header["links"] = std::move(geometry["links"]);
-    header["elements"] = std::move(geometry["elements"]);
-    header["pictures"] = std::move(geometry["pictures"]);
-    header["sheets"] = newlyWantedSheets();
-    if (loaded) {
-        header["loaded"] = true;
-        header["title"] = title_;
-        answer.payload = text_;
-    }
-    server_.answer(std::move(answer), answers);
-}
-
-void WebPageService::answerFailure(uint32_t answers) {
-    PageMessage answer(PageMessageKind::WebFailed);
-    answer.header["reason"] = "no layout";
-    server_.answer(std::move(answer), answers);
-}
-
-bool WebPageService::drawsAhead(const JSON& header, double top) const {
-    const double askedWidth = numberOf(header, "layoutWidth", -1, -1, kLargestWidth);
-    return generation_ == loadGeneration_ && top < layout_->height() && std::abs(askedWidth - layout_->width()) < 0.5;
-}
-
-// A band asked with the load is drawn when the load's layout has the width it was asked at (a page that scales to
-// fit and was laid out wider is drawn again at its scale) and the band lies on the page; its answer says it was
-// asked ahead and carries that layout's generation.
-void WebPageService::draw(PageMessage request) {
-    if (loadWaitsForSheets_) return drawsWaiting_.push_back(std::move(request));
-    const JSON& header = request.header;
-    const bool ahead = header.value("ahead", false) == true;
-    PageMessage answer(PageMessageKind::WebDrawn);
-    answer.header["generation"] = ahead ? JSON(generation_) : header.value("generation", JSON(0));
-    answer.header["index"] = header.value("index", JSON(0));
-    if (ahead) answer.header["ahead"] = true;
-    const int width = static_cast<int>(numberOf(header, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
-    const int height = static_cast<int>(numberOf(header, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
-    const double pixelScale = numberOf(header, "pixelScale", 1, 0.01, 16);
-    const double top = numberOf(header, "top", 0, 0, 1e9);
-    const bool current = layout_ && (ahead ? drawsAhead(header, top)
-                                           : numberOf(header, "generation", -1, -1, 1e18) == double(generation_));
-    SharedPixels* pixels = nullptr;
-    if (current && !request.descriptors.empty())
-        pixels = bandMappings_.open(std::move(request.descriptors.front()), width, height);
-    if (pixels != nullptr) drawBand(*layout_, pixels->surface(), pixelScale, top);
-    answer.header["drawn"] = pixels != nullptr;
+void WebPageService::answerLoad(PageMessage answer) {
+    if (!loadOwed_) return;
+    loadOwed_ = false;
+    loadDeadline_ = 0;
     server_.answer(std::move(answer));
 }
 
-// Band memory for the page to come, each buffer {pixelWidth, pixelHeight} with its descriptor in turn.
-void WebPageService::prepare(PageMessage request) {
-    const JSON& header = request.header;
-    if (header.contains("bands") && header["bands"].is_array()) {
-        for (size_t i = 0; i < header["bands"].size() && i < request.descriptors.size(); ++i) {
-            const JSON& band = header["bands"][i];
-            const int width = static_cast<int>(numberOf(band, "pixelWidth", 0, 0, SharedPixels::kMaximumSide));
-            const int height = static_cast<int>(numberOf(band, "pixelHeight", 0, 0, SharedPixels::kMaximumSide));
-            bandMappings_.prepare(std::move(request.descriptors[i]), width, height);
-        }
+void WebPageService::loadEventFired() {
+    if (!loadOwed_ || !navigated_) return;
+    loadDeadline_ = 0;
+    command("Runtime.evaluate", {{"expression", kPageTextExpression}, {"returnByValue", true}},
+            [this](const Json& result, bool) {
+                PageMessage answer(PageMessageKind::WebLoaded);
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                if (value.is_array() && value.size() == 2 && value[0].is_string() && value[1].is_string()) {
+                    title_ = cutTo(value[0].get<std::string>(), kMaximumTitleBytes);
+                    answer.payload = cutTo(value[1].get<std::string>(), kMaximumTextBytes);
+                }
+                answer.header["title"] = title_;
+                titleCheckedAt_ = monotonicSeconds();
+                loaded_ = true;
+                answerLoad(std::move(answer));
+            });
+}
+
+void WebPageService::checkTitle() {
+    if (titleCheckRunning_) return;
+    titleCheckRunning_ = true;
+    titleCheckedAt_ = monotonicSeconds();
+    command("Runtime.evaluate", {{"expression", "String(document.title)"}, {"returnByValue", true}},
+            [this](const Json& result, bool) {
+                titleCheckRunning_ = false;
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                if (!value.is_string()) return;
+                std::string title = cutTo(value.get<std::string>(), kMaximumTitleBytes);
+                if (title == title_) return;
+                title_ = std::move(title);
+                PageMessage event(PageMessageKind::WebTitle);
+                event.header["title"] = title_;
+                server_.answer(std::move(event), 0);
+            });
+}
+
+void WebPageService::handleEvent(const std::string& method, const Json& params) {
+    if (method == "Fetch.requestPaused") return requestPaused(params);
+    if (method == "Page.screencastFrame") return screencastFrame(params);
+    if (method == "Page.loadEventFired") return loadEventFired();
+    if (method == "Page.frameStoppedLoading" && params.value("frameId", "") == target_) return loadEventFired();
+    if (method == "Inspector.targetCrashed") {
+        PageMessage failed(PageMessageKind::WebFailed);
+        failed.header["reason"] = "crashed";
+        answerLoad(std::move(failed));
+        return;
     }
-    server_.answer(PageMessage(PageMessageKind::WebPrepared));
+    if (method == "Page.domContentEventFired" && loadOwed_ && navigated_)
+        loadDeadline_ = monotonicSeconds() + kLoadEventWait;
+}
+
+void WebPageService::requestPaused(const Json& params) {
+    const std::string id = params.value("requestId", "");
+    const Json request = params.value("request", Json::object());
+    const std::string address = request.value("url", "");
+    const bool mainDocument = params.value("resourceType", "") == "Document" && params.value("frameId", "") == target_;
+    if (mainDocument && documentPending_) {
+        // The document the app fetched, at its address.
+        command("Fetch.fulfillRequest",
+                {{"requestId", id},
+                 {"responseCode", 200},
+                 {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", documentType_}}})},
+                 {"body", Base64::encode(documentBytes_)}});
+        documentBytes_.clear();
+        documentPending_ = false;
+        return;
+    }
+    if (mainDocument) {
+        // Another document for the page: the app asks its delegate and loads it in a page process of its own.
+        // Answered "no content": the page stays as it is, and its frame is free for the next navigation.
+        command("Fetch.fulfillRequest", {{"requestId", id}, {"responseCode", 204}, {"body", ""}});
+        PageMessage event(PageMessageKind::WebNavigate);
+        event.header["address"] = cutTo(address, 64 * 1024);
+        event.header["method"] = cutTo(request.value("method", "GET"), 16);
+        server_.answer(std::move(event), 0);
+        return;
+    }
+    if (!WebRequestRule::allows(address)) {
+        command("Fetch.failRequest", {{"requestId", id}, {"errorReason", "BlockedByClient"}});
+        return;
+    }
+    Json decision = {{"requestId", id}};
+    if (auto headers = WebRequestRule::withoutPrivateHeaders(request.value("headers", Json::object())))
+        decision["headers"] = std::move(*headers);
+    command("Network.clearBrowserCookies", Json::object(),
+            [this, decision = std::move(decision)](const Json&, bool) { command("Fetch.continueRequest", decision); });
+}
+
+void WebPageService::screencastFrame(const Json& params) {
+    command("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+    auto bytes = Base64::decode(params.value("data", ""));
+    if (!bytes) return;
+    const Json metadata = params.value("metadata", Json::object());
+    pendingFrame_ = Frame{std::move(*bytes), metadata.value("scrollOffsetX", 0.0), metadata.value("scrollOffsetY", 0.0),
+                          metadata.value("pageScaleFactor", 1.0)};
+    drawPendingFrame();
+}
+
+void WebPageService::drawPendingFrame() {
+    if (!pendingFrame_) return;
+    size_t index = 0;
+    while (index < buffers_.size() && !free_[index]) ++index;
+    if (index == buffers_.size()) return;
+    PNGReader reader{pendingFrame_->png};
+    cairo_surface_t* frame = cairo_image_surface_create_from_png_stream(readPNG, &reader);
+    if (cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(frame) > 0) {
+        SharedPixels& target = *buffers_[index];
+        cairo_t* cr = cairo_create(target.surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const double fit = static_cast<double>(target.width()) / cairo_image_surface_get_width(frame);
+        cairo_scale(cr, fit, fit);
+        cairo_set_source_surface(cr, frame, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target.surface());
+        free_[index] = false;
+        PageMessage event(PageMessageKind::WebFrame);
+        event.header["generation"] = generation_;
+        event.header["index"] = index;
+        event.header["scrollX"] = pendingFrame_->scrollX;
+        event.header["scrollY"] = pendingFrame_->scrollY;
+        event.header["pageScale"] = pendingFrame_->pageScale;
+        server_.answer(std::move(event), 0);
+    }
+    cairo_surface_destroy(frame);
+    pendingFrame_.reset();
+}
+
+void WebPageService::sendWheel() {
+    if (wheelInFlight_ || (pendingWheel_.x == 0 && pendingWheel_.y == 0)) return;
+    wheelInFlight_ = true;
+    command("Input.dispatchMouseEvent",
+            {{"type", "mouseWheel"},
+             {"x", wheelAt_.x},
+             {"y", wheelAt_.y},
+             {"deltaX", std::exchange(pendingWheel_.x, 0)},
+             {"deltaY", std::exchange(pendingWheel_.y, 0)}},
+            [this](const Json&, bool) {
+                wheelInFlight_ = false;
+                sendWheel();
+            });
+}
+
+// Input goes to the browser at the page's CSS pixels of its layout viewport: a point of the screen (the view's points)
+// is taken through the visual viewport's scale and offset as they are when it comes.
+void WebPageService::input(const JSON& header) {
+    const std::string kind = text(header, "kind");
+    const double x = number(header, "x"), y = number(header, "y");
+    const double dx = number(header, "dx"), dy = number(header, "dy"), scale = number(header, "scale", 1);
+    const char* viewport =
+        "(() => { const v = window.visualViewport;"
+        " return v ? [v.scale, v.offsetLeft, v.offsetTop] : [1, 0, 0]; })()";
+    command("Runtime.evaluate", {{"expression", viewport}, {"returnByValue", true}},
+            [=, this](const Json& result, bool) {
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                double pageScale = 1, left = 0, top = 0;
+                if (value.is_array() && value.size() == 3 && value[0].is_number() && value[0].get<double>() > 0) {
+                    pageScale = value[0].get<double>();
+                    left = value[1].is_number() ? value[1].get<double>() : 0;
+                    top = value[2].is_number() ? value[2].get<double>() : 0;
+                }
+                dispatchInput(kind, x / pageScale + left, y / pageScale + top, dx / pageScale, dy / pageScale, scale);
+            });
+}
+
+void WebPageService::dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale) {
+    if (kind == "tap") {
+        for (const auto& [type, buttons] : {std::pair{"mousePressed", 1}, std::pair{"mouseReleased", 0}})
+            command("Input.dispatchMouseEvent",
+                    {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", buttons}, {"clickCount", 1}});
+    } else if (kind == "wheel") {
+        // One turn at a time: those that come meanwhile add up into the next.
+        pendingWheel_.x += dx;
+        pendingWheel_.y += dy;
+        wheelAt_ = {x, y};
+        sendWheel();
+    } else if (kind == "pinch") {
+        command("Input.synthesizePinchGesture", {{"x", x},
+                                                 {"y", y},
+                                                 {"scaleFactor", std::clamp(scale, 0.1, 10.0)},
+                                                 {"relativeSpeed", 4000},
+                                                 {"gestureSourceType", "mouse"}});
+    } else if (kind == "doubleTap") {
+        command("Input.synthesizeTapGesture", {{"x", x}, {"y", y}, {"tapCount", 2}, {"gestureSourceType", "touch"}});
+    }
+}
+
+void WebPageService::elementFrame(PageMessage request) {
+    const std::string selector = Json(text(request.header, "selector")).dump();
+    const std::string expression =
+        "(() => { const e = document.querySelector(" + selector +
+        "); if (!e) return null; const r = e.getBoundingClientRect(); const v = window.visualViewport;"
+        " const s = v ? v.scale : 1, x = v ? v.offsetLeft : 0, y = v ? v.offsetTop : 0;"
+        " return [(r.left - x) * s, (r.top - y) * s, r.width * s, r.height * s]; })()";
+    command("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}},
+            [this](const Json& result, bool) {
+                PageMessage answer(PageMessageKind::WebElement);
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                answer.header["found"] = value.is_array() && value.size() == 4;
+                if (value.is_array() && value.size() == 4) {
+                    answer.header["x"] = value[0];
+                    answer.header["y"] = value[1];
+                    answer.header["width"] = value[2];
+                    answer.header["height"] = value[3];
+                }
+                server_.answer(std::move(answer));
+            });
 }

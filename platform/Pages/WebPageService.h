@@ -1,92 +1,97 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "BandMappings.h"
-#include "PageStyleSheets.h"
+#include "DevToolsClient.h"
 #include "UIKit/PageMessage.h"
-#include "WebPageImages.h"
+#include "UIKit/SharedPixels.h"
 
 class PageServer;
-class WebPageLayout;
 
-// The web page of a page process: it answers the requests of WebPageView (PageMessageKind::Web*).
-//   WebLoad {base, mimeType, charset?, width, viewportHeight, scalesToFit, screenScale} + the page's bytes:
-//       the page read in its character set, laid out -> WebLayout {loaded: true, title, ...} + the page's text;
-//       a page past the bounds of one page (WebPageShape) is never laid out -> WebFailed at once
-//   WebResize {width, viewportHeight, scalesToFit} -> WebLayout
-//   WebPicture {address} + the picture's bytes: laid out again once no request waits -> one WebLayout for all the
-//       pictures that came meanwhile (the layout as it was when another one might pass the processor limit)
-//   A page that names outside style sheets answers its WebLoad with WebStyleSheets {sheets: [address...]} and waits
-//   for them: WebStyleSheet {address, failed?} + the sheet's bytes each, laid out once no request waits (its
-//   @imports then asked for with WebStyleSheets), until every sheet named came or failed, or WebStyleSheetsLate
-//   comes; then the load's WebLayout {loaded: true, ...} answers them, and the draws asked meanwhile are drawn.
-//   Later, a sheet is laid out as a picture is. A WebLayout carries {sheets} it names for the first time.
-//   WebDraw {generation, index, top, pixelScale, pixelWidth, pixelHeight} + shared memory (SharedPixels): the band
-//       of the page from `top` drawn into it -> WebDrawn {generation, index, drawn}
-//   WebDraw {ahead: true, layoutWidth, index, ...} right after a WebLoad: the band drawn from the load's layout when
-//       it was laid out to layoutWidth and the band is on the page -> WebDrawn {ahead: true, generation of that layout,
-//       index, drawn}. The band memory is kept mapped (BandMappings) for the next band drawn into it.
-//   WebPrepare {bands: [{pixelWidth, pixelHeight}...]} + their shared memory: mapped and drawn into once, ahead of
-//       the page -> WebPrepared
-// A WebLayout carries {generation, layoutWidth, contentWidth, height} and WebPageGeometry's links, elements and
-// pictures. A page that scales to fit and is wider than the width is laid out again, as wide as it needs.
-//
-//     WebPageService web(server);   // in main(), before server.run()
+// The web page of a page process, drawn by the browser it drives (DevToolsClient): it answers the requests of
+// WebPageView (PageMessageKind::Web*).
+//   WebViewport {width, height, scale} (told): the page's view, as a phone's: `width` CSS px wide, mobile semantics
+//       (a page without a viewport tag is laid out at 980 px and scaled to fit), touch input.
+//   WebBuffers {generation, width, height} + two SharedPixels (told): where the frames go, in turn;
+//   WebBufferReturned {generation, index} (told) hands one back once the app shows the other.
+//   WebLoad {address, contentType} + the document's bytes: the browser goes to `address` and is answered the
+//       document (the app fetched it); without an address the bytes are shown as a document of their own. Answered
+//       once the page's load event came: WebLoaded {title, text}, or WebFailed {reason}.
+//   WebInput {kind: tap|wheel|pinch|doubleTap, x, y, dx, dy, scale} (told): a tap clicks, a wheel turn (a drag's
+//       step too) scrolls what is under the point, a pinch zooms about it, a double tap zooms to the box there.
+//   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
+//       matches is on the screen, in points of the view.
+// Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer; WebTitle {title} when
+// the title changes after the load; WebNavigate {address} when the page goes to another document (a link, a form,
+// a script): the app decides and loads it. Every request the page makes is held to WebRequestRule.
 class WebPageService {
 public:
-    explicit WebPageService(PageServer& server);
-    ~WebPageService();
+    // A page's title and text are cut to these many bytes (at a character's start).
+    static constexpr size_t kMaximumTitleBytes = 4096;
+    static constexpr size_t kMaximumTextBytes = 256 * 1024;
+    // Seconds a started browser is given to be ready.
+    static constexpr double kStartSeconds = 60;
+
+    // Drives the browser behind `client`; false from ready() when it did not come up.
+    WebPageService(PageServer& server, DevToolsClient& client);
+    bool ready() const { return !session_.empty(); }
 
 private:
-    static void warmUp();
-    static void layOutAndDraw(const std::string& page);
-    bool warmCommonCharacters();
+    struct Frame {
+        std::string png;
+        double scrollX = 0, scrollY = 0, pageScale = 1;
+    };
+
+    void attach();
+    void setViewport(const JSON& header);
+    void takeBuffers(PageMessage request);
+    void returnBuffer(const JSON& header);
     void load(PageMessage request);
-    void resize(PageMessage request);
-    void picture(PageMessage request);
-    void draw(PageMessage request);
-    bool drawsAhead(const JSON& header, double top) const;
-    void prepare(PageMessage request);
-    void styleSheet(PageMessage request);
-    void styleSheetsLate(PageMessage request);
-    void layOutWaiting();
-    void finishWaitingLoad();
-    bool sheetsPending() const;
-    JSON newlyWantedSheets();
-    void answerLoad();
-    void takeSizes(const JSON& header);
-    bool layOut();
-    void answerLayout(uint32_t answers, bool loaded);
-    void answerFailure(uint32_t answers);
+    void input(const JSON& header);
+    void dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale);
+    void sendWheel();
+    void elementFrame(PageMessage request);
+    void handleEvent(const std::string& method, const nlohmann::json& params);
+    void requestPaused(const nlohmann::json& params);
+    void screencastFrame(const nlohmann::json& params);
+    void drawPendingFrame();
+    void loadEventFired();
+    void answerLoad(PageMessage answer);
+    void checkTitle();
+    void command(const std::string& method, nlohmann::json params = nlohmann::json::object(),
+                 DevToolsClient::ResultHandler done = nullptr);
+    void startScreencast();
 
     PageServer& server_;
-    std::string markup_;
-    std::string baseAddress_;
-    std::string title_;
-    std::string text_;
-    double width_ = 0;
-    double viewportHeight_ = 0;
-    double screenScale_ = 1;
-    bool scalesToFit_ = false;
-    bool loaded_ = false;
-    bool pageCame_ = false;
-    size_t warmedCharacters_ = 0;  // bytes of the common characters laid out and drawn
-    WebPageImages images_;
-    bool imagesChanged_ = false;
-    PageStyleSheets sheets_;
-    std::set<std::string> askedSheets_;
-    bool sheetsChanged_ = false;
-    bool loadWaitsForSheets_ = false;
-    bool sheetsLate_ = false;
-    std::vector<PageMessage> drawsWaiting_;  // asked while the load waits for its sheets
-    uint32_t waitingRequests_ = 0;           // answers owed for pictures and sheets not laid out yet
-    double lastLayoutSeconds_ = 0;           // processor time of the latest layout (both of a scaled-to-fit one)
-    std::unique_ptr<WebPageLayout> layout_;
-    BandMappings bandMappings_;
+    DevToolsClient& client_;
+    std::string target_;
+    std::string session_;
+    double width_ = 375, height_ = 603, scale_ = 2;
+    // The frames' memory.
     uint64_t generation_ = 0;
-    uint64_t loadGeneration_ = 0;  // of the layout the load made
+    std::array<std::unique_ptr<SharedPixels>, 2> buffers_;
+    std::array<bool, 2> free_{false, false};
+    std::optional<Frame> pendingFrame_;
+    // The load owed an answer, and the document the browser is to be answered at its address.
+    bool loadOwed_ = false;
+    bool navigated_ = false;   // the browser took the load's address
+    bool loaded_ = false;      // a load finished: the title is watched from then on
+    double loadDeadline_ = 0;  // when the load answers without its load event (monotonic seconds)
+    bool documentPending_ = false;
+    std::string documentAddress_;
+    std::string documentType_;
+    std::string documentBytes_;
+    std::string title_;
+    double titleCheckedAt_ = 0;
+    bool titleCheckRunning_ = false;
+    // The wheel's turns not yet sent, while one is on its way.
+    struct Point {
+        double x = 0, y = 0;
+    };
+    Point pendingWheel_;
+    Point wheelAt_;
+    bool wheelInFlight_ = false;
 };

@@ -1,17 +1,32 @@
 // carivo-pages: the page process. The app starts it (PageProcess) with its channel and its own process id:
-//     carivo-pages --channel 3 --parent <pid>
-// Each kind of document installs the handlers of its requests (PageMessageKind) on the server below.
+//     carivo-pages --channel 3 --parent <pid> [--web]
+// as the leader of a process group of its own. With --web it drives a browser (BrowserProcess) for one web page;
+// without, it reads documents. Each kind of document installs the handlers of its requests (PageMessageKind) on the
+// server below.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BrowserProcess.h"
+#include "DevToolsClient.h"
+#include "FamilyWatch.h"
 #include "PDFPageService.h"
 #include "PageLimits.h"
 #include "PageServer.h"
 #include "WebPageService.h"
 
 namespace {
+
+// Where the browser's pipe ends are kept, after the channel.
+constexpr int kToBrowserFd = 4;
+constexpr int kFromBrowserFd = 5;
+// The family's priority below the app's.
+constexpr int kFamilyNiceness = 5;
 
 long argumentAfter(int argc, char** argv, const char* name, long fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -20,20 +35,80 @@ long argumentAfter(int argc, char** argv, const char* name, long fallback) {
     return fallback;
 }
 
-}  // namespace
+bool hasArgument(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return true;
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
-    const int channel = static_cast<int>(argumentAfter(argc, argv, "--channel", 3));
-    const pid_t parent = static_cast<pid_t>(argumentAfter(argc, argv, "--parent", 0));
-    PageLimits::apply(parent, channel);
-    PageServer server(channel);
+UniqueFd moveTo(UniqueFd fd, int target) {
+    const int moved = fcntl(fd.get(), F_DUPFD_CLOEXEC, 16);
+    fd.reset();
+    if (moved < 0) return UniqueFd();
+    dup3(moved, target, O_CLOEXEC);
+    close(moved);
+    return UniqueFd(target);
+}
+
+void installEcho(PageServer& server) {
     server.on(PageMessageKind::Echo, [&server](PageMessage request) {
         PageMessage echo(PageMessageKind::Echo);
         echo.header = std::move(request.header);
         echo.payload = std::move(request.payload);
         server.answer(std::move(echo));
     });
-    WebPageService web(server);
+}
+
+// Ends the browser and its family, and what it kept on disk.
+void endFamily(const BrowserProcess& browser) {
+    if (browser.pid > 0) {
+        kill(browser.pid, SIGKILL);
+        waitpid(browser.pid, nullptr, 0);
+    }
+    browser.removeProfile();
+    signal(SIGTERM, SIG_IGN);
+    kill(0, SIGTERM);  // what is left of the family (the page process ignores it)
+}
+
+[[noreturn]] void serveWebPage(int channel, pid_t parent) {
+    setpriority(PRIO_PROCESS, 0, kFamilyNiceness);
+    BrowserProcess browser = BrowserProcess::launch();
+    browser.toBrowser = moveTo(std::move(browser.toBrowser), kToBrowserFd);
+    browser.fromBrowser = moveTo(std::move(browser.fromBrowser), kFromBrowserFd);
+    PageLimits::applyBesideBrowser(parent, channel, kFromBrowserFd);
+    PageServer server(channel);
+    server.setProcessorAllowance(false);
+    installEcho(server);
+    DevToolsClient client(std::move(browser.toBrowser), std::move(browser.fromBrowser));
+    WebPageService web(server, client);
+    if (!web.ready()) {
+        endFamily(browser);
+        _exit(1);
+    }
+    FamilyWatch watch(getpgrp());
+    server.every(1, [&] {
+        if (!watch.pastBounds()) return;
+        browser.removeProfile();
+        kill(0, SIGKILL);  // the whole family, this process too: the app fails the page's load
+    });
+    const int status = server.run();
+    endFamily(browser);
+    _exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int channel = static_cast<int>(argumentAfter(argc, argv, "--channel", 3));
+    const pid_t parent = static_cast<pid_t>(argumentAfter(argc, argv, "--parent", 0));
+    if (hasArgument(argc, argv, "--web")) {
+        PageLimits::dieWithParent(parent);
+        serveWebPage(channel, parent);
+    }
+    PageLimits::apply(parent, channel);
+    PageServer server(channel);
+    installEcho(server);
     PDFPageService pdf(server);
     // The process ends without running destructors: nothing of it outlives it.
     _exit(server.run());

@@ -1,5 +1,7 @@
 #include "SDLInputTranslator.h"
 
+#include <cmath>
+
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UIViewControllerTransition.h"
 
@@ -24,7 +26,12 @@ bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
             return move(toPoints(event.motion.x, event.motion.y), madeAt);
         case SDL_MOUSEWHEEL: return handleWheel(event.wheel, madeAt);
-        case SDL_KEYDOWN: return handleKey(event.key, madeAt);
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) ctrlHeld_ = true;
+            return handleKey(event.key, madeAt);
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) ctrlHeld_ = false;
+            return false;
         case SDL_TEXTINPUT:
             composition_.clear();
             UIKeyboardInput::insertText(event.text.text);
@@ -43,6 +50,11 @@ bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
 bool SDLInputTranslator::handleMouseButton(const SDL_MouseButtonEvent& event, bool pressed, double madeAt) {
     if (event.which == SDL_TOUCH_MOUSEID) return false;  // a touch screen's synthetic mouse
     CGPoint point = toPoints(event.x, event.y);
+    if (event.button == SDL_BUTTON_LEFT && !pressed && event.clicks == 2) {
+        const bool lifted = lift(point, madeAt);
+        touches_.doubleTap(point);
+        return lifted;
+    }
     if (event.button == SDL_BUTTON_LEFT) return pressed ? press(point, madeAt) : lift(point, madeAt);
     if (event.button == SDL_BUTTON_MIDDLE && pressed) return pasteText(SDL_GetPrimarySelectionText());
     if (event.button == SDL_BUTTON_X1 && pressed) return goBack(false, madeAt);
@@ -80,6 +92,9 @@ bool SDLInputTranslator::lift(CGPoint point, double madeAt) {
 bool SDLInputTranslator::handleWheel(const SDL_MouseWheelEvent& event, double madeAt) {
     if (touches_.isTouching() || madeBeforeTheScreenChanged(madeAt)) return false;
     double flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    // Ctrl + wheel zooms (as a pinch): up zooms in.
+    if (ctrlHeld_)
+        return touches_.zoom(toPoints(event.mouseX, event.mouseY), std::pow(kZoomStep, event.preciseY * flip));
     // Wheel up (positive y) shows what is above: the content moves towards its start.
     CGPoint delta{event.preciseX * flip * kWheelStep, -event.preciseY * flip * kWheelStep};
     return touches_.scroll(toPoints(event.mouseX, event.mouseY), delta);

@@ -31,6 +31,8 @@ public:
 
     // Points scrolled by one notch of the wheel.
     static constexpr double kWheelStep = UITouchTracker::kWheelNotch;
+    // The zoom of one notch of the wheel with Ctrl held.
+    static constexpr double kZoomStep = 1.25;
 
 private:
     CGPoint toPoints(double x, double y) const {
@@ -51,4 +53,5 @@ private:
     SDLDoubleClickRule presses_;
     // The press being dropped, until its release.
     bool droppingPress_ = false;
+    bool ctrlHeld_ = false;  // a wheel turn then zooms
 };

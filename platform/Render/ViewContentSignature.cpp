@@ -17,6 +17,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
+#include "UIKit/WebPageView.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     }
     if (auto* field = dynamic_cast<const UITextField*>(&view)) return addTextField(hasher, *field);
     if (auto* textView = dynamic_cast<const UITextView*>(&view)) return addTextView(hasher, *textView);
+    if (auto* page = dynamic_cast<const WebPageView*>(&view)) return hasher.add(page->frameCount());
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
         hasher.add(spinner->isAnimating());
         hasher.add(spinner->color());

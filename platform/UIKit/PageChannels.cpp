@@ -26,6 +26,12 @@ constexpr size_t kWriteBudget = 256 * 1024;
 // Reads of one channel in one round, so that a busy process does not hold the others.
 constexpr int kReadsPerRound = 64;
 
+// The process and its group (it leads one of its own: its browser and the browser's children).
+void killFamily(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+}
+
 std::string reasonOf(int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
     if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
@@ -78,11 +84,11 @@ public:
         return id;
     }
 
-    void send(uint64_t id, PageMessage request) {
+    void send(uint64_t id, PageMessage request, bool owed) {
         std::lock_guard lock(mutex_);
         auto found = watched_.find(id);
         if (found == watched_.end() || found->second.killed) return;
-        ++found->second.owed;
+        if (owed) ++found->second.owed;
         if (found->second.stage != Watched::Stage::Started) {
             found->second.unsent.push_back(std::move(request));
             return;
@@ -161,7 +167,7 @@ private:
     static void killLocked(Watched& entry) {
         entry.channel.reset();
         entry.unsent.clear();
-        if (!entry.killed && entry.pid > 0) ::kill(entry.pid, SIGKILL);  // not reaped yet: the pid is still its own
+        if (!entry.killed && entry.pid > 0) killFamily(entry.pid);  // not reaped yet: the pid is still its own
         entry.killed = true;
     }
 
@@ -238,7 +244,7 @@ private:
         entry.pid = started.pid;
         entry.processFd = std::move(started.processFd);
         if (entry.killed) {
-            ::kill(entry.pid, SIGKILL);  // reaped as any other
+            killFamily(entry.pid);  // reaped as any other
             return;
         }
         entry.channel = std::make_shared<PageChannel>(std::move(started.channel));
@@ -294,7 +300,7 @@ private:
         Watched& entry = found->second;
         bool closed = reading.closed;
         for (PageMessage& message : reading.messages) {
-            if (message.answers == 0 || message.answers > entry.owed) {
+            if (message.answers > entry.owed) {
                 entry.brokenReason = "answered what was not asked";
                 closed = true;
                 break;
@@ -313,10 +319,16 @@ private:
     void reap(std::vector<std::function<void()>>& deliveries) {
         for (auto it = watched_.begin(); it != watched_.end();) {
             int status = 0;
-            if (it->second.pid <= 0 || waitpid(it->second.pid, &status, WNOHANG) != it->second.pid) {
+            siginfo_t ended{};
+            if (it->second.pid <= 0 || waitid(P_PID, it->second.pid, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                ended.si_pid != it->second.pid) {
                 ++it;
                 continue;
             }
+            // Not reaped yet, so the group's id is still its own: what is left of its family (its browser) goes too.
+            ::kill(-it->second.pid, SIGKILL);
+            waitpid(it->second.pid, &status, 0);
+            PageLaunch::removeProfilesOf(it->second.pid);
             if (it->second.onEnd) {
                 std::string reason = it->second.brokenReason.empty() ? reasonOf(status) : it->second.brokenReason;
                 deliveries.push_back([callback = it->second.onEnd, reason] { callback(reason); });
@@ -332,6 +344,7 @@ private:
             killLocked(entry);
             int status = 0;
             while (entry.pid > 0 && waitpid(entry.pid, &status, 0) < 0 && errno == EINTR) {}
+            if (entry.pid > 0) PageLaunch::removeProfilesOf(entry.pid);
         }
         watched_.clear();
     }
@@ -351,7 +364,9 @@ uint64_t PageChannels::add(PageLaunch launch, StartedCallback onStarted, Message
     return ChannelThread::shared().add(std::move(launch), std::move(onStarted), std::move(onMessage), std::move(onEnd));
 }
 
-void PageChannels::send(uint64_t id, PageMessage request) { ChannelThread::shared().send(id, std::move(request)); }
+void PageChannels::send(uint64_t id, PageMessage request, bool owed) {
+    ChannelThread::shared().send(id, std::move(request), owed);
+}
 
 void PageChannels::kill(uint64_t id) { ChannelThread::shared().kill(id); }
 

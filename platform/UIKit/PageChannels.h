@@ -11,8 +11,8 @@
 // descriptor (and a wake-up pipe), writes what was queued without blocking, reads whole messages (outside the lock
 // the calls below take, so none of them waits while a large message is read) and reaps processes that ended. A process
 // is started there, not on the caller's thread (starting one holds its starter until the program runs), and lives no
-// longer than the thread. PageProcess uses it; the callbacks run on the channel thread (they hand over to the main
-// queue).
+// longer than the thread. A message that answers nothing (an event) is handed over as any other. PageProcess uses it;
+// the callbacks run on the channel thread (they hand over to the main queue).
 class PageChannels {
 public:
     // Once the process runs, before any of its messages.
@@ -24,10 +24,11 @@ public:
     // Starts a process on the channel thread and watches it; its id for the calls below, at once. The thread
     // starts with the first.
     static uint64_t add(PageLaunch launch, StartedCallback onStarted, MessageCallback onMessage, EndCallback onEnd);
-    // Queues a request (an answer is owed for it); one sent before the process runs is written once it does.
-    static void send(uint64_t id, PageMessage request);
-    // Kills the process (SIGKILL) and forgets its callbacks; it is reaped on the channel thread. One not started
-    // yet is never started.
+    // Queues a request (an answer is owed for it unless `owed` is false); one sent before the process runs is
+    // written once it does.
+    static void send(uint64_t id, PageMessage request, bool owed = true);
+    // Kills the process's family (SIGKILL to its process group) and forgets its callbacks; it is reaped on the
+    // channel thread, and its private folders removed. One not started yet is never started.
     static void kill(uint64_t id);
     // Processes asked for and not yet reaped (those still starting included).
     static size_t count();

@@ -1,8 +1,11 @@
 #include "PageLaunch.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,7 +26,25 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 
 }  // namespace
 
-PageLaunch::PageLaunch(std::string program) : program_(std::move(program)) {
+std::string PageLaunch::profilePrefixOf(pid_t pid) {
+    const char* folder = getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder == '/' ? folder : "/tmp") + "/carivo-pages-" + std::to_string(pid) +
+           "-";
+}
+
+void PageLaunch::removeProfilesOf(pid_t pid) {
+    const std::filesystem::path prefix = profilePrefixOf(pid);
+    const std::string start = prefix.filename().string();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
+        if (entry.path().filename().string().rfind(start, 0) != 0) continue;
+        struct stat owner {};
+        if (lstat(entry.path().c_str(), &owner) != 0 || !S_ISDIR(owner.st_mode) || owner.st_uid != geteuid()) continue;
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+PageLaunch::PageLaunch(std::string program, bool web) : program_(std::move(program)), web_(web) {
     for (char** variable = environ; *variable != nullptr; ++variable) environment_.emplace_back(*variable);
 }
 
@@ -45,9 +66,15 @@ PageLaunch::Started PageLaunch::start() {
     posix_spawn_file_actions_addclosefrom_np(&actions, kChildChannelFd + 1);
     std::vector<std::string> arguments = {program_, "--channel", std::to_string(kChildChannelFd), "--parent",
                                           std::to_string(getpid())};
-    const int failed = posix_spawn(&started.pid, program_.c_str(), &actions, nullptr, pointersTo(arguments).data(),
+    if (web_) arguments.emplace_back("--web");
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int failed = posix_spawn(&started.pid, program_.c_str(), &actions, &attributes, pointersTo(arguments).data(),
                                    pointersTo(environment_).data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
         started.pid = -1;
         started.failure = "not started";

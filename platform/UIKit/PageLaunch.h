@@ -16,13 +16,21 @@ public:
         std::string failure;  // "no channel" or "not started" when it did not start
     };
 
-    explicit PageLaunch(std::string program);
+    // A page process for web pages drives a browser (the program's --web).
+    PageLaunch(std::string program, bool web);
+
+    // The start of the path of the private folders a page process `pid` makes (a browser's profile); the app
+    // removes them once the process's family has ended.
+    static std::string profilePrefixOf(pid_t pid);
+    static void removeProfilesOf(pid_t pid);
 
     // Starts the program with the channel as descriptor 3, /dev/null as input and output and the app's error output
-    // (where a crash report goes); no other descriptor. Waits until the program runs (the child has exec'd).
+    // (where a crash report goes); no other descriptor; the leader of a new process group (its family's: the app
+    // kills the group). Waits until the program runs (the child has exec'd).
     Started start();
 
 private:
     std::string program_;
+    bool web_ = false;
     std::vector<std::string> environment_;
 };

@@ -7,9 +7,10 @@
 #include "UniqueFd.h"
 
 // One message between the app and a page process (PageProcess, the program carivo-pages): its kind, a
-// small JSON object of named values, a payload of bytes (a page, a picture, a page's text) and at most
-// kMaximumDescriptors descriptors (shared memory for pixels). Every message the app sends is a request; every
-// message a page process sends answers one or more of them (`answers`), so the app knows what is still owed.
+// small JSON object of named values, a payload of bytes (a page, a page's text) and at most kMaximumDescriptors
+// descriptors (shared memory for pixels). A message the app sends is a request owed an answer, or told (owed
+// nothing); a message a page process sends answers one or more requests (`answers`), so the app knows what is still
+// owed, or is an event (answers 0).
 //
 //     PageMessage request{PageMessageKind::WebLoad};
 //     request.header["width"] = 375;
@@ -36,19 +37,20 @@ namespace PageMessageKind {
 constexpr uint32_t Refused = 0xffff;
 // Answered with the same header and payload: whether a process is up and serving.
 constexpr uint32_t Echo = 0xfffe;
-// Web pages (see WebPageView for what each carries).
-constexpr uint32_t WebLoad = 1;             // the page's bytes, address, width... -> WebLayout or WebFailed
-constexpr uint32_t WebResize = 2;           // a new width -> WebLayout
-constexpr uint32_t WebPicture = 3;          // a picture's bytes -> WebLayout (one for the pictures that came together)
-constexpr uint32_t WebDraw = 4;             // a band of the page into the shared memory given -> WebDrawn
-constexpr uint32_t WebPrepare = 5;          // band memory to map ahead of a page -> WebPrepared
-constexpr uint32_t WebStyleSheet = 6;       // a style sheet's bytes, or that it failed -> WebLayout or WebStyleSheets
-constexpr uint32_t WebStyleSheetsLate = 7;  // the page waits no longer for its sheets -> WebLayout
-constexpr uint32_t WebLayout = 51;          // the page's size, links, elements and pictures
-constexpr uint32_t WebFailed = 52;          // the page could not be shown
-constexpr uint32_t WebDrawn = 53;           // the band is drawn (or not, for a layout no longer current)
-constexpr uint32_t WebPrepared = 54;        // the memory is mapped
-constexpr uint32_t WebStyleSheets = 55;     // style sheets the page names, asked for while its load waits for them
+// Web pages (see WebPageService for what each carries). A request marked "told" is owed no answer; a message marked
+// "event" answers nothing (it is sent with `answers` 0).
+constexpr uint32_t WebLoad = 1;            // the document's address, type and bytes -> WebLoaded or WebFailed
+constexpr uint32_t WebViewport = 2;        // told: the view's size in points and the screen's scale
+constexpr uint32_t WebBuffers = 3;         // told: shared memory for the frames (SharedPixels)
+constexpr uint32_t WebBufferReturned = 4;  // told: a frame's memory is free again
+constexpr uint32_t WebInput = 5;           // told: a touch, a wheel turn, a pinch or a double tap
+constexpr uint32_t WebElementFrame = 6;    // where an element is on the screen -> WebElement
+constexpr uint32_t WebLoaded = 51;         // the page loaded: its title and text
+constexpr uint32_t WebFailed = 52;         // the page could not be loaded
+constexpr uint32_t WebFrame = 53;          // event: a frame drawn into one of the buffers
+constexpr uint32_t WebTitle = 54;          // event: the page's title changed
+constexpr uint32_t WebNavigate = 55;       // event: the page asks to go to another address (a link, a script)
+constexpr uint32_t WebElement = 56;        // the element's frame, if it is there
 // PDF documents (see PDFPageService for what each carries).
 constexpr uint32_t PDFOpen = 100;    // the file (its descriptor) -> PDFOpened or PDFFailed
 constexpr uint32_t PDFDraw = 101;    // a page into the shared memory given -> PDFDrawn

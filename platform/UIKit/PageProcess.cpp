@@ -12,15 +12,16 @@
 
 namespace {
 
-// Seconds after a page takes the spare process before the next spare starts.
+// Seconds after a page takes the spare process before the next spare starts: a document's, and a web page's (whose
+// browser would take the processor from the page's first screen).
 constexpr double kSpareDelay = 0.5;
+constexpr double kWebSpareDelay = 3;
 
 // The processes of the app and the spare one, for the app's whole life (never destroyed: a process object may go
 // at the exit, after any static).
 struct Registry {
     std::vector<PageProcess*> live;
-    std::shared_ptr<PageProcess> spare;
-    std::function<void(PageProcess&)> spareStarted;
+    std::shared_ptr<PageProcess> spares[2];  // by purpose
 };
 
 Registry& registry() {
@@ -30,7 +31,9 @@ Registry& registry() {
 
 std::vector<PageProcess*>& liveProcesses() { return registry().live; }
 
-std::shared_ptr<PageProcess>& spareProcess() { return registry().spare; }
+std::shared_ptr<PageProcess>& spareProcess(PageProcess::Purpose purpose) {
+    return registry().spares[purpose == PageProcess::Purpose::Web ? 1 : 0];
+}
 
 std::string folderOfExecutable() {
     char path[PATH_MAX];
@@ -55,37 +58,33 @@ std::string PageProcess::programPath() {
 #endif
 }
 
-std::shared_ptr<PageProcess> PageProcess::start() {
-    auto spare = std::exchange(spareProcess(), nullptr);
+std::shared_ptr<PageProcess> PageProcess::start(Purpose purpose) {
+    auto spare = std::exchange(spareProcess(purpose), nullptr);
     // The next spare starts once this page has had the processor for its first screen.
-    dispatch_after(kSpareDelay, dispatch_get_main_queue(), [] { prepareSpare(); });
+    dispatch_after(purpose == Purpose::Web ? kWebSpareDelay : kSpareDelay, dispatch_get_main_queue(),
+                   [purpose] { prepareSpare(purpose); });
     if (spare && !spare->hasEnded()) return spare;
-    return spawn();
+    return spawn(purpose);
 }
 
-void PageProcess::prepareSpare() {
+void PageProcess::prepareSpare(Purpose purpose) {
     // A process started during the launch would take processor time its first frame needs.
-    FirstFrame::whenDrawn(startSpare);
+    FirstFrame::whenDrawn([purpose] { startSpare(purpose); });
 }
 
-void PageProcess::startSpare() {
-    auto& spare = spareProcess();
+void PageProcess::startSpare(Purpose purpose) {
+    auto& spare = spareProcess(purpose);
     if (spare && !spare->hasEnded()) return;
-    spare = spawn();
-    if (registry().spareStarted) registry().spareStarted(*spare);
-}
-
-void PageProcess::setSpareStartedHandler(std::function<void(PageProcess&)> handler) {
-    registry().spareStarted = std::move(handler);
+    spare = spawn(purpose);
 }
 
 // The process starts on the channel thread; its id, its answers and its end come through the main queue, in order.
-std::shared_ptr<PageProcess> PageProcess::spawn() {
+std::shared_ptr<PageProcess> PageProcess::spawn(Purpose purpose) {
     std::shared_ptr<PageProcess> process(new PageProcess());
     liveProcesses().push_back(process.get());
     std::weak_ptr<PageProcess> weakProcess = process;
     process->channel_ = PageChannels::add(
-        PageLaunch(programPath()),
+        PageLaunch(programPath(), purpose == Purpose::Web),
         [weakProcess](pid_t pid) {
             dispatch_async(dispatch_get_main_queue(), [weakProcess, pid] {
                 if (auto self = weakProcess.lock()) self->pid_ = pid;
@@ -114,6 +113,11 @@ void PageProcess::send(PageMessage request) {
     if (ended_) return;
     ++unanswered_;
     PageChannels::send(channel_, std::move(request));
+}
+
+void PageProcess::tell(PageMessage message) {
+    if (ended_) return;
+    PageChannels::send(channel_, std::move(message), false);
 }
 
 void PageProcess::end() {
@@ -151,7 +155,7 @@ size_t PageProcess::unfinishedCount() {
 size_t PageProcess::runningCount() { return PageChannels::count(); }
 
 void PageProcess::shutdown() {
-    spareProcess() = nullptr;
+    for (auto& spare : registry().spares) spare = nullptr;
     for (PageProcess* process : liveProcesses()) {
         process->channel_ = 0;
         process->ended_ = true;

@@ -19,11 +19,11 @@
 //     process->send(std::move(request));             // queued; written by the channel thread
 //     process->end();                                // SIGKILL; reaped off the main thread
 //
-// Each request sent is owed an answer: unfinishedCount() counts those not yet handled over all processes whose
-// answers are heard (the test host waits for them). A process that ends by itself (killed by a limit, crashed, its
-// channel closed or broken, or one that could not be started) is reported once, after its last answers. After end()
-// nothing more reaches the handlers. shutdown() (the app is ending) kills and reaps every process and joins the channel
-// thread.
+// Each request sent is owed an answer (what is told is not): unfinishedCount() counts those not yet handled over all
+// processes whose answers are heard (the test host waits for them). A process that ends by itself (killed by a limit,
+// crashed, its channel closed or broken, or one that could not be started) is reported once, after its last answers.
+// After end() nothing more reaches the handlers. shutdown() (the app is ending) kills and reaps every process and joins
+// the channel thread.
 class PageProcess : public std::enable_shared_from_this<PageProcess> {
 public:
     struct End {
@@ -35,13 +35,15 @@ public:
     // The environment variable naming the program, when it is not beside the app's executable.
     static constexpr const char* kProgramVariable = "CARIVO_PAGES_PROGRAM";
 
-    // A process ready for a page: the spare one when there is one (another spare is started after it),
-    // else a new one.
-    static std::shared_ptr<PageProcess> start();
-    // Starts the spare process ahead of need, if there is none; during the launch, once its first frame is drawn.
-    static void prepareSpare();
-    // Runs for each spare process as it starts, to send it what a page will need.
-    static void setSpareStartedHandler(std::function<void(PageProcess&)> handler);
+    // What a process is for: documents (PDFs), or one web page (it drives a browser of its own, started with it).
+    enum class Purpose { Document, Web };
+
+    // A process ready for a page: the spare one of its purpose when there is one (another spare is started after
+    // it), else a new one.
+    static std::shared_ptr<PageProcess> start(Purpose purpose = Purpose::Document);
+    // Starts the spare process of the purpose ahead of need, if there is none; during the launch, once its first
+    // frame is drawn.
+    static void prepareSpare(Purpose purpose = Purpose::Document);
     // Requests not yet answered, over all processes that have not ended and whose answers are heard (a message
     // handler is set: not what a spare process is sent ahead of need).
     static size_t unfinishedCount();
@@ -59,6 +61,8 @@ public:
     void setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
     void setEndHandler(EndHandler handler) { endHandler_ = std::move(handler); }
     void send(PageMessage request);
+    // Sends what is owed no answer (see PageMessageKind).
+    void tell(PageMessage message);
     void end();
     bool hasEnded() const { return ended_; }
     // -1 until the process runs; known before any of its answers is handled.
@@ -67,8 +71,8 @@ public:
 
 private:
     PageProcess() = default;
-    static std::shared_ptr<PageProcess> spawn();
-    static void startSpare();
+    static std::shared_ptr<PageProcess> spawn(Purpose purpose);
+    static void startSpare(Purpose purpose);
     void receive(PageMessage message);
     void finish(const End& end);
 

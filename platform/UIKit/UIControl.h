@@ -96,6 +96,10 @@ public:
     // A wheel or touchpad scroll by `delta` over the point (positive: towards the end); true when the
     // control took it, so that no scroll view under it scrolls.
     virtual bool scrollFromUser(CGPoint /*pointInView*/, CGPoint /*delta*/) { return false; }
+    // A zoom by `factor` about the point (Ctrl + wheel, as a pinch); true when the control took it.
+    virtual bool zoomFromUser(CGPoint /*pointInView*/, double /*factor*/) { return false; }
+    // A double tap at the point (a double click), after its two taps.
+    virtual void doubleTapFromUser(CGPoint /*pointInView*/) {}
 
 protected:
     virtual void stateDidChange() {}

@@ -192,6 +192,30 @@ CGPoint UITouchTracker::velocity() const {
     return {(last.point.x - first.point.x) / span, (last.point.y - first.point.y) / span};
 }
 
+bool UITouchTracker::zoom(CGPoint pointInScreen, double factor) {
+    auto window = windowForTouchAtPoint(pointInScreen);
+    if (!window) return false;
+    CGPoint pointInWindow = window->convertPointFromSuperview(pointInScreen);
+    for (auto view = window->hitTest(pointInWindow); view; view = view->superview()) {
+        auto control = std::dynamic_pointer_cast<UIControl>(view);
+        if (control && control->zoomFromUser(control->convertPointFromView(pointInWindow, window.get()), factor))
+            return true;
+    }
+    return false;
+}
+
+void UITouchTracker::doubleTap(CGPoint pointInScreen) {
+    auto window = windowForTouchAtPoint(pointInScreen);
+    if (!window) return;
+    CGPoint pointInWindow = window->convertPointFromSuperview(pointInScreen);
+    for (auto view = window->hitTest(pointInWindow); view; view = view->superview()) {
+        if (auto control = std::dynamic_pointer_cast<UIControl>(view)) {
+            control->doubleTapFromUser(control->convertPointFromView(pointInWindow, window.get()));
+            return;
+        }
+    }
+}
+
 bool UITouchTracker::scroll(CGPoint pointInScreen, CGPoint delta) {
     auto window = windowForTouchAtPoint(pointInScreen);
     if (!window) return false;

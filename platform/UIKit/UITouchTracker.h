@@ -32,6 +32,10 @@ public:
     // A wheel or touchpad scroll at the point: the innermost scroll view under it that can still move that
     // way scrolls by `delta` points (positive: towards the content's end). False when none could.
     bool scroll(CGPoint pointInScreen, CGPoint delta);
+    // A zoom by `factor` at the point (Ctrl + wheel): the innermost control under it that zooms takes it.
+    bool zoom(CGPoint pointInScreen, double factor);
+    // A double tap at the point (a double click, after its taps): the innermost control under it is told.
+    void doubleTap(CGPoint pointInScreen);
     bool isTouching() const { return touching_; }
     bool isDragging() const { return static_cast<bool>(dragged_.lock()) || static_cast<bool>(draggedControl_.lock()); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -17,8 +16,6 @@
 #include "UIImageView.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
-#include "WebPagePictures.h"
-#include "WebPageStyleSheets.h"
 #include "WebPageView.h"
 
 namespace {
@@ -35,11 +32,9 @@ std::string trimmed(std::string_view text) {
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     scrollView_ = std::make_shared<UIScrollView>(bounds());
-    pageView_ = WebPageView::create(CGRectMake(0, 0, bounds().size.width, 0));
-    PageProcess::prepareSpare();  // a page never waits for its process to start
+    pageView_ = WebPageView::create(bounds());
+    PageProcess::prepareSpare(PageProcess::Purpose::Web);  // a page never waits for its browser to start
     scrollView_->addSubview(pageView_);
-    pictures_ = std::make_shared<WebPagePictures>();
-    styleSheets_ = std::make_unique<WebPageStyleSheets>(pictures_);
     topShadow_ = std::make_shared<UIImageView>(CGRectMake(0, -kShadowHeight, bounds().size.width, kShadowHeight));
     bottomShadow_ =
         std::make_shared<UIImageView>(CGRectMake(0, bounds().size.height, bounds().size.width, kShadowHeight));
@@ -50,7 +45,6 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
 
 UIWebView::~UIWebView() {
     cancelTask();
-    pictures_->callOff();
     pageView_->endProcess();  // the view goes: its page's process ends at once
 }
 
@@ -62,23 +56,22 @@ void UIWebView::layoutSubviews() {
     scrollView_->setFrame(CGRectMake(0, 0, area.size.width, area.size.height));
     topShadow_->setFrame(CGRectMake(0, -kShadowHeight, area.size.width, kShadowHeight));
     bottomShadow_->setFrame(CGRectMake(0, area.size.height, area.size.width, kShadowHeight));
-    fitPageToWidth();
+    placePage();
 }
 
-// The page follows the view's width; the scroll view's content is the whole page as drawn (smaller, for
-// a wide page scaled to fit).
-void UIWebView::fitPageToWidth() {
-    const double width = bounds().size.width;
-    pageView_->setViewportHeight(bounds().size.height);
-    pageView_->layoutToWidth(width);
-    const CGSize page = pageView_->hasPage() ? pageView_->frame().size : CGSizeZero;
-    scrollView_->setContentSize(CGSizeMake(scalesPageToFit_ ? std::max(width, page.width) : width, page.height));
+// The page's screen is the part of the view inside the scroll view's insets (below the bars); the browser scrolls
+// the page within it, so the scroll view itself never moves.
+void UIWebView::placePage() {
+    const UIEdgeInsets inset = scrollView_->contentInset();
+    const CGSize area = bounds().size;
+    const CGSize screen = CGSizeMake(area.width, std::max(0.0, area.height - inset.top - inset.bottom));
+    pageView_->setFrame(CGRectMake(0, 0, screen.width, screen.height));
+    scrollView_->setContentSize(screen);
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
+    pageView_->layoutSubviews();
 }
 
-void UIWebView::setScalesPageToFit(bool scales) {
-    scalesPageToFit_ = scales;
-    pageView_->setScalesToFit(scales);
-}
+void UIWebView::setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
 
 void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
     startLoad(request, UIWebViewNavigationType::Other);
@@ -113,17 +106,20 @@ void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebVie
     });
     // The completion runs on the session's thread; everything else happens on the main queue.
     task_ = NSURLSession::sharedSession()->dataTaskWithRequest(
-        request, [weakSelf, load](std::optional<std::string> body, std::shared_ptr<NSURLResponse> response,
-                                  std::optional<NSError> error) {
+        request,
+        [weakSelf, load, requested = url->absoluteString()](
+            std::optional<std::string> body, std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
             std::string mimeType = response ? response->MIMEType() : "";
             std::optional<std::string> charset = response ? response->textEncodingName() : std::nullopt;
+            // The document's address is where it came from, after any redirect.
+            std::string address = response && response->URL() ? response->URL()->absoluteString() : requested;
             dispatch_async(dispatch_get_main_queue(), [weakSelf, load, body = std::move(body), mimeType, charset,
-                                                       error = std::move(error)]() mutable {
+                                                       address, error = std::move(error)]() mutable {
                 if (auto self = weakSelf.lock()) {
                     if (error)
                         self->deliverFailure(load, *error);
                     else
-                        self->deliverAnswer(load, std::move(body).value_or(""), mimeType, charset);
+                        self->deliverAnswer(load, std::move(body).value_or(""), mimeType, charset, address);
                 }
             });
         });
@@ -133,13 +129,13 @@ void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebVie
 void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL) {
     uint64_t load = beginLoad();
     request_ = nullptr;
-    baseAddress_ = baseURL ? baseURL->absoluteString() : "";
+    const std::string base = baseURL ? baseURL->absoluteString() : "";
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
     dispatch_async(dispatch_get_main_queue(), [weakSelf, load] {
         if (auto self = weakSelf.lock()) self->deliverStart(load);
     });
-    dispatch_async(dispatch_get_main_queue(), [weakSelf, load, html]() mutable {
-        if (auto self = weakSelf.lock()) self->deliverAnswer(load, std::move(html), "text/html", "utf-8");
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, load, html, base]() mutable {
+        if (auto self = weakSelf.lock()) self->deliverAnswer(load, std::move(html), "text/html", "utf-8", base);
     });
 }
 
@@ -159,9 +155,6 @@ uint64_t UIWebView::beginLoad() {
     cancelTask();
     if (loading_) pageView_->cancelShow();
     loading_ = true;
-    pictures_->callOff();  // of the page shown so far
-    pictures_ = std::make_shared<WebPagePictures>();
-    styleSheets_ = std::make_unique<WebPageStyleSheets>(pictures_);
     return ++currentLoad_;
 }
 
@@ -175,14 +168,14 @@ void UIWebView::deliverStart(uint64_t load) {
 }
 
 void UIWebView::deliverAnswer(uint64_t load, std::string body, const std::string& mimeType,
-                              const std::optional<std::string>& charset) {
+                              const std::optional<std::string>& charset, const std::string& address) {
     if (!isCurrentLoad(load)) return;
     if (body.size() > kMaximumPageSize) {
         deliverFailure(load, TransportPolicy::URLError(NSURLErrorDataLengthExceedsMaximum));
         return;
     }
     task_ = nullptr;
-    showPage(load, std::move(body), mimeType, charset);
+    showPage(load, WebPageView::Page{std::move(body), mimeType, charset, address});
 }
 
 void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
@@ -192,29 +185,20 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
     if (auto delegate = this->delegate()) delegate->webView_didFailLoadWithError(*this, error);
 }
 
-// The page goes to its own page process, which reads it in its character set, lays it out and answers with its
-// text; the load finishes (or fails, for a page whose process failed) once the page view has the layout.
-void UIWebView::showPage(uint64_t load, std::string body, const std::string& mimeType,
-                         const std::optional<std::string>& charset) {
+// The document goes to a page process of its own, whose browser shows it; the load finishes (or fails, for a page
+// whose process failed) with the page's load event.
+void UIWebView::showPage(uint64_t load, WebPageView::Page page) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    pageView_->setImageLoader([weakSelf](const std::string& address) {
-        if (auto self = weakSelf.lock()) self->loadPicture(address);
-    });
-    pageView_->setStyleSheetLoader([weakSelf, load](const std::string& address) {
-        if (auto self = weakSelf.lock()) self->loadStyleSheet(load, address);
-    });
-    pageView_->setLinkHandler([weakSelf](const std::string& address) {
+    pageView_->setNavigationHandler([weakSelf](const std::string& address) {
         if (auto self = weakSelf.lock()) self->followLink(address);
     });
-    pageView_->setLaidOutHandler([weakSelf] {
-        if (auto self = weakSelf.lock()) self->fitPageToWidth();
+    pageView_->setTitleHandler([weakSelf](const std::string& title) {
+        if (auto self = weakSelf.lock()) self->title_ = title;
     });
-    const std::string base = request_ && request_->URL() ? request_->URL()->absoluteString() : baseAddress_;
-    pageView_->setViewportHeight(bounds().size.height);
-    pageView_->showPage(WebPageView::Page{std::move(body), mimeType, charset, base}, bounds().size.width,
-                        [weakSelf, load](WebPageView::Shown shown) {
-                            if (auto self = weakSelf.lock()) self->finishLoad(load, std::move(shown));
-                        });
+    placePage();
+    pageView_->showPage(std::move(page), [weakSelf, load](WebPageView::Shown shown) {
+        if (auto self = weakSelf.lock()) self->finishLoad(load, std::move(shown));
+    });
 }
 
 void UIWebView::finishLoad(uint64_t load, WebPageView::Shown shown) {
@@ -226,24 +210,5 @@ void UIWebView::finishLoad(uint64_t load, WebPageView::Shown shown) {
     loading_ = false;
     title_ = shown.title;
     displayedText_ = std::move(shown.text);
-    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
-    fitPageToWidth();
     if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
-}
-
-// A picture of the shown page: its bytes go to the page's process, which decodes it.
-void UIWebView::loadPicture(const std::string& address) {
-    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    pictures_->load(address, [weakSelf](const std::string& address, std::string bytes) {
-        if (auto self = weakSelf.lock()) self->pageView_->setPicture(address, std::move(bytes));
-    });
-}
-
-// A style sheet of the shown page: its bytes (or that it failed) go to the page's process.
-void UIWebView::loadStyleSheet(uint64_t load, const std::string& address) {
-    std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    styleSheets_->load(address, [weakSelf, load](const std::string& address, std::optional<std::string> bytes) {
-        auto self = weakSelf.lock();
-        if (self && load == self->currentLoad_) self->pageView_->setStyleSheet(address, std::move(bytes));
-    });
 }

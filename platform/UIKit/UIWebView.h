@@ -15,8 +15,6 @@ class NSURLSessionDataTask;
 class UIScrollView;
 class UIImageView;
 class UIWebView;
-class WebPagePictures;
-class WebPageStyleSheets;
 
 enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -35,23 +33,23 @@ public:
     }
 };
 
-// Shows a web page as a browser would (WebPageView: laid out and drawn in a page process of its own) in a
-// scroll view. Pages and their pictures come over the shared URL session (http and https only, plain http
-// only to loopback hosts, with its body cap) or from a string. A page is read in the character set it
-// declares; its pictures and outside style sheets are fetched here and share one budget (WebPagePictures,
-// WebPageStyleSheets). Start, finish and failure
-// reach the delegate on the main thread; a load that a newer one (or stopLoading) replaces is dropped
-// without a word. A tap on a link asks the delegate (as a clicked link) and, unless it refuses, loads the
-// link's address.
+// Shows a web page as a phone's web view does: drawn by a browser in a page process of its own (WebPageView) on
+// the view's whole screen, below the scroll view's insets (the bars). The document comes over the shared URL
+// session (http and https only, plain http only to loopback hosts, with its body cap) or from a string; the browser
+// fetches what the document names under the same transport rule, without the person's cookies or authorization.
+// Start, finish and failure reach the delegate on the main thread; a load that a newer one (or stopLoading) replaces
+// is dropped without a word. The page's own navigations (a tapped link, a form, a script) ask the delegate (as a
+// clicked link) and, unless it refuses, load the address.
 //
-// No script runs: "document.title" answers the page's <title>, every other script the empty text.
+// Scripts run in the page; the app never waits on them: "document.title" answers the page's title as of its load
+// (and its later changes), every other script the empty text.
 class UIWebView : public UIView {
 public:
-    // The largest page laid out, in bytes (the body as it came, or the HTML string): a larger one fails
+    // The largest document shown, in bytes (the body as it came, or the HTML string): a larger one fails
     // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. Normal pages are tens to a
     // few hundred KB, the platform's help and about pages a few.
     static constexpr size_t kMaximumPageSize = 1024 * 1024;
-    // The failure of a page its process could not show (past a limit of the kernel, crashed, or its channel
+    // The failure of a page its process could not show (past its family's bounds, crashed, or its channel
     // closed): the view keeps what it showed.
     static constexpr int64_t kPageFailedErrorCode = -1017;  // NSURLErrorCannotParseResponse
 
@@ -76,17 +74,17 @@ public:
 
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
 
-    // The text of the shown page without its markup: one line per block, white space collapsed.
+    // The text of the shown page as the browser reads it, as of its load.
     const std::string& displayedText() const { return displayedText_; }
 
-    // A page wider than the view (a fixed-width layout, a wide picture) is laid out as wide as it needs
-    // and drawn smaller to the view's width, as a phone shows it; a page that fits shows as it is.
+    // A page without a viewport tag is laid out 980 points wide and drawn smaller to the view's width, as a
+    // phone shows it; the person zooms in and out. (The browser always does: the setting is kept for the screens.)
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool scales);
 
-    // The scroll view that holds the page; it carries the two edge shadows as image views.
+    // The scroll view that holds the page's screen; it carries the two edge shadows as image views.
     std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
-    // The drawn page inside the scroll view (its content).
+    // The page's screen inside the scroll view (its content).
     std::shared_ptr<WebPageView> pageView() const { return pageView_; }
 
     void layoutSubviews() override;
@@ -94,16 +92,13 @@ public:
 private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
     void followLink(const std::string& address);
-    void loadPicture(const std::string& address);
-    void loadStyleSheet(uint64_t load, const std::string& address);
-    void fitPageToWidth();
+    void placePage();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
     void deliverAnswer(uint64_t load, std::string body, const std::string& mimeType,
-                       const std::optional<std::string>& charset);
+                       const std::optional<std::string>& charset, const std::string& address);
     void deliverFailure(uint64_t load, const NSError& error);
-    void showPage(uint64_t load, std::string body, const std::string& mimeType,
-                  const std::optional<std::string>& charset);
+    void showPage(uint64_t load, WebPageView::Page page);
     void finishLoad(uint64_t load, WebPageView::Shown shown);
     bool isCurrentLoad(uint64_t load) const { return loading_ && load == currentLoad_; }
     void cancelTask();
@@ -115,12 +110,9 @@ private:
     std::shared_ptr<UIImageView> bottomShadow_;
     std::shared_ptr<NSURLRequest> request_;
     std::shared_ptr<NSURLSessionDataTask> task_;
-    std::shared_ptr<WebPagePictures> pictures_;  // of the latest load
-    std::unique_ptr<WebPageStyleSheets> styleSheets_;
     uint64_t currentLoad_ = 0;
     bool loading_ = false;
     bool scalesPageToFit_ = false;
-    std::string baseAddress_;
     std::string title_;
     std::string displayedText_;
 };

@@ -10,7 +10,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-targets=(html_parser json_model plist archive url attachment_name image_decode web_page_layout)
+targets=(html_parser json_model plist archive url attachment_name image_decode)
 
 can_fuzz() {
     command -v clang++ >/dev/null 2>&1 || { echo "run_fuzz.sh: clang++ not found; skipping"; return 1; }
@@ -34,11 +34,6 @@ build() {
     cmake --build "$dir" -j "${FUZZ_JOBS:-3}" >/dev/null
 }
 
-# The crashes and leaks found so far for a target (their file names).
-crash_artifacts() {
-    find "$1" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' \) -printf '%f\n' 2>/dev/null | sort
-}
-
 run() {
     local target="$1" seconds="$2" dir="$3"
     local binary="$dir/${target}_fuzz"
@@ -54,18 +49,8 @@ run() {
     # No picture may cost more than its bounds: the largest single allocation a decode may make is the
     # 64 MiB of a progressive JPEG's coefficients (the last value of a flag counts).
     [ "$target" = image_decode ] && options+=(-malloc_limit_mb=96)
-    # A page that takes longer or more memory than its page process's kernel limits fails its load there: not a
-    # fault. Run in a child process that goes on past time-outs and memory limits (crashes still fail the run).
-    [ "$target" = web_page_layout ] && options+=(-fork=1 -ignore_timeouts=1 -ignore_ooms=1)
-    local status=0 crashes_before
-    crashes_before="$(crash_artifacts "$artifacts")"
+    local status=0
     "$binary" "${options[@]}" "$corpus" "$here/corpus/$target" >"$dir/$target.log" 2>&1 || status=$?
-    # Forked, libFuzzer exits with the status of its last job: a time-out or memory limit it was told to go on
-    # past (70, 71) is no fault when no crash or leak was found.
-    if [ "$target" = web_page_layout ] && { [ "$status" -eq 70 ] || [ "$status" -eq 71 ]; } &&
-        [ "$(crash_artifacts "$artifacts")" = "$crashes_before" ]; then
-        status=0
-    fi
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$dir/$target.log"
         echo "run_fuzz.sh: $target failed (exit $status); the failing input is in $artifacts/"

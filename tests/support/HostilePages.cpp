@@ -32,22 +32,20 @@ std::string selectorPage() {
 
 std::vector<HostilePage> hostilePages() {
     return {
-        {"nested unclosed", kHostileHead + repeatedPart("<table><tr><td><ul><li><b><i><span>x", 20) + "</body></html>",
-         false, true},
-        {"svg inputs", kHostileHead + "<svg>" + repeatedPart("<input>", 30000), false, true},
+        {"nested unclosed", kHostileHead + repeatedPart("<table><tr><td><ul><li><b><i><span>x", 20) + "</body></html>"},
+        {"svg inputs", kHostileHead + "<svg>" + repeatedPart("<input>", 30000)},
         {"descendant rule", "<style>x div div div div div {color:red}</style>" + repeatedPart("<div>", 250) + "x"},
         {"colspan",
-         kHostileHead + "<table>" + repeatedPart("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>", false,
-         true},
-        {"math rows", repeatedPart("<math><tr>", 3000), false, true},
-        {"stray end tags", "<svg><title>" + repeatedPart("<div>", 250) + repeatedPart("</x>", 260'000), false, true},
-        {"templates", repeatedPart("<template><template><td>", 10000), false, true},
+         kHostileHead + "<table>" + repeatedPart("<tr><td colspan=\"1000000\">x</td></tr>", 300) + "</table>"},
+        {"math rows", repeatedPart("<math><tr>", 3000)},
+        {"stray end tags", "<svg><title>" + repeatedPart("<div>", 250) + repeatedPart("</x>", 260'000)},
+        {"templates", repeatedPart("<template><template><td>", 10000)},
         {"tables within tables", kHostileHead + repeatedPart("<table><tr><td>", 12) + "x"},
         // One letter carrying 200,000 combining acute accents (400 KB).
         {"accents", kHostileHead + "<p>a" + repeatedPart("\xCC\x81", 200'000) + "</p></body></html>"},
         {"selectors", selectorPage()},
         {"empty cells", kHostileHead + "<table>" + repeatedPart("<tr>" + repeatedPart("<td>", 200), 1000) + "</table>"},
-        {"pre line scaled to fit", kHostileHead + "<pre>" + std::string(1'000'000, 'x') + "</pre>", true},
+        {"pre line scaled to fit", kHostileHead + "<pre>" + std::string(1'000'000, 'x') + "</pre>"},
     };
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-std::vector<pid_t> childProcesses() {
+namespace {
+
+// Every process whose parent or group (from /proc/<pid>/stat) the test takes.
+std::vector<pid_t> processesWhere(bool (*takes)(int parent, int group, long wanted), long wanted) {
     std::vector<pid_t> children;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return children;
@@ -21,10 +24,21 @@ std::vector<pid_t> childProcesses() {
         const size_t close = line.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;
-        int parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
+        int parent = 0, group = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d %d", &state, &parent, &group) == 3 &&
+            takes(parent, group, wanted))
             children.push_back(pid);
     }
     closedir(proc);
     return children;
+}
+
+}  // namespace
+
+std::vector<pid_t> childProcesses() {
+    return processesWhere([](int parent, int, long wanted) { return parent == wanted; }, getpid());
+}
+
+std::vector<pid_t> familyProcesses(pid_t group) {
+    return processesWhere([](int, int inGroup, long wanted) { return inGroup == wanted; }, group);
 }

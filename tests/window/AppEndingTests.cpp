@@ -132,8 +132,8 @@ std::vector<Step> webPage() {
     };
 }
 
-// The web screen showing a page that sends a layout of about 16 MB for each few of its pictures that come.
-std::vector<Step> webPageSendingLargeLayouts() {
+// The web screen loading a long page whose 2,000 pictures its browser is still fetching.
+std::vector<Step> webPageLoadingPictures() {
     auto steps = webPage();
     steps.push_back([](OpenedScreen&) {
         auto page = topScreenAs<WebViewController>();
@@ -141,10 +141,10 @@ std::vector<Step> webPageSendingLargeLayouts() {
                                         NSURL::URLWithString(AppConst::aboutMeURLString()));
         return true;
     });
-    // Shown, with pictures handed to its process that it has still to answer for (with the whole layout each time).
+    // Its browser at work, the load still owed.
     steps.push_back([](OpenedScreen&) {
         auto page = topScreenAs<WebViewController>();
-        return page && page->webView()->displayedText().find("word96") != std::string::npos &&
+        return page && page->webView()->isLoading() && page->webView()->pageView()->processID() > 0 &&
                PageProcess::unfinishedCount() > 0;
     });
     return steps;
@@ -203,7 +203,7 @@ std::vector<Step> stepsFor(const std::string& screen) {
     if (screen == "PDF preview") return attachmentPreview(0);
     if (screen == "text preview") return attachmentPreview(1);
     if (screen == "web page") return webPage();
-    if (screen == "web page sending large layouts") return webPageSendingLargeLayouts();
+    if (screen == "web page loading its pictures") return webPageLoadingPictures();
     if (screen == "alert") return alert();
     if (screen == "sheet") return profileRow(UserInfoUpdateViewController::GenderRow);
     if (screen == "date wheel") return profileRow(UserInfoUpdateViewController::BrithdayRow);
@@ -307,7 +307,7 @@ const EndingCase kEndingCases[] = {
     {"date wheel", Ending::CloseButton},
     {"share sheet", Ending::Terminate},
     {"share sheet", Ending::CloseButton},
-    {"web page sending large layouts", Ending::Terminate},
+    {"web page loading its pictures", Ending::Terminate},
 };
 
 std::string caseName(const testing::TestParamInfo<EndingCase>& info) {

@@ -235,9 +235,11 @@ TEST_F(BaseScreenTest, WebScreenShowsThePageBelowTheBarAndATappedLinkOpensItsPag
 
     const auto window = host->window();
     const auto inWindow = [&](const std::string& selector) {
-        auto frame = webView->pageView()->frameOfElement(selector);
-        EXPECT_TRUE(frame) << selector;
-        return webView->pageView()->convertRectToView(frame.value_or(CGRectZero), window.get());
+        std::optional<std::optional<CGRect>> frame;
+        webView->pageView()->findElement(selector, [&](std::optional<CGRect> found) { frame = found; });
+        EXPECT_TRUE(host->runUntil([&] { return frame.has_value(); }, 60)) << selector;
+        EXPECT_TRUE(frame && *frame) << selector;
+        return webView->pageView()->convertRectToView(frame.value_or(std::nullopt).value_or(CGRectZero), window.get());
     };
     EXPECT_GE(inWindow("h1").origin.y, 64) << "the page's heading is not under the navigation bar";
     const CGRect link = inWindow("a");
@@ -245,7 +247,7 @@ TEST_F(BaseScreenTest, WebScreenShowsThePageBelowTheBarAndATappedLinkOpensItsPag
     ASSERT_LT(CGRectGetMaxY(link), window->bounds().size.height) << "the link is on screen";
 
     ASSERT_TRUE(host->tapAt(*window, CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link))));
-    ASSERT_TRUE(waitFor([&] { return screen->title() == "关于我们"; }));
+    ASSERT_TRUE(waitFor([&] { return screen->title() == "关于我们"; }, 120));
     EXPECT_EQ(server->requestsTo("/about.html").size(), 1u);
     EXPECT_EQ(webView->request()->URL()->absoluteString(), server->baseURL() + "/about.html");
 }

@@ -223,7 +223,7 @@ TEST_F(PageProcessTest, AProgramThatCannotStartIsReportedOnce) {
     std::vector<std::string> reasons;
     bool started = false;
     const uint64_t id = PageChannels::add(
-        PageLaunch("/nonexistent/carivo-pages"),
+        PageLaunch("/nonexistent/carivo-pages", false),
         [&](pid_t) { dispatch_async(dispatch_get_main_queue(), [&] { started = true; }); }, [](PageMessage) {},
         [&](const std::string& reason) {
             dispatch_async(dispatch_get_main_queue(), [&, reason] { reasons.push_back(reason); });
@@ -274,7 +274,7 @@ TEST(PageChannel, MessagesKeepTheirPartsAndDescriptorsAcrossTheChannel) {
     ASSERT_EQ(pipe(pipeFds), 0);
     UniqueFd pipeRead(pipeFds[0]);
     for (int i = 0; i < 3; ++i) {
-        PageMessage message(PageMessageKind::WebDraw);
+        PageMessage message(PageMessageKind::PDFDraw);
         message.header["index"] = i;
         message.payload = std::string(size_t(100'000) * i, 'a' + i);
         if (i == 1) message.descriptors.emplace_back(dup(pipeFds[1]));
@@ -306,7 +306,7 @@ TEST(PageChannel, AHeaderReadWhenAskedToStopIsLeftWhole) {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     PageChannel writer{UniqueFd(fds[1])}, reader{UniqueFd(fds[0])};
-    PageMessage message(PageMessageKind::WebLayout);
+    PageMessage message(PageMessageKind::PDFOpened);
     message.header["links"] = JSON::array({JSON::array({1, 2, 3, 4, "a"}), JSON::array({5, 6, 7, 8, "b"})});
     message.answers = 1;
     writer.queue(std::move(message));
@@ -336,7 +336,7 @@ TEST(PageChannel, FramesTakenByTheSocketAPieceAtATimeArriveWhole) {
     const std::vector<size_t> sizes = {0, 1, 70'001, 3};
     std::vector<std::string> payloads;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        PageMessage message(PageMessageKind::WebDraw);
+        PageMessage message(PageMessageKind::PDFDraw);
         message.header["index"] = i;
         message.header["text"] = std::string(300, 'h');
         std::string payload(sizes[i], '\0');

@@ -1,261 +1,324 @@
 #include <algorithm>
-#include <atomic>
-#include <cairo.h>
+#include <cctype>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Foundation/NSRunLoop.h"
-#include "PictureFactory.h"
-#include "UIKit/CGGeometry.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "Testing/TestHost.h"
+#include "UIKit/PageLaunch.h"
 #include "UIKit/PageProcess.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIScreen.h"
+#include "UIKit/UITouchTracker.h"
+#include "UIKit/UIWebView.h"
+#include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
+#include "support/AppTestCase.h"
 #include "support/HostilePages.h"
 #include "support/PageProcesses.h"
-#include "support/TestHome.h"
 
 namespace {
 
-// The page view's page is laid out in its page process: these wait for it.
-class WebPageViewTest : public CarivoTestCase {
-protected:
-    void TearDown() override {
-        PageProcess::shutdown();
-        CarivoTestCase::TearDown();
-    }
-    // Whether the page showed (false: it failed, the page before stays).
-    static bool show(WebPageView& page, const std::string& html, const std::string& base, double width) {
-        std::optional<bool> shown;
-        page.showHTML(html, base, width, [&](const WebPageView::Shown& result) { shown = result.shown; });
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 60));
-        return shown.value_or(false);
-    }
-    static void waitForLayout(const WebPageView& page) {
-        EXPECT_TRUE(NSRunLoop::main().runUntil([&] { return !page.isLayingOut(); }, 60));
-    }
+// Generous: a sanitized page process and its browser on a machine whose every core is busy.
+constexpr double kPageWait = 120;
+
+struct Colour {
+    int red, green, blue;
 };
 
-const char* const kArticle =
-    "<html><head><title>t</title><style>.note { margin-left: 30px; font-size: 10px }</style></head><body>"
-    "<h1 id=\"heading\">爱心手册</h1>"
-    "<p id=\"first\">如何捐款？在项目详情页点击我要捐款，选择金额和支付方式即可完成捐款。</p>"
-    "<ul><li id=\"item\">第一条</li><li>第二条</li></ul>"
-    "<p class=\"note\" id=\"note\">注</p>"
-    "<p><a id=\"link\" href=\"/about.html\">关于我们</a></p>"
-    "</body></html>";
-
-CGRect frameOf(const WebPageView& page, const std::string& selector) {
-    auto frame = page.frameOfElement(selector);
-    EXPECT_TRUE(frame.has_value()) << selector;
-    return frame.value_or(CGRectZero);
+Colour colourOf(uint32_t pixel) {
+    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+            static_cast<int>(pixel & 0xff)};
 }
 
-TEST_F(WebPageViewTest, LaysOutHeadingsParagraphsListsAndStylesLikeABrowser) {
-    auto page = WebPageView::create();
-    ASSERT_TRUE(show(*page, kArticle, "http://127.0.0.1:8080/help.html", 320));
-
-    const CGRect heading = frameOf(*page, "#heading");
-    const CGRect paragraph = frameOf(*page, "#first");
-    const CGRect item = frameOf(*page, "#item");
-    const CGRect note = frameOf(*page, "#note");
-    EXPECT_EQ(heading.origin.x, 8) << "the body's margin";
-    EXPECT_GE(heading.size.height, 32) << "a 2em heading over a 16px body";
-    EXPECT_GE(paragraph.origin.y, CGRectGetMaxY(heading) + 16) << "the margins between blocks";
-    EXPECT_GT(paragraph.size.height, 40) << "a long paragraph wraps onto more lines at 320 points";
-    EXPECT_LE(CGRectGetMaxX(paragraph), 312);
-    EXPECT_EQ(item.origin.x, 8 + 40) << "list items are indented";
-    EXPECT_EQ(note.origin.x, 8 + 30) << "the page's own style sheet applies";
-    EXPECT_LT(note.size.height, paragraph.size.height);
-    EXPECT_EQ(page->frame().size.width, 320);
-    EXPECT_GE(page->pageHeight(), CGRectGetMaxY(frameOf(*page, "#link")));
-    EXPECT_EQ(page->frame().size.height, page->pageHeight()) << "the view is as tall as the page";
-
-    const double wrappedHeight = paragraph.size.height;
-    page->layoutToWidth(800);
-    waitForLayout(*page);
-    EXPECT_LT(frameOf(*page, "#first").size.height, wrappedHeight) << "wider: fewer lines";
-    EXPECT_EQ(page->frame().size.width, 800);
+bool near(Colour seen, Colour wanted) {
+    return std::abs(seen.red - wanted.red) <= 12 && std::abs(seen.green - wanted.green) <= 12 &&
+           std::abs(seen.blue - wanted.blue) <= 12;
 }
 
-TEST_F(WebPageViewTest, FindsTheAbsoluteAddressOfTheLinkUnderAPoint) {
-    struct Case {
-        std::string href;
-        std::string address;
-    };
-    const std::vector<Case> cases = {
-        {"/about.html", "http://127.0.0.1:8080/about.html"},
-        {"about.html", "http://127.0.0.1:8080/docs/about.html"},
-        {"../x.html?a=1", "http://127.0.0.1:8080/docs/../x.html?a=1"},
-        {"//example.org/p", "http://example.org/p"},
-        {"https://example.org/q#top", "https://example.org/q#top"},
-        {"#part", "http://127.0.0.1:8080/docs/help.html#part"},
-        {"mailto:help@carivo.example", "mailto:help@carivo.example"},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.href);
-        auto page = WebPageView::create();
-        ASSERT_TRUE(show(*page,
-                         "<p>前文</p><p>看 <a id=\"link\" href=\"" + testCase.href + "\"><b>这里</b></a> 的说明</p>",
-                         "http://127.0.0.1:8080/docs/help.html", 320));
-        const CGRect link = frameOf(*page, "#link");
-        // The point lies on the bold text inside the link: the link is found from its content.
-        EXPECT_EQ(page->linkAtPoint(CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link))), testCase.address);
-        EXPECT_EQ(page->linkAtPoint(CGPointMake(CGRectGetMaxX(link) + 40, CGRectGetMidY(link))), std::nullopt);
-        EXPECT_EQ(page->linkAtPoint(CGPointMake(10, 10)), std::nullopt) << "the paragraph before it";
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool profilesLeftOf(pid_t pid) {
+    const std::filesystem::path prefix = PageLaunch::profilePrefixOf(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
+        if (entry.path().filename().string().rfind(prefix.filename().string(), 0) == 0) return true;
     }
+    return false;
 }
 
-TEST_F(WebPageViewTest, APictureTakesItsSizeOnceItArrives) {
-    auto page = WebPageView::create();
-    std::vector<std::string> asked;
-    page->setImageLoader([&](const std::string& address) { asked.push_back(address); });
-    ASSERT_TRUE(
-        show(*page,
-             "<p><img id=\"picture\" src=\"pics/a.png\"><img src=\"/pics/../pics/a.png?x\"></p><p id=\"after\">后</p>",
-             "http://127.0.0.1:8080/help.html", 320));
-    EXPECT_EQ(asked, (std::vector<std::string>{"http://127.0.0.1:8080/pics/a.png",
-                                               "http://127.0.0.1:8080/pics/../pics/a.png?x"}));
-    const double before = frameOf(*page, "#after").origin.y;
-
-    page->setPicture("http://127.0.0.1:8080/pics/a.png", PictureFactory::renderPNG(3, {120, 90}));
-    page->setPicture("http://127.0.0.1:8080/pics/../pics/a.png?x", "<svg/>");  // no picture: takes no room
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return PageProcess::unfinishedCount() == 0; }, 60));
-    const CGRect shown = frameOf(*page, "#picture");
-    EXPECT_EQ(shown.size.width, 120);
-    EXPECT_EQ(shown.size.height, 90);
-    EXPECT_GT(frameOf(*page, "#after").origin.y, before + 60) << "the text below moves down";
-    EXPECT_GE(frameOf(*page, "#after").origin.y, CGRectGetMaxY(shown));
-}
-
-// The screen's first view of a page as its bands draw it: the colour (0xRRGGBB) at points of the page.
-std::vector<uint32_t> coloursOnScreen(const WebPageView& page, double viewHeight, const std::vector<CGPoint>& points) {
-    const double pixelsPerPoint = UIScreen::mainScreen()->scale() * page.pageScale();
-    const CGRect area = CGRectMake(0, 0, page.bounds().size.width, viewHeight / page.pageScale());
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(std::ceil(area.size.width * pixelsPerPoint)),
-                                   int(std::ceil(area.size.height * pixelsPerPoint)));
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
-    page.drawPage(cr, area);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::vector<uint32_t> colours;
-    const auto* data = cairo_image_surface_get_data(surface);
-    for (const CGPoint& point : points) {
-        const auto* row = data + int(point.y * pixelsPerPoint) * cairo_image_surface_get_stride(surface);
-        colours.push_back(reinterpret_cast<const uint32_t*>(row)[int(point.x * pixelsPerPoint)] & 0xFFFFFF);
+// A web view in a key window below a navigation bar's height, as the web screen shows it, its pages drawn by the
+// browser of their page process and served by the local platform server.
+class WebPageTest : public AppTestCase {
+public:
+    void SetUp() override {
+        AppTestCase::SetUp();
+        host = std::make_unique<TestHost>();
+        window = host->makeKeyWindow();
+        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
+        window->addSubview(webView);
+        host->settle();
     }
-    cairo_surface_destroy(surface);
-    return colours;
-}
+    void TearDown() override {
+        webView->removeFromSuperview();
+        webView = nullptr;
+        window = nullptr;
+        host.reset();
+        PageProcess::shutdown();
+        AppTestCase::TearDown();
+    }
 
-// The first screen is asked for with the page itself, as it is when the page fits; one laid out wider to scale to
-// fit is drawn at its own scale instead.
-TEST_F(WebPageViewTest, TheFirstScreenIsDrawnAtThePagesScale) {
-    const std::string blocks =
-        "<div style=\"height:600px;background:#ff0000\"></div>"
-        "<div style=\"height:600px;background:#0000ff\"></div>";
+    std::string address(const std::string& path) const { return server->baseURL() + path; }
+    void serve(const std::string& path, const std::string& html) {
+        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
+        answer.contentType = "text/html; charset=utf-8";
+        server->script(path, answer);
+    }
+    // Loads the page and waits for its end: true when it finished.
+    bool load(const std::string& path) {
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address(path))));
+        return host->runUntil([&] { return !webView->isLoading(); }, kPageWait) && webView->pageView()->hasPage();
+    }
+    bool waitUntil(const std::function<bool()>& predicate) { return host->runUntil(predicate, kPageWait); }
+    std::string title() const { return webView->stringByEvaluatingJavaScriptFromString("document.title"); }
+    std::optional<CGRect> element(const std::string& selector) {
+        std::optional<std::optional<CGRect>> answer;
+        webView->pageView()->findElement(selector, [&](std::optional<CGRect> frame) { answer = frame; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << selector;
+        return answer.value_or(std::nullopt);
+    }
+    // Waits until the screen shows the colour at the point of the page view.
+    bool showsColour(CGPoint point, Colour wanted) {
+        return waitUntil([&] {
+            auto pixel = webView->pageView()->colorAtPoint(point);
+            return pixel && near(colourOf(*pixel), wanted);
+        });
+    }
+    CGPoint inWindow(CGPoint onPage) const { return webView->pageView()->convertPointToView(onPage, window.get()); }
+
+    std::unique_ptr<TestHost> host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIWebView> webView;
+};
+
+const std::string kDeviceWidth = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+const std::string kReportWidth =
+    "<script>addEventListener('load', () => document.title = document.documentElement.clientWidth)</script>";
+
+TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
     struct Case {
         std::string name;
-        bool scalesToFit;
         std::string html;
-        double scale;
-        std::vector<CGPoint> points;  // red, red, blue
+        std::function<void(WebPageTest&)> check;
     };
     const std::vector<Case> cases = {
-        {"a page that fits", false, "<body style=\"margin:0\">" + blocks, 1, {{5, 5}, {370, 590}, {5, 610}}},
-        {"a page twice as wide",
-         true,
-         "<body style=\"margin:0\"><div style=\"width:750px\">" + blocks + "</div>",
-         0.5,
-         {{5, 5}, {745, 590}, {740, 1190}}},
+        {"hsl colours and a theme's custom properties",
+         "<html class=\"dark\">" + kDeviceWidth +
+             "<style>.dark { --ground: hsl(210, 80%, 40%); --gap: 10px } body { margin: 0 }"
+             " #bar { height: calc(var(--gap) * 20); background: var(--ground) }</style><div id=\"bar\"></div>",
+         [](WebPageTest& t) {
+             EXPECT_TRUE(t.showsColour(CGPointMake(100, 100), {20, 102, 184}));
+             auto bar = t.element("#bar");
+             ASSERT_TRUE(bar);
+             EXPECT_NEAR(bar->size.height, 200, 1);
+         }},
+        {"a flex row",
+         kDeviceWidth +
+             "<style>body { margin: 0 } div div { width: 100px; height: 50px }</style><div style=\"display: flex\">"
+             "<div id=\"a\" style=\"background: #f00\"></div><div id=\"b\" style=\"background: #00f\"></div></div>",
+         [](WebPageTest& t) {
+             EXPECT_TRUE(t.showsColour(CGPointMake(150, 25), {0, 0, 255}));
+             auto a = t.element("#a"), b = t.element("#b");
+             ASSERT_TRUE(a && b);
+             EXPECT_EQ(a->origin.y, b->origin.y) << "side by side, not stacked";
+             EXPECT_NEAR(b->origin.x, 100, 1);
+         }},
+        {"a page with a viewport tag at the device's width",
+         kDeviceWidth + kReportWidth + "<style>@media (max-width: 500px) { body { background: #0a0 } }</style><p>x",
+         [](WebPageTest& t) {
+             EXPECT_TRUE(t.waitUntil([&] { return t.title() == "375"; })) << t.title();
+             EXPECT_TRUE(t.showsColour(CGPointMake(200, 400), {0, 170, 0})) << "its @media rules hold";
+         }},
+        {"a page without one at 980 points, scaled to fit",
+         kReportWidth + "<div style=\"width: 980px; height: 100px; background: #00f\"></div>",
+         [](WebPageTest& t) {
+             EXPECT_TRUE(t.waitUntil([&] { return t.title() == "980"; })) << t.title();
+             EXPECT_TRUE(
+                 t.waitUntil([&] { return std::fabs(t.webView->pageView()->pageScale() - 375.0 / 980) < 0.01; }));
+             EXPECT_TRUE(t.showsColour(CGPointMake(370, 20), {0, 0, 255})) << "the whole width on the screen";
+         }},
+        {"a long <pre> line keeps the page at its scale",
+         kDeviceWidth + "<pre style=\"overflow: auto\">" + std::string(20000, 'x') + "</pre><p id=\"after\">后</p>",
+         [](WebPageTest& t) {
+             auto after = t.element("#after");
+             ASSERT_TRUE(after);
+             EXPECT_NEAR(after->size.width, 375 - 16, 1);
+             EXPECT_NEAR(t.webView->pageView()->pageScale(), 1, 0.01);
+         }},
+        {"a script's title and content",
+         "<body><script>document.title = '脚本标题'; const p = document.createElement('p'); p.id = 'built';"
+         " p.textContent = '脚本写的内容'; p.style.cssText = 'margin: 0; height: 300px; background: #0a0';"
+         " document.body.style.margin = '0'; document.body.appendChild(p)</script>",
+         [](WebPageTest& t) {
+             EXPECT_EQ(t.title(), "脚本标题");
+             EXPECT_NE(t.webView->displayedText().find("脚本写的内容"), std::string::npos);
+             EXPECT_TRUE(t.showsColour(CGPointMake(200, 50), {0, 170, 0}));
+         }},
+        {"an inner scroll box, scrolled by the wheel and by a drag",
+         kDeviceWidth +
+             "<style>body { margin: 0 }</style><div id=\"box\" style=\"height: 300px; overflow: auto\">"
+             "<div style=\"height: 300px; background: #f00\"></div><div style=\"height: 3000px; background: #00f\">"
+             "</div></div><script>box.onscroll = () => document.title = box.scrollTop > 0 ? 'scrolled' : ''"
+             "</script>",
+         [](WebPageTest& t) {
+             ASSERT_TRUE(t.showsColour(CGPointMake(100, 100), {255, 0, 0}));
+             UITouchTracker wheel;
+             wheel.scroll(t.inWindow(CGPointMake(100, 100)), CGPointMake(0, 400));
+             EXPECT_TRUE(t.showsColour(CGPointMake(100, 100), {0, 0, 255})) << "the box moved, not the page";
+             EXPECT_TRUE(t.waitUntil([&] { return t.title() == "scrolled"; }));
+             auto box = t.element("#box");
+             ASSERT_TRUE(box);
+             EXPECT_EQ(box->origin.y, 0);
+         }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto page = WebPageView::create();
-        page->setViewportHeight(667);
-        page->setScalesToFit(c.scalesToFit);
-        ASSERT_TRUE(show(*page, c.html, "", 375));
-        ASSERT_EQ(page->pageScale(), c.scale);
-        const CGRect firstScreen = CGRectMake(0, 0, page->bounds().size.width, 667 / c.scale);
-        ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->isDrawn(firstScreen); }, 60));
-        EXPECT_EQ(coloursOnScreen(*page, 667, c.points), (std::vector<uint32_t>{0xFF0000, 0xFF0000, 0x0000FF}));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string path = "/case" + std::to_string(i) + ".html";
+        serve(path, cases[i].html);
+        ASSERT_TRUE(load(path));
+        cases[i].check(*this);
     }
 }
 
-TEST_F(WebPageViewTest, PlainAndBrokenMarkupStillLaysOut) {
-    const std::vector<std::string> pages = {"", "只有文字", "<p>未关闭<b>的<i>标签", "<table><tr><td>格</td></tr>",
-                                            "<<<>>>&&&"};
-    for (const auto& html : pages) {
-        SCOPED_TRACE(html);
-        auto page = WebPageView::create();
-        EXPECT_TRUE(show(*page, html, "", 320));
-        EXPECT_TRUE(page->hasPage());
-        EXPECT_GE(page->pageHeight(), 0);
-        EXPECT_EQ(page->linkAtPoint(CGPointMake(20, 10)), std::nullopt);
-    }
+TEST_F(WebPageTest, ADragScrollsThePageAndCtrlWheelZoomsIt) {
+    std::string html = kDeviceWidth +
+                       "<style>body { margin: 0 } div { height: 600px }</style>"
+                       "<div style=\"background: #f00\"></div><div style=\"background: #00f\"></div>";
+    serve("/long.html", html);
+    ASSERT_TRUE(load("/long.html"));
+    ASSERT_TRUE(showsColour(CGPointMake(100, 500), {255, 0, 0}));
+    host->drag(*window, inWindow(CGPointMake(100, 500)), inWindow(CGPointMake(100, 100)), 0.3);
+    EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScroll().y >= 300; }));
+    EXPECT_TRUE(showsColour(CGPointMake(100, 500), {0, 0, 255}));
+
+    UITouchTracker wheel;
+    EXPECT_TRUE(wheel.zoom(inWindow(CGPointMake(100, 300)), 2));
+    EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScale() > 1.5; }));
 }
 
-TEST_F(WebPageViewTest, HostilePagesFailOrShowInTheirOwnProcessesAndTheAppGoesOn) {
-    const std::vector<HostilePage> pages = hostilePages();
-    std::vector<std::shared_ptr<WebPageView>> views;
-    std::vector<std::optional<bool>> outcomes(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) {
-        auto view = WebPageView::create();
-        view->setScalesToFit(pages[i].scalesToFit);
-        view->showHTML(pages[i].html, "http://127.0.0.1:8080/help.html", 375,
-                       [&outcomes, i](const WebPageView::Shown& shown) { outcomes[i] = shown.shown; });
-        views.push_back(view);
-    }
-    // The main thread goes on meanwhile: a plain page shows while the others are still at work.
-    auto plain = WebPageView::create();
-    EXPECT_TRUE(show(*plain, kArticle, "", 320));
-    // Every hostile page ends one way or the other: refused by its shape, shown, or failed at a limit of its
-    // process.
-    ASSERT_TRUE(NSRunLoop::main().runUntil(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.has_value(); }); },
-        240));
-    for (size_t i = 0; i < pages.size(); ++i) {
-        SCOPED_TRACE(pages[i].name);
-        if (pages[i].refused) {
-            EXPECT_FALSE(*outcomes[i]);
-        } else if (*outcomes[i]) {
-            EXPECT_GT(views[i]->pageHeight(), 0);
+TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTransportRule) {
+    const std::string port = std::to_string(NSURL::URLWithString(server->baseURL())->port().value_or(0));
+    // A name under "localhost" that the browser itself would take to the loopback: the rule does not.
+    const std::string elsewhere = "http://elsewhere.localhost:" + port;
+    serve("/sheet.css", "p { color: #333 }");
+    server->script("/hop.png", ScriptedAnswer::redirect("/landed.png"));
+    serve("/landed.png", "");
+    serve("/frame.html", "<p>框架</p>");
+    serve("/visited.html", "<p>x</p>");
+    serve(
+        "/person.html",
+        "<link rel=\"stylesheet\" href=\"/sheet.css\"><img src=\"/hop.png\"><iframe src=\"/frame.html\"></iframe>"
+        "<img src=\"" +
+            elsewhere +
+            "/never-picture.png\"><iframe src=\"file:///etc/hostname\"></iframe>"
+            "<script>document.cookie = 'session=secret-value; path=/';"
+            "const tries = [fetch('/by-fetch', {headers: {Authorization: 'Bearer secret-value'}}),"
+            " new Promise(done => { const x = new XMLHttpRequest(); x.open('GET', '/by-xhr'); x.withCredentials = true;"
+            "   x.setRequestHeader('Authorization', 'Basic c2VjcmV0'); x.onloadend = done; x.send() }),"
+            " fetch('" +
+            elsewhere +
+            "/never-fetch').then(() => 'fetched', () => 'refused'),"
+            " fetch('file:///etc/hostname').then(() => 'read', () => 'refused'),"
+            " new Promise(done => { const s = new WebSocket('ws://elsewhere.localhost:" +
+            port +
+            "/never-socket');"
+            "   s.onerror = () => done('refused'); s.onopen = () => done('open') })];"
+            "Promise.allSettled(tries).then(r => document.title = 'done ' + r.slice(2).map(x => x.value).join(' '))"
+            "</script>");
+    ASSERT_TRUE(load("/person.html"));
+    ASSERT_TRUE(waitUntil([&] { return title().rfind("done", 0) == 0; })) << title();
+    EXPECT_EQ(title(), "done refused refused refused");
+
+    for (const std::string path : {"/sheet.css", "/hop.png", "/landed.png", "/frame.html", "/by-fetch", "/by-xhr"})
+        EXPECT_FALSE(server->requestsTo(path).empty()) << path << " is a request the rule lets through";
+    for (const std::string path : {"/never-picture.png", "/never-fetch", "/never-socket"})
+        EXPECT_TRUE(server->requestsTo(path).empty()) << path;
+    for (const auto& request : server->requests()) {
+        for (const auto& [name, value] : request.headers) {
+            SCOPED_TRACE(request.path + " " + name);
+            EXPECT_NE(lowercase(name), "cookie");
+            EXPECT_NE(lowercase(name), "authorization");
+            EXPECT_EQ(value.find("secret"), std::string::npos);
         }
     }
-    EXPECT_TRUE(show(*plain, "<p id=\"after\">后</p>", "", 320));
 }
 
-TEST_F(WebPageViewTest, APageWhoseProcessIsKilledWhileItLaysOutFailsAndTheNextPageShows) {
-    auto page = WebPageView::create();
-    ASSERT_TRUE(show(*page, kArticle, "", 320));
-    std::optional<bool> shown;
-    page->showHTML(hostilePage("accents").html, "", 320,
-                   [&](const WebPageView::Shown& result) { shown = result.shown; });
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->processID() > 0; }, 60));
-    ::kill(page->processID(), SIGKILL);
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return shown.has_value(); }, 60));
-    EXPECT_FALSE(*shown);
-    EXPECT_TRUE(page->frameOfElement("#heading")) << "the page before stays";
-    EXPECT_TRUE(show(*page, "<h1 id=\"next\">下一页</h1>", "", 320));
-    EXPECT_TRUE(page->frameOfElement("#next"));
-}
+TEST_F(WebPageTest, ALeftPageAndAnEndingAppLeaveNothingOfTheFamily) {
+    serve("/first.html", "<title>一</title><p>一");
+    serve("/second.html", "<title>二</title><p>二");
+    ASSERT_TRUE(load("/first.html"));
+    const pid_t first = webView->pageView()->processID();
+    ASSERT_GT(first, 0);
+    EXPECT_GT(familyProcesses(first).size(), 1u) << "the page process and its browser";
+    EXPECT_TRUE(profilesLeftOf(first));
 
-TEST_F(WebPageViewTest, TheAppEndingWhileAPageNeverFinishesLeavesNoProcess) {
-    auto page = WebPageView::create();
-    bool told = false;
-    page->showHTML(hostilePage("selectors").html, "", 320, [&](const WebPageView::Shown&) { told = true; });
-    ASSERT_TRUE(NSRunLoop::main().runUntil([&] { return page->processID() > 0; }, 60));
+    // Another page is shown: the first one's family goes, with its profile.
+    ASSERT_TRUE(load("/second.html"));
+    const pid_t second = webView->pageView()->processID();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(waitUntil([&] { return familyProcesses(first).empty() && !profilesLeftOf(first); }));
+
+    // The app ends: every family goes at once (the spare one's too).
+    ASSERT_GT(familyProcesses(second).size(), 1u);
     PageProcess::shutdown();
+    EXPECT_TRUE(waitUntil([&] { return familyProcesses(second).empty(); }));
+    EXPECT_FALSE(profilesLeftOf(second));
     EXPECT_TRUE(childProcesses().empty());
-    NSRunLoop::main().runPending();
-    EXPECT_FALSE(told) << "an ended app tells no page";
+}
+
+TEST_F(WebPageTest, APagePastItsFamilysMemoryFailsItsLoadAndTheNextPageShows) {
+    PageProcess::shutdown();  // no spare started with the usual bounds
+    setenv("CARIVO_PAGES_FAMILY_MEMORY_MB", "1200", 1);
+    server->script("/never.png", ScriptedAnswer::unanswered());
+    serve("/greedy.html",
+          "<img src=\"/never.png\"><script>const kept = [];"
+          "setInterval(() => kept.push(new Uint8Array(64 << 20).fill(1)), 30)</script>");
+    serve("/plain.html", "<title>平常</title><p>平常");
+    std::optional<NSError> failure;
+    struct Recorder : UIWebViewDelegate {
+        std::optional<NSError>* failure;
+        void webView_didFailLoadWithError(UIWebView&, const NSError& error) override { *failure = error; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    recorder->failure = &failure;
+    webView->setDelegate(recorder);
+    EXPECT_FALSE(load("/greedy.html"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, UIWebView::kPageFailedErrorCode);
+    unsetenv("CARIVO_PAGES_FAMILY_MEMORY_MB");
+    EXPECT_TRUE(load("/plain.html"));
+    EXPECT_EQ(title(), "平常");
+}
+
+TEST_F(WebPageTest, HostilePagesShowOrFailAndTheAppGoesOn) {
+    for (const HostilePage& page : hostilePages()) {
+        SCOPED_TRACE(page.name);
+        webView->loadHTMLString(page.html, NSURL::URLWithString(address("/hostile.html")));
+        EXPECT_TRUE(host->runUntil([&] { return !webView->isLoading(); }, kPageWait));
+    }
+    serve("/after.html", "<title>之后</title><p>之后");
+    EXPECT_TRUE(load("/after.html"));
+    EXPECT_EQ(title(), "之后");
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/TransportPolicy.h"
-#include "PictureFactory.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
@@ -25,7 +24,6 @@
 #include "UIKit/UITouchTracker.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
-#include "UIKit/WebPagePictures.h"
 #include "UIKit/WebPageView.h"
 #include "support/AppTestCase.h"
 #include "support/HostilePages.h"
@@ -141,13 +139,13 @@ TEST_F(WebViewTest, ReportsFailureForAddressesItCannotLoad) {
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
-TEST_F(WebViewTest, AWebViewThatGoesWhileItsPageIsLaidOutEndsItsProcessAndHearsNothingMore) {
+TEST_F(WebViewTest, AWebViewThatGoesWhileItsPageLoadsEndsItsProcessAndHearsNothingMore) {
     webView->loadHTMLString(hostilePage("selectors").html);
     ASSERT_TRUE(waitFor([&] { return webView->pageView()->processID() > 0; }));
     const pid_t process = webView->pageView()->processID();
     std::weak_ptr<WebPageView> pageView = webView->pageView();
     webView.reset();
-    EXPECT_TRUE(pageView.expired()) << "nothing waiting for the layout keeps the page view";
+    EXPECT_TRUE(pageView.expired()) << "nothing waiting for the load keeps the page view";
     ASSERT_TRUE(waitFor([&] { return ::kill(process, 0) != 0; })) << "its process is killed and reaped";
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
@@ -215,21 +213,23 @@ TEST_F(WebViewTest, DelegateCanRefuseARequest) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 帮助中心"}));
 }
 
-TEST_F(WebViewTest, AnswersOnlyTheDocumentTitleAndShowsTextWithoutMarkup) {
+TEST_F(WebViewTest, AnswersOnlyTheDocumentTitleAsThePagesScriptsLeftItAndShowsTextWithoutMarkup) {
     webView->loadHTMLString(
         "<html><head><title>\n  Hello \t  World </title><style>p { color: red }</style></head>"
-        "<body><p>One <b>two</b>&amp;three</p><script>document.title = 'x';</script>"
+        "<body><p>One <b>two</b>&amp;three</p><script>document.title += '!';</script>"
         "<div>Four<br>Five</div><ul><li>Six</li><li>Seven</li></ul></body></html>");
     ASSERT_TRUE(waitForEnd());
 
-    EXPECT_EQ(webView->displayedText(), "One two&three\nFour\nFive\nSix\nSeven");
+    for (const std::string part : {"One two&three", "Four\nFive", "Six", "Seven"})
+        EXPECT_NE(webView->displayedText().find(part), std::string::npos) << part;
+    EXPECT_EQ(webView->displayedText().find('<'), std::string::npos);
     struct Case {
         std::string script;
         std::string answer;
     };
     const std::vector<Case> cases = {
-        {"document.title", "Hello World"},
-        {"  document.title; ", "Hello World"},
+        {"document.title", "Hello World!"},
+        {"  document.title; ", "Hello World!"},
         {"document.body.innerHTML", ""},
         {"alert(document.title)", ""},
         {"", ""},
@@ -283,12 +283,6 @@ TEST_F(WebViewTest, APageIsReadInTheCharacterSetItDeclares) {
         {"bytes not valid in the set", "text/html; charset=utf-8", pageWith("", title, "善款\xFF\xC0去向"),
          "善款\uFFFD\uFFFD去向"},
     };
-    // The body as litehtml lays it out, from the page given as text.
-    webView->loadHTMLString(pageWith("", title, body));
-    ASSERT_TRUE(waitForEnd());
-    const double bodyWidth = webView->pageView()->frameOfElement("#body").value_or(CGRectZero).size.width;
-    ASSERT_GT(bodyWidth, 16 * 6);
-
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->events.clear();
@@ -299,10 +293,6 @@ TEST_F(WebViewTest, APageIsReadInTheCharacterSetItDeclares) {
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish " + title}));
         EXPECT_EQ(webView->displayedText(), c.shownBody);
-        if (c.shownBody == body) {
-            EXPECT_EQ(webView->pageView()->frameOfElement("#body").value_or(CGRectZero).size.width, bodyWidth)
-                << "the page's layout reads the same text";
-        }
     }
 }
 
@@ -399,11 +389,17 @@ protected:
     bool waitForLoad() {
         return host->runUntil([&] { return !webView->isLoading(); }, 60);
     }
+    // Where an element of the page is on the page's screen, as the browser answers.
+    CGRect frameOf(const std::string& selector) {
+        std::optional<std::optional<CGRect>> answer;
+        webView->pageView()->findElement(selector, [&](std::optional<CGRect> frame) { answer = frame; });
+        EXPECT_TRUE(host->runUntil([&] { return answer.has_value(); }, 60)) << selector;
+        EXPECT_TRUE(answer && *answer) << selector;
+        return answer.value_or(std::nullopt).value_or(CGRectZero);
+    }
     // The centre of an element of the page, in window coordinates.
     CGPoint pointOnElement(const std::string& selector) {
-        auto frame = webView->pageView()->frameOfElement(selector);
-        EXPECT_TRUE(frame.has_value()) << selector;
-        CGRect onPage = frame.value_or(CGRectZero);
+        const CGRect onPage = frameOf(selector);
         return webView->pageView()->convertPointToView(CGPointMake(CGRectGetMidX(onPage), CGRectGetMidY(onPage)),
                                                        window.get());
     }
@@ -421,6 +417,7 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
 
     recorder->allowLoads = false;
     EXPECT_TRUE(host->tapAt(*window, pointOnElement("#about")));
+    ASSERT_TRUE(host->runUntil([&] { return !recorder->asked.empty(); }, 60));
     using Asked = std::pair<std::string, UIWebViewNavigationType>;
     EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}));
     EXPECT_FALSE(webView->isLoading());
@@ -429,174 +426,23 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
 
     recorder->allowLoads.reset();  // a delegate that does not answer lets the link load
     host->tapAt(*window, pointOnElement("#about"));
-    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(host->runUntil([&] { return recorder->events.size() == 2; }, 60));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
     EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/about.html"));
     EXPECT_EQ(recorder->asked.size(), 2u) << "asked once per tap, not again by the load";
-
-    recorder->asked.clear();
-    host->tapAt(*window, CGPointMake(360, 650));  // below the page's text
-    EXPECT_TRUE(recorder->asked.empty());
 }
 
-TEST_F(WebViewInWindowTest, ALongPageScrollsUnderTheFingerWithinItsHeight) {
-    std::string html = "<h1 id=\"top\">标题</h1>";
-    for (int i = 0; i < 60; ++i)
-        html += "<p>第" + std::to_string(i) + "段：善款去了哪里？每个项目都会定期发布项目进展。</p>";
-    webView->loadHTMLString(html);
-    ASSERT_TRUE(waitForLoad());
-    auto scrollView = webView->scrollView();
-    const double pageHeight = webView->pageView()->pageHeight();
-    ASSERT_GT(pageHeight, 2000);
-    EXPECT_EQ(scrollView->contentSize().height, pageHeight);
-    EXPECT_EQ(scrollView->contentSize().width, 375);
-
-    const CGPoint headingBefore = pointOnElement("#top");
-    UITouchTracker finger;
-    finger.touch(UITouchPhase::Began, {200, 600});
-    finger.touch(UITouchPhase::Moved, {200, 400});
-    host->advance(0.5);  // held still: no throw
-    finger.touch(UITouchPhase::Ended, {200, 400});
-    EXPECT_EQ(scrollView->contentOffset().y, 200);
-    EXPECT_EQ(pointOnElement("#top").y, headingBefore.y - 200) << "the page moved with the finger";
-
-    host->scrollTo(scrollView, CGPointMake(0, 1e6));
-    EXPECT_EQ(scrollView->contentOffset().y, pageHeight - 603) << "the end of the page at the bottom edge";
-}
-
-TEST_F(WebViewInWindowTest, PicturesOfThePageComeOverTheSessionAndTakeTheirSize) {
-    const auto size = PictureFactory::sizeFor("avatar-1");
-    ASSERT_TRUE(size);
+TEST_F(WebViewInWindowTest, APageWiderThanTheViewScalesToFit) {
+    webView->setScalesPageToFit(true);
     webView->loadHTMLString(
-        "<p><img id=\"picture\" src=\"images/avatar-1.png\"></p><p id=\"after\">后文</p>"
-        "<p><img id=\"missing\" src=\"/images/none.png\"></p>",
+        "<table width=\"1019\"><tr><td>善款去了哪里？</td><td width=\"200\">"
+        "<a id=\"link\" href=\"/about.html\" style=\"font-size: 60px\">关于我们</a></td></tr>"
+        "</table>",
         NSURL::URLWithString(page("/start.html")));
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(host->runUntil([&] {
-        auto frame = webView->pageView()->frameOfElement("#picture");
-        return frame && frame->size.width > 0;
-    }));
-    EXPECT_EQ(server->requestsTo("/images/avatar-1.png").size(), 1u);
-    auto frame = webView->pageView()->frameOfElement("#picture");
-    EXPECT_EQ(frame->size.width, size->width);
-    EXPECT_EQ(frame->size.height, size->height);
-    EXPECT_GE(webView->pageView()->frameOfElement("#after")->origin.y, CGRectGetMaxY(*frame));
-    EXPECT_EQ(webView->scrollView()->contentSize().height, webView->pageView()->pageHeight());
-    EXPECT_EQ(webView->pageView()->frameOfElement("#missing")->size.width, 0) << "an unknown picture takes no room";
-}
-
-TEST_F(WebViewInWindowTest, APageWiderThanTheViewScalesToFitAndItsLinksStillOpen) {
-    webView->setScalesPageToFit(true);
-    const std::string text = "<p>善款去了哪里？每个项目都会定期发布项目进展，捐款人可以随时查看。</p>";
-    struct Case {
-        std::string name;
-        std::string html;
-        double widestPart;  // of the page, in its own points (0: it fits)
-    };
-    const std::vector<Case> cases = {
-        {"a page that fits", text + "<p id=\"edge\">右</p>", 0},
-        {"a fixed-width table layout",
-         "<table width=\"1019\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>" + text +
-             "</td><td id=\"edge\" width=\"200\"><a id=\"link\" href=\"/about.html\">关于我们</a></td></tr></table>" +
-             text,
-         1019},
-        {"a wide picture", text + "<p><img id=\"edge\" width=\"600\" height=\"80\" src=\"/none.png\"></p>", 600},
-        {"a page far wider than a phone shrinks it only so far", "<div id=\"edge\" style=\"width: 5000px\">宽</div>",
-         5000},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        webView->loadHTMLString(c.html, NSURL::URLWithString(page("/start.html")));
-        ASSERT_TRUE(waitForLoad());
-        auto pageView = webView->pageView();
-        const double pageWidth = pageView->bounds().size.width, scale = pageView->pageScale();
-        if (c.widestPart == 0) {
-            EXPECT_EQ(scale, 1);
-            EXPECT_EQ(pageWidth, 375);
-        } else {
-            EXPECT_GE(pageWidth, c.widestPart);
-            EXPECT_DOUBLE_EQ(scale, std::max(WebPageView::kMinimumScale, 375 / pageWidth));
-        }
-        EXPECT_DOUBLE_EQ(pageView->frame().size.width, pageWidth * scale);
-        EXPECT_DOUBLE_EQ(pageView->frame().size.height, pageView->pageHeight() * scale);
-        EXPECT_EQ(webView->scrollView()->contentSize().width, std::max(375.0, pageView->frame().size.width));
-        EXPECT_EQ(webView->scrollView()->contentSize().height, pageView->frame().size.height);
-        if (scale > WebPageView::kMinimumScale) {
-            const CGRect edge = *pageView->frameOfElement("#edge");
-            const CGPoint right = pageView->convertPointToView(CGPointMake(CGRectGetMaxX(edge), 0), window.get());
-            EXPECT_LE(right.x, 375) << "the whole page shows at the view's width";
-            EXPECT_GT(right.x, 330);
-        }
-    }
-    webView->loadHTMLString(cases[1].html, NSURL::URLWithString(page("/start.html")));
-    ASSERT_TRUE(waitForLoad());
-    recorder->allowLoads = false;
-    recorder->asked.clear();
-    EXPECT_TRUE(host->tapAt(*window, pointOnElement("#link")));
-    using Asked = std::pair<std::string, UIWebViewNavigationType>;
-    EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}))
-        << "a tap on the drawn link finds it through the scale";
-}
-
-TEST_F(WebViewInWindowTest, APagesPicturesKeepTheirSizeWhenDecodedSmaller) {
-    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(7, {1000, 500}));
-    picture.contentType = "image/png";
-    server->script("/wide.png", picture);
-    webView->loadHTMLString("<p><img id=\"picture\" src=\"/wide.png\"></p>", NSURL::URLWithString(page("/start.html")));
-    ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(host->runUntil([&] { return webView->pageView()->frameOfElement("#picture")->size.width > 0; }));
-    const CGRect frame = *webView->pageView()->frameOfElement("#picture");
-    EXPECT_EQ(frame.size.width, 1000) << "laid out at its size, though decoded at 375 × 2 pixels";
-    EXPECT_EQ(frame.size.height, 500);
-}
-
-TEST_F(WebViewTest, APagesPicturesShareOneBudgetAndCalledOffHandNothingOver) {
-    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(3, {400, 200}));
-    picture.contentType = "image/png";
-    server->script("/wide.png", picture);
-    // Two pictures' bytes fit in the budget, not three.
-    const int64_t size = static_cast<int64_t>(picture.body.size());
-    auto pictures = std::make_shared<WebPagePictures>(size * 5 / 2);
-    std::vector<std::string> delivered;
-    const auto keep = [&](const std::string&, std::string bytes) { delivered.push_back(std::move(bytes)); };
-    for (int i = 0; i < 4; ++i) pictures->load(page("/wide.png?" + std::to_string(i)), keep);
-    ASSERT_TRUE(waitForBackgroundWork());
-    ASSERT_EQ(delivered.size(), 2u);
-    for (const auto& bytes : delivered) EXPECT_EQ(bytes, picture.body) << "handed over as they came";
-    EXPECT_EQ(pictures->bytesTaken(), 2 * size);
-    pictures->load(page("/wide.png?late"), keep);
-    ASSERT_TRUE(waitForBackgroundWork());
-    // The fourth fetch may or may not have gone out before the budget was spent; the late one never does.
-    const auto fetched = server->requestsTo("/wide.png");
-    EXPECT_TRUE(std::none_of(fetched.begin(), fetched.end(), [](const RecordedRequest& r) {
-        return r.query == "late";
-    })) << "once the budget is spent, no picture is fetched";
-
-    auto leftPage = std::make_shared<WebPagePictures>();
-    leftPage->load(page("/wide.png?left"), keep);
-    leftPage->callOff();
-    ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_EQ(delivered.size(), 2u) << "a page left hands over nothing more";
-}
-
-TEST_F(WebViewTest, PicturesThatCameTogetherAreHandedOverAcrossTurnsAndATapWaitsForNoneOfTheRest) {
-    ScriptedAnswer picture = ScriptedAnswer::withBody(PictureFactory::renderPNG(3, {40, 20}));
-    picture.contentType = "image/png";
-    server->script("/small.png", picture);
-    // A turn's slice of no time: one picture a turn.
-    auto pictures = std::make_shared<WebPagePictures>(WebPagePictures::kBudgetBytes, std::chrono::microseconds{0});
-    std::vector<std::string> turns;
-    const auto keep = [&](const std::string& address, std::string) { turns.push_back(address); };
-    for (int i = 0; i < 4; ++i) pictures->load(page("/small.png?" + std::to_string(i)), keep);
-    waitForServedWithoutRunningLoop("/small.png", 4);
-    dispatch_async(dispatch_get_main_queue(), [&] { turns.push_back("tap"); });
-    drainMainQueue();
-    drainMainQueue();
-    ASSERT_EQ(turns.size(), 3u);
-    EXPECT_EQ(turns[1], "tap") << "posted after all four came, it runs after the first";
-    pictures->callOff();
-    ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_EQ(turns.size(), 3u) << "the page left, what came and waits is not handed over";
+    ASSERT_TRUE(host->runUntil([&] { return webView->pageView()->pageScale() < 0.5; }, 60));
+    const CGRect link = frameOf("#link");
+    EXPECT_LE(CGRectGetMaxX(link), 375) << "the whole page shows at the view's width";
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "BrowserProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "UIKit/PageLaunch.h"
+
+namespace {
+
+// The descriptors the browser reads its commands from and writes its answers to.
+constexpr int kCommandsFd = 3;
+constexpr int kAnswersFd = 4;
+
+std::vector<std::string> argumentsFor(const std::string& program, const std::string& profile) {
+    std::vector<std::string> arguments = {program,
+                                          "--headless",
+                                          "--remote-debugging-pipe",
+                                          "--user-data-dir=" + profile,
+                                          "--disable-gpu",
+                                          "--no-first-run",
+                                          "--no-default-browser-check",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--disable-default-apps",
+                                          "--disable-extensions",
+                                          "--disable-breakpad",
+                                          "--disable-crash-reporter",
+                                          "--disable-domain-reliability",
+                                          "--disable-client-side-phishing-detection",
+                                          "--no-pings",
+                                          "--metrics-recording-only",
+                                          "--password-store=basic",
+                                          "--use-mock-keychain",
+                                          "--mute-audio",
+                                          "--hide-scrollbars",
+                                          "--disk-cache-size=1",
+                                          "--disable-features=Translate,OptimizationHints,MediaRouter,"
+                                          "InterestFeedContentSuggestions,AutofillServerCommunication",
+                                          "about:blank"};
+    if (geteuid() == 0) arguments.insert(arguments.begin() + 1, "--no-sandbox");
+    return arguments;
+}
+
+std::string programPath() {
+    const char* named = getenv(BrowserProcess::kProgramVariable);
+    return named != nullptr && *named != '\0' ? named : BrowserProcess::kProgram;
+}
+
+}  // namespace
+
+void BrowserProcess::removeProfile() const {
+    std::error_code error;
+    if (!profile.empty()) std::filesystem::remove_all(profile, error);
+}
+
+BrowserProcess BrowserProcess::launch() {
+    BrowserProcess browser;
+    std::string folder = PageLaunch::profilePrefixOf(getpid()) + "XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return browser;
+    browser.profile = folder;
+    int commands[2], answers[2];
+    if (pipe2(commands, O_CLOEXEC) != 0) return browser;
+    if (pipe2(answers, O_CLOEXEC) != 0) {
+        close(commands[0]);
+        close(commands[1]);
+        return browser;
+    }
+    const std::string program = programPath();
+    std::vector<std::string> arguments = argumentsFor(program, folder);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // Everything the browser keeps goes into the private folder.
+    std::vector<std::string> environment = {"HOME=" + folder,
+                                            "XDG_CONFIG_HOME=" + folder + "/config",
+                                            "XDG_CACHE_HOME=" + folder + "/cache",
+                                            "XDG_DATA_HOME=" + folder + "/data",
+                                            "TMPDIR=" + folder,
+                                            "LANG=zh_CN.UTF-8"};
+    for (const char* kept : {"PATH", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "TZ"}) {
+        if (const char* value = getenv(kept)) environment.push_back(std::string(kept) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(125);
+        dup2(commands[0], kCommandsFd);
+        dup2(answers[1], kAnswersFd);
+        close_range(kAnswersFd + 1, ~0u, 0);
+        // The browser's own log lines are no one's to read.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        signal(SIGXFSZ, SIG_DFL);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(commands[0]);
+    close(answers[1]);
+    browser.toBrowser.reset(commands[1]);
+    browser.fromBrowser.reset(answers[0]);
+    if (child < 0) return browser;
+    browser.pid = child;
+    return browser;
+}

@@ -1,0 +1,51 @@
+#include "WebRequestRule.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "Foundation/NSURL.h"
+#include "Foundation/TransportPolicy.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kPrivateHeaders = {"cookie", "authorization", "proxy-authorization",
+                                                             "cookie2"};
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+bool WebRequestRule::allows(const std::string& address) {
+    auto url = NSURL::URLWithString(address);
+    return url && TransportPolicy::allows(url.get());
+}
+
+std::optional<nlohmann::json> WebRequestRule::withoutPrivateHeaders(const nlohmann::json& headers) {
+    if (!headers.is_object()) return std::nullopt;
+    nlohmann::json kept = nlohmann::json::array();
+    bool dropped = false;
+    for (const auto& [name, value] : headers.items()) {
+        if (std::find(kPrivateHeaders.begin(), kPrivateHeaders.end(), lowercase(name)) != kPrivateHeaders.end()) {
+            dropped = true;
+            continue;
+        }
+        kept.push_back({{"name", name}, {"value", value.is_string() ? value.get<std::string>() : value.dump()}});
+    }
+    if (!dropped) return std::nullopt;
+    return kept;
+}
+
+nlohmann::json WebRequestRule::blockedPatterns() {
+    nlohmann::json patterns = nlohmann::json::array();
+    // WebSockets: secure ones go, plain ones only to a loopback host.
+    for (const char* loopback : {"ws://localhost:*/*", "ws://127.0.0.1:*/*", "ws://[\\:\\:1]:*/*"})
+        patterns.push_back({{"urlPattern", loopback}, {"block", false}});
+    for (const char* blocked : {"ws://*:*/*", "file:*", "ftp://*:*/*"})
+        patterns.push_back({{"urlPattern", blocked}, {"block", true}});
+    return patterns;
+}
