@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
 #include "UIKit/PictureSession.h"
-#include "UIKit/WebPagePictures.h"
 #include "lookup/SlowLookup.h"
 
-// A page of 1,000 pictures, each on a host of its own whose lookup takes kSlowLookupSeconds, left and loaded again
-// 20 times within one lookup's time (as the same page reloaded every 2 s while lookups take 60 s): the most
+// A list of 1,000 pictures, each on a host of its own whose lookup takes kSlowLookupSeconds, left and loaded again
+// 20 times within one lookup's time (as the same list reloaded every 2 s while lookups take 60 s): the most
 // descriptors and threads the process holds meanwhile and until the last lookup has ended, read from /proc.
 
 namespace {
@@ -48,7 +50,7 @@ struct Peaks {
     }
 };
 
-void BM_PagesLeftWhileTheirHostsAreLookedUp(benchmark::State& state) {
+void BM_ListsLeftWhileTheirHostsAreLookedUp(benchmark::State& state) {
     PictureSession::shared();  // its worker is part of the baseline
     const auto reloadEvery = std::chrono::milliseconds(kSlowLookupSeconds * 1000 / (kReloads + 5));
     Peaks peaks;
@@ -56,18 +58,23 @@ void BM_PagesLeftWhileTheirHostsAreLookedUp(benchmark::State& state) {
     for (auto _ : state) {
         baseDescriptors = openDescriptors();
         baseThreads = threadCount();
-        std::shared_ptr<WebPagePictures> page;
+        std::vector<std::shared_ptr<NSURLSessionDataTask>> tasks;
+        const auto callOff = [&tasks] {
+            for (const auto& task : tasks) task->cancel();
+            tasks.clear();
+        };
         for (int reload = 0; reload < kReloads; ++reload) {
-            if (page) page->callOff();
-            page = std::make_shared<WebPagePictures>();
+            callOff();
             for (int i = 0; i < kPictures; ++i) {
-                page->load(
-                    "https://r" + std::to_string(reload) + "-" + std::to_string(i) + "." + kSlowLookupDomain + "/p.png",
-                    [](const std::string&, std::string) {});
+                auto url = NSURL::URLWithString("https://r" + std::to_string(reload) + "-" + std::to_string(i) + "." +
+                                                kSlowLookupDomain + "/p.png");
+                auto task = PictureSession::shared()->dataTaskWithURL(url, [](auto&&...) {});
+                task->resume();
+                tasks.push_back(std::move(task));
             }
             peaks.sampleFor(reloadEvery);
         }
-        page->callOff();
+        callOff();
         while (carivo_slow_lookups_running() > 0) peaks.sampleFor(std::chrono::milliseconds(50));
         peaks.sampleFor(std::chrono::milliseconds(200));
     }
@@ -77,7 +84,7 @@ void BM_PagesLeftWhileTheirHostsAreLookedUp(benchmark::State& state) {
     state.counters["most_threads"] = static_cast<double>(peaks.threads);
     state.counters["lookups_begun"] = carivo_slow_lookups_begun();
 }
-BENCHMARK(BM_PagesLeftWhileTheirHostsAreLookedUp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ListsLeftWhileTheirHostsAreLookedUp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
