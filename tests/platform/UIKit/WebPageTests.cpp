@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -163,7 +164,9 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
              auto after = t.element("#after");
              ASSERT_TRUE(after);
              EXPECT_NEAR(after->size.width, 375 - 16, 1);
-             EXPECT_NEAR(t.webView->pageView()->pageScale(), 1, 0.01);
+             // The scale comes with the page's frames, which may follow its load.
+             EXPECT_TRUE(t.waitUntil([&] { return std::fabs(t.webView->pageView()->pageScale() - 1) < 0.01; }))
+                 << t.webView->pageView()->pageScale();
          }},
         {"a script's title and content",
          "<body><script>document.title = '脚本标题'; const p = document.createElement('p'); p.id = 'built';"
@@ -210,6 +213,17 @@ TEST_F(WebPageTest, ADragScrollsThePageAndCtrlWheelZoomsIt) {
     host->drag(*window, inWindow(CGPointMake(100, 500)), inWindow(CGPointMake(100, 100)), 0.3);
     EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScroll().y >= 300; }));
     EXPECT_TRUE(showsColour(CGPointMake(100, 500), {0, 0, 255}));
+    // The thrown page comes to rest (half a second without moving) before the fingers pinch it.
+    double resting = -1;
+    auto restingSince = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitUntil([&] {
+        const double now = webView->pageView()->pageScroll().y;
+        if (now != resting) {
+            resting = now;
+            restingSince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - restingSince > std::chrono::milliseconds(500);
+    }));
 
     UITouchTracker wheel;
     EXPECT_TRUE(wheel.zoom(inWindow(CGPointMake(100, 300)), 2));
@@ -292,7 +306,7 @@ TEST_F(WebPageTest, APagePastItsFamilysMemoryFailsItsLoadAndTheNextPageShows) {
     server->script("/never.png", ScriptedAnswer::unanswered());
     serve("/greedy.html",
           "<img src=\"/never.png\"><script>const kept = [];"
-          "setInterval(() => kept.push(new Uint8Array(64 << 20).fill(1)), 30)</script>");
+          "try { for (;;) kept.push(new Uint8Array(64 << 20).fill(1)) } catch (e) {} for (;;) {}</script>");
     serve("/plain.html", "<title>平常</title><p>平常");
     std::optional<NSError> failure;
     struct Recorder : UIWebViewDelegate {
