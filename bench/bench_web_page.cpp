@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "PlatformServer.h"
+#include "UIKit/PageProcess.h"
+#include "UIKit/UIWebView.h"
+#include "UIKit/WebPageView.h"
+#include "support/BenchSupport.h"
+#include "support/ProcessProbes.h"
+
+// A plain page in a 375 × 603 web view, drawn by the browser its page process drives, served over loopback by the
+// in-process platform server:
+//   BM_LoadUntilFirstScreen/1 (/0): from loadRequest until a frame with the page's content reached the app, with the
+//     spare page process ready (none: the view made and the spare killed just before, so the browser starts then),
+//     with the main thread's longest wait meanwhile;
+//   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until a
+//     frame with the changed scroll (scale) reached the app;
+//   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
+//     utility processes), idle, and of every page family of the app's (the spare's included).
+
+namespace {
+
+// How long a result may take before the iteration counts as failed.
+constexpr double kWait = 60;
+
+const std::string kPage = [] {
+    std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>关于我们</title><style>"
+        "body{margin:0;font:16px/1.6 sans-serif}#bar{height:60px;background:#3366cc;color:#fff;padding:0 16px}"
+        "p{margin:12px 16px}</style></head><body><div id=\"bar\"><h1 style=\"margin:0;font-size:20px\">关于我们"
+        "</h1></div>";
+    for (int i = 0; i < 60; ++i) {
+        page += "<p>第" + std::to_string(i + 1) +
+                "段：本平台连接捐赠人与公益项目，每一笔善款的去向都公开可查。The platform publishes every "
+                "project's spending; <a href=\"/more\">read more</a>.</p>";
+    }
+    return page + "</body></html>";
+}();
+
+bool isBarColour(std::optional<uint32_t> pixel) {
+    if (!pixel) return false;
+    const int red = (*pixel >> 16) & 0xff, green = (*pixel >> 8) & 0xff, blue = *pixel & 0xff;
+    return std::abs(red - 0x33) <= 12 && std::abs(green - 0x66) <= 12 && std::abs(blue - 0xcc) <= 12;
+}
+
+// The resident memory of a process group and of its members, from /proc.
+struct FamilyMemory {
+    double residentMB = 0;
+    double proportionalMB = 0;  // shared pages divided among the processes that map them
+    int processes = 0;
+};
+
+// Field 5 of /proc/<pid>/stat (after the name in parentheses) is the process group, field 4 the parent.
+bool readStat(const std::filesystem::path& folder, pid_t& parent, pid_t& group) {
+    std::ifstream stat(folder / "stat");
+    std::string field;
+    if (!std::getline(stat, field, ')')) return false;
+    char state = 0;
+    return static_cast<bool>(stat >> state >> parent >> group);
+}
+
+double residentMBOf(const std::filesystem::path& folder) {
+    std::ifstream statm(folder / "statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Every process group led by a child of this process (each page process leads its family's) with its memory.
+std::map<pid_t, FamilyMemory> pageFamilies() {
+    std::map<pid_t, FamilyMemory> families;
+    std::map<pid_t, pid_t> groupOf;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t parent = 0, group = 0;
+        if (!readStat(entry.path(), parent, group)) continue;
+        groupOf[std::atoi(name.c_str())] = group;
+        if (parent == getpid() && group == std::atoi(name.c_str())) families[group];
+    }
+    for (const auto& [pid, group] : groupOf) {
+        auto family = families.find(group);
+        if (family == families.end()) continue;
+        const std::string folder = "/proc/" + std::to_string(pid);
+        family->second.residentMB += residentMBOf(folder);
+        family->second.proportionalMB += bench::statusKB(folder + "/smaps_rollup", "Pss:") / 1024.0;
+        ++family->second.processes;
+    }
+    return families;
+}
+
+// The median and the longest of the iterations' times, in milliseconds, beside Google Benchmark's mean.
+void reportSpread(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
+    state.counters["longest_ms"] = seconds.back() * 1000;
+}
+
+class WebBench {
+public:
+    WebBench() {
+        NSRunLoop::main().adoptCurrentThreadAsMain();
+        server_.start();
+        ScriptedAnswer answer = ScriptedAnswer::withBody(kPage);
+        answer.contentType = "text/html; charset=utf-8";
+        server_.script("/about.html", answer);
+    }
+    ~WebBench() {
+        webView_ = nullptr;
+        PageProcess::shutdown();
+        server_.stop();
+    }
+
+    void makeView() {
+        webView_ = UIWebView::create(CGRectMake(0, 0, 375, 603));
+        webView_->layoutIfNeeded();
+    }
+    // Loads the page and runs until its first screen with content came: the seconds it took, or a negative number.
+    double loadUntilFirstScreen() {
+        const auto start = std::chrono::steady_clock::now();
+        webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.baseURL() + "/about.html")));
+        const uint64_t framesBefore = pageView()->frameCount();
+        const bool drawn = NSRunLoop::main().runUntil(
+            [&] {
+                return pageView()->frameCount() > framesBefore && isBarColour(pageView()->colorAtPoint({300, 50}));
+            },
+            kWait);
+        const double seconds = bench::secondsSince(start);
+        NSRunLoop::main().runUntil([&] { return !webView_->isLoading(); }, kWait);
+        return drawn ? seconds : -1;
+    }
+    // Lets the spare page process start its browser, and the page settle.
+    static void idle(double seconds) {
+        NSRunLoop::main().runUntil([] { return false; }, seconds);
+    }
+    // Runs the input and waits until a frame for which `changed` holds reached the app: the seconds, or -1.
+    template <typename Input, typename Changed>
+    double untilFrame(Input input, Changed changed) {
+        const auto start = std::chrono::steady_clock::now();
+        input();
+        const bool came = NSRunLoop::main().runUntil(changed, kWait);
+        return came ? bench::secondsSince(start) : -1;
+    }
+
+    std::shared_ptr<WebPageView> pageView() const { return webView_->pageView(); }
+
+private:
+    PlatformServer server_;
+    std::shared_ptr<UIWebView> webView_;
+};
+
+}  // namespace
+
+static void BM_LoadUntilFirstScreen(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    const bool spareReady = state.range(0) != 0;
+    WebBench web;
+    double failed = 0;
+    bench::MainThreadProbe::Wait longest;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (spareReady) {
+            web.makeView();
+            WebBench::idle(3);
+        } else {
+            PageProcess::shutdown();
+            web.makeView();
+        }
+        bench::MainThreadProbe probe;
+        state.ResumeTiming();
+        const double seconds = web.loadUntilFirstScreen();
+        state.PauseTiming();
+        failed += seconds < 0 ? 1 : 0;
+        state.SetIterationTime(seconds < 0 ? kWait : seconds);
+        times.push_back(seconds < 0 ? kWait : seconds);
+        if (probe.longestWait().seconds > longest.seconds) longest = probe.longestWait();
+        state.ResumeTiming();
+    }
+    state.counters["main_thread_longest_wait_ms"] = longest.seconds * 1000;
+    state.counters["main_thread_busy_in_it_ms"] = longest.busySeconds * 1000;
+    state.counters["main_thread_queued_in_it_ms"] = longest.queuedSeconds * 1000;
+    state.counters["failed"] = failed;
+    reportSpread(state, times);
+}
+BENCHMARK(BM_LoadUntilFirstScreen)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+static void BM_ScrollStep(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    web.makeView();
+    WebBench::idle(3);
+    const bool shown = web.loadUntilFirstScreen() >= 0;
+    WebBench::idle(1);
+    double failed = shown ? 0 : 1;
+    std::vector<double> times;
+    bool down = true;
+    for (auto _ : state) {
+        auto view = web.pageView();
+        const double from = view->pageScroll().y;
+        const double seconds = web.untilFrame(
+            [&] {
+                view->scrollFromUser({180, 300}, {0, down ? 48.0 : -48.0});
+            },
+            [&] { return std::fabs(view->pageScroll().y - from) >= 1; });
+        failed += seconds < 0 ? 1 : 0;
+        state.SetIterationTime(seconds < 0 ? kWait : seconds);
+        times.push_back(seconds < 0 ? kWait : seconds);
+        down = !down;
+    }
+    state.counters["failed"] = failed;
+    reportSpread(state, times);
+}
+BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+static void BM_ZoomStep(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    web.makeView();
+    WebBench::idle(3);
+    const bool shown = web.loadUntilFirstScreen() >= 0;
+    WebBench::idle(1);
+    double failed = shown ? 0 : 1;
+    std::vector<double> times;
+    bool in = true;
+    for (auto _ : state) {
+        auto view = web.pageView();
+        const double from = view->pageScale();
+        const double seconds = web.untilFrame(
+            [&] {
+                view->zoomFromUser({180, 300}, in ? 1.25 : 0.8);
+            },
+            [&] { return std::fabs(view->pageScale() - from) >= 0.01; });
+        failed += seconds < 0 ? 1 : 0;
+        state.SetIterationTime(seconds < 0 ? kWait : seconds);
+        times.push_back(seconds < 0 ? kWait : seconds);
+        in = !in;
+    }
+    state.counters["failed"] = failed;
+    reportSpread(state, times);
+}
+BENCHMARK(BM_ZoomStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+static void BM_IdleFamilyMemory(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    web.makeView();
+    WebBench::idle(3);
+    const bool shown = web.loadUntilFirstScreen() >= 0;
+    for (auto _ : state) {
+        WebBench::idle(3);
+        const auto families = pageFamilies();
+        const pid_t page = web.pageView()->processID();
+        double allMB = 0, allPssMB = 0;
+        for (const auto& [group, family] : families) {
+            allMB += family.residentMB;
+            allPssMB += family.proportionalMB;
+        }
+        const auto pageFamily = families.find(page);
+        state.counters["page_family_mb"] = pageFamily == families.end() ? 0 : pageFamily->second.residentMB;
+        state.counters["page_family_processes"] = pageFamily == families.end() ? 0 : pageFamily->second.processes;
+        state.counters["page_family_pss_mb"] = pageFamily == families.end() ? 0 : pageFamily->second.proportionalMB;
+        state.counters["all_families_mb"] = allMB;
+        state.counters["all_families_pss_mb"] = allPssMB;
+        state.counters["families"] = static_cast<double>(families.size());
+        state.counters["app_mb"] = residentMBOf("/proc/self");
+    }
+    state.counters["failed"] = shown ? 0 : 1;
+}
+BENCHMARK(BM_IdleFamilyMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
