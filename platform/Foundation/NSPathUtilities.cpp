@@ -98,6 +98,15 @@ void NSResetHomeDirectoryForTesting() {
     cachedHome().reset();
 }
 
+void NSSetHomeEnvironmentForTesting(const char* path) {
+    std::lock_guard lock(homeMutex());
+    if (path)
+        ::setenv("CARIVO_HOME", path, 1);
+    else
+        ::unsetenv("CARIVO_HOME");
+    cachedHome().reset();
+}
+
 std::string stringByAppendingPathComponent(const std::string& base, const std::string& component) {
     if (base.empty()) return component;
     std::string start = withoutTrailingSlashes(base);

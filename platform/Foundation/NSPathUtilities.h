@@ -16,6 +16,9 @@ std::string NSTemporaryDirectory();
 
 // Forgets the home worked out so far; the next call reads the environment again.
 void NSResetHomeDirectoryForTesting();
+// Sets CARIVO_HOME (nullptr: removes it) and forgets the home, while no thread reads the environment for it: a
+// request still finishing on its worker thread may look its home up meanwhile.
+void NSSetHomeEnvironmentForTesting(const char* path);
 
 // Path text operations with Foundation's meaning.
 std::string stringByAppendingPathComponent(const std::string& base, const std::string& component);

@@ -38,10 +38,7 @@ void CarivoTestCase::SetUp() {
 }
 
 void CarivoTestCase::TearDown() {
-    if (previousHome_)
-        setenv("CARIVO_HOME", previousHome_->c_str(), 1);
-    else
-        unsetenv("CARIVO_HOME");
+    NSSetHomeEnvironmentForTesting(previousHome_ ? previousHome_->c_str() : nullptr);
     forgetHomeAndDefaults();
     NSLogSetHandler(nullptr);  // one the test set up, or the app's
     // A storyboard registered by this test would otherwise make the next test's launch build its screens.
@@ -53,6 +50,6 @@ void CarivoTestCase::TearDown() {
 }
 
 void CarivoTestCase::switchHome(const std::string& path) {
-    setenv("CARIVO_HOME", path.c_str(), 1);
+    NSSetHomeEnvironmentForTesting(path.c_str());
     forgetHomeAndDefaults();
 }
