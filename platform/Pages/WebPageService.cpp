@@ -166,6 +166,7 @@ void WebPageService::load(PageMessage request) {
     }
     loadOwed_ = true;
     navigated_ = false;
+    endedEarly_ = false;
     loadDeadline_ = 0;
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
@@ -188,6 +189,7 @@ void WebPageService::load(PageMessage request) {
             return;
         }
         navigated_ = true;
+        if (endedEarly_) loadEventFired();
     });
 }
 
@@ -199,6 +201,7 @@ void WebPageService::answerLoad(PageMessage answer) {
 }
 
 void WebPageService::loadEventFired() {
+    if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
     loadDeadline_ = 0;
     command("Runtime.evaluate", {{"expression", kPageTextExpression}, {"returnByValue", true}},

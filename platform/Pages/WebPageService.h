@@ -78,6 +78,7 @@ private:
     // The load owed an answer, and the document the browser is to be answered at its address.
     bool loadOwed_ = false;
     bool navigated_ = false;   // the browser took the load's address
+    bool endedEarly_ = false;  // the page said it had loaded before the browser's answer to its address came
     bool loaded_ = false;      // a load finished: the title is watched from then on
     double loadDeadline_ = 0;  // when the load answers without its load event (monotonic seconds)
     bool documentPending_ = false;
