@@ -518,7 +518,7 @@ public:
         ::close(stop_[1]);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/attachment"; }
-    // When the last byte went out.
+    // When the last bytes started out.
     std::chrono::steady_clock::time_point lastSent() const {
         std::lock_guard lock(mutex_);
         return lastSent_;
@@ -552,14 +552,17 @@ private:
         pollfd entries[] = {{connection, POLLIN, 0}, {stop_[0], POLLIN, 0}};
         return ::poll(entries, 2, static_cast<int>(pause.count())) == 0;
     }
+    // The time is taken before each send: the client may read the bytes before this thread runs again.
     bool sendAll(int connection, const std::string& bytes) {
         for (size_t sent = 0; sent < bytes.size();) {
+            {
+                std::lock_guard lock(mutex_);
+                lastSent_ = std::chrono::steady_clock::now();
+            }
             const ssize_t put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (put <= 0) return false;
             sent += static_cast<size_t>(put);
         }
-        std::lock_guard lock(mutex_);
-        lastSent_ = std::chrono::steady_clock::now();
         return true;
     }
 
@@ -653,10 +656,10 @@ size_t threadCount() {
 // before or after its first byte fails once it has been silent that long.
 TEST(URLSessionTimeOutTest, CountsTheSilenceBetweenBytesNotTheWholeTransfer) {
     using std::chrono::milliseconds;
-    constexpr double kSilence = 1.5;  // seconds
-    constexpr double kPhone = 60;     // a request's and a session's default
+    constexpr double kSilence = 2;  // seconds: far longer than a busy machine keeps the pacing thread waiting
+    constexpr double kPhone = 60;   // a request's and a session's default
     constexpr double kWeek = TransportPolicy::kDefaultResourceTimeout;
-    constexpr int kPieces = 12;  // one every 250 ms: twice the silence allowed in all
+    constexpr int kPieces = 40;  // one every 100 ms: twice the silence allowed in all
     const std::string piece(1000, 'x');
     const std::string body = [&] {
         std::string whole;
@@ -667,7 +670,7 @@ TEST(URLSessionTimeOutTest, CountsTheSilenceBetweenBytesNotTheWholeTransfer) {
                              "\r\nContent-Type: application/pdf\r\n\r\n";
     const auto paced = [&](int pieces) {
         std::vector<RawReplyServer::Piece> sent{{milliseconds(0), head}};
-        for (int i = 0; i < pieces; ++i) sent.push_back({milliseconds(250), piece});
+        for (int i = 0; i < pieces; ++i) sent.push_back({milliseconds(100), piece});
         return sent;
     };
     struct Case {
