@@ -29,6 +29,9 @@
 
 namespace {
 
+// Seconds a page may take to load in the browser on a machine whose every core is busy.
+constexpr double kPageLoadWait = 120;
+
 // A screen of the app as other screens derive it.
 class SampleScreen : public BaseViewController {
 public:
@@ -218,7 +221,7 @@ TEST_F(BaseScreenTest, WebScreenShowsSpinnerWhileLoadingThenThePageTitle) {
     EXPECT_EQ(spinner->activityIndicatorViewStyle(), UIActivityIndicatorViewStyle::White);
 
     page->open();
-    ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }, kPageLoadWait));
     EXPECT_EQ(screen->title(), "帮助中心");
     EXPECT_EQ(screen->navigationItem()->title(), "帮助中心");
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem());
@@ -230,7 +233,7 @@ TEST_F(BaseScreenTest, WebScreenShowsThePageBelowTheBarAndATappedLinkOpensItsPag
     screen->setUrlString(server->baseURL() + "/help.html");
     showInNavigation(screen);
     auto webView = screen->webView();
-    ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !webView->isLoading(); }, kPageLoadWait));
     host->settle();
 
     const auto window = host->window();
@@ -247,7 +250,7 @@ TEST_F(BaseScreenTest, WebScreenShowsThePageBelowTheBarAndATappedLinkOpensItsPag
     ASSERT_LT(CGRectGetMaxY(link), window->bounds().size.height) << "the link is on screen";
 
     ASSERT_TRUE(host->tapAt(*window, CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link))));
-    ASSERT_TRUE(waitFor([&] { return screen->title() == "关于我们"; }, 120));
+    ASSERT_TRUE(waitFor([&] { return screen->title() == "关于我们"; }, kPageLoadWait));
     EXPECT_EQ(server->requestsTo("/about.html").size(), 1u);
     EXPECT_EQ(webView->request()->URL()->absoluteString(), server->baseURL() + "/about.html");
 }
@@ -256,7 +259,7 @@ TEST_F(BaseScreenTest, WebScreenThatFailsRemovesTheSpinnerAndKeepsAnEmptyTitle) 
     auto screen = std::make_shared<WebViewController>();
     screen->setUrlString("http://127.0.0.1:1/help.html");
     showInNavigation(screen);
-    ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); }, kPageLoadWait));
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem());
     EXPECT_EQ(screen->title(), "");
     EXPECT_TRUE(host->alerts().empty());
@@ -279,7 +282,7 @@ TEST_F(BaseScreenTest, WebScreenShowsItsFailureForAPageAboveTheLargestSizeAndAPa
         auto screen = std::make_shared<WebViewController>();
         screen->setUrlString(server->baseURL() + "/big.html");
         showInNavigation(screen);
-        ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); }, kPageLoadWait));
         EXPECT_EQ(screen->title(), c.title);
         EXPECT_EQ(screen->webView()->pageView()->hasPage(), !c.title.empty());
         EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "the spinner is gone";
