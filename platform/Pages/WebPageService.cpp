@@ -20,6 +20,10 @@ using Json = nlohmann::json;
 
 // Seconds a load waits for its load event once its document is parsed (a picture or a sheet that never comes).
 constexpr double kLoadEventWait = 10;
+// Seconds a load waits, from the browser's taking its address, for the page to answer for its title and text. A
+// renderer busy laying out a hostile page for minutes answers nothing meanwhile: the load ends, the page shows what
+// it draws, and the title follows once the renderer answers.
+constexpr double kLoadAnswerWait = 45;
 // Seconds between two looks at the title after the load.
 constexpr double kTitleCheckSeconds = 0.5;
 
@@ -74,6 +78,7 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
     server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
     server_.every(0.25, [this] {
         if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
+        if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
         if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
     });
 }
@@ -165,9 +170,12 @@ void WebPageService::load(PageMessage request) {
         answerLoad(std::move(superseded));
     }
     loadOwed_ = true;
+    ++load_;
     navigated_ = false;
     endedEarly_ = false;
     loadDeadline_ = 0;
+    answerDeadline_ = 0;
+    title_.clear();
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -189,6 +197,7 @@ void WebPageService::load(PageMessage request) {
             return;
         }
         navigated_ = true;
+        answerDeadline_ = monotonicSeconds() + kLoadAnswerWait;
         if (endedEarly_) loadEventFired();
     });
 }
@@ -197,6 +206,7 @@ void WebPageService::answerLoad(PageMessage answer) {
     if (!loadOwed_) return;
     loadOwed_ = false;
     loadDeadline_ = 0;
+    answerDeadline_ = 0;
     server_.answer(std::move(answer));
 }
 
@@ -205,7 +215,9 @@ void WebPageService::loadEventFired() {
     if (!loadOwed_ || !navigated_) return;
     loadDeadline_ = 0;
     command("Runtime.evaluate", {{"expression", kPageTextExpression}, {"returnByValue", true}},
-            [this](const Json& result, bool) {
+            [this, load = load_](const Json& result, bool) {
+                // A later load's, or one that ended unread: the title watch follows the page from here.
+                if (load != load_ || !loadOwed_) return;
                 PageMessage answer(PageMessageKind::WebLoaded);
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 if (value.is_array() && value.size() == 2 && value[0].is_string() && value[1].is_string()) {
@@ -217,6 +229,14 @@ void WebPageService::loadEventFired() {
                 loaded_ = true;
                 answerLoad(std::move(answer));
             });
+}
+
+void WebPageService::finishUnread() {
+    PageMessage answer(PageMessageKind::WebLoaded);
+    answer.header["title"] = title_;
+    titleCheckedAt_ = monotonicSeconds();
+    loaded_ = true;
+    answerLoad(std::move(answer));
 }
 
 void WebPageService::checkTitle() {

@@ -59,6 +59,7 @@ private:
     void screencastFrame(const nlohmann::json& params);
     void drawPendingFrame();
     void loadEventFired();
+    void finishUnread();
     void answerLoad(PageMessage answer);
     void checkTitle();
     void command(const std::string& method, nlohmann::json params = nlohmann::json::object(),
@@ -77,10 +78,12 @@ private:
     std::optional<Frame> pendingFrame_;
     // The load owed an answer, and the document the browser is to be answered at its address.
     bool loadOwed_ = false;
-    bool navigated_ = false;   // the browser took the load's address
-    bool endedEarly_ = false;  // the page said it had loaded before the browser's answer to its address came
-    bool loaded_ = false;      // a load finished: the title is watched from then on
-    double loadDeadline_ = 0;  // when the load answers without its load event (monotonic seconds)
+    uint64_t load_ = 0;          // counts the loads: an answer for an earlier one is dropped
+    bool navigated_ = false;     // the browser took the load's address
+    bool endedEarly_ = false;    // the page said it had loaded before the browser's answer to its address came
+    bool loaded_ = false;        // a load finished: the title is watched from then on
+    double loadDeadline_ = 0;    // when the load answers without its load event (monotonic seconds)
+    double answerDeadline_ = 0;  // when the load answers without the page's title and text
     bool documentPending_ = false;
     std::string documentAddress_;
     std::string documentType_;

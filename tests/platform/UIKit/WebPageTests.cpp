@@ -324,15 +324,30 @@ TEST_F(WebPageTest, APagePastItsFamilysMemoryFailsItsLoadAndTheNextPageShows) {
     EXPECT_EQ(title(), "平常");
 }
 
-TEST_F(WebPageTest, HostilePagesShowOrFailAndTheAppGoesOn) {
-    for (const HostilePage& page : hostilePages()) {
-        SCOPED_TRACE(page.name);
-        webView->loadHTMLString(page.html, NSURL::URLWithString(address("/hostile.html")));
-        EXPECT_TRUE(host->runUntil([&] { return !webView->isLoading(); }, kPageWait));
-    }
+// Each hostile page on its own: a page the browser takes minutes over on a busy machine delays no other.
+class HostileWebPageTest : public WebPageTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileWebPageTest, ShowsOrFailsAndTheAppGoesOn) {
+    const HostilePage page = hostilePage(GetParam());
+    webView->loadHTMLString(page.html, NSURL::URLWithString(address("/hostile.html")));
+    EXPECT_TRUE(host->runUntil([&] { return !webView->isLoading(); }, kPageWait));
     serve("/after.html", "<title>之后</title><p>之后");
     EXPECT_TRUE(load("/after.html"));
     EXPECT_EQ(title(), "之后");
 }
+
+std::vector<std::string> hostilePageNames() {
+    std::vector<std::string> names;
+    for (const HostilePage& page : hostilePages()) names.push_back(page.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostileWebPageTest, ::testing::ValuesIn(hostilePageNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 }  // namespace
