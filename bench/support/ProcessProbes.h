@@ -58,14 +58,22 @@ public:
               }
           }) {}
     ~MainThreadProbe() {
-        stop_ = true;
-        thread_.join();
-        NSRunLoop::main().runPending();
+        stopPosting();
         close(mainSchedStat_);
     }
-    Wait longestWait() const { return longest_; }
+    // Stops posting, runs the posts still queued and gives the longest wait. A post that waited behind the main
+    // thread's last long task only measures its wait when it runs, so reading the figure before would miss that task.
+    Wait longestWait() {
+        stopPosting();
+        return longest_;
+    }
 
 private:
+    void stopPosting() {
+        if (stop_.exchange(true)) return;
+        thread_.join();
+        NSRunLoop::main().runPosted();
+    }
     static clockid_t mainThreadClock() {
         clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
         pthread_getcpuclockid(pthread_self(), &clock);
