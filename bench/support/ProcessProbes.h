@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -29,6 +30,14 @@ inline long statusKB(const std::string& path, const std::string& name) {
         }
     }
     return 0;
+}
+
+// This process's resident memory now and at its most, and the heap in use (malloc's), in megabytes.
+inline double residentMB() { return static_cast<double>(statusKB("/proc/self/status", "VmRSS:")) / 1024.0; }
+inline double peakResidentMB() { return static_cast<double>(statusKB("/proc/self/status", "VmHWM:")) / 1024.0; }
+inline double heapInUseMB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of a post (how
