@@ -6,20 +6,9 @@
 // how many cells the table made against how many rows it shows. The local platform runs as a process of
 // its own (carivo-platform, built next to this program), so that its memory is not counted.
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
-#include <signal.h>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
-#include <unistd.h>
 
 #include "Common/ProjectCategoryItem.h"
 #include "Common/ProjectList/ProjectCellNib.h"
@@ -27,34 +16,21 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
-#include "UIKit/NSBundle.h"
-#include "support/BenchSupport.h"
+#include "support/AppProcess.h"
 #include "support/PlatformProcess.h"
+#include "support/ProcessProbes.h"
 #include "support/ThousandProjects.h"
 
 namespace {
 
 using bench::kProjectCount;
 
-constexpr double kMegabyte = 1024.0 * 1024.0;
-
 struct MemoryUse {
-    double residentBytes = 0;
-    double heapBytes = 0;
+    double residentMB = 0;
+    double heapMB = 0;
 };
 
-MemoryUse memoryInUse() {
-    MemoryUse use;
-    long pages = 0, residentPages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
-        std::fclose(statm);
-    }
-    use.residentBytes = static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE));
-    const struct mallinfo2 heap = mallinfo2();
-    use.heapBytes = static_cast<double>(heap.uordblks + heap.hblkhd);
-    return use;
-}
+MemoryUse memoryInUse() { return {bench::residentMB(), bench::heapInUseMB()}; }
 
 // One picture fetched through the shared session, as the empty screen's first request would load the
 // network library and start its threads.
@@ -73,12 +49,8 @@ bool fetchOnePicture(const std::string& address) {
 }
 
 void BM_ThousandProjectsLoadedOverEmpty(benchmark::State& state) {
-    bench::SilencedStderr silenced;
-    bench::BenchmarkHome home;
-    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
-    NSRunLoop::main().adoptCurrentThreadAsMain();
-    setenv("CARIVO_RESOURCES", bench::resourcesFolder().c_str(), 1);
-    NSBundle::setMainBundlePath(bench::resourcesFolder());
+    bench::AppProcess app;
+    if (!app.ready()) return state.SkipWithError("cannot create a temporary app home");
     registerArchivableClasses();
     registerProjectCellNib();
     bench::PlatformProcess server(std::getenv("CARIVO_HOME"));
@@ -114,9 +86,9 @@ void BM_ThousandProjectsLoadedOverEmpty(benchmark::State& state) {
     }
     NSRunLoop::main().runUntil([] { return false; }, 0.1);
     if (pictures == 0) return state.SkipWithError("no picture arrived");
-    state.counters["emptyResidentMB"] = empty.residentBytes / kMegabyte;
-    state.counters["residentMB"] = (loaded.residentBytes - empty.residentBytes) / kMegabyte;
-    state.counters["heapMB"] = (loaded.heapBytes - empty.heapBytes) / kMegabyte;
+    state.counters["emptyResidentMB"] = empty.residentMB;
+    state.counters["residentMB"] = loaded.residentMB - empty.residentMB;
+    state.counters["heapMB"] = loaded.heapMB - empty.heapMB;
     state.counters["pictures"] = static_cast<double>(pictures);
     state.counters["visibleRows"] = static_cast<double>(visibleRows);
     state.counters["cellsAlive"] = static_cast<double>(cellsCreated);

@@ -25,20 +25,17 @@
 #include "NoticeEndpoints.h"
 #include "Render/ViewLayerCache.h"
 #include "Render/ViewRenderer.h"
-#include "UIKit/NSBundle.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
-#include "support/BenchSupport.h"
+#include "support/AppProcess.h"
 #include "support/PlatformProcess.h"
 #include "support/ProcessProbes.h"
 
 namespace {
 
 constexpr double kWidth = 375, kHeight = 667;
-
-double residentMB() { return static_cast<double>(bench::statusKB("/proc/self/status", "VmRSS:")) / 1024.0; }
 
 // The screen drawn as the window draws a frame: laid out, every shown window through one layer cache.
 class Frames {
@@ -57,7 +54,7 @@ public:
         drawScreen(cr, scale_, &layers_);
         layers_.endFrame();
         cairo_destroy(cr);
-        peakResidentMB_ = std::max(peakResidentMB_, residentMB());
+        peakResidentMB_ = std::max(peakResidentMB_, bench::residentMB());
         mostPictures_ = std::max(mostPictures_, layers_.size());
     }
     double peakResidentMB() const { return peakResidentMB_; }
@@ -74,12 +71,8 @@ private:
 void BM_NoticeOfManyAttachments(benchmark::State& state) {
     const auto attachments = static_cast<size_t>(state.range(0));
     const double scale = static_cast<double>(state.range(1));
-    bench::SilencedStderr silenced;
-    bench::BenchmarkHome home;
-    if (!home.ready()) return state.SkipWithError("cannot create a temporary app home");
-    NSRunLoop::main().adoptCurrentThreadAsMain();
-    setenv("CARIVO_RESOURCES", bench::resourcesFolder().c_str(), 1);
-    NSBundle::setMainBundlePath(bench::resourcesFolder());
+    bench::AppProcess app;
+    if (!app.ready()) return state.SkipWithError("cannot create a temporary app home");
     registerMainStoryboard();
     const std::string noticeId = [] {
         DemoCatalog catalog;
@@ -116,7 +109,7 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
         warmUp->removeFromSuperview();
         frames.draw(*window);
         NSRunLoop::main().runUntil([] { return false; }, 0.1);
-        beforeMB = residentMB();
+        beforeMB = bench::residentMB();
 
         std::weak_ptr<NoticeDetailViewController> left;
         {
@@ -157,14 +150,14 @@ void BM_NoticeOfManyAttachments(benchmark::State& state) {
         frames.draw(*window);
         leftReleased = left.expired();
         NSRunLoop::main().runUntil([] { return false; }, 0.3);
-        afterMB = residentMB();
+        afterMB = bench::residentMB();
         peakMB = frames.peakResidentMB();
         mostPictures = frames.mostPictures();
         window->setHidden(true);
     }
     state.counters["beforeMB"] = beforeMB;
     state.counters["peakMB"] = peakMB;
-    state.counters["peakHWM_MB"] = static_cast<double>(bench::statusKB("/proc/self/status", "VmHWM:")) / 1024.0;
+    state.counters["peakHWM_MB"] = bench::peakResidentMB();
     state.counters["afterLeavingMB"] = afterMB;
     state.counters["openWaitMs"] = openWait.seconds * 1000;
     state.counters["openBusyMs"] = openWait.busySeconds * 1000;

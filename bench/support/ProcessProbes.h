@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -29,6 +30,14 @@ inline long statusKB(const std::string& path, const std::string& name) {
         }
     }
     return 0;
+}
+
+// This process's resident memory now and at its most, and the heap in use (malloc's), in megabytes.
+inline double residentMB() { return static_cast<double>(statusKB("/proc/self/status", "VmRSS:")) / 1024.0; }
+inline double peakResidentMB() { return static_cast<double>(statusKB("/proc/self/status", "VmHWM:")) / 1024.0; }
+inline double heapInUseMB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Posts to the main queue every few milliseconds from a thread of its own and keeps the longest wait of a post (how
@@ -58,14 +67,22 @@ public:
               }
           }) {}
     ~MainThreadProbe() {
-        stop_ = true;
-        thread_.join();
-        NSRunLoop::main().runPending();
+        stopPosting();
         close(mainSchedStat_);
     }
-    Wait longestWait() const { return longest_; }
+    // Stops posting, runs the posts still queued and gives the longest wait. A post that waited behind the main
+    // thread's last long task only measures its wait when it runs, so reading the figure before would miss that task.
+    Wait longestWait() {
+        stopPosting();
+        return longest_;
+    }
 
 private:
+    void stopPosting() {
+        if (stop_.exchange(true)) return;
+        thread_.join();
+        NSRunLoop::main().runPosted();
+    }
     static clockid_t mainThreadClock() {
         clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
         pthread_getcpuclockid(pthread_self(), &clock);

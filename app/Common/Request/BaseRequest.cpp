@@ -78,22 +78,28 @@ void BaseRequest::sendRequest() {
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
         request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
                         std::optional<NSError> error) mutable {
+            // Decoded here, on the session's thread: a large answer's decoding would hold the main loop up
+            // (tens of milliseconds a megabyte). Answers still reach the main loop in the order they ended.
+            auto answer = decodeAnswer(data);
             // The request goes with its answer, so that it is freed on the main loop; the answer is handed on
-            // before its log line is written, which then happens while the main loop decodes it.
-            dispatch_async(dispatch_get_main_queue(), [self = std::move(self), data = std::move(data),
-                                                       error = std::move(error)] { self->handleAnswer(data, error); });
+            // before its log line is written.
+            dispatch_async(dispatch_get_main_queue(),
+                           [self = std::move(self), answer = std::move(answer), error = std::move(error)]() mutable {
+                               self->handleAnswer(answer, error);
+                           });
             if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) logAnswer(*http);
         });
     XPNetworkManager::requestStarted();
     task->resume();
 }
 
-void BaseRequest::handleAnswer(const std::optional<std::string>& data, const std::optional<NSError>& transportError) {
-    std::optional<JSON> answer;
-    if (data) {
-        XPLog("请求到的数据-->" + std::to_string(data->size()) + " bytes");
-        answer = NSJSONSerialization::JSONObjectWithData(*data);
-    }
+std::optional<JSON> BaseRequest::decodeAnswer(const std::optional<std::string>& data) {
+    if (!data) return std::nullopt;
+    XPLog("请求到的数据-->" + std::to_string(data->size()) + " bytes");
+    return NSJSONSerialization::JSONObjectWithData(*data);
+}
+
+void BaseRequest::handleAnswer(std::optional<JSON>& answer, const std::optional<NSError>& transportError) {
     if (answer) {
         reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);

@@ -15,7 +15,8 @@
 // a sent request keeps itself alive until its answer has been handled.
 class BaseRequest : public NSObject {
 public:
-    using SuccessCallBack = std::function<void(const JSON& answer)>;
+    // The answer is the closure's for the call: it may move parts out of it instead of copying them.
+    using SuccessCallBack = std::function<void(JSON& answer)>;
     using FailureCallBack = std::function<void(const NSError& error)>;
     using QueryParams = std::map<std::string, std::string>;
     using AccessTokenRejectedHandler = std::function<void()>;
@@ -52,7 +53,9 @@ protected:
     static std::shared_ptr<NSMutableURLRequest> requestForPath(const std::string& path, const QueryParams& getParams);
 
 private:
-    void handleAnswer(const std::optional<std::string>& data, const std::optional<NSError>& transportError);
+    // The answer's bytes as JSON; nothing without bytes or when they are not JSON. Any thread.
+    static std::optional<JSON> decodeAnswer(const std::optional<std::string>& data);
+    void handleAnswer(std::optional<JSON>& answer, const std::optional<NSError>& transportError);
     void reportFailure(const NSError& error);
     static void reportRejectedAccessToken(const JSON& answer);
     static AccessTokenRejectedHandler& accessTokenRejectedHandler();

@@ -44,11 +44,11 @@ void NoticeDetailViewController::loadNotice() {
     request->sendRequest();
 }
 
-void NoticeDetailViewController::refreshSuccess(const JSON& answer) {
+void NoticeDetailViewController::refreshSuccess(JSON& answer) {
     stopLoading();
     requestSuccess();
     NoticeDetailModel model;
-    if (model.parseWithJsonObject(answer) && model.success.boolValue()) {
+    if (model.parseTakingAttachments(answer) && model.success.boolValue()) {
         XPLog(answer.dump(-1, ' ', false, JSON::error_handler_t::replace));
         viewModel_->refreshModel(model);
         accessoryDataArr_ = std::move(model.attachmentsData);

@@ -60,7 +60,7 @@ public:
 
 private:
     void loadNotice();
-    void refreshSuccess(const JSON& answer);
+    void refreshSuccess(JSON& answer);
     void refreshFailure();
     void documentDidDownload(const std::optional<std::string>& path, const std::optional<NSError>& error);
     const std::vector<JSON>& attachmentRows() const override { return accessoryDataArr_; }

@@ -50,37 +50,49 @@ TEST(NoticeListModelTest, KeepsOnlyNoticeObjectsAndTheirStringFields) {
     EXPECT_FALSE(notAnObject.parseWithJsonObject(JSON::parse("[1, 2]")));
 }
 
-TEST(NoticeDetailModelTest, KeepsTheNoticeAndItsAttachmentObjectsAsSent) {
-    NoticeDetailModel model;
-    ASSERT_TRUE(model.parseWithJsonObject(JSON::parse(R"({
-        "success": true,
-        "data": {"id": "n1", "title": "公示", "dateCreated": "2016-03-04", "account": "基金会", "content": "<p>正文</p>",
-                 "attachments": [{"name": "a.pdf", "file_path": "/n/a.pdf", "file_size": 2047, "type": "PDF", "extra": 1},
-                                 7,
-                                 {"name": "b.jpg"}]}})")));
-    EXPECT_EQ(model.data->title, "公示");
-    EXPECT_EQ(model.data->content, "<p>正文</p>");
-    ASSERT_EQ(model.attachmentsData.size(), 2u);
-    EXPECT_EQ(model.attachmentsData[0]["extra"], 1);
-    EXPECT_EQ(model.attachmentsData[1]["name"], "b.jpg");
+// Both ways of reading the answer: copying the attachment objects, or moving them out of the answer.
+bool parseNoticeAnswer(NoticeDetailModel& model, const char* answer, bool takingAttachments) {
+    JSON value = JSON::parse(answer);
+    return takingAttachments ? model.parseTakingAttachments(value) : model.parseWithJsonObject(value);
+}
 
-    struct Case {
-        const char* answer;
-        bool parses;
-        bool success;
-    };
-    const Case cases[] = {
-        {R"({"success": true})", true, true},
-        {R"({"success": true, "data": null})", true, true},
-        {R"({"success": true, "data": {"title": "t", "attachments": "none"}})", true, true},
-        {R"({"success": false, "error": "ERROR_X", "data": {"title": "t"}})", true, false},
-        {R"([{"success": true}])", false, false},
-    };
-    for (const auto& c : cases) {
-        NoticeDetailModel other;
-        EXPECT_EQ(other.parseWithJsonObject(JSON::parse(c.answer)), c.parses) << c.answer;
-        EXPECT_EQ(other.success.boolValue(), c.success) << c.answer;
-        EXPECT_TRUE(other.attachmentsData.empty()) << c.answer;
+TEST(NoticeDetailModelTest, KeepsTheNoticeAndItsAttachmentObjectsAsSent) {
+    for (const bool takingAttachments : {false, true}) {
+        SCOPED_TRACE(takingAttachments ? "taking the attachments" : "copying the attachments");
+        NoticeDetailModel model;
+        ASSERT_TRUE(parseNoticeAnswer(model, R"({
+            "success": true,
+            "data": {"id": "n1", "title": "公示", "dateCreated": "2016-03-04", "account": "基金会", "content": "<p>正文</p>",
+                     "attachments": [{"name": "a.pdf", "file_path": "/n/a.pdf", "file_size": 2047, "type": "PDF", "extra": 1},
+                                     7,
+                                     {"name": "b.jpg"}]}})",
+                                      takingAttachments));
+        EXPECT_EQ(model.data->title, "公示");
+        EXPECT_EQ(model.data->content, "<p>正文</p>");
+        ASSERT_EQ(model.attachmentsData.size(), 2u);
+        EXPECT_EQ(
+            model.attachmentsData[0],
+            JSON::parse(R"({"name": "a.pdf", "file_path": "/n/a.pdf", "file_size": 2047, "type": "PDF", "extra": 1})"));
+        EXPECT_EQ(model.attachmentsData[1]["name"], "b.jpg");
+
+        struct Case {
+            const char* answer;
+            bool parses;
+            bool success;
+        };
+        const Case cases[] = {
+            {R"({"success": true})", true, true},
+            {R"({"success": true, "data": null})", true, true},
+            {R"({"success": true, "data": {"title": "t", "attachments": "none"}})", true, true},
+            {R"({"success": false, "error": "ERROR_X", "data": {"title": "t"}})", true, false},
+            {R"([{"success": true}])", false, false},
+        };
+        for (const auto& c : cases) {
+            NoticeDetailModel other;
+            EXPECT_EQ(parseNoticeAnswer(other, c.answer, takingAttachments), c.parses) << c.answer;
+            EXPECT_EQ(other.success.boolValue(), c.success) << c.answer;
+            EXPECT_TRUE(other.attachmentsData.empty()) << c.answer;
+        }
     }
 }
 

@@ -294,28 +294,45 @@ TEST_F(ProjectTabTest, EachListMarksTheCurrentChoiceInTheThemeColour) {
     EXPECT_EQ(markedRows(), std::vector<int64_t>{0});
 }
 
+// "医疗救助" answers only once "动物保护", chosen after it, has answered or failed: what the newer choice
+// showed stays.
 TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingLastIsDropped) {
-    openTab();
-    auto list = tab->projectListVC();
-    const size_t asked = server->requestsTo(tabListEndpoint).size();
+    for (const bool newerFails : {false, true}) {
+        SCOPED_TRACE(newerFails ? "the newer choice failed" : "the newer choice answered");
+        server->clearScripts();
+        openTab();
+        auto list = tab->projectListVC();
+        const size_t asked = server->requestsTo(tabListEndpoint).size();
 
-    // "医疗救助" answers only once "动物保护", chosen after it, has answered.
-    auto olderAnswer = holdAnswers(tabListEndpoint);
-    chooseCategory(1);
-    ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
-    server->clearScripts();
-    chooseCategory(2);
-    ASSERT_TRUE(waitFor([&] { return !refreshHeader(*list->tableView())->isRefreshing(); }));
-    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
-    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+        auto olderAnswer = holdAnswers(tabListEndpoint);
+        chooseCategory(1);
+        ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
+        server->clearScripts();
+        if (newerFails) server->script(tabListEndpoint, ScriptedAnswer::withBody("<html>Bad Gateway</html>", 502));
+        chooseCategory(2);
+        waitForList();
+        ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
+        const auto showsNewerChoice = [&] {
+            return newerFails ? showsFailureWithoutRows() : listedCategories() == std::set<std::string>{"ANIMAL"};
+        };
+        EXPECT_TRUE(showsNewerChoice());
 
-    olderAnswer->open();
-    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
-    host->settle();
-    EXPECT_EQ(sortBarTitles().front(), "动物保护");
-    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
-    EXPECT_EQ(list->viewModel()->projects().size(), 8u);
-    EXPECT_EQ(list->page(), 1);
+        olderAnswer->open();
+        ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
+        host->settle();
+        EXPECT_EQ(sortBarTitles().front(), "动物保护");
+        EXPECT_TRUE(showsNewerChoice());
+
+        if (newerFails) {
+            server->clearScripts();
+            ASSERT_TRUE(host->tap(ScreenOverlays::requestErrorView(*list)));
+            waitForList();
+            EXPECT_TRUE(showsRows());
+        }
+        EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
+        EXPECT_EQ(list->viewModel()->projects().size(), 8u);
+        EXPECT_EQ(list->page(), 1);
+    }
 }
 
 // The platform out of reach, or answering nothing usable, when another category or sort is chosen: the
@@ -402,34 +419,6 @@ TEST_F(ProjectTabTest, TheShownChoiceChosenAgainWhileThePlatformFailsKeepsItsRow
     waitForList();
     EXPECT_EQ(tab->projectListVC()->viewModel()->projects(), shown);
     EXPECT_FALSE(ScreenOverlays::requestErrorView(*tab->projectListVC()));
-}
-
-TEST_F(ProjectTabTest, AnOlderCategorysAnswerArrivingAfterTheNewOneFailedIsDropped) {
-    openTab();
-    auto list = tab->projectListVC();
-    const size_t asked = server->requestsTo(tabListEndpoint).size();
-
-    // "医疗救助" answers only after "动物保护", chosen after it, has failed.
-    auto olderAnswer = holdAnswers(tabListEndpoint);
-    chooseCategory(1);
-    ASSERT_TRUE(waitFor([&] { return server->requestsTo(tabListEndpoint).size() == asked + 1; }));
-    server->script(tabListEndpoint, ScriptedAnswer::withBody("<html>Bad Gateway</html>", 502));
-    chooseCategory(2);
-    waitForList();
-    ASSERT_EQ(XPNetworkManager::requestCount(), 1) << "the older answer must still be on its way";
-    EXPECT_TRUE(showsFailureWithoutRows());
-
-    olderAnswer->open();
-    ASSERT_TRUE(waitFor([] { return XPNetworkManager::requestCount() == 0; }));
-    host->settle();
-    EXPECT_EQ(sortBarTitles().front(), "动物保护");
-    EXPECT_TRUE(showsFailureWithoutRows());
-
-    server->clearScripts();
-    ASSERT_TRUE(host->tap(ScreenOverlays::requestErrorView(*list)));
-    waitForList();
-    EXPECT_TRUE(showsRows());
-    EXPECT_EQ(listedCategories(), std::set<std::string>{"ANIMAL"});
 }
 
 TEST_F(ProjectTabTest, AChoiceOutsideTheListChangesNothing) {
