@@ -27,7 +27,7 @@
 //     spare page process ready (none: the view made and the spare killed just before, so the browser starts then),
 //     with the main thread's longest wait meanwhile;
 //   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until a
-//     frame with the changed scroll (scale) reached the app;
+//     frame with the changed scroll (scale) reached the app, with the processor time the page's family took per step;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
 //     utility processes), idle, and of every page family of the app's (the spare's included).
 
@@ -102,6 +102,26 @@ std::map<pid_t, FamilyMemory> pageFamilies() {
         ++family->second.processes;
     }
     return families;
+}
+
+// The processor time (user and system) every process of the group has taken so far, from /proc (fields 14 and 15 of
+// stat; processes that ended meanwhile are not counted).
+double familyProcessorSeconds(pid_t group) {
+    double ticks = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string field;
+        if (!std::getline(stat, field, ')')) continue;
+        std::vector<std::string> fields;
+        while (stat >> field) fields.push_back(field);
+        // fields[0] is the state (field 3): the group is field 5, user and system time fields 14 and 15.
+        if (fields.size() < 13 || std::atoi(fields[2].c_str()) != group) continue;
+        ticks += std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The median and the longest of the iterations' times, in milliseconds, beside Google Benchmark's mean.
@@ -202,7 +222,10 @@ static void BM_LoadUntilFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUntilFirstScreen)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-static void BM_ScrollStep(benchmark::State& state) {
+// Shows the page, then times each step (`input(iteration)`) until a frame for which `changed(iteration)` holds reached
+// the app, beside the processor time the page's family (page process, browser and its children) took per step.
+template <typename Input, typename Changed>
+void measureSteps(benchmark::State& state, Input input, Changed changed) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
     WebBench web;
@@ -212,51 +235,44 @@ static void BM_ScrollStep(benchmark::State& state) {
     WebBench::idle(1);
     double failed = shown ? 0 : 1;
     std::vector<double> times;
-    bool down = true;
+    const pid_t family = web.pageView()->processID();
+    const double processorBefore = familyProcessorSeconds(family);
+    int step = 0;
     for (auto _ : state) {
         auto view = web.pageView();
-        const double from = view->pageScroll().y;
-        const double seconds = web.untilFrame(
-            [&] {
-                view->scrollFromUser({180, 300}, {0, down ? 48.0 : -48.0});
-            },
-            [&] { return std::fabs(view->pageScroll().y - from) >= 1; });
+        const double seconds = web.untilFrame([&] { input(*view, step); }, [&] { return changed(*view, step); });
         failed += seconds < 0 ? 1 : 0;
         state.SetIterationTime(seconds < 0 ? kWait : seconds);
         times.push_back(seconds < 0 ? kWait : seconds);
-        down = !down;
+        ++step;
     }
+    state.counters["family_cpu_ms_per_step"] =
+        step > 0 ? (familyProcessorSeconds(family) - processorBefore) * 1000 / step : 0;
     state.counters["failed"] = failed;
     reportSpread(state, times);
+}
+
+static void BM_ScrollStep(benchmark::State& state) {
+    double from = 0;
+    measureSteps(
+        state,
+        [&](WebPageView& view, int step) {
+            from = view.pageScroll().y;
+            view.scrollFromUser({180, 300}, {0, step % 2 == 0 ? 48.0 : -48.0});
+        },
+        [&](WebPageView& view, int) { return std::fabs(view.pageScroll().y - from) >= 1; });
 }
 BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomStep(benchmark::State& state) {
-    bench::SilencedStderr quiet;
-    bench::BenchmarkHome home;
-    WebBench web;
-    web.makeView();
-    WebBench::idle(3);
-    const bool shown = web.loadUntilFirstScreen() >= 0;
-    WebBench::idle(1);
-    double failed = shown ? 0 : 1;
-    std::vector<double> times;
-    bool in = true;
-    for (auto _ : state) {
-        auto view = web.pageView();
-        const double from = view->pageScale();
-        const double seconds = web.untilFrame(
-            [&] {
-                view->zoomFromUser({180, 300}, in ? 1.25 : 0.8);
-            },
-            [&] { return std::fabs(view->pageScale() - from) >= 0.01; });
-        failed += seconds < 0 ? 1 : 0;
-        state.SetIterationTime(seconds < 0 ? kWait : seconds);
-        times.push_back(seconds < 0 ? kWait : seconds);
-        in = !in;
-    }
-    state.counters["failed"] = failed;
-    reportSpread(state, times);
+    double from = 0;
+    measureSteps(
+        state,
+        [&](WebPageView& view, int step) {
+            from = view.pageScale();
+            view.zoomFromUser({180, 300}, step % 2 == 0 ? 1.25 : 0.8);
+        },
+        [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; });
 }
 BENCHMARK(BM_ZoomStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

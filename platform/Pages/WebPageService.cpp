@@ -1,7 +1,6 @@
 #include "WebPageService.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -12,6 +11,7 @@
 #include "Foundation/PropertyList.h"
 #include "MonotonicClock.h"
 #include "PageServer.h"
+#include "ScreencastFrame.h"
 #include "WebRequestRule.h"
 
 namespace {
@@ -26,6 +26,9 @@ constexpr double kLoadEventWait = 10;
 constexpr double kLoadAnswerWait = 45;
 // Seconds between two looks at the title after the load.
 constexpr double kTitleCheckSeconds = 0.5;
+// The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
+// encoded and decoded in a fraction of a PNG's time.
+constexpr int kFrameQuality = 90;
 
 // `text` cut to at most `bytes`, at the start of a UTF-8 character.
 std::string cutTo(std::string text, size_t bytes) {
@@ -36,22 +39,15 @@ std::string cutTo(std::string text, size_t bytes) {
     return text;
 }
 
-struct PNGReader {
-    const std::string& bytes;
-    size_t offset = 0;
-};
-
-cairo_status_t readPNG(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<PNGReader*>(closure);
-    if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes.data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
     return found != header.end() && found->is_number() ? found->get<double>() : fallback;
+}
+
+// A number the browser sent (anything else is `fallback`).
+double browserNumber(const Json& object, const char* name, double fallback) {
+    auto found = object.find(name);
+    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
 }
 
 std::string text(const JSON& header, const char* name) {
@@ -138,7 +134,8 @@ void WebPageService::setViewport(const JSON& header) {
 
 void WebPageService::startScreencast() {
     command("Page.stopScreencast");
-    command("Page.startScreencast", {{"format", "png"},
+    command("Page.startScreencast", {{"format", "jpeg"},
+                                     {"quality", kFrameQuality},
                                      {"maxWidth", std::lround(width_ * scale_)},
                                      {"maxHeight", std::lround(height_ * scale_)},
                                      {"everyNthFrame", 1}});
@@ -313,9 +310,12 @@ void WebPageService::screencastFrame(const Json& params) {
     command("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
     auto bytes = Base64::decode(params.value("data", ""));
     if (!bytes) return;
-    const Json metadata = params.value("metadata", Json::object());
-    pendingFrame_ = Frame{std::move(*bytes), metadata.value("scrollOffsetX", 0.0), metadata.value("scrollOffsetY", 0.0),
-                          metadata.value("pageScaleFactor", 1.0)};
+    const auto found = params.find("metadata");
+    const Json metadata = found != params.end() && found->is_object() ? *found : Json::object();
+    const double pageScale = browserNumber(metadata, "pageScaleFactor", 1);
+    if (std::isfinite(pageScale) && pageScale > 0) pageScale_ = std::clamp(pageScale, 0.01, 100.0);
+    pendingFrame_ = Frame{std::move(*bytes), browserNumber(metadata, "scrollOffsetX", 0),
+                          browserNumber(metadata, "scrollOffsetY", 0), pageScale_};
     drawPendingFrame();
 }
 
@@ -324,20 +324,8 @@ void WebPageService::drawPendingFrame() {
     size_t index = 0;
     while (index < buffers_.size() && !free_[index]) ++index;
     if (index == buffers_.size()) return;
-    PNGReader reader{pendingFrame_->png};
-    cairo_surface_t* frame = cairo_image_surface_create_from_png_stream(readPNG, &reader);
-    if (cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(frame) > 0) {
-        SharedPixels& target = *buffers_[index];
-        cairo_t* cr = cairo_create(target.surface());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        const double fit = static_cast<double>(target.width()) / cairo_image_surface_get_width(frame);
-        cairo_scale(cr, fit, fit);
-        cairo_set_source_surface(cr, frame, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(target.surface());
+    const bool drawn = ScreencastFrame::drawInto(pendingFrame_->jpeg, *buffers_[index]);
+    if (drawn) {
         free_[index] = false;
         PageMessage event(PageMessageKind::WebFrame);
         event.header["generation"] = generation_;
@@ -347,7 +335,6 @@ void WebPageService::drawPendingFrame() {
         event.header["pageScale"] = pendingFrame_->pageScale;
         server_.answer(std::move(event), 0);
     }
-    cairo_surface_destroy(frame);
     pendingFrame_.reset();
 }
 
@@ -363,15 +350,40 @@ void WebPageService::sendWheel() {
             [this](const Json&, bool) {
                 wheelInFlight_ = false;
                 sendWheel();
+                sendPinch();
             });
 }
 
-// Input goes to the browser at the page's CSS pixels of its layout viewport: a point of the screen (the view's points)
-// is taken through the visual viewport's scale and offset as they are when it comes.
+// A pinch waits for the wheel's turn on its way and for the pinch before it, and is sent again when the browser
+// refused it (a gesture of the page still running, as after a thrown page): one that comes while the page moves
+// still zooms it.
+void WebPageService::sendPinch() {
+    if (wheelInFlight_ || pinchInFlight_ || pendingPinches_.empty()) return;
+    pinchInFlight_ = true;
+    const Pinch pinch = pendingPinches_.front();
+    command("Input.synthesizePinchGesture",
+            {{"x", pinch.x},
+             {"y", pinch.y},
+             {"scaleFactor", pinch.scale},
+             {"relativeSpeed", 4000},
+             {"gestureSourceType", "mouse"}},
+            [this](const Json&, bool failed) {
+                pinchInFlight_ = false;
+                if (!pendingPinches_.empty() && (!failed || ++pendingPinches_.front().tries >= kPinchTries))
+                    pendingPinches_.pop_front();
+                sendPinch();
+            });
+}
+
+// Input goes to the browser at the page's CSS pixels. A wheel turn and a pinch, the steps of a scroll or a zoom, are
+// taken through the page's scale as the latest frame showed it, and go at once; a tap and a double tap are taken
+// through the visual viewport's scale and offset as the page has them when it comes (one more exchange with the page).
 void WebPageService::input(const JSON& header) {
     const std::string kind = text(header, "kind");
     const double x = number(header, "x"), y = number(header, "y");
     const double dx = number(header, "dx"), dy = number(header, "dy"), scale = number(header, "scale", 1);
+    if (kind == "wheel" || kind == "pinch")
+        return dispatchInput(kind, x / pageScale_, y / pageScale_, dx / pageScale_, dy / pageScale_, scale);
     const char* viewport =
         "(() => { const v = window.visualViewport;"
         " return v ? [v.scale, v.offsetLeft, v.offsetTop] : [1, 0, 0]; })()";
@@ -400,11 +412,9 @@ void WebPageService::dispatchInput(const std::string& kind, double x, double y, 
         wheelAt_ = {x, y};
         sendWheel();
     } else if (kind == "pinch") {
-        command("Input.synthesizePinchGesture", {{"x", x},
-                                                 {"y", y},
-                                                 {"scaleFactor", std::clamp(scale, 0.1, 10.0)},
-                                                 {"relativeSpeed", 4000},
-                                                 {"gestureSourceType", "mouse"}});
+        if (pendingPinches_.size() < kMaximumPendingPinches)
+            pendingPinches_.push_back(Pinch{x, y, std::clamp(scale, 0.1, 10.0)});
+        sendPinch();
     } else if (kind == "doubleTap") {
         command("Input.synthesizeTapGesture", {{"x", x}, {"y", y}, {"tapCount", 2}, {"gestureSourceType", "touch"}});
     }

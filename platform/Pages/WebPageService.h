@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,7 @@ public:
 
 private:
     struct Frame {
-        std::string png;
+        std::string jpeg;
         double scrollX = 0, scrollY = 0, pageScale = 1;
     };
 
@@ -53,6 +54,7 @@ private:
     void input(const JSON& header);
     void dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale);
     void sendWheel();
+    void sendPinch();
     void elementFrame(PageMessage request);
     void handleEvent(const std::string& method, const nlohmann::json& params);
     void requestPaused(const nlohmann::json& params);
@@ -76,6 +78,7 @@ private:
     std::array<std::unique_ptr<SharedPixels>, 2> buffers_;
     std::array<bool, 2> free_{false, false};
     std::optional<Frame> pendingFrame_;
+    double pageScale_ = 1;  // the page's scale in the latest frame
     // The load owed an answer, and the document the browser is to be answered at its address.
     bool loadOwed_ = false;
     uint64_t load_ = 0;          // counts the loads: an answer for an earlier one is dropped
@@ -98,4 +101,13 @@ private:
     Point pendingWheel_;
     Point wheelAt_;
     bool wheelInFlight_ = false;
+    // Pinches not yet sent, while a wheel turn or a pinch is on its way; each is tried at most kPinchTries times.
+    struct Pinch {
+        double x = 0, y = 0, scale = 1;
+        int tries = 0;
+    };
+    static constexpr size_t kMaximumPendingPinches = 64;
+    static constexpr int kPinchTries = 3;
+    std::deque<Pinch> pendingPinches_;
+    bool pinchInFlight_ = false;
 };

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -213,18 +212,7 @@ TEST_F(WebPageTest, ADragScrollsThePageAndCtrlWheelZoomsIt) {
     host->drag(*window, inWindow(CGPointMake(100, 500)), inWindow(CGPointMake(100, 100)), 0.3);
     EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScroll().y >= 300; }));
     EXPECT_TRUE(showsColour(CGPointMake(100, 500), {0, 0, 255}));
-    // The thrown page comes to rest (half a second without moving) before the fingers pinch it.
-    double resting = -1;
-    auto restingSince = std::chrono::steady_clock::now();
-    EXPECT_TRUE(waitUntil([&] {
-        const double now = webView->pageView()->pageScroll().y;
-        if (now != resting) {
-            resting = now;
-            restingSince = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - restingSince > std::chrono::milliseconds(500);
-    }));
-
+    // The fingers pinch while the thrown page still moves: the pinch is not lost.
     UITouchTracker wheel;
     EXPECT_TRUE(wheel.zoom(inWindow(CGPointMake(100, 300)), 2));
     EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScale() > 1.5; }));
