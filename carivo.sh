@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config git
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libicu-dev
-  libpango1.0-dev libcairo2-dev libpng-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev libsdl2-dev fonts-noto-cjk fonts-noto-color-emoji
+  libpango1.0-dev libcairo2-dev libpng-dev libjpeg-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev libsdl2-dev fonts-noto-cjk fonts-noto-color-emoji
   chromium-headless-shell libpoppler-glib-dev xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev llvm clang-format lld ccache)
 
