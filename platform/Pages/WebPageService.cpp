@@ -12,6 +12,8 @@
 #include "MonotonicClock.h"
 #include "PageServer.h"
 #include "ScreencastFrame.h"
+#include "UTF8Prefix.h"
+#include "WebNavigation.h"
 #include "WebRequestRule.h"
 
 namespace {
@@ -29,15 +31,6 @@ constexpr double kTitleCheckSeconds = 0.5;
 // The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
 // encoded and decoded in a fraction of a PNG's time.
 constexpr int kFrameQuality = 90;
-
-// `text` cut to at most `bytes`, at the start of a UTF-8 character.
-std::string cutTo(std::string text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    return text;
-}
 
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
@@ -173,6 +166,7 @@ void WebPageService::load(PageMessage request) {
     loadDeadline_ = 0;
     answerDeadline_ = 0;
     title_.clear();
+    formAddress_.clear();
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -218,8 +212,8 @@ void WebPageService::loadEventFired() {
                 PageMessage answer(PageMessageKind::WebLoaded);
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 if (value.is_array() && value.size() == 2 && value[0].is_string() && value[1].is_string()) {
-                    title_ = cutTo(value[0].get<std::string>(), kMaximumTitleBytes);
-                    answer.payload = cutTo(value[1].get<std::string>(), kMaximumTextBytes);
+                    title_ = utf8Prefix(value[0].get<std::string>(), kMaximumTitleBytes);
+                    answer.payload = utf8Prefix(value[1].get<std::string>(), kMaximumTextBytes);
                 }
                 answer.header["title"] = title_;
                 titleCheckedAt_ = monotonicSeconds();
@@ -245,7 +239,7 @@ void WebPageService::checkTitle() {
                 titleCheckRunning_ = false;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 if (!value.is_string()) return;
-                std::string title = cutTo(value.get<std::string>(), kMaximumTitleBytes);
+                std::string title = utf8Prefix(value.get<std::string>(), kMaximumTitleBytes);
                 if (title == title_) return;
                 title_ = std::move(title);
                 PageMessage event(PageMessageKind::WebTitle);
@@ -258,6 +252,11 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     if (method == "Fetch.requestPaused") return requestPaused(params);
     if (method == "Page.screencastFrame") return screencastFrame(params);
     if (method == "Page.loadEventFired") return loadEventFired();
+    if (method == "Page.frameRequestedNavigation" && params.value("frameId", "") == target_) {
+        const std::string reason = params.value("reason", "");
+        formAddress_ = reason == "formSubmissionGet" || reason == "formSubmissionPost" ? params.value("url", "") : "";
+        return;
+    }
     if (method == "Page.frameStoppedLoading" && params.value("frameId", "") == target_) return loadEventFired();
     if (method == "Inspector.targetCrashed") {
         PageMessage failed(PageMessageKind::WebFailed);
@@ -289,10 +288,8 @@ void WebPageService::requestPaused(const Json& params) {
         // Another document for the page: the app asks its delegate and loads it in a page process of its own.
         // Answered "no content": the page stays as it is, and its frame is free for the next navigation.
         command("Fetch.fulfillRequest", {{"requestId", id}, {"responseCode", 204}, {"body", ""}});
-        PageMessage event(PageMessageKind::WebNavigate);
-        event.header["address"] = cutTo(address, 64 * 1024);
-        event.header["method"] = cutTo(request.value("method", "GET"), 16);
-        server_.answer(std::move(event), 0);
+        const bool form = !address.empty() && std::exchange(formAddress_, "") == address;
+        if (auto event = WebNavigation::messageFor(request, form)) server_.answer(std::move(*event), 0);
         return;
     }
     if (!WebRequestRule::allows(address)) {

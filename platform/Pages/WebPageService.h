@@ -26,8 +26,8 @@ class PageServer;
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
 //       matches is on the screen, in points of the view.
 // Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer; WebTitle {title} when
-// the title changes after the load; WebNavigate {address} when the page goes to another document (a link, a form,
-// a script): the app decides and loads it. Every request the page makes is held to WebRequestRule.
+// the title changes after the load; WebNavigate (see WebNavigation) when the page goes to another document (a link, a
+// form, a script): the app decides and loads it. Every request the page makes is held to WebRequestRule.
 class WebPageService {
 public:
     // A page's title and text are cut to these many bytes (at a character's start).
@@ -92,6 +92,7 @@ private:
     std::string documentType_;
     std::string documentBytes_;
     std::string title_;
+    std::string formAddress_;  // where the page's latest form submission goes, until its request comes
     double titleCheckedAt_ = 0;
     bool titleCheckRunning_ = false;
     // The wheel's turns not yet sent, while one is on its way.

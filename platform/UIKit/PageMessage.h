@@ -17,6 +17,8 @@
 //     request.payload = bytes;
 //     process->send(std::move(request));
 struct PageMessage {
+    // The largest body of a form a page sends (WebNavigate's payload); a larger form is not sent.
+    static constexpr size_t kMaximumFormBytes = size_t{1024} * 1024;
     static constexpr size_t kMaximumHeaderBytes = size_t{16} * 1024 * 1024;
     static constexpr size_t kMaximumPayloadBytes = size_t{64} * 1024 * 1024;
     static constexpr size_t kMaximumDescriptors = 4;
@@ -49,7 +51,7 @@ constexpr uint32_t WebLoaded = 51;         // the page loaded: its title and tex
 constexpr uint32_t WebFailed = 52;         // the page could not be loaded
 constexpr uint32_t WebFrame = 53;          // event: a frame drawn into one of the buffers
 constexpr uint32_t WebTitle = 54;          // event: the page's title changed
-constexpr uint32_t WebNavigate = 55;       // event: the page asks to go to another address (a link, a script)
+constexpr uint32_t WebNavigate = 55;       // event: the page asks to go to another address (a link, a form, a script)
 constexpr uint32_t WebElement = 56;        // the element's frame, if it is there
 // PDF documents (see PDFPageService for what each carries).
 constexpr uint32_t PDFOpen = 100;    // the file (its descriptor) -> PDFOpened or PDFFailed

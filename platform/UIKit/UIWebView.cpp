@@ -77,9 +77,19 @@ void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
     startLoad(request, UIWebViewNavigationType::Other);
 }
 
-void UIWebView::followLink(const std::string& address) {
-    auto url = NSURL::URLWithString(address);
-    if (url) startLoad(NSURLRequest::requestWithURL(url), UIWebViewNavigationType::LinkClicked);
+// A link, a script's address or a form, as the page asked for it: a form that posts is sent with its body and the
+// body's type, and nothing else of the page (the session's transport rule and headers hold as for any load).
+void UIWebView::followNavigation(const WebPageView::Navigation& navigation) {
+    auto url = NSURL::URLWithString(navigation.address);
+    if (!url) return;
+    auto request = NSMutableURLRequest::requestWithURL(url);
+    if (navigation.method == "POST") {
+        request->setHTTPMethod("POST");
+        request->setHTTPBody(navigation.body);
+        if (!navigation.contentType.empty())
+            request->setValueForHTTPHeaderField(navigation.contentType, "Content-Type");
+    }
+    startLoad(request, navigation.form ? UIWebViewNavigationType::FormSubmitted : UIWebViewNavigationType::LinkClicked);
 }
 
 void UIWebView::startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation) {
@@ -189,8 +199,8 @@ void UIWebView::deliverFailure(uint64_t load, const NSError& error) {
 // whose process failed) with the page's load event.
 void UIWebView::showPage(uint64_t load, WebPageView::Page page) {
     std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-    pageView_->setNavigationHandler([weakSelf](const std::string& address) {
-        if (auto self = weakSelf.lock()) self->followLink(address);
+    pageView_->setNavigationHandler([weakSelf](const WebPageView::Navigation& navigation) {
+        if (auto self = weakSelf.lock()) self->followNavigation(navigation);
     });
     pageView_->setTitleHandler([weakSelf](const std::string& title) {
         if (auto self = weakSelf.lock()) self->title_ = title;

@@ -38,8 +38,9 @@ public:
 // session (http and https only, plain http only to loopback hosts, with its body cap) or from a string; the browser
 // fetches what the document names under the same transport rule, without the person's cookies or authorization.
 // Start, finish and failure reach the delegate on the main thread; a load that a newer one (or stopLoading) replaces
-// is dropped without a word. The page's own navigations (a tapped link, a form, a script) ask the delegate (as a
-// clicked link) and, unless it refuses, load the address.
+// is dropped without a word. The page's own navigations (a tapped link, a form, a script) ask the delegate (a form as
+// submitted, the others as a clicked link) and, unless it refuses, load the address; a form that posts is sent as a
+// POST with its body and the body's type.
 //
 // Scripts run in the page; the app never waits on them: "document.title" answers the page's title as of its load
 // (and its later changes), every other script the empty text.
@@ -91,7 +92,7 @@ public:
 
 private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
-    void followLink(const std::string& address);
+    void followNavigation(const WebPageView::Navigation& navigation);
     void placePage();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);

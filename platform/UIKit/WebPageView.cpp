@@ -69,6 +69,7 @@ void WebPageView::showHTML(const std::string& html, const std::string& baseAddre
 void WebPageView::showPage(Page page, ShowHandler shown) {
     cancelShow();
     previous_ = std::exchange(process_, nullptr);
+    previousPage_ = std::exchange(page_, PageState{});
     startProcess();
     pendingShow_ = std::move(shown);
     PageMessage load(PageMessageKind::WebLoad);
@@ -95,7 +96,13 @@ void WebPageView::cancelShow() {
     if (!pendingShow_) return;
     pendingShow_ = nullptr;
     if (process_) process_->end();
+    returnToPreviousPage();
+}
+
+// The page shown before the one that did not show is the view's page again.
+void WebPageView::returnToPreviousPage() {
     process_ = std::exchange(previous_, nullptr);
+    page_ = previousPage_;
 }
 
 void WebPageView::endProcess() {
@@ -147,10 +154,7 @@ void WebPageView::receive(PageMessage message) {
             if (titleChanged_ && message.header.contains("title") && message.header["title"].is_string())
                 titleChanged_(cutToCharacters(message.header["title"].get<std::string>(), kMaximumTitleCharacters));
             return;
-        case PageMessageKind::WebNavigate:
-            if (navigate_ && message.header.contains("address") && message.header["address"].is_string())
-                navigate_(message.header["address"].get<std::string>());
-            return;
+        case PageMessageKind::WebNavigate: return navigate(std::move(message));
         case PageMessageKind::WebElement: {
             if (elementQueries_.empty()) return;
             auto found = std::move(elementQueries_.front());
@@ -162,6 +166,24 @@ void WebPageView::receive(PageMessage message) {
         }
         default: return;
     }
+}
+
+// A form's method is GET or POST, and only one that posts carries a body (within PageMessage::kMaximumFormBytes).
+void WebPageView::navigate(PageMessage message) {
+    const JSON& header = message.header;
+    if (!navigate_ || !header.contains("address") || !header["address"].is_string()) return;
+    Navigation navigation;
+    navigation.address = header["address"].get<std::string>();
+    navigation.method = header.value("method", "") == "POST" ? "POST" : "GET";
+    navigation.form = header.contains("form") && header["form"].is_boolean() && header["form"].get<bool>();
+    if (navigation.method == "POST") {
+        if (message.payload.size() > PageMessage::kMaximumFormBytes) return;
+        navigation.form = true;
+        navigation.body = std::move(message.payload);
+        if (header.contains("contentType") && header["contentType"].is_string())
+            navigation.contentType = header["contentType"].get<std::string>();
+    }
+    navigate_(navigation);
 }
 
 void WebPageView::takeFrame(const JSON& header) {
@@ -178,8 +200,8 @@ void WebPageView::takeFrame(const JSON& header) {
     shownIndex_ = index;
     shown_ = buffers_[index];
     ++frames_;
-    pageScale_ = number(header, "pageScale", 1);
-    pageScroll_ = CGPointMake(number(header, "scrollX"), number(header, "scrollY"));
+    page_ =
+        PageState{number(header, "pageScale", 1), CGPointMake(number(header, "scrollX"), number(header, "scrollY"))};
     // The page before this one is no longer seen.
     if (previous_ && !pendingShow_) {
         previous_->end();
@@ -201,7 +223,7 @@ void WebPageView::finishShow(PageMessage message) {
         }
     } else {
         process_->end();
-        process_ = std::exchange(previous_, nullptr);
+        returnToPreviousPage();
     }
     if (auto handler = std::exchange(pendingShow_, nullptr)) handler(std::move(shown));
 }
@@ -212,7 +234,7 @@ void WebPageView::processEnded() {
         process_ = nullptr;
         return;
     }
-    process_ = std::exchange(previous_, nullptr);
+    returnToPreviousPage();
     if (auto handler = std::exchange(pendingShow_, nullptr)) handler(Shown{});
 }
 

@@ -23,7 +23,8 @@ typedef struct _cairo cairo_t;
 // answer a callback on the main thread.
 //
 // A page shown replaces the one before once it shows: the earlier page's process is killed at once (its last
-// frame stays until the new one draws). The page's own navigations (a link, a form, a script going elsewhere) go
+// frame stays until the new one draws), and the page's scale and scroll are the new page's from then on (1 and the
+// top until its first frame tells them). The page's own navigations (a link, a form, a script going elsewhere) go
 // to the navigation handler, which loads the address (in another process) or not. A page whose process fails (past
 // the family's bounds, crashed, its channel broken) fails its show; what was drawn stays.
 class WebPageView : public UIControl {
@@ -34,7 +35,16 @@ public:
         std::string text;  // the page's text as the browser reads it
     };
     using ShowHandler = std::function<void(Shown)>;
-    using NavigationHandler = std::function<void(const std::string& absoluteAddress)>;
+    // Where the page goes by itself: a link or a script's address, or a form's, with a form's method and, for one
+    // that posts, its body and the body's type.
+    struct Navigation {
+        std::string address;  // absolute
+        std::string method = "GET";
+        bool form = false;
+        std::string body;
+        std::string contentType;
+    };
+    using NavigationHandler = std::function<void(const Navigation&)>;
     using TitleHandler = std::function<void(const std::string& title)>;
     // What a page is: its bytes as they came (the app fetched them), their type and declared character set, its
     // address (empty for a document of its own, with no address).
@@ -69,8 +79,8 @@ public:
     // Frames that came for the pages of this view.
     uint64_t frameCount() const { return frames_; }
     // The page's scale as the latest frame was drawn (below 1 for a wide page scaled to fit), and its scroll.
-    double pageScale() const { return pageScale_; }
-    CGPoint pageScroll() const { return pageScroll_; }
+    double pageScale() const { return page_.scale; }
+    CGPoint pageScroll() const { return page_.scroll; }
     // The page process's id while the page has one (-1 otherwise).
     pid_t processID() const;
 
@@ -97,6 +107,8 @@ private:
     void processEnded();
     void takeFrame(const JSON& header);
     void finishShow(PageMessage message);
+    void navigate(PageMessage message);
+    void returnToPreviousPage();
     void sendViewport();
     void sendInput(const std::string& kind, CGPoint point, JSON more = JSON::object());
 
@@ -115,7 +127,13 @@ private:
     CGSize sentSize_ = CGSizeZero;
     double sentScale_ = 0;
     uint64_t frames_ = 0;
-    double pageScale_ = 1;
-    CGPoint pageScroll_ = CGPointZero;
+    // The shown page's scale and scroll as its latest frame tells them, and those of the page shown before it while
+    // the next one loads.
+    struct PageState {
+        double scale = 1;
+        CGPoint scroll = CGPointZero;
+    };
+    PageState page_;
+    PageState previousPage_;
     CGPoint dragPoint_ = CGPointZero;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ public:
         });
     }
     CGPoint inWindow(CGPoint onPage) const { return webView->pageView()->convertPointToView(onPage, window.get()); }
+    // Taps the middle of the element, as a finger does.
+    void tap(const std::string& selector) {
+        auto frame = element(selector);
+        ASSERT_TRUE(frame) << selector;
+        EXPECT_TRUE(host->tapAt(*window, inWindow(CGPointMake(CGRectGetMidX(*frame), CGRectGetMidY(*frame)))));
+    }
 
     std::unique_ptr<TestHost> host;
     std::shared_ptr<UIWindow> window;
@@ -202,7 +209,7 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
     }
 }
 
-TEST_F(WebPageTest, ADragScrollsThePageAndCtrlWheelZoomsIt) {
+TEST_F(WebPageTest, ADragScrollsThePageCtrlWheelZoomsItAndTheNextPageStartsAtItsOwnScale) {
     std::string html = kDeviceWidth +
                        "<style>body { margin: 0 } div { height: 600px }</style>"
                        "<div style=\"background: #f00\"></div><div style=\"background: #00f\"></div>";
@@ -216,6 +223,26 @@ TEST_F(WebPageTest, ADragScrollsThePageAndCtrlWheelZoomsIt) {
     UITouchTracker wheel;
     EXPECT_TRUE(wheel.zoom(inWindow(CGPointMake(100, 300)), 2));
     EXPECT_TRUE(waitUntil([&] { return webView->pageView()->pageScale() > 1.5; }));
+
+    // The next page starts at its own scale and at its top, never the zoomed page's; a page given up before it
+    // shows leaves the zoomed one as it was.
+    auto& page = *webView->pageView();
+    const double zoomed = page.pageScale();
+    const CGPoint scrolled = page.pageScroll();
+    bool givenUpAnswered = false;
+    page.showHTML(kDeviceWidth + "<p>新", address("/given-up.html"),
+                  [&](WebPageView::Shown) { givenUpAnswered = true; });
+    EXPECT_EQ(page.pageScale(), 1);
+    EXPECT_EQ(page.pageScroll(), CGPointZero);
+    page.cancelShow();
+    EXPECT_EQ(page.pageScale(), zoomed);
+    EXPECT_EQ(page.pageScroll(), scrolled);
+    serve("/next.html", kDeviceWidth + "<title>下一页</title><p>下一页");
+    ASSERT_TRUE(load("/next.html"));
+    EXPECT_FALSE(givenUpAnswered);
+    EXPECT_TRUE(waitUntil([&] { return page.frameCount() > 0 && std::fabs(page.pageScale() - 1) < 0.01; }))
+        << page.pageScale();
+    EXPECT_EQ(page.pageScroll(), CGPointZero);
 }
 
 TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTransportRule) {
@@ -258,6 +285,97 @@ TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTranspo
     for (const auto& request : server->requests()) {
         for (const auto& [name, value] : request.headers) {
             SCOPED_TRACE(request.path + " " + name);
+            EXPECT_NE(lowercase(name), "cookie");
+            EXPECT_NE(lowercase(name), "authorization");
+            EXPECT_EQ(value.find("secret"), std::string::npos);
+        }
+    }
+}
+
+// What the web view's delegate is asked: the request's method and address, and how the page went there.
+struct AskedNavigation {
+    std::string request;
+    UIWebViewNavigationType type;
+    bool operator==(const AskedNavigation&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const AskedNavigation& asked) {
+        return out << asked.request << " as " << static_cast<int>(asked.type);
+    }
+};
+
+struct NavigationRecorder : UIWebViewDelegate {
+    std::vector<AskedNavigation> asked;
+    std::optional<bool> webView_shouldStartLoadWithRequest(UIWebView&, const NSURLRequest& request,
+                                                           UIWebViewNavigationType type) override {
+        asked.push_back({request.HTTPMethod() + " " + request.URL()->path(), type});
+        return std::nullopt;
+    }
+};
+
+TEST_F(WebPageTest, AFormIsSentWithItsMethodBodyAndTypeAndItsAnswerShows) {
+    serve("/form.html",
+          kDeviceWidth +
+              "<title>表单</title><style>button, a { display: block; height: 50px; margin: 4px 0 }</style>"
+              "<script>document.cookie = 'session=secret-value; path=/'</script>"
+              "<form method=\"post\" action=\"/posted.html\"><input name=\"name\" value=\"张 三&amp;\">"
+              "<textarea name=\"note\">多行\n文字</textarea><button id=\"post\">发送</button></form>"
+              "<form method=\"POST\" enctype=\"multipart/form-data\" action=\"/posted.html\">"
+              "<input name=\"city\" value=\"上海\"><button id=\"multipart\">上传</button></form>"
+              "<form action=\"/searched.html\"><input name=\"q\" value=\"善款\"><button id=\"get\">搜索</button></form>"
+              "<a id=\"link\" href=\"/linked.html\">链接</a>");
+    serve("/posted.html", "<title>已收到</title><p>已收到");
+    serve("/searched.html", "<title>搜索结果</title><p>结果");
+    serve("/linked.html", "<title>链接页</title><p>链接");
+    auto recorder = std::make_shared<NavigationRecorder>();
+    webView->setDelegate(recorder);
+    using Type = UIWebViewNavigationType;
+    struct Case {
+        std::string button;
+        AskedNavigation asked;
+        std::string title;
+        std::function<void(const RecordedRequest&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"#post",
+         {"POST /posted.html", Type::FormSubmitted},
+         "已收到",
+         [](const RecordedRequest& request) {
+             EXPECT_EQ(request.body, "name=%E5%BC%A0+%E4%B8%89%26&note=%E5%A4%9A%E8%A1%8C%0D%0A%E6%96%87%E5%AD%97");
+             EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+         }},
+        {"#multipart",
+         {"POST /posted.html", Type::FormSubmitted},
+         "已收到",
+         [](const RecordedRequest& request) {
+             EXPECT_EQ(request.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u)
+                 << request.header("Content-Type");
+             ASSERT_EQ(request.formParts.count("city"), 1u);
+             EXPECT_EQ(request.formParts.at("city").content, "上海");
+         }},
+        {"#get",
+         {"GET /searched.html", Type::FormSubmitted},
+         "搜索结果",
+         [](const RecordedRequest& request) {
+             EXPECT_EQ(request.param("q"), "善款");
+             EXPECT_EQ(request.body, "");
+         }},
+        {"#link", {"GET /linked.html", Type::LinkClicked}, "链接页", [](const RecordedRequest&) {}},
+    };
+    for (const Case& submitted : cases) {
+        SCOPED_TRACE(submitted.button);
+        ASSERT_TRUE(load("/form.html"));
+        recorder->asked.clear();
+        server->clearRequests();
+        tap(submitted.button);
+        ASSERT_TRUE(waitUntil([&] { return !recorder->asked.empty() && !webView->isLoading(); }));
+        EXPECT_EQ(recorder->asked, std::vector<AskedNavigation>{submitted.asked});
+        EXPECT_EQ(title(), submitted.title);
+        const auto received = server->requests();
+        ASSERT_EQ(received.size(), 1u) << "the answered page names nothing more";
+        const RecordedRequest& request = received.front();
+        EXPECT_EQ(request.method + " " + request.path, submitted.asked.request);
+        submitted.check(request);
+        for (const auto& [name, value] : request.headers) {
+            SCOPED_TRACE(name);
             EXPECT_NE(lowercase(name), "cookie");
             EXPECT_NE(lowercase(name), "authorization");
             EXPECT_EQ(value.find("secret"), std::string::npos);
