@@ -20,6 +20,10 @@ using Json = nlohmann::json;
 
 // Seconds a load waits for its load event once its document is parsed (a picture or a sheet that never comes).
 constexpr double kLoadEventWait = 10;
+// Seconds a load waits for its document to be parsed, and for the page to answer once its load event came (or its
+// wait ended): past either, the load fails.
+constexpr double kDocumentWait = 30;
+constexpr double kAnswerWait = 10;
 // Seconds between two looks at the title after the load.
 constexpr double kTitleCheckSeconds = 0.5;
 
@@ -55,7 +59,17 @@ std::string text(const JSON& header, const char* name) {
     return found != header.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-const char* kPageTextExpression = "[String(document.title), document.body ? String(document.body.innerText) : '']";
+// The first `units` UTF-16 units of a text of the page, cut there in the page, each half of a pair left alone taken
+// for U+FFFD (the protocol's JSON cannot carry it): a megabyte title costs the pipe and this process no more than a
+// short one. A unit is at least a byte of UTF-8.
+std::string cutInPage(const std::string& text, size_t units) {
+    return "String(" + text + ").slice(0, " + std::to_string(units) + ").toWellFormed()";
+}
+
+const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
+const std::string kPageTextExpression = "[" + kTitleExpression + ", document.body ? " +
+                                        cutInPage("document.body.innerText", WebPageService::kMaximumTextBytes) +
+                                        " : '']";
 
 }  // namespace
 
@@ -74,6 +88,11 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
     server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
     server_.every(0.25, [this] {
         if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
+        if (failDeadline_ > 0 && monotonicSeconds() > failDeadline_) {
+            PageMessage failed(PageMessageKind::WebFailed);
+            failed.header["reason"] = "timed out";
+            answerLoad(std::move(failed));
+        }
         if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
     });
 }
@@ -168,6 +187,7 @@ void WebPageService::load(PageMessage request) {
     navigated_ = false;
     endedEarly_ = false;
     loadDeadline_ = 0;
+    failDeadline_ = monotonicSeconds() + kDocumentWait;
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -197,6 +217,7 @@ void WebPageService::answerLoad(PageMessage answer) {
     if (!loadOwed_) return;
     loadOwed_ = false;
     loadDeadline_ = 0;
+    failDeadline_ = 0;
     server_.answer(std::move(answer));
 }
 
@@ -204,6 +225,7 @@ void WebPageService::loadEventFired() {
     if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
     loadDeadline_ = 0;
+    failDeadline_ = monotonicSeconds() + kAnswerWait;
     command("Runtime.evaluate", {{"expression", kPageTextExpression}, {"returnByValue", true}},
             [this](const Json& result, bool) {
                 PageMessage answer(PageMessageKind::WebLoaded);
@@ -223,7 +245,7 @@ void WebPageService::checkTitle() {
     if (titleCheckRunning_) return;
     titleCheckRunning_ = true;
     titleCheckedAt_ = monotonicSeconds();
-    command("Runtime.evaluate", {{"expression", "String(document.title)"}, {"returnByValue", true}},
+    command("Runtime.evaluate", {{"expression", kTitleExpression}, {"returnByValue", true}},
             [this](const Json& result, bool) {
                 titleCheckRunning_ = false;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
@@ -241,6 +263,8 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     if (method == "Fetch.requestPaused") return requestPaused(params);
     if (method == "Page.screencastFrame") return screencastFrame(params);
     if (method == "Page.loadEventFired") return loadEventFired();
+    // No dialog shows: one left open would hold the page's scripts, and its load, for good.
+    if (method == "Page.javascriptDialogOpening") return command("Page.handleJavaScriptDialog", {{"accept", false}});
     if (method == "Page.frameStoppedLoading" && params.value("frameId", "") == target_) return loadEventFired();
     if (method == "Inspector.targetCrashed") {
         PageMessage failed(PageMessageKind::WebFailed);
@@ -248,8 +272,10 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
         answerLoad(std::move(failed));
         return;
     }
-    if (method == "Page.domContentEventFired" && loadOwed_ && navigated_)
+    if (method == "Page.domContentEventFired" && loadOwed_ && navigated_) {
         loadDeadline_ = monotonicSeconds() + kLoadEventWait;
+        failDeadline_ = std::max(failDeadline_, loadDeadline_ + kAnswerWait);
+    }
 }
 
 void WebPageService::requestPaused(const Json& params) {
