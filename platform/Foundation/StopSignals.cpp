@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 #include "NSRunLoop.h"
 
@@ -14,6 +15,7 @@ namespace {
 std::atomic<bool> requested{false};
 std::atomic<bool> ending{false};
 std::atomic<int> wakeDescriptor{-1};
+std::atomic<void (*)()> requestHook{nullptr};
 
 void wake(int descriptor) {
     const uint64_t one = 1;
@@ -70,11 +72,17 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::received() { return requested.load(); }
 
+void StopSignals::setRequestHook(void (*hook)()) { requestHook.store(hook); }
+
 void StopSignals::watch() {
     pthread_setname_np(pthread_self(), "carivo-stop");
+    bool hooked = false;
     for (;;) {
         uint64_t count = 0;
         if (read(wake_, &count, sizeof count) < 0 && errno == EINTR) continue;
+        if (requested.load() && !std::exchange(hooked, true)) {
+            if (auto hook = requestHook.load()) hook();
+        }
         if (requested.load()) NSRunLoop::main().stop();
         if (ending.load()) return;
     }

@@ -20,6 +20,9 @@ public:
 
     // A request has come while one of these was there.
     static bool received();
+    // Runs `hook` on this object's thread as soon as a request comes, before the main loop is stopped: for what must
+    // end at once, whatever the main thread is still doing. One hook; a later one replaces it.
+    static void setRequestHook(void (*hook)());
 
 private:
     void watch();

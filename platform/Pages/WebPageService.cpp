@@ -22,10 +22,13 @@ using Json = nlohmann::json;
 
 // Seconds a load waits for its load event once its document is parsed (a picture or a sheet that never comes).
 constexpr double kLoadEventWait = 10;
-// Seconds a load waits, from the browser's taking its address, for the page to answer for its title and text. A
-// renderer busy laying out a hostile page for minutes answers nothing meanwhile: the load ends, the page shows what
+// Seconds a load waits for its document to be parsed (a script in its head that never comes): past it, the load
+// fails.
+constexpr double kDocumentWait = 60;
+// Seconds a load waits, once its load event came (or its wait ended), for the page to answer for its title and text.
+// A renderer busy laying out a hostile page for minutes answers nothing meanwhile: the load ends, the page shows what
 // it draws, and the title follows once the renderer answers.
-constexpr double kLoadAnswerWait = 45;
+constexpr double kAnswerWait = 30;
 // Seconds between two looks at the title after the load.
 constexpr double kTitleCheckSeconds = 0.5;
 // The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
@@ -48,7 +51,17 @@ std::string text(const JSON& header, const char* name) {
     return found != header.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-const char* kPageTextExpression = "[String(document.title), document.body ? String(document.body.innerText) : '']";
+// The first `units` UTF-16 units of a text of the page, cut there in the page, each half of a pair left alone taken
+// for U+FFFD (the protocol's JSON cannot carry it): a megabyte title costs the pipe and this process no more than a
+// short one. A unit is at least a byte of UTF-8.
+std::string cutInPage(const std::string& text, size_t units) {
+    return "String(" + text + ").slice(0, " + std::to_string(units) + ").toWellFormed()";
+}
+
+const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
+const std::string kPageTextExpression = "[" + kTitleExpression + ", document.body ? " +
+                                        cutInPage("document.body.innerText", WebPageService::kMaximumTextBytes) +
+                                        " : '']";
 
 }  // namespace
 
@@ -67,6 +80,11 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
     server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
     server_.every(0.25, [this] {
         if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
+        if (failDeadline_ > 0 && monotonicSeconds() > failDeadline_) {
+            PageMessage failed(PageMessageKind::WebFailed);
+            failed.header["reason"] = "timed out";
+            answerLoad(std::move(failed));
+        }
         if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
         if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
     });
@@ -165,6 +183,7 @@ void WebPageService::load(PageMessage request) {
     endedEarly_ = false;
     loadDeadline_ = 0;
     answerDeadline_ = 0;
+    failDeadline_ = monotonicSeconds() + kDocumentWait;
     title_.clear();
     formAddress_.clear();
     documentAddress_ = text(request.header, "address");
@@ -188,7 +207,6 @@ void WebPageService::load(PageMessage request) {
             return;
         }
         navigated_ = true;
-        answerDeadline_ = monotonicSeconds() + kLoadAnswerWait;
         if (endedEarly_) loadEventFired();
     });
 }
@@ -198,6 +216,7 @@ void WebPageService::answerLoad(PageMessage answer) {
     loadOwed_ = false;
     loadDeadline_ = 0;
     answerDeadline_ = 0;
+    failDeadline_ = 0;
     server_.answer(std::move(answer));
 }
 
@@ -205,6 +224,8 @@ void WebPageService::loadEventFired() {
     if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
     loadDeadline_ = 0;
+    failDeadline_ = 0;
+    answerDeadline_ = monotonicSeconds() + kAnswerWait;
     command("Runtime.evaluate", {{"expression", kPageTextExpression}, {"returnByValue", true}},
             [this, load = load_](const Json& result, bool) {
                 // A later load's, or one that ended unread: the title watch follows the page from here.
@@ -234,7 +255,7 @@ void WebPageService::checkTitle() {
     if (titleCheckRunning_) return;
     titleCheckRunning_ = true;
     titleCheckedAt_ = monotonicSeconds();
-    command("Runtime.evaluate", {{"expression", "String(document.title)"}, {"returnByValue", true}},
+    command("Runtime.evaluate", {{"expression", kTitleExpression}, {"returnByValue", true}},
             [this](const Json& result, bool) {
                 titleCheckRunning_ = false;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
@@ -257,6 +278,8 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
         formAddress_ = reason == "formSubmissionGet" || reason == "formSubmissionPost" ? params.value("url", "") : "";
         return;
     }
+    // No dialog shows: one left open would hold the page's scripts, and its load, for good.
+    if (method == "Page.javascriptDialogOpening") return command("Page.handleJavaScriptDialog", {{"accept", false}});
     if (method == "Page.frameStoppedLoading" && params.value("frameId", "") == target_) return loadEventFired();
     if (method == "Inspector.targetCrashed") {
         PageMessage failed(PageMessageKind::WebFailed);
@@ -264,8 +287,10 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
         answerLoad(std::move(failed));
         return;
     }
-    if (method == "Page.domContentEventFired" && loadOwed_ && navigated_)
+    if (method == "Page.domContentEventFired" && loadOwed_ && navigated_) {
         loadDeadline_ = monotonicSeconds() + kLoadEventWait;
+        failDeadline_ = 0;
+    }
 }
 
 void WebPageService::requestPaused(const Json& params) {

@@ -20,7 +20,9 @@ class PageServer;
 //   WebBufferReturned {generation, index} (told) hands one back once the app shows the other.
 //   WebLoad {address, contentType} + the document's bytes: the browser goes to `address` and is answered the
 //       document (the app fetched it); without an address the bytes are shown as a document of their own. Answered
-//       once the page's load event came: WebLoaded {title, text}, or WebFailed {reason}.
+//       once the page's load event came: WebLoaded {title, text}, or WebFailed {reason} (also for a document not
+//       parsed in time: a script that never comes). A page that does not answer after its load event (a layout that
+//       does not end) is answered WebLoaded with the title known so far, and its title follows as WebTitle.
 //   WebInput {kind: tap|wheel|pinch|doubleTap, x, y, dx, dy, scale} (told): a tap clicks, a wheel turn (a drag's
 //       step too) scrolls what is under the point, a pinch zooms about it, a double tap zooms to the box there.
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
@@ -86,6 +88,7 @@ private:
     bool endedEarly_ = false;    // the page said it had loaded before the browser's answer to its address came
     bool loaded_ = false;        // a load finished: the title is watched from then on
     double loadDeadline_ = 0;    // when the load answers without its load event (monotonic seconds)
+    double failDeadline_ = 0;    // when the load fails, its document not parsed
     double answerDeadline_ = 0;  // when the load answers without the page's title and text
     bool documentPending_ = false;
     std::string documentAddress_;

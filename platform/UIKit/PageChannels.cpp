@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/StopSignals.h"
 #include "PageChannel.h"
 
 namespace {
@@ -120,18 +121,19 @@ public:
         return watched_.size();
     }
 
+    // The processes are killed at once, and reaped as they end; nothing of them is told any more.
+    void killAll() {
+        std::lock_guard lock(mutex_);
+        killAllLocked();
+    }
+
     // The processes are killed at once; the thread ends at its next message (a read under way is dropped).
     void shutdown() {
         std::thread thread;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            std::erase_if(watched_, [](const auto& item) { return item.second.stage == Watched::Stage::Waiting; });
-            for (auto& [id, entry] : watched_) {
-                forget(entry);
-                killLocked(entry);
-            }
-            wake();
+            killAllLocked();
             thread = std::move(thread_);
         }
         if (thread.joinable()) thread.join();
@@ -146,6 +148,17 @@ private:
             wakeRead_.reset(fds[0]);
             wakeWrite_.reset(fds[1]);
         }
+        // A request to end the app ends every page's family at once, not after the window and the last frame.
+        StopSignals::setRequestHook([] { ChannelThread::shared().killAll(); });
+    }
+
+    void killAllLocked() {
+        std::erase_if(watched_, [](const auto& item) { return item.second.stage == Watched::Stage::Waiting; });
+        for (auto& [id, entry] : watched_) {
+            forget(entry);
+            killLocked(entry);
+        }
+        wake();
     }
 
     void startIfNeeded() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -41,6 +42,7 @@
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "support/HostilePages.h"
+#include "support/PageProcesses.h"
 #include "window/WindowTestCase.h"
 
 namespace {
@@ -117,6 +119,24 @@ std::vector<Step> attachmentPreview(int64_t row) {
     };
 }
 
+// The process groups of the pages the screen showed: each family must be gone once the app has ended.
+std::vector<pid_t>& shownFamilies() {
+    static std::vector<pid_t> groups;
+    return groups;
+}
+
+// Waits, generously for a busy machine, until no process of any family shown is left.
+bool shownFamiliesGone() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (pid_t group : shownFamilies()) {
+        while (!familyProcesses(group).empty()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return true;
+}
+
 std::vector<Step> webPage() {
     return {
         [](OpenedScreen&) {
@@ -125,6 +145,7 @@ std::vector<Step> webPage() {
         [](OpenedScreen& opened) {
             auto page = topScreenAs<WebViewController>();
             if (!page || !page->webView() || page->webView()->isLoading()) return false;
+            shownFamilies().push_back(page->webView()->pageView()->processID());
             opened.held.push_back(page);
             opened.held.push_back(page->webView());
             return true;
@@ -144,8 +165,11 @@ std::vector<Step> webPageLoadingPictures() {
     // Its browser at work, the load still owed.
     steps.push_back([](OpenedScreen&) {
         auto page = topScreenAs<WebViewController>();
-        return page && page->webView()->isLoading() && page->webView()->pageView()->processID() > 0 &&
-               PageProcess::unfinishedCount() > 0;
+        if (!page || !page->webView()->isLoading() || page->webView()->pageView()->processID() <= 0 ||
+            PageProcess::unfinishedCount() == 0)
+            return false;
+        shownFamilies().push_back(page->webView()->pageView()->processID());
+        return true;
     });
     return steps;
 }
@@ -254,7 +278,7 @@ bool everythingReleased(const OpenedScreen& opened) {
 class AppEndingTest : public AppInWindowTestCase, public testing::WithParamInterface<EndingCase> {};
 
 // The app ends with status 0 (the process's own static destruction and the sanitizers' leak check
-// included) however it is ended and whatever shows.
+// included) however it is ended and whatever shows, and no process of a page's family outlives it.
 TEST_P(AppEndingTest, EndsWithStatusZeroAndReleasesEveryScreenBeforeMainReturns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const EndingCase c = GetParam();
@@ -287,7 +311,7 @@ TEST_P(AppEndingTest, EndsWithStatusZeroAndReleasesEveryScreenBeforeMainReturns)
             const bool released = everythingReleased(opened) && window.expired();
             UIApplicationTerminate();  // a second ending finds nothing left to do
             server.reset();
-            std::exit(code != 0 ? code : released ? 0 : 5);
+            std::exit(code != 0 ? code : !released ? 5 : !shownFamiliesGone() ? 7 : 0);
         },
         testing::ExitedWithCode(0), "");
 }

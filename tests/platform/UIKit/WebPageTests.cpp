@@ -430,13 +430,59 @@ TEST_F(WebPageTest, APagePastItsFamilysMemoryFailsItsLoadAndTheNextPageShows) {
     EXPECT_EQ(title(), "平常");
 }
 
-// Each hostile page on its own: a page the browser takes minutes over on a busy machine delays no other.
-class HostileWebPageTest : public WebPageTest, public ::testing::WithParamInterface<std::string> {};
+constexpr int kSilentPictures = 300;
 
+// The project's hostile pages, and pages whose title, sub-resources or scripts never stop (served as
+// serveSilentResources() scripts them).
+std::vector<HostilePage> enginesHostilePages() {
+    std::string manyPictures = "<title>多</title>";
+    for (int picture = 0; picture < kSilentPictures; ++picture) {
+        const std::string path = "/silent-" + std::to_string(picture) + ".png";
+        manyPictures += "<img src=\"" + path + "\"><link rel=\"stylesheet\" href=\"" + path + ".css\">";
+    }
+    std::vector<HostilePage> pages = hostilePages();
+    pages.insert(
+        pages.end(),
+        {
+            {"a title of most of a page", "<title>" + std::string(1000 * 1000, 'x') + "</title><p>x"},
+            {"a megabyte title", "<script>document.title = '题'.repeat(1 << 20)</script><p>x"},
+            {"a title of emoji and lone halves of pairs",
+             "<script>document.title = '\\ud800' + '😀'.repeat(3000) + '\\udc00x\\ud800'</script><p>x"},
+            {"a dialog of lone halves of pairs", "<script>alert('\\udc00x\\ud800'); confirm('?')</script><p>x"},
+            {"a title a script sets every millisecond",
+             "<script>let n = 0; setInterval(() => document.title = n++ + '题'.repeat(100000), 1)</script><p>x"},
+            {"a script in the head that never comes", "<head><script src=\"/silent.js\"></script></head><p>x"},
+            {"a picture, a sheet and a script that never come, a picture that never ends",
+             "<link rel=\"stylesheet\" href=\"/silent.css\"><img src=\"/silent.png\"><img src=\"/trickle.png\">"
+             "<script async src=\"/silent.js\"></script><p>x"},
+            {"hundreds of pictures and sheets that never come", manyPictures},
+        });
+    return pages;
+}
+
+// Each hostile page on its own: a page the browser takes minutes over on a busy machine delays no other.
+class HostileWebPageTest : public WebPageTest, public ::testing::WithParamInterface<std::string> {
+public:
+    void serveSilentResources() {
+        server->script("/silent.js", ScriptedAnswer::unanswered());
+        server->script("/silent.css", ScriptedAnswer::unanswered());
+        server->script("/silent.png", ScriptedAnswer::unanswered());
+        server->script("/trickle.png", ScriptedAnswer::endlessBody("\x89PNG"));
+        for (int picture = 0; picture < kSilentPictures; ++picture)
+            server->script("/silent-" + std::to_string(picture) + ".png", ScriptedAnswer::unanswered());
+    }
+};
+
+// Each shows or fails in its time, with a bounded title, and the page after it opens.
 TEST_P(HostileWebPageTest, ShowsOrFailsAndTheAppGoesOn) {
-    const HostilePage page = hostilePage(GetParam());
-    webView->loadHTMLString(page.html, NSURL::URLWithString(address("/hostile.html")));
+    serveSilentResources();
+    const auto pages = enginesHostilePages();
+    const std::string name = GetParam();
+    const auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.name == name; });
+    ASSERT_NE(page, pages.end());
+    webView->loadHTMLString(page->html, NSURL::URLWithString(address("/hostile.html")));
     EXPECT_TRUE(host->runUntil([&] { return !webView->isLoading(); }, kPageWait));
+    EXPECT_LE(title().size(), WebPageView::kMaximumTitleCharacters * 4);
     serve("/after.html", "<title>之后</title><p>之后");
     EXPECT_TRUE(load("/after.html"));
     EXPECT_EQ(title(), "之后");
@@ -444,7 +490,7 @@ TEST_P(HostileWebPageTest, ShowsOrFailsAndTheAppGoesOn) {
 
 std::vector<std::string> hostilePageNames() {
     std::vector<std::string> names;
-    for (const HostilePage& page : hostilePages()) names.push_back(page.name);
+    for (const HostilePage& page : enginesHostilePages()) names.push_back(page.name);
     return names;
 }
 
