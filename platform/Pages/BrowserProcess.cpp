@@ -1,5 +1,6 @@
 #include "BrowserProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,7 +17,7 @@ namespace {
 constexpr int kCommandsFd = 3;
 constexpr int kAnswersFd = 4;
 
-std::vector<std::string> argumentsFor(const std::string& program, const std::string& profile) {
+std::vector<std::string> argumentsFor(const std::string& program, const std::string& profile, double scale) {
     std::vector<std::string> arguments = {program,
                                           "--headless",
                                           "--remote-debugging-pipe",
@@ -39,6 +40,7 @@ std::vector<std::string> argumentsFor(const std::string& program, const std::str
                                           "--use-mock-keychain",
                                           "--mute-audio",
                                           "--hide-scrollbars",
+                                          "--force-device-scale-factor=" + std::to_string(std::clamp(scale, 1.0, 4.0)),
                                           "--disk-cache-size=1",
                                           "--disable-features=Translate,OptimizationHints,MediaRouter,"
                                           "InterestFeedContentSuggestions,AutofillServerCommunication",
@@ -59,7 +61,7 @@ void BrowserProcess::removeProfile() const {
     if (!profile.empty()) std::filesystem::remove_all(profile, error);
 }
 
-BrowserProcess BrowserProcess::launch() {
+BrowserProcess BrowserProcess::launch(double scale) {
     BrowserProcess browser;
     std::string folder = PageLaunch::profilePrefixOf(getpid()) + "XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) return browser;
@@ -72,17 +74,19 @@ BrowserProcess BrowserProcess::launch() {
         return browser;
     }
     const std::string program = programPath();
-    std::vector<std::string> arguments = argumentsFor(program, folder);
+    std::vector<std::string> arguments = argumentsFor(program, folder, scale);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    // Everything the browser keeps goes into the private folder.
+    // Everything the browser keeps goes into the private folder. The locale stays neutral: under a Chinese one
+    // fontconfig puts its CJK faces first for the names serif, sans-serif and monospace, so a page's
+    // "monospace" became the narrower CJK mono and its "serif" the CJK serif, unlike any other browser's defaults.
     std::vector<std::string> environment = {"HOME=" + folder,
                                             "XDG_CONFIG_HOME=" + folder + "/config",
                                             "XDG_CACHE_HOME=" + folder + "/cache",
                                             "XDG_DATA_HOME=" + folder + "/data",
                                             "TMPDIR=" + folder,
-                                            "LANG=zh_CN.UTF-8"};
+                                            "LANG=C.UTF-8"};
     for (const char* kept : {"PATH", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "TZ"}) {
         if (const char* value = getenv(kept)) environment.push_back(std::string(kept) + "=" + value);
     }

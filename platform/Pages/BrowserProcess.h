@@ -23,8 +23,10 @@ public:
     UniqueFd fromBrowser;
     std::string profile;
 
-    // Starts the browser (pid -1 when it could not be).
-    static BrowserProcess launch();
+    // Starts the browser (pid -1 when it could not be). Its pages' pictures come at the scale (the screen's, between
+    // 1 and 4): the device scale the page's view sets is the one its layout sees, but the frames the browser sends
+    // are drawn at the browser's own.
+    static BrowserProcess launch(double scale);
     // Removes this browser's profile.
     void removeProfile() const;
 };

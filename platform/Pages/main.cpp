@@ -1,5 +1,5 @@
 // carivo-pages: the page process. The app starts it (PageProcess) with its channel and its own process id:
-//     carivo-pages --channel 3 --parent <pid> [--web]
+//     carivo-pages --channel 3 --parent <pid> [--web --scale <screen scale>]
 // as the leader of a process group of its own. With --web it drives a browser (BrowserProcess) for one web page;
 // without, it reads documents. Each kind of document installs the handlers of its requests (PageMessageKind) on the
 // server below.
@@ -33,6 +33,13 @@ long argumentAfter(int argc, char** argv, const char* name, long fallback) {
         if (std::strcmp(argv[i], name) == 0) return std::strtol(argv[i + 1], nullptr, 10);
     }
     return fallback;
+}
+
+double scaleArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0) return std::strtod(argv[i + 1], nullptr);
+    }
+    return 1;
 }
 
 bool hasArgument(int argc, char** argv, const char* name) {
@@ -71,9 +78,9 @@ void endFamily(const BrowserProcess& browser) {
     kill(0, SIGTERM);  // what is left of the family (the page process ignores it)
 }
 
-[[noreturn]] void serveWebPage(int channel, pid_t parent) {
+[[noreturn]] void serveWebPage(int channel, pid_t parent, double scale) {
     setpriority(PRIO_PROCESS, 0, kFamilyNiceness);
-    BrowserProcess browser = BrowserProcess::launch();
+    BrowserProcess browser = BrowserProcess::launch(scale);
     browser.toBrowser = moveTo(std::move(browser.toBrowser), kToBrowserFd);
     browser.fromBrowser = moveTo(std::move(browser.fromBrowser), kFromBrowserFd);
     PageLimits::applyBesideBrowser(parent, channel, kFromBrowserFd);
@@ -104,7 +111,7 @@ int main(int argc, char** argv) {
     const pid_t parent = static_cast<pid_t>(argumentAfter(argc, argv, "--parent", 0));
     if (hasArgument(argc, argv, "--web")) {
         PageLimits::dieWithParent(parent);
-        serveWebPage(channel, parent);
+        serveWebPage(channel, parent, scaleArgument(argc, argv));
     }
     PageLimits::apply(parent, channel);
     PageServer server(channel);

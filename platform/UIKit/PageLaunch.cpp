@@ -9,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "UIScreen.h"
+
 extern char** environ;
 
 namespace {
@@ -44,7 +46,8 @@ void PageLaunch::removeProfilesOf(pid_t pid) {
     }
 }
 
-PageLaunch::PageLaunch(std::string program, bool web) : program_(std::move(program)), web_(web) {
+PageLaunch::PageLaunch(std::string program, bool web)
+    : program_(std::move(program)), web_(web), scale_(UIScreen::mainScreen()->scale()) {
     for (char** variable = environ; *variable != nullptr; ++variable) environment_.emplace_back(*variable);
 }
 
@@ -66,7 +69,11 @@ PageLaunch::Started PageLaunch::start() {
     posix_spawn_file_actions_addclosefrom_np(&actions, kChildChannelFd + 1);
     std::vector<std::string> arguments = {program_, "--channel", std::to_string(kChildChannelFd), "--parent",
                                           std::to_string(getpid())};
-    if (web_) arguments.emplace_back("--web");
+    if (web_) {
+        arguments.emplace_back("--web");
+        arguments.emplace_back("--scale");
+        arguments.emplace_back(std::to_string(scale_));
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

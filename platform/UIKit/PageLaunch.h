@@ -16,7 +16,7 @@ public:
         std::string failure;  // "no channel" or "not started" when it did not start
     };
 
-    // A page process for web pages drives a browser (the program's --web).
+    // A page process for web pages drives a browser (the program's --web) that draws at the screen's scale.
     PageLaunch(std::string program, bool web);
 
     // The start of the path of the private folders a page process `pid` makes (a browser's profile); the app
@@ -32,5 +32,6 @@ public:
 private:
     std::string program_;
     bool web_ = false;
+    double scale_ = 1;
     std::vector<std::string> environment_;
 };

@@ -150,6 +150,23 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
              EXPECT_EQ(a->origin.y, b->origin.y) << "side by side, not stacked";
              EXPECT_NEAR(b->origin.x, 100, 1);
          }},
+        {"drawn at the screen's scale: a line half a point wide is one pixel of the screen",
+         kDeviceWidth + "<div style=\"position: absolute; left: 10px; top: 0; width: 0.5px; height: 100px;"
+                        " background: #000\"></div>",
+         [](WebPageTest& t) {
+             EXPECT_TRUE(t.showsColour(CGPointMake(10.25, 50), {0, 0, 0}));
+             EXPECT_TRUE(t.showsColour(CGPointMake(10.75, 50), {255, 255, 255}));
+             EXPECT_TRUE(t.showsColour(CGPointMake(9.75, 50), {255, 255, 255}));
+         }},
+        {"a font named monospace is the usual fixed-width face, not the narrower CJK one",
+         kDeviceWidth + "<style>span { font: 20px 'monospace', monospace }</style>"
+                        "<span id=\"thin\">iiiiiiiiii</span><br><span id=\"wide\">WWWWWWWWWW</span>",
+         [](WebPageTest& t) {
+             auto thin = t.element("#thin"), wide = t.element("#wide");
+             ASSERT_TRUE(thin && wide);
+             EXPECT_NEAR(thin->size.width, wide->size.width, 0.5);
+             EXPECT_NEAR(wide->size.width, 10 * 0.6 * 20, 3);
+         }},
         {"a page with a viewport tag at the device's width",
          kDeviceWidth + kReportWidth + "<style>@media (max-width: 500px) { body { background: #0a0 } }</style><p>x",
          [](WebPageTest& t) {
