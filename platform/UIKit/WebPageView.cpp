@@ -99,10 +99,13 @@ void WebPageView::cancelShow() {
     returnToPreviousPage();
 }
 
-// The page shown before the one that did not show is the view's page again.
+// The page shown before the one that did not show is the view's page again, drawing into a pair of buffers of its
+// own (those it had went to the page given up).
 void WebPageView::returnToPreviousPage() {
     process_ = std::exchange(previous_, nullptr);
     page_ = previousPage_;
+    sentSize_ = CGSizeZero;
+    sendViewport();
 }
 
 void WebPageView::endProcess() {

@@ -254,6 +254,9 @@ TEST_F(WebPageTest, ADragScrollsThePageCtrlWheelZoomsItAndTheNextPageStartsAtIts
     page.cancelShow();
     EXPECT_EQ(page.pageScale(), zoomed);
     EXPECT_EQ(page.pageScroll(), scrolled);
+    // ... and it still moves on screen.
+    host->drag(*window, inWindow(CGPointMake(100, 100)), inWindow(CGPointMake(100, 400)), 0.3);
+    EXPECT_TRUE(waitUntil([&] { return page.pageScroll().y < scrolled.y - 50; })) << page.pageScroll().y;
     serve("/next.html", kDeviceWidth + "<title>下一页</title><p>下一页");
     ASSERT_TRUE(load("/next.html"));
     EXPECT_FALSE(givenUpAnswered);
