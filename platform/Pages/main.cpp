@@ -18,6 +18,7 @@
 #include "PDFPageService.h"
 #include "PageLimits.h"
 #include "PageServer.h"
+#include "UIKit/PageLaunch.h"
 #include "WebPageService.h"
 
 namespace {
@@ -80,6 +81,7 @@ void endFamily(const BrowserProcess& browser) {
 
 [[noreturn]] void serveWebPage(int channel, pid_t parent, double scale) {
     setpriority(PRIO_PROCESS, 0, kFamilyNiceness);
+    PageLaunch::removeProfilesOfEndedProcesses();
     BrowserProcess browser = BrowserProcess::launch(scale);
     browser.toBrowser = moveTo(std::move(browser.toBrowser), kToBrowserFd);
     browser.fromBrowser = moveTo(std::move(browser.fromBrowser), kFromBrowserFd);

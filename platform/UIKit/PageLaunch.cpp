@@ -1,5 +1,8 @@
 #include "PageLaunch.h"
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -44,6 +47,24 @@ void PageLaunch::removeProfilesOf(pid_t pid) {
         if (lstat(entry.path().c_str(), &owner) != 0 || !S_ISDIR(owner.st_mode) || owner.st_uid != geteuid()) continue;
         std::filesystem::remove_all(entry.path(), error);
     }
+}
+
+void PageLaunch::removeProfilesOfEndedProcesses() {
+    const std::filesystem::path prefix = profilePrefixOf(0);
+    const std::string start = prefix.filename().string().substr(0, prefix.filename().string().size() - 2);
+    std::vector<pid_t> ended;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(start, 0) != 0) continue;
+        const char* digits = name.c_str() + start.size();
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid > INT_MAX) continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ended.push_back(static_cast<pid_t>(pid));
+    }
+    for (pid_t pid : ended) removeProfilesOf(pid);
 }
 
 PageLaunch::PageLaunch(std::string program, bool web)

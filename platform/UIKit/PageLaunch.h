@@ -23,6 +23,8 @@ public:
     // removes them once the process's family has ended.
     static std::string profilePrefixOf(pid_t pid);
     static void removeProfilesOf(pid_t pid);
+    // Removes those of page processes that no longer exist: left when their app was killed before it could.
+    static void removeProfilesOfEndedProcesses();
 
     // Starts the program with the channel as descriptor 3, /dev/null as input and output and the app's error output
     // (where a crash report goes); no other descriptor; the leader of a new process group (its family's: the app

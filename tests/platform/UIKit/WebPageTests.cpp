@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "Foundation/NSURL.h"
@@ -424,6 +426,27 @@ TEST_F(WebPageTest, ALeftPageAndAnEndingAppLeaveNothingOfTheFamily) {
     EXPECT_TRUE(waitUntil([&] { return familyProcesses(second).empty(); }));
     EXPECT_FALSE(profilesLeftOf(second));
     EXPECT_TRUE(childProcesses().empty());
+}
+
+// A profile of a page process whose app was killed before it could remove it goes when the next page process starts;
+// one of a process still running stays.
+TEST_F(WebPageTest, AProfileLeftByAKilledAppGoesWhenAPageProcessStarts) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::filesystem::path left = PageLaunch::profilePrefixOf(ended) + "left";
+    const std::filesystem::path running = PageLaunch::profilePrefixOf(getpid()) + "running";
+    std::filesystem::create_directories(left / "Default");
+    std::ofstream(left / "Default" / "Cookies") << "x";
+    std::filesystem::create_directories(running);
+    PageProcess::shutdown();  // the spare started before the folders were there
+    serve("/plain.html", "<title>平常</title><p>平常");
+    EXPECT_TRUE(load("/plain.html"));
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    std::filesystem::remove_all(left);
+    std::filesystem::remove_all(running);
 }
 
 TEST_F(WebPageTest, APagePastItsFamilysMemoryFailsItsLoadAndTheNextPageShows) {
