@@ -32,7 +32,7 @@
 namespace {
 
 // Seconds a page may take to show through the browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
+constexpr double kBrowserLoadWait = 120;
 
 struct WebViewRecorder : UIWebViewDelegate {
     std::vector<std::string> events;
@@ -75,7 +75,7 @@ protected:
     std::string page(const std::string& path) const { return server->baseURL() + path; }
     // Each page is laid out in a page process of its own: generous on a busy machine.
     bool waitForEnd() {
-        return waitFor([&] { return !webView->isLoading(); }, kPageWait);
+        return waitFor([&] { return !webView->isLoading(); }, kBrowserLoadWait);
     }
     // Lets the main queue run what is already posted, without waiting for the network.
     void drainMainQueue() { NSRunLoop::main().runPending(); }
@@ -390,13 +390,13 @@ protected:
         WebViewTest::TearDown();
     }
     bool waitForLoad() {
-        return host->runUntil([&] { return !webView->isLoading(); }, kPageWait);
+        return host->runUntil([&] { return !webView->isLoading(); }, kBrowserLoadWait);
     }
     // Where an element of the page is on the page's screen, as the browser answers.
     CGRect frameOf(const std::string& selector) {
         std::optional<std::optional<CGRect>> answer;
         webView->pageView()->findElement(selector, [&](std::optional<CGRect> frame) { answer = frame; });
-        EXPECT_TRUE(host->runUntil([&] { return answer.has_value(); }, kPageWait)) << selector;
+        EXPECT_TRUE(host->runUntil([&] { return answer.has_value(); }, kBrowserLoadWait)) << selector;
         EXPECT_TRUE(answer && *answer) << selector;
         return answer.value_or(std::nullopt).value_or(CGRectZero);
     }
@@ -420,7 +420,7 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
 
     recorder->allowLoads = false;
     EXPECT_TRUE(host->tapAt(*window, pointOnElement("#about")));
-    ASSERT_TRUE(host->runUntil([&] { return !recorder->asked.empty(); }, kPageWait));
+    ASSERT_TRUE(host->runUntil([&] { return !recorder->asked.empty(); }, kBrowserLoadWait));
     using Asked = std::pair<std::string, UIWebViewNavigationType>;
     EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}));
     EXPECT_FALSE(webView->isLoading());
@@ -429,7 +429,7 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
 
     recorder->allowLoads.reset();  // a delegate that does not answer lets the link load
     host->tapAt(*window, pointOnElement("#about"));
-    ASSERT_TRUE(host->runUntil([&] { return recorder->events.size() == 2; }, kPageWait));
+    ASSERT_TRUE(host->runUntil([&] { return recorder->events.size() == 2; }, kBrowserLoadWait));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
     EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/about.html"));
     EXPECT_EQ(recorder->asked.size(), 2u) << "asked once per tap, not again by the load";
@@ -443,7 +443,7 @@ TEST_F(WebViewInWindowTest, APageWiderThanTheViewScalesToFit) {
         "</table>",
         NSURL::URLWithString(page("/start.html")));
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(host->runUntil([&] { return webView->pageView()->pageScale() < 0.5; }, kPageWait));
+    ASSERT_TRUE(host->runUntil([&] { return webView->pageView()->pageScale() < 0.5; }, kBrowserLoadWait));
     const CGRect link = frameOf("#link");
     EXPECT_LE(CGRectGetMaxX(link), 375) << "the whole page shows at the view's width";
 }
