@@ -222,6 +222,13 @@ static void BM_LoadUntilFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUntilFirstScreen)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
+// Makes the view, lets the spare's browser start, and shows the plain page: false when it did not show.
+bool showWithSpareReady(WebBench& web) {
+    web.makeView();
+    WebBench::idle(3);
+    return web.loadUntilFirstScreen() >= 0;
+}
+
 // Shows the page, then times each step (`input(iteration)`) until a frame for which `changed(iteration)` holds reached
 // the app, beside the processor time the page's family (page process, browser and its children) took per step.
 template <typename Input, typename Changed>
@@ -229,9 +236,7 @@ void measureSteps(benchmark::State& state, Input input, Changed changed) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
     WebBench web;
-    web.makeView();
-    WebBench::idle(3);
-    const bool shown = web.loadUntilFirstScreen() >= 0;
+    const bool shown = showWithSpareReady(web);
     WebBench::idle(1);
     double failed = shown ? 0 : 1;
     std::vector<double> times;
@@ -280,9 +285,7 @@ static void BM_IdleFamilyMemory(benchmark::State& state) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
     WebBench web;
-    web.makeView();
-    WebBench::idle(3);
-    const bool shown = web.loadUntilFirstScreen() >= 0;
+    const bool shown = showWithSpareReady(web);
     for (auto _ : state) {
         WebBench::idle(3);
         const auto families = pageFamilies();
