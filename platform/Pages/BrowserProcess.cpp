@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +51,39 @@ std::vector<std::string> argumentsFor(const std::string& program, const std::str
     return arguments;
 }
 
+std::string xmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The system's font configuration with one rule more: Han text that does not say its language (no lang attribute)
+// takes the simplified Chinese forms, as on a phone set to Chinese. Without it the engine's neutral locale gave
+// such text the Japanese forms, the CJK font's first face. The face only comes last in every family list, so it
+// never stands in for a Latin face, and text marked Japanese, Korean or traditional Chinese keeps its own forms.
+// Returns the file's path (empty when it could not be written: the system's configuration then holds).
+std::string writeFontConfiguration(const std::string& folder) {
+    const char* system = getenv("FONTCONFIG_FILE");
+    const std::string included = system != nullptr && *system != '\0' ? system : "/etc/fonts/fonts.conf";
+    const std::string path = folder + "/fonts.conf";
+    std::ofstream file(path, std::ios::trunc);
+    file << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         << "  <include ignore_missing=\"yes\">" << xmlEscaped(included) << "</include>\n"
+         << "  <match target=\"pattern\">\n"
+         << "    <edit name=\"family\" mode=\"append\"><string>Noto Sans CJK SC</string></edit>\n"
+         << "  </match>\n</fontconfig>\n";
+    file.close();
+    return file ? path : std::string();
+}
+
 std::string programPath() {
     const char* named = getenv(BrowserProcess::kProgramVariable);
     return named != nullptr && *named != '\0' ? named : BrowserProcess::kProgram;
@@ -87,8 +122,12 @@ BrowserProcess BrowserProcess::launch(double scale) {
                                             "XDG_DATA_HOME=" + folder + "/data",
                                             "TMPDIR=" + folder,
                                             "LANG=C.UTF-8"};
+    const std::string fonts = writeFontConfiguration(folder);
+    if (!fonts.empty()) environment.push_back("FONTCONFIG_FILE=" + fonts);
     for (const char* kept : {"PATH", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "TZ"}) {
-        if (const char* value = getenv(kept)) environment.push_back(std::string(kept) + "=" + value);
+        const char* value = getenv(kept);
+        if (value != nullptr && (std::string_view(kept) != "FONTCONFIG_FILE" || fonts.empty()))
+            environment.push_back(std::string(kept) + "=" + value);
     }
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());

@@ -169,6 +169,29 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
              EXPECT_NEAR(thin->size.width, wide->size.width, 0.5);
              EXPECT_NEAR(wide->size.width, 10 * 0.6 * 20, 3);
          }},
+        {"Han text that does not say its language takes the simplified Chinese forms; text marked Japanese its own",
+         // Lines 128 points apart: the frames' JPEG blocks fall alike on each line at any screen scale.
+         kDeviceWidth + "<style>body { margin: 0 } div { font-size: 96px; height: 128px; line-height: 128px }"
+                        " #bar { height: 16px; background: #0a0 }</style><div id=\"bar\"></div>"
+                        "<div>直骨</div><div lang=\"zh-CN\">直骨</div><div lang=\"ja\">直骨</div>",
+         [](WebPageTest& t) {
+             ASSERT_TRUE(t.showsColour(CGPointMake(100, 8), {0, 170, 0}));
+             // Samples of the unmarked line whose ink differs from the same place of a marked line.
+             auto differingSamples = [&](double lineOffset) {
+                 auto ink = [&](CGPoint point) {
+                     auto pixel = t.webView->pageView()->colorAtPoint(point);
+                     return pixel && colourOf(*pixel).green < 128;
+                 };
+                 int differing = 0;
+                 for (double y = 16; y < 144; y += 2) {
+                     for (double x = 0; x < 200; x += 2)
+                         differing += ink(CGPointMake(x, y)) != ink(CGPointMake(x, y + lineOffset));
+                 }
+                 return differing;
+             };
+             EXPECT_LE(differingSamples(128), 2) << "as the line marked simplified Chinese";
+             EXPECT_GT(differingSamples(256), 20) << "unlike the line marked Japanese";
+         }},
         {"a page with a viewport tag at the device's width",
          kDeviceWidth + kReportWidth + "<style>@media (max-width: 500px) { body { background: #0a0 } }</style><p>x",
          [](WebPageTest& t) {
