@@ -28,6 +28,7 @@
 //     with the main thread's longest wait meanwhile;
 //   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until a
 //     frame with the changed scroll (scale) reached the app, with the processor time the page's family took per step;
+//     /0 takes the steps one after another, /500 lets the page rest half a second before each (a first step);
 //   BM_FamilyProcessor/0 (/1): the processor time the shown page's family takes over 5 s with the page still (a box
 //     of it moving all the while), and the frames that reached the app meanwhile;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
@@ -245,7 +246,8 @@ bool showWithSpareReady(WebBench& web, const std::string& path = "/about.html") 
 }
 
 // Shows the page, then times each step (`input(iteration)`) until a frame for which `changed(iteration)` holds reached
-// the app, beside the processor time the page's family (page process, browser and its children) took per step.
+// the app, beside the processor time the page's family (page process, browser and its children) took per step. The
+// benchmark's argument is the milliseconds the page rests before each step.
 template <typename Input, typename Changed>
 void measureSteps(benchmark::State& state, Input input, Changed changed) {
     bench::SilencedStderr quiet;
@@ -258,7 +260,9 @@ void measureSteps(benchmark::State& state, Input input, Changed changed) {
     const pid_t family = web.pageView()->processID();
     const double processorBefore = familyProcessorSeconds(family);
     int step = 0;
+    const double rest = static_cast<double>(state.range(0)) / 1000;
     for (auto _ : state) {
+        if (rest > 0) WebBench::idle(rest);
         auto view = web.pageView();
         const double seconds = web.untilFrame([&] { input(*view, step); }, [&] { return changed(*view, step); });
         failed += seconds < 0 ? 1 : 0;
@@ -282,7 +286,7 @@ static void BM_ScrollStep(benchmark::State& state) {
         },
         [&](WebPageView& view, int) { return std::fabs(view.pageScroll().y - from) >= 1; });
 }
-BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomStep(benchmark::State& state) {
     double from = 0;
@@ -294,7 +298,7 @@ static void BM_ZoomStep(benchmark::State& state) {
         },
         [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; });
 }
-BENCHMARK(BM_ZoomStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_FamilyProcessor(benchmark::State& state) {
     bench::SilencedStderr quiet;

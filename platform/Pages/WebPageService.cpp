@@ -34,10 +34,6 @@ constexpr double kTitleCheckSeconds = 0.5;
 // The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
 // encoded and decoded in a fraction of a PNG's time.
 constexpr int kFrameQuality = 90;
-// While the page scrolls or zooms its frames come at one pixel a point (blown up on screen): the browser reads back
-// and encodes a quarter of the pixels, and a step reaches the screen in half the time. Once no step came for this
-// many seconds, frames come at the screen's scale again, the first at once.
-constexpr double kRestSeconds = 0.3;
 
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
@@ -92,9 +88,6 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
         if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
         if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
     });
-    server_.every(0.1, [this] {
-        if (!sharpFrames_ && monotonicSeconds() - lastStepAt_ > kRestSeconds) startScreencast(true);
-    });
 }
 
 void WebPageService::command(const std::string& method, Json params, DevToolsClient::ResultHandler done) {
@@ -147,23 +140,16 @@ void WebPageService::setViewport(const JSON& header) {
                                                    {"height", std::lround(height_)},
                                                    {"deviceScaleFactor", scale_},
                                                    {"mobile", true}});
-    startScreencast(sharpFrames_);
+    startScreencast();
 }
 
-void WebPageService::startScreencast(bool sharp) {
-    sharpFrames_ = sharp;
-    const double scale = sharp ? scale_ : 1;
+void WebPageService::startScreencast() {
     command("Page.stopScreencast");
     command("Page.startScreencast", {{"format", "jpeg"},
                                      {"quality", kFrameQuality},
-                                     {"maxWidth", std::lround(width_ * scale)},
-                                     {"maxHeight", std::lround(height_ * scale)},
+                                     {"maxWidth", std::lround(width_ * scale_)},
+                                     {"maxHeight", std::lround(height_ * scale_)},
                                      {"everyNthFrame", 1}});
-}
-
-void WebPageService::stepping() {
-    lastStepAt_ = monotonicSeconds();
-    if (sharpFrames_ && scale_ > 1) startScreencast(false);
 }
 
 void WebPageService::takeBuffers(PageMessage request) {
@@ -377,7 +363,6 @@ void WebPageService::drawPendingFrame() {
 void WebPageService::sendWheel() {
     if (wheelInFlight_ || (pendingWheel_.x == 0 && pendingWheel_.y == 0)) return;
     wheelInFlight_ = true;
-    stepping();
     command("Input.dispatchMouseEvent",
             {{"type", "mouseWheel"},
              {"x", wheelAt_.x},
@@ -397,7 +382,6 @@ void WebPageService::sendWheel() {
 void WebPageService::sendPinch() {
     if (wheelInFlight_ || pinchInFlight_ || pendingPinches_.empty()) return;
     pinchInFlight_ = true;
-    stepping();
     const Pinch pinch = pendingPinches_.front();
     command("Input.synthesizePinchGesture",
             {{"x", pinch.x},

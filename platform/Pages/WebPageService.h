@@ -68,10 +68,7 @@ private:
     void checkTitle();
     void command(const std::string& method, nlohmann::json params = nlohmann::json::object(),
                  DevToolsClient::ResultHandler done = nullptr);
-    // Frames at the screen's scale (`sharp`), or at one pixel a point while the page scrolls or zooms.
-    void startScreencast(bool sharp);
-    // A scroll or zoom step goes to the browser: frames come quick until the page rests.
-    void stepping();
+    void startScreencast();
 
     PageServer& server_;
     DevToolsClient& client_;
@@ -84,8 +81,6 @@ private:
     std::array<bool, 2> free_{false, false};
     std::optional<Frame> pendingFrame_;
     double pageScale_ = 1;  // the page's scale in the latest frame
-    bool sharpFrames_ = true;
-    double lastStepAt_ = 0;  // monotonic seconds
     // The load owed an answer, and the document the browser is to be answered at its address.
     bool loadOwed_ = false;
     uint64_t load_ = 0;          // counts the loads: an answer for an earlier one is dropped
