@@ -28,6 +28,9 @@
 //     with the main thread's longest wait meanwhile;
 //   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until a
 //     frame with the changed scroll (scale) reached the app, with the processor time the page's family took per step;
+//     /0 takes the steps one after another, /500 lets the page rest half a second before each (a first step);
+//   BM_FamilyProcessor/0 (/1): the processor time the shown page's family takes over 5 s with the page still (a box
+//     of it moving all the while), and the frames that reached the app meanwhile;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
 //     utility processes), idle, and of every page family of the app's (the spare's included).
 
@@ -49,6 +52,16 @@ const std::string kPage = [] {
                 "project's spending; <a href=\"/more\">read more</a>.</p>";
     }
     return page + "</body></html>";
+}();
+
+// The same page with a box moving across it for good (each of its frames is painted anew).
+const std::string kMovingPage = [] {
+    std::string page = kPage;
+    page.insert(page.find("</style>"),
+                "#box{position:fixed;top:120px;left:0;width:40px;height:40px;background:#e07020;"
+                "animation:move 2s linear infinite alternate}@keyframes move{to{left:300px}}");
+    page.insert(page.find("</body>"), "<div id=\"box\"></div>");
+    return page;
 }();
 
 bool isBarColour(std::optional<uint32_t> pixel) {
@@ -140,6 +153,9 @@ public:
         ScriptedAnswer answer = ScriptedAnswer::withBody(kPage);
         answer.contentType = "text/html; charset=utf-8";
         server_.script("/about.html", answer);
+        ScriptedAnswer moving = ScriptedAnswer::withBody(kMovingPage);
+        moving.contentType = "text/html; charset=utf-8";
+        server_.script("/moving.html", moving);
     }
     ~WebBench() {
         webView_ = nullptr;
@@ -152,9 +168,9 @@ public:
         webView_->layoutIfNeeded();
     }
     // Loads the page and runs until its first screen with content came: the seconds it took, or a negative number.
-    double loadUntilFirstScreen() {
+    double loadUntilFirstScreen(const std::string& path = "/about.html") {
         const auto start = std::chrono::steady_clock::now();
-        webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.baseURL() + "/about.html")));
+        webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.baseURL() + path)));
         const uint64_t framesBefore = pageView()->frameCount();
         const bool drawn = NSRunLoop::main().runUntil(
             [&] {
@@ -223,14 +239,15 @@ static void BM_LoadUntilFirstScreen(benchmark::State& state) {
 BENCHMARK(BM_LoadUntilFirstScreen)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Makes the view, lets the spare's browser start, and shows the plain page: false when it did not show.
-bool showWithSpareReady(WebBench& web) {
+bool showWithSpareReady(WebBench& web, const std::string& path = "/about.html") {
     web.makeView();
     WebBench::idle(3);
-    return web.loadUntilFirstScreen() >= 0;
+    return web.loadUntilFirstScreen(path) >= 0;
 }
 
 // Shows the page, then times each step (`input(iteration)`) until a frame for which `changed(iteration)` holds reached
-// the app, beside the processor time the page's family (page process, browser and its children) took per step.
+// the app, beside the processor time the page's family (page process, browser and its children) took per step. The
+// benchmark's argument is the milliseconds the page rests before each step.
 template <typename Input, typename Changed>
 void measureSteps(benchmark::State& state, Input input, Changed changed) {
     bench::SilencedStderr quiet;
@@ -243,7 +260,9 @@ void measureSteps(benchmark::State& state, Input input, Changed changed) {
     const pid_t family = web.pageView()->processID();
     const double processorBefore = familyProcessorSeconds(family);
     int step = 0;
+    const double rest = static_cast<double>(state.range(0)) / 1000;
     for (auto _ : state) {
+        if (rest > 0) WebBench::idle(rest);
         auto view = web.pageView();
         const double seconds = web.untilFrame([&] { input(*view, step); }, [&] { return changed(*view, step); });
         failed += seconds < 0 ? 1 : 0;
@@ -267,7 +286,7 @@ static void BM_ScrollStep(benchmark::State& state) {
         },
         [&](WebPageView& view, int) { return std::fabs(view.pageScroll().y - from) >= 1; });
 }
-BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomStep(benchmark::State& state) {
     double from = 0;
@@ -279,7 +298,27 @@ static void BM_ZoomStep(benchmark::State& state) {
         },
         [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; });
 }
-BENCHMARK(BM_ZoomStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+static void BM_FamilyProcessor(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    const bool moving = state.range(0) != 0;
+    const bool shown = showWithSpareReady(web, moving ? "/moving.html" : "/about.html");
+    WebBench::idle(1);
+    constexpr double kSeconds = 5;
+    const pid_t family = web.pageView()->processID();
+    for (auto _ : state) {
+        const double before = familyProcessorSeconds(family);
+        const uint64_t framesBefore = web.pageView()->frameCount();
+        WebBench::idle(kSeconds);
+        state.counters["family_cpu_ms_per_s"] = (familyProcessorSeconds(family) - before) * 1000 / kSeconds;
+        state.counters["frames_per_s"] = double(web.pageView()->frameCount() - framesBefore) / kSeconds;
+    }
+    state.counters["failed"] = shown ? 0 : 1;
+}
+BENCHMARK(BM_FamilyProcessor)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_IdleFamilyMemory(benchmark::State& state) {
     bench::SilencedStderr quiet;
