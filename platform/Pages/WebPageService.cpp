@@ -397,28 +397,23 @@ void WebPageService::sendPinch() {
             });
 }
 
-// Input goes to the browser at the page's CSS pixels. A wheel turn and a pinch, the steps of a scroll or a zoom, are
-// taken through the page's scale as the latest frame showed it, and go at once; a tap and a double tap are taken
-// through the visual viewport's scale and offset as the page has them when it comes (one more exchange with the page).
+// Input goes to the browser in CSS pixels from the visual viewport's corner: the browser itself adds the viewport's
+// offset. A wheel turn and a pinch, the steps of a scroll or a zoom, are taken through the page's scale as the latest
+// frame showed it, and go at once; a tap and a double tap through the scale the page has when they come (one more
+// exchange with the page), as the latest frame may still show the page before (a new page's first frames follow).
 void WebPageService::input(const JSON& header) {
     const std::string kind = text(header, "kind");
     const double x = number(header, "x"), y = number(header, "y");
     const double dx = number(header, "dx"), dy = number(header, "dy"), scale = number(header, "scale", 1);
     if (kind == "wheel" || kind == "pinch")
         return dispatchInput(kind, x / pageScale_, y / pageScale_, dx / pageScale_, dy / pageScale_, scale);
-    const char* viewport =
-        "(() => { const v = window.visualViewport;"
-        " return v ? [v.scale, v.offsetLeft, v.offsetTop] : [1, 0, 0]; })()";
-    command("Runtime.evaluate", {{"expression", viewport}, {"returnByValue", true}},
+    command("Runtime.evaluate",
+            {{"expression", "window.visualViewport ? visualViewport.scale : 1"}, {"returnByValue", true}},
             [=, this](const Json& result, bool) {
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
-                double pageScale = 1, left = 0, top = 0;
-                if (value.is_array() && value.size() == 3 && value[0].is_number() && value[0].get<double>() > 0) {
-                    pageScale = value[0].get<double>();
-                    left = value[1].is_number() ? value[1].get<double>() : 0;
-                    top = value[2].is_number() ? value[2].get<double>() : 0;
-                }
-                dispatchInput(kind, x / pageScale + left, y / pageScale + top, dx / pageScale, dy / pageScale, scale);
+                const double pageScale =
+                    value.is_number() && value.get<double>() > 0 ? value.get<double>() : pageScale_;
+                dispatchInput(kind, x / pageScale, y / pageScale, dx / pageScale, dy / pageScale, scale);
             });
 }
 
@@ -442,6 +437,8 @@ void WebPageService::dispatchInput(const std::string& kind, double x, double y, 
     }
 }
 
+// An element's box is measured from the layout viewport's corner; the view shows the visual viewport, at its offset and
+// scale.
 void WebPageService::elementFrame(PageMessage request) {
     const std::string selector = Json(text(request.header, "selector")).dump();
     const std::string expression =

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -433,6 +435,124 @@ TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) 
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
     EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/about.html"));
     EXPECT_EQ(recorder->asked.size(), 2u) << "asked once per tap, not again by the load";
+}
+
+// A page of 8 rows of links a `step` apart, each half a `step` wide and high, on a ground at least `width` CSS px
+// wide, without a viewport tag unless `head` has one. Its title counts the clicks and names what the latest hit.
+std::string gridOfLinks(int width, int step, const std::string& head = "") {
+    std::string html = head + "<style>body { margin: 0 } a { position: absolute; background: #36c }</style>" +
+                       "<script>let clicks = 0; addEventListener('click', (e) => document.title = ++clicks + ':' +"
+                       " e.target.id, true)</script><div id=\"ground\" style=\"width: " +
+                       std::to_string(width) + "px; height: " + std::to_string(8 * step) + "px\"></div>";
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column * step + step / 2 <= width; ++column) {
+            const std::string cell = std::to_string(row) + "-" + std::to_string(column);
+            html += "<a id=\"c" + cell + "\" href=\"/cell-" + cell +
+                    ".html\" style=\"left: " + std::to_string(column * step) +
+                    "px; top: " + std::to_string(row * step) + "px; width: " + std::to_string(step / 2) +
+                    "px; height: " + std::to_string(step / 2) + "px\"></a>";
+        }
+    return html;
+}
+
+TEST_F(WebViewInWindowTest, ATapReachesTheLinkUnderTheFingerAtEveryScaleAndScroll) {
+    const auto scale = [this] { return webView->pageView()->pageScale(); };
+    const auto until = [this](const std::function<bool()>& predicate) {
+        return host->runUntil(predicate, kBrowserLoadWait);
+    };
+    const auto title = [this] { return webView->stringByEvaluatingJavaScriptFromString("document.title"); };
+    const auto onScreen = [this](CGPoint onPage) {
+        return webView->pageView()->convertPointToView(onPage, window.get());
+    };
+    const auto atFitScale = [&](double width) {
+        return [&, width] { return until([&] { return std::fabs(scale() - 375 / width) < 0.01; }); };
+    };
+    struct Case {
+        std::string name;
+        int width, step;
+        std::string head;
+        std::function<bool()> shown;  // brings the page to the scale and scroll of the case
+    };
+    const std::vector<Case> cases = {
+        {"a page at the device's width", 375, 80,
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">", atFitScale(375)},
+        {"a 980 px page fit to the view", 980, 160, "", atFitScale(980)},
+        {"a 1,960 px page below half its size", 1960, 320, "", [&] { return until([&] { return scale() < 0.3; }); }},
+        {"a 980 px page zoomed in and scrolled", 980, 160, "",
+         [&] {
+             UITouchTracker wheel;
+             if (!atFitScale(980)() || !wheel.zoom(onScreen(CGPointMake(190, 300)), 3) ||
+                 !until([&] { return std::fabs(scale() - 3 * 375 / 980.0) < 0.01; }))
+                 return false;
+             const CGPoint zoomed = webView->pageView()->pageScroll();
+             return wheel.scroll(onScreen(CGPointMake(190, 300)), CGPointMake(100, 150)) && until([&] {
+                        const CGPoint scroll = webView->pageView()->pageScroll();
+                        return scroll.x > zoomed.x + 20 && scroll.y > zoomed.y + 20;
+                    });
+         }},
+    };
+    // The page at rest: its corner, as the browser measures it, where the latest frame's scroll and scale show it,
+    // twice running at the same scroll (a scroll's step glides a while).
+    const auto atRest = [&] {
+        auto corner = std::make_shared<std::optional<std::optional<CGRect>>>();
+        bool asked = false;
+        std::optional<CGPoint> matched;
+        return until([&] {
+            if (!asked) {
+                asked = true;
+                *corner = std::nullopt;
+                webView->pageView()->findElement("#ground", [corner](std::optional<CGRect> frame) { *corner = frame; });
+            }
+            if (!corner->has_value()) return false;
+            asked = false;
+            const CGPoint scroll = webView->pageView()->pageScroll();
+            const bool shown = corner->value() && std::fabs(corner->value()->origin.x + scroll.x * scale()) < 1 &&
+                               std::fabs(corner->value()->origin.y + scroll.y * scale()) < 1;
+            const bool still = shown && matched && CGPointEqualToPoint(*matched, scroll);
+            matched = shown ? std::optional<CGPoint>(scroll) : std::nullopt;
+            return still;
+        });
+    };
+    recorder->allowLoads = false;
+    const CGRect view = webView->pageView()->bounds();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        webView->loadHTMLString(gridOfLinks(cases[i].width, cases[i].step, cases[i].head),
+                                NSURL::URLWithString(page("/grid.html")));
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(cases[i].shown()) << scale();
+        ASSERT_TRUE(atRest());
+        // The link furthest into the page that shows whole with the gap to its right.
+        std::string target;
+        CGRect link = CGRectZero;
+        for (int row = 7; row >= 0 && target.empty(); --row)
+            for (int column = cases[i].width / cases[i].step; column >= 0 && target.empty(); --column) {
+                const std::string cell = std::to_string(row) + "-" + std::to_string(column);
+                std::optional<std::optional<CGRect>> answer;
+                webView->pageView()->findElement("#c" + cell, [&](std::optional<CGRect> frame) { answer = frame; });
+                ASSERT_TRUE(until([&] { return answer.has_value(); }));
+                if (!*answer) continue;
+                const CGRect withGap = CGRectMake((*answer)->origin.x, (*answer)->origin.y, (*answer)->size.width * 2,
+                                                  (*answer)->size.height);
+                if (!CGRectContainsRect(view, withGap)) continue;
+                target = cell;
+                link = **answer;
+            }
+        ASSERT_FALSE(target.empty()) << "no link shows whole";
+        recorder->asked.clear();
+        // A tap beside the link, in the gap to its right, hits the ground and follows nothing; one on its centre
+        // follows it.
+        EXPECT_TRUE(host->tapAt(*window,
+                                onScreen(CGPointMake(CGRectGetMaxX(link) + link.size.width / 2, CGRectGetMidY(link)))));
+        EXPECT_TRUE(until([&] { return title() == "1:ground"; })) << title();
+        EXPECT_TRUE(host->tapAt(*window, onScreen(CGPointMake(CGRectGetMidX(link), CGRectGetMidY(link)))));
+        EXPECT_TRUE(until([&] { return title() == "2:c" + target; })) << title();
+        ASSERT_TRUE(until([&] { return !recorder->asked.empty(); }));
+        using Asked = std::pair<std::string, UIWebViewNavigationType>;
+        EXPECT_EQ(recorder->asked,
+                  (std::vector<Asked>{{page("/cell-" + target + ".html"), UIWebViewNavigationType::LinkClicked}}))
+            << "scale " << scale() << ", link at " << link.origin.x << ", " << link.origin.y;
+    }
 }
 
 TEST_F(WebViewInWindowTest, APageWiderThanTheViewScalesToFit) {
