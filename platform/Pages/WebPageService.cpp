@@ -405,8 +405,8 @@ void WebPageService::input(const JSON& header) {
     const std::string kind = text(header, "kind");
     const double x = number(header, "x"), y = number(header, "y");
     const double dx = number(header, "dx"), dy = number(header, "dy"), scale = number(header, "scale", 1);
-    if (kind == "wheel" || kind == "pinch")
-        return dispatchInput(kind, x / pageScale_, y / pageScale_, dx / pageScale_, dy / pageScale_, scale);
+    // A wheel turn's distance is the screen's: the browser takes it through the page's scale itself.
+    if (kind == "wheel" || kind == "pinch") return dispatchInput(kind, x / pageScale_, y / pageScale_, dx, dy, scale);
     command("Runtime.evaluate",
             {{"expression", "window.visualViewport ? visualViewport.scale : 1"}, {"returnByValue", true}},
             [=, this](const Json& result, bool) {

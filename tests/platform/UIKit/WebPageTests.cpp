@@ -206,6 +206,18 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
                  t.waitUntil([&] { return std::fabs(t.webView->pageView()->pageScale() - 375.0 / 980) < 0.01; }));
              EXPECT_TRUE(t.showsColour(CGPointMake(370, 20), {0, 0, 255})) << "the whole width on the screen";
          }},
+        {"a wheel turn moves a page scaled to fit as far on the screen as the turn, as a finger's drag would",
+         "<body style=\"margin: 0\"><div style=\"width: 980px; height: 6000px; background: #ccc\"></div><script>"
+         "addEventListener('scrollend', () => document.title = 'end ' + Math.round(scrollY))</script>",
+         [](WebPageTest& t) {
+             ASSERT_TRUE(
+                 t.waitUntil([&] { return std::fabs(t.webView->pageView()->pageScale() - 375.0 / 980) < 0.01; }));
+             UITouchTracker wheel;
+             wheel.scroll(t.inWindow(CGPointMake(200, 300)), CGPointMake(0, 100));
+             ASSERT_TRUE(t.waitUntil([&] { return t.title().rfind("end ", 0) == 0; }));
+             // 100 points of the screen are 100 / scale of the page's pixels.
+             EXPECT_NEAR(std::stod(t.title().substr(4)), 100 * 980 / 375.0, 8) << t.title();
+         }},
         {"a long <pre> line keeps the page at its scale",
          kDeviceWidth + "<pre style=\"overflow: auto\">" + std::string(20000, 'x') + "</pre><p id=\"after\">后</p>",
          [](WebPageTest& t) {

@@ -414,24 +414,27 @@ protected:
 };
 
 TEST_F(WebViewInWindowTest, ATappedLinkAsksTheDelegateAndLoadsOnlyWhatItAllows) {
-    webView->loadHTMLString("<title>起点</title><p>看 <a id=\"about\" href=\"/about.html\">关于我们</a></p>",
-                            NSURL::URLWithString(page("/start.html")));
+    webView->loadHTMLString(
+        "<title>起点</title><p>看 <a id=\"refused\" href=\"/refused.html\">不去</a></p>"
+        "<p>看 <a id=\"about\" href=\"/about.html\">关于我们</a></p>",
+        NSURL::URLWithString(page("/start.html")));
     ASSERT_TRUE(waitForLoad());
     recorder->asked.clear();
     recorder->events.clear();
 
     recorder->allowLoads = false;
-    EXPECT_TRUE(host->tapAt(*window, pointOnElement("#about")));
+    EXPECT_TRUE(host->tapAt(*window, pointOnElement("#refused")));
     ASSERT_TRUE(host->runUntil([&] { return !recorder->asked.empty(); }, kBrowserLoadWait));
     using Asked = std::pair<std::string, UIWebViewNavigationType>;
-    EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/about.html"), UIWebViewNavigationType::LinkClicked}}));
+    EXPECT_EQ(recorder->asked, (std::vector<Asked>{{page("/refused.html"), UIWebViewNavigationType::LinkClicked}}));
     EXPECT_FALSE(webView->isLoading());
     ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_TRUE(server->requestsTo("/about.html").empty()) << "a refused link is not loaded";
+    EXPECT_TRUE(server->requestsTo("/refused.html").empty()) << "a refused link is not loaded";
 
     recorder->allowLoads.reset();  // a delegate that does not answer lets the link load
     host->tapAt(*window, pointOnElement("#about"));
-    ASSERT_TRUE(host->runUntil([&] { return recorder->events.size() == 2; }, kBrowserLoadWait));
+    ASSERT_TRUE(host->runUntil([&] { return recorder->events.size() == 2; }, kBrowserLoadWait))
+        << recorder->asked.size() << " asked; events: " << ::testing::PrintToString(recorder->events);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish 关于我们"}));
     EXPECT_EQ(webView->request()->URL()->absoluteString(), page("/about.html"));
     EXPECT_EQ(recorder->asked.size(), 2u) << "asked once per tap, not again by the load";
