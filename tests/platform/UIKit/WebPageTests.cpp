@@ -189,8 +189,9 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
                  }
                  return differing;
              };
+             // The text shows once its font is loaded, which may be after the bar.
+             EXPECT_TRUE(t.waitUntil([&] { return differingSamples(256) > 20; })) << "unlike the line marked Japanese";
              EXPECT_LE(differingSamples(128), 2) << "as the line marked simplified Chinese";
-             EXPECT_GT(differingSamples(256), 20) << "unlike the line marked Japanese";
          }},
         {"a page with a viewport tag at the device's width",
          kDeviceWidth + kReportWidth + "<style>@media (max-width: 500px) { body { background: #0a0 } }</style><p>x",
