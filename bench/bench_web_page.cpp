@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
@@ -26,9 +28,11 @@
 //   BM_LoadUntilFirstScreen/1 (/0): from loadRequest until a frame with the page's content reached the app, with the
 //     spare page process ready (none: the view made and the spare killed just before, so the browser starts then),
 //     with the main thread's longest wait meanwhile;
-//   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until a
-//     frame with the changed scroll (scale) reached the app, with the processor time the page's family took per step;
-//     /0 takes the steps one after another, /500 lets the page rest half a second before each (a first step);
+//   BM_ScrollStep, BM_ZoomStep: from a wheel notch (Ctrl + wheel, ×1.25 in and back out) handed to the view until the
+//     view drew it (the time; the view moves the latest frame by a scroll step itself, a zoom step waits for the
+//     browser's frame) and until a frame with the changed scroll (scale) reached the app (frame_median_ms), with the
+//     processor time the page's family took per step; /0 takes the steps one after another, /500 lets the page rest
+//     half a second before each (a first step);
 //   BM_FamilyProcessor/0 (/1): the processor time the shown page's family takes over 5 s with the page still (a box
 //     of it moving all the while), and the frames that reached the app meanwhile;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
@@ -185,13 +189,26 @@ public:
     static void idle(double seconds) {
         NSRunLoop::main().runUntil([] { return false; }, seconds);
     }
-    // Runs the input and waits until a frame for which `changed` holds reached the app: the seconds, or -1.
-    template <typename Input, typename Changed>
-    double untilFrame(Input input, Changed changed) {
+    // Runs the input, waits until the view draws its step (`shown` holds; the view is then drawn once, as the window
+    // would), then until a frame for which `changed` holds reached the app: the seconds to each, or -1.
+    template <typename Input, typename Shown, typename Changed>
+    std::pair<double, double> untilShownAndFrame(Input input, Shown shown, Changed changed) {
         const auto start = std::chrono::steady_clock::now();
         input();
+        const bool drawn = NSRunLoop::main().runUntil(shown, kWait);
+        if (drawn) drawOnce();
+        const double shownSeconds = drawn ? bench::secondsSince(start) : -1;
         const bool came = NSRunLoop::main().runUntil(changed, kWait);
-        return came ? bench::secondsSince(start) : -1;
+        return {shownSeconds, came ? bench::secondsSince(start) : -1};
+    }
+    void drawOnce() const {
+        const CGSize size = pageView()->bounds().size;
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
+        cairo_t* cr = cairo_create(surface);
+        pageView()->drawPage(cr, pageView()->bounds());
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
     }
 
     std::shared_ptr<WebPageView> pageView() const { return webView_->pageView(); }
@@ -245,18 +262,19 @@ bool showWithSpareReady(WebBench& web, const std::string& path = "/about.html") 
     return web.loadUntilFirstScreen(path) >= 0;
 }
 
-// Shows the page, then times each step (`input(iteration)`) until a frame for which `changed(iteration)` holds reached
-// the app, beside the processor time the page's family (page process, browser and its children) took per step. The
-// benchmark's argument is the milliseconds the page rests before each step.
-template <typename Input, typename Changed>
-void measureSteps(benchmark::State& state, Input input, Changed changed) {
+// Shows the page, then times each step (`input(iteration)`) until the view drew it (`shown(iteration)`: the view
+// moves the latest frame by a scroll step itself where it knows where the step goes), and until a frame for which
+// `changed(iteration)` holds reached the app, beside the processor time the page's family (page process, browser and
+// its children) took per step. The benchmark's argument is the milliseconds the page rests before each step.
+template <typename Input, typename Shown, typename Changed>
+void measureSteps(benchmark::State& state, Input input, Shown shown, Changed changed) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
     WebBench web;
-    const bool shown = showWithSpareReady(web);
+    const bool ready = showWithSpareReady(web);
     WebBench::idle(1);
-    double failed = shown ? 0 : 1;
-    std::vector<double> times;
+    double failed = ready ? 0 : 1;
+    std::vector<double> times, frameTimes;
     const pid_t family = web.pageView()->processID();
     const double processorBefore = familyProcessorSeconds(family);
     int step = 0;
@@ -264,39 +282,54 @@ void measureSteps(benchmark::State& state, Input input, Changed changed) {
     for (auto _ : state) {
         if (rest > 0) WebBench::idle(rest);
         auto view = web.pageView();
-        const double seconds = web.untilFrame([&] { input(*view, step); }, [&] { return changed(*view, step); });
-        failed += seconds < 0 ? 1 : 0;
+        const auto [seconds, frameSeconds] = web.untilShownAndFrame(
+            [&] { input(*view, step); }, [&] { return shown(*view, step); }, [&] { return changed(*view, step); });
+        failed += seconds < 0 || frameSeconds < 0 ? 1 : 0;
         state.SetIterationTime(seconds < 0 ? kWait : seconds);
         times.push_back(seconds < 0 ? kWait : seconds);
+        frameTimes.push_back(frameSeconds < 0 ? kWait : frameSeconds);
         ++step;
     }
     state.counters["family_cpu_ms_per_step"] =
         step > 0 ? (familyProcessorSeconds(family) - processorBefore) * 1000 / step : 0;
     state.counters["failed"] = failed;
     reportSpread(state, times);
+    std::sort(frameTimes.begin(), frameTimes.end());
+    if (!frameTimes.empty()) {
+        state.counters["frame_median_ms"] = frameTimes[frameTimes.size() / 2] * 1000;
+        state.counters["frame_longest_ms"] = frameTimes.back() * 1000;
+    }
+}
+
+// The page's scroll as the view draws it: its latest frame's, and the view's lead on it.
+double shownScrollY(const WebPageView& view) {
+    return view.pageScroll().y + view.pageLead().lead().y / view.pageScale();
 }
 
 static void BM_ScrollStep(benchmark::State& state) {
-    double from = 0;
+    double from = 0, shownFrom = 0;
     measureSteps(
         state,
         [&](WebPageView& view, int step) {
             from = view.pageScroll().y;
+            shownFrom = shownScrollY(view);
             view.scrollFromUser({180, 300}, {0, step % 2 == 0 ? 48.0 : -48.0});
         },
+        [&](WebPageView& view, int) { return std::fabs(shownScrollY(view) - shownFrom) >= 1; },
         [&](WebPageView& view, int) { return std::fabs(view.pageScroll().y - from) >= 1; });
 }
 BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomStep(benchmark::State& state) {
     double from = 0;
+    const auto changed = [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; };
     measureSteps(
         state,
         [&](WebPageView& view, int step) {
             from = view.pageScale();
             view.zoomFromUser({180, 300}, step % 2 == 0 ? 1.25 : 0.8);
         },
-        [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; });
+        changed, changed);
 }
 BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include "PageServer.h"
 #include "ScreencastFrame.h"
 #include "UTF8Prefix.h"
+#include "WebLayoutProbe.h"
 #include "WebNavigation.h"
 #include "WebRequestRule.h"
 
@@ -31,6 +32,11 @@ constexpr double kDocumentWait = 60;
 constexpr double kAnswerWait = 30;
 // Seconds between two looks at the title after the load.
 constexpr double kTitleCheckSeconds = 0.5;
+// The page's layout (WebLayoutProbe) is measured once a load ended, and again after frames came, at most every this
+// many seconds (or a tenth of the time, for a page slow to measure) and once the person's scroll and zoom steps have
+// rested this long.
+constexpr double kLayoutSeconds = 0.5;
+constexpr double kLayoutRestSeconds = 0.2;
 // The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
 // encoded and decoded in a fraction of a PNG's time.
 constexpr int kFrameQuality = 90;
@@ -87,6 +93,9 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
         }
         if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
         if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
+        if (loaded_ && !loadOwed_ && layoutChanged_ && monotonicSeconds() > nextLayoutAt_ &&
+            monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
+            measureLayout();
     });
 }
 
@@ -186,6 +195,7 @@ void WebPageService::load(PageMessage request) {
     failDeadline_ = monotonicSeconds() + kDocumentWait;
     title_.clear();
     formAddress_.clear();
+    layoutChanged_ = true;
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -240,6 +250,7 @@ void WebPageService::loadEventFired() {
                 titleCheckedAt_ = monotonicSeconds();
                 loaded_ = true;
                 answerLoad(std::move(answer));
+                measureLayout();
             });
 }
 
@@ -265,6 +276,23 @@ void WebPageService::checkTitle() {
                 title_ = std::move(title);
                 PageMessage event(PageMessageKind::WebTitle);
                 event.header["title"] = title_;
+                server_.answer(std::move(event), 0);
+            });
+}
+
+void WebPageService::measureLayout() {
+    if (layoutMeasuring_) return;
+    layoutMeasuring_ = true;
+    layoutChanged_ = false;
+    const double start = monotonicSeconds();
+    command("Runtime.evaluate", {{"expression", WebLayoutProbe::expression()}, {"returnByValue", true}},
+            [this, start, load = load_](const Json& result, bool) {
+                layoutMeasuring_ = false;
+                // A page that takes long to measure is measured less often: at most a tenth of its time.
+                nextLayoutAt_ = monotonicSeconds() + std::max(kLayoutSeconds, 9 * (monotonicSeconds() - start));
+                if (load != load_ || loadOwed_) return;
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                PageMessage event = WebLayoutProbe::messageFor(value).value_or(PageMessage(PageMessageKind::WebLayout));
                 server_.answer(std::move(event), 0);
             });
 }
@@ -336,6 +364,7 @@ void WebPageService::screencastFrame(const Json& params) {
     const Json metadata = found != params.end() && found->is_object() ? *found : Json::object();
     const double pageScale = browserNumber(metadata, "pageScaleFactor", 1);
     if (std::isfinite(pageScale) && pageScale > 0) pageScale_ = std::clamp(pageScale, 0.01, 100.0);
+    layoutChanged_ = true;
     pendingFrame_ = Frame{std::move(*bytes), browserNumber(metadata, "scrollOffsetX", 0),
                           browserNumber(metadata, "scrollOffsetY", 0), pageScale_};
     drawPendingFrame();
@@ -406,6 +435,7 @@ void WebPageService::input(const JSON& header) {
     const double x = number(header, "x"), y = number(header, "y");
     const double dx = number(header, "dx"), dy = number(header, "dy"), scale = number(header, "scale", 1);
     // A wheel turn's distance is the screen's: the browser takes it through the page's scale itself.
+    if (kind == "wheel" || kind == "pinch") steppedAt_ = monotonicSeconds();
     if (kind == "wheel" || kind == "pinch") return dispatchInput(kind, x / pageScale_, y / pageScale_, dx, dy, scale);
     command("Runtime.evaluate",
             {{"expression", "window.visualViewport ? visualViewport.scale : 1"}, {"returnByValue", true}},

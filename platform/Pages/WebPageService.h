@@ -28,8 +28,10 @@ class PageServer;
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
 //       matches is on the screen, in points of the view.
 // Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer; WebTitle {title} when
-// the title changes after the load; WebNavigate (see WebNavigation) when the page goes to another document (a link, a
-// form, a script): the app decides and loads it. Every request the page makes is held to WebRequestRule.
+// the title changes after the load; WebLayout (see WebLayoutProbe; an empty header when the page was not measured)
+// once the load ended and again after the page changed, while no scroll or zoom step comes; WebNavigate (see
+// WebNavigation) when the page goes to another document (a link, a form, a script): the app decides and loads it. Every
+// request the page makes is held to WebRequestRule.
 class WebPageService {
 public:
     // A page's title and text are cut to these many bytes (at a character's start).
@@ -66,6 +68,7 @@ private:
     void finishUnread();
     void answerLoad(PageMessage answer);
     void checkTitle();
+    void measureLayout();
     void command(const std::string& method, nlohmann::json params = nlohmann::json::object(),
                  DevToolsClient::ResultHandler done = nullptr);
     void startScreencast();
@@ -98,6 +101,11 @@ private:
     std::string formAddress_;  // where the page's latest form submission goes, until its request comes
     double titleCheckedAt_ = 0;
     bool titleCheckRunning_ = false;
+    // The page's layout as the app was last told it (WebLayoutProbe), and when the latest wheel turn or pinch came.
+    bool layoutChanged_ = false;
+    bool layoutMeasuring_ = false;
+    double nextLayoutAt_ = 0;
+    double steppedAt_ = 0;
     // The wheel's turns not yet sent, while one is on its way.
     struct Point {
         double x = 0, y = 0;

@@ -143,7 +143,7 @@ void addOwnContent(Hasher& hasher, const UIView& view) {
     }
     if (auto* field = dynamic_cast<const UITextField*>(&view)) return addTextField(hasher, *field);
     if (auto* textView = dynamic_cast<const UITextView*>(&view)) return addTextView(hasher, *textView);
-    if (auto* page = dynamic_cast<const WebPageView*>(&view)) return hasher.add(page->frameCount());
+    if (auto* page = dynamic_cast<const WebPageView*>(&view)) return hasher.add(page->drawRevision());
     if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
         hasher.add(spinner->isAnimating());
         hasher.add(spinner->color());

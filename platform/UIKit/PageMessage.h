@@ -53,6 +53,7 @@ constexpr uint32_t WebFrame = 53;          // event: a frame drawn into one of t
 constexpr uint32_t WebTitle = 54;          // event: the page's title changed
 constexpr uint32_t WebNavigate = 55;       // event: the page asks to go to another address (a link, a form, a script)
 constexpr uint32_t WebElement = 56;        // the element's frame, if it is there
+constexpr uint32_t WebLayout = 57;         // event: how far the page scrolls, where its scroll and fixed boxes are
 // PDF documents (see PDFPageService for what each carries).
 constexpr uint32_t PDFOpen = 100;    // the file (its descriptor) -> PDFOpened or PDFFailed
 constexpr uint32_t PDFDraw = 101;    // a page into the shared memory given -> PDFDrawn

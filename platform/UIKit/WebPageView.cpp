@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unicode/ucnv.h>
 
+#include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/TextDecoding.h"
 #include "PageProcess.h"
 #include "UIScreen.h"
@@ -70,6 +72,8 @@ void WebPageView::showPage(Page page, ShowHandler shown) {
     cancelShow();
     previous_ = std::exchange(process_, nullptr);
     previousPage_ = std::exchange(page_, PageState{});
+    lead_.forget();
+    pageFrameShown_ = false;
     startProcess();
     pendingShow_ = std::move(shown);
     PageMessage load(PageMessageKind::WebLoad);
@@ -82,8 +86,8 @@ void WebPageView::showPage(Page page, ShowHandler shown) {
 void WebPageView::startProcess() {
     process_ = PageProcess::start(PageProcess::Purpose::Web);
     std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
-    process_->setMessageHandler([weakSelf](PageMessage message) {
-        if (auto self = weakSelf.lock()) self->receive(std::move(message));
+    process_->setMessageHandler([weakSelf, from = process_.get()](PageMessage message) {
+        if (auto self = weakSelf.lock()) self->receive(std::move(message), from);
     });
     process_->setEndHandler([weakSelf](const PageProcess::End&) {
         if (auto self = weakSelf.lock()) self->processEnded();
@@ -104,6 +108,8 @@ void WebPageView::cancelShow() {
 void WebPageView::returnToPreviousPage() {
     process_ = std::exchange(previous_, nullptr);
     page_ = previousPage_;
+    lead_.forget();
+    pageFrameShown_ = false;
     sentSize_ = CGSizeZero;
     sendViewport();
 }
@@ -148,8 +154,11 @@ void WebPageView::sendViewport() {
     process_->tell(std::move(buffers));
 }
 
-void WebPageView::receive(PageMessage message) {
+void WebPageView::receive(PageMessage message, const PageProcess* from) {
     switch (message.kind) {
+        case PageMessageKind::WebLayout:
+            if (from == process_.get()) lead_.takeLayout(message.header);
+            return;
         case PageMessageKind::WebFrame: return takeFrame(message.header);
         case PageMessageKind::WebLoaded:
         case PageMessageKind::WebFailed: return finishShow(std::move(message));
@@ -203,8 +212,11 @@ void WebPageView::takeFrame(const JSON& header) {
     shownIndex_ = index;
     shown_ = buffers_[index];
     ++frames_;
+    pageFrameShown_ = true;
+    const PageState before = page_;
     page_ =
         PageState{number(header, "pageScale", 1), CGPointMake(number(header, "scrollX"), number(header, "scrollY"))};
+    lead_.frameCame({before.scroll, before.scale}, {page_.scroll, page_.scale}, NSRunLoop::main().now());
     // The page before this one is no longer seen.
     if (previous_ && !pendingShow_) {
         previous_->end();
@@ -259,16 +271,45 @@ std::optional<uint32_t> WebPageView::colorAtPoint(CGPoint point) const {
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
-void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
-    if (!shown_) return;
+void WebPageView::paintFrame(cairo_t* cr) const {
     cairo_save(cr);
-    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
-    cairo_clip(cr);
     const double fit = bounds().size.width / shown_->width();
     cairo_scale(cr, fit, fit);
     cairo_set_source_surface(cr, shown_->surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The frame, moved by the lead the view took on it: what the frame does not cover yet takes the colour of its edge
+// the page comes from (most often the page's ground), and the fixed boxes stay where the frame has them.
+void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
+    if (!shown_) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    cairo_clip(cr);
+    const CGPoint lead = lead_.lead();
+    if (lead == CGPointZero) {
+        paintFrame(cr);
+        cairo_restore(cr);
+        return;
+    }
+    const CGSize size = bounds().size;
+    const CGPoint edge = CGPointMake(lead.x > 0 ? size.width - 1 : 0, lead.y > 0 ? size.height - 1 : 0);
+    const uint32_t ground = colorAtPoint(edge).value_or(0xffffffff);
+    cairo_set_source_rgb(cr, ((ground >> 16) & 0xff) / 255.0, ((ground >> 8) & 0xff) / 255.0, (ground & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_save(cr);
+    cairo_translate(cr, -lead.x, -lead.y);
+    paintFrame(cr);
+    cairo_restore(cr);
+    for (const CGRect& box : lead_.fixedBoxes()) {
+        cairo_save(cr);
+        cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
+        cairo_clip(cr);
+        paintFrame(cr);
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
 }
 
@@ -297,7 +338,7 @@ bool WebPageView::beginDragFromUser(CGPoint startInView, bool) {
 }
 
 void WebPageView::dragFromUser(CGPoint translation) {
-    sendInput("wheel", dragPoint_, {{"dx", -translation.x}, {"dy", -translation.y}});
+    scrollStep(dragPoint_, CGPointMake(-translation.x, -translation.y));
 }
 
 void WebPageView::endDragFromUser(CGPoint) {}
@@ -306,12 +347,40 @@ void WebPageView::doubleTapFromUser(CGPoint pointInView) { sendInput("doubleTap"
 
 bool WebPageView::scrollFromUser(CGPoint pointInView, CGPoint delta) {
     if (!process_) return false;
-    sendInput("wheel", pointInView, {{"dx", delta.x}, {"dy", delta.y}});
+    scrollStep(pointInView, delta);
     return true;
 }
 
+// A step goes to the browser and, where the view knows where it goes, moves the shown page at once; a lead that no
+// frame takes back in time is dropped.
+void WebPageView::scrollStep(CGPoint point, CGPoint delta) {
+    if (!process_ || process_->hasEnded()) return;
+    sendInput("wheel", point, {{"dx", delta.x}, {"dy", delta.y}});
+    // (Not while the page before this one still shows.)
+    if (!pageFrameShown_ || !lead_.step(point, delta, {page_.scroll, page_.scale}, NSRunLoop::main().now())) return;
+    leadMoved();
+    watchLead();
+}
+
+// Looks at the lead every WebPageLead::kWaitSeconds while there is one.
+void WebPageView::watchLead() {
+    if (leadWatched_) return;
+    leadWatched_ = true;
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    dispatch_after(WebPageLead::kWaitSeconds, dispatch_get_main_queue(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->leadWatched_ = false;
+        if (self->lead_.dropIfStale(NSRunLoop::main().now())) self->leadMoved();
+        if (self->lead_.lead() != CGPointZero) self->watchLead();
+    });
+}
+
+void WebPageView::leadMoved() { ++leadMoves_; }
+
 bool WebPageView::zoomFromUser(CGPoint pointInView, double factor) {
     if (!process_) return false;
+    if (lead_.drop()) leadMoved();
     sendInput("pinch", pointInView, {{"scale", factor}});
     return true;
 }

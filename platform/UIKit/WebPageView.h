@@ -11,6 +11,7 @@
 #include "PageMessage.h"
 #include "SharedPixels.h"
 #include "UIControl.h"
+#include "WebPageLead.h"
 
 class PageProcess;
 typedef struct _cairo cairo_t;
@@ -78,6 +79,10 @@ public:
     bool hasPage() const { return shownPage_; }
     // Frames that came for the pages of this view.
     uint64_t frameCount() const { return frames_; }
+    // Counts what changes the view's drawing: frames, and the view's own moves of the latest one (WebPageLead).
+    uint64_t drawRevision() const { return frames_ + leadMoves_; }
+    // How far the page drawn is ahead of its latest frame (a scroll step the browser has not drawn yet).
+    const WebPageLead& pageLead() const { return lead_; }
     // The page's scale as the latest frame was drawn (below 1 for a wide page scaled to fit), and its scroll.
     double pageScale() const { return page_.scale; }
     CGPoint pageScroll() const { return page_.scroll; }
@@ -103,7 +108,7 @@ public:
 
 private:
     void startProcess();
-    void receive(PageMessage message);
+    void receive(PageMessage message, const PageProcess* from);
     void processEnded();
     void takeFrame(const JSON& header);
     void finishShow(PageMessage message);
@@ -111,6 +116,10 @@ private:
     void returnToPreviousPage();
     void sendViewport();
     void sendInput(const std::string& kind, CGPoint point, JSON more = JSON::object());
+    void scrollStep(CGPoint point, CGPoint delta);
+    void leadMoved();
+    void watchLead();
+    void paintFrame(cairo_t* cr) const;
 
     std::shared_ptr<PageProcess> process_;   // of the page shown, or being shown
     std::shared_ptr<PageProcess> previous_;  // of the page shown while the next one loads
@@ -136,4 +145,8 @@ private:
     PageState page_;
     PageState previousPage_;
     CGPoint dragPoint_ = CGPointZero;
+    WebPageLead lead_;
+    bool pageFrameShown_ = false;  // the frame shown is the page's own
+    uint64_t leadMoves_ = 0;
+    bool leadWatched_ = false;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cairo.h>
 #include <cctype>
 #include <cmath>
 #include <csignal>
@@ -301,6 +302,109 @@ TEST_F(WebPageTest, ADragScrollsThePageCtrlWheelZoomsItAndTheNextPageStartsAtIts
     EXPECT_TRUE(waitUntil([&] { return page.frameCount() > 0 && std::fabs(page.pageScale() - 1) < 0.01; }))
         << page.pageScale();
     EXPECT_EQ(page.pageScroll(), CGPointZero);
+}
+
+// Bands 100 CSS px high, each its own colour, `count` of them, after `head`.
+Colour bandColour(int band) { return {25 * (band % 10), 0, 255 - 25 * (band % 10)}; }
+std::string bands(int count, const std::string& head = "") {
+    std::string html = kDeviceWidth + "<style>body { margin: 0 } .band { height: 100px }</style>" + head;
+    for (int band = 0; band < count; ++band) {
+        const Colour c = bandColour(band);
+        html += "<div class=\"band\" style=\"background: rgb(" + std::to_string(c.red) + ",0," +
+                std::to_string(c.blue) + ")\"></div>";
+    }
+    return html;
+}
+
+// The colour the view draws at a point (the latest frame as the view shows it, moved by its lead).
+std::optional<Colour> drawnColour(const WebPageView& page, CGPoint point) {
+    const CGSize size = page.bounds().size;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
+    cairo_t* cr = cairo_create(surface);
+    page.drawPage(cr, page.bounds());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + static_cast<int>(point.y) * cairo_image_surface_get_stride(surface);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[static_cast<int>(point.x)];
+    cairo_surface_destroy(surface);
+    return colourOf(pixel);
+}
+
+TEST_F(WebPageTest, AScrollStepShowsAtOnceWhereTheViewKnowsWhereItGoesAndAsTheBrowserDrawsIt) {
+    struct Case {
+        const char* name;
+        std::string html;
+        double top;  // CSS px above the bands
+        CGPoint point;
+        double step;
+        double lead;    // points the view moves the page at once
+        double scroll;  // where the browser takes the page
+    };
+    const std::string inner = "<div style=\"height: 300px; overflow: auto\"><div style=\"height: 1000px\"></div></div>";
+    const std::string fixedBar =
+        "<div id=\"bar\" style=\"position: fixed; top: 0; left: 0; right: 0; height: 50px; background: #0a0\"></div>";
+    const std::vector<Case> cases = {
+        {"a page", bands(20), 0, {100, 300}, 100, 100, 100},
+        {"a page at its top, up", bands(20), 0, {100, 300}, -100, 0, 0},
+        {"a page near its end", bands(7), 0, {100, 250}, 300, 97, 97},
+        {"over an inner scroll box", bands(20, inner), 300, {100, 150}, 100, 0, 0},
+        {"beside an inner scroll box", bands(20, inner), 300, {100, 450}, 100, 100, 100},
+        {"a page with a fixed bar", bands(20, fixedBar), 0, {100, 250}, 100, 100, 100},
+        {"a page with a sticky bar",
+         bands(20, "<div style=\"position: sticky; top: 0; height: 50px; background: #0a0\"></div>"),
+         50,
+         {100, 250},
+         100,
+         0,
+         100},
+        {"a page that keeps the wheel",
+         bands(20, "<script>addEventListener('wheel', (e) => e.preventDefault(), {passive: false})</script>"),
+         0,
+         {100, 250},
+         100,
+         100,
+         0},
+    };
+    const auto bandAt = [](const Case& c, double y) { return bandColour(static_cast<int>((y - c.top) / 100)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve("/steps.html", c.html);
+        auto& page = *webView->pageView();
+        const uint64_t framesBefore = page.frameCount();
+        ASSERT_TRUE(load("/steps.html"));
+        // The page's own frame shows, and its layout came.
+        ASSERT_TRUE(waitUntil([&] {
+            auto pixel = page.colorAtPoint({100, 550});
+            return page.pageLead().hasLayout() && page.frameCount() > framesBefore && pixel &&
+                   near(colourOf(*pixel), bandAt(c, 550));
+        }));
+        ASSERT_TRUE(page.scrollFromUser(c.point, CGPointMake(0, c.step)));
+        EXPECT_NEAR(page.pageLead().lead().y, c.lead, 1);
+        const auto atOnce = drawnColour(page, c.point);
+        if (c.lead != 0) {
+            // The frame moved by the lead, the fixed bar where it was.
+            EXPECT_TRUE(atOnce && near(*atOnce, bandAt(c, c.point.y + c.lead)));
+            if (c.html.find(fixedBar) != std::string::npos) {
+                const auto bar = drawnColour(page, CGPointMake(100, 20));
+                EXPECT_TRUE(bar && near(*bar, {0, 0xaa, 0}));
+            }
+        }
+        // The browser's frames take the lead back (a lead none takes back goes after a while); nothing jumps where
+        // the browser went the view's way.
+        EXPECT_TRUE(waitUntil([&] {
+            return std::fabs(page.pageScroll().y - c.scroll) < 1 &&
+                   (page.pageLead().lead() == CGPointZero || c.scroll != c.lead);
+        })) << page.pageScroll().y
+            << " lead " << page.pageLead().lead().y;
+        host->advance(WebPageLead::kWaitSeconds);
+        EXPECT_EQ(page.pageLead().lead(), CGPointZero);
+        if (c.lead != 0 && c.scroll == c.lead) {
+            const auto settled = drawnColour(page, c.point);
+            EXPECT_TRUE(atOnce && settled && near(*settled, *atOnce));
+        }
+    }
 }
 
 TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTransportRule) {
