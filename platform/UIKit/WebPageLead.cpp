@@ -104,8 +104,8 @@ bool WebPageLead::step(CGPoint point, CGPoint delta, const Frame& frame, double 
 bool WebPageLead::frameCame(const Frame& before, const Frame& after, double now) {
     if (lead_ == CGPointZero) return false;
     if (!sameScale(before.scale, after.scale)) return drop();
-    const CGPoint moved = CGPointMake((after.scroll.x - before.scroll.x) * after.scale,
-                                      (after.scroll.y - before.scroll.y) * after.scale);
+    const CGPoint moved =
+        CGPointMake((after.scroll.x - before.scroll.x) * after.scale, (after.scroll.y - before.scroll.y) * after.scale);
     if (moved == CGPointZero) return false;
     lead_ = CGPointMake(caughtUp(lead_.x, moved.x), caughtUp(lead_.y, moved.y));
     movedAt_ = now;

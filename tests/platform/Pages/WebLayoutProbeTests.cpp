@@ -9,9 +9,16 @@ namespace {
 using Json = nlohmann::json;
 
 Json measured() {
-    return {{"scrollX", 0},      {"scrollY", 120.5},     {"scale", 1},         {"contentWidth", 375},
-            {"contentHeight", 2000}, {"viewWidth", 375}, {"viewHeight", 603},  {"zoomed", false},
-            {"sticky", false},   {"boxes", Json::array({Json::array({0, 0, 375, 300})})},
+    return {{"scrollX", 0},
+            {"scrollY", 120.5},
+            {"scale", 1},
+            {"contentWidth", 375},
+            {"contentHeight", 2000},
+            {"viewWidth", 375},
+            {"viewHeight", 603},
+            {"zoomed", false},
+            {"sticky", false},
+            {"boxes", Json::array({Json::array({0, 0, 375, 300})})},
             {"fixed", Json::array()}};
 }
 
