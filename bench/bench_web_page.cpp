@@ -303,7 +303,7 @@ void measureSteps(benchmark::State& state, Input input, Shown shown, Changed cha
 
 // The page's scroll as the view draws it: its latest frame's, and the view's lead on it.
 double shownScrollY(const WebPageView& view) {
-    return view.pageScroll().y + view.pageLead().lead().y / view.pageScale();
+    return view.pageScroll().y - view.pageShift().offset.y / view.pageScale();
 }
 
 static void BM_ScrollStep(benchmark::State& state) {

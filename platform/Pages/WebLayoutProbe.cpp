@@ -6,6 +6,8 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The page's scale limits are the browser's for a phone: those of its viewport tag, at least the scale that fits the
+// content's width (0.25 and 5 when the tag names none, never above 10); `user-scalable=no` keeps it at its scale.
 // Boxes in points of the view: the layout viewport's coordinates through the visual viewport's offset and scale. An
 // inner scroll box is one whose content passes its size on an axis it scrolls on (a frame and a text field are
 // always taken for one); a fixed box stays on the screen while the page scrolls, a sticky one only sometimes.
@@ -30,9 +32,18 @@ const std::string kExpression = R"JS((() => {
         (scrolls(c.overflowX) && e.scrollWidth > e.clientWidth)) boxes.push(box(e));
     if (fixed.length > MAXIMUM_BOXES || boxes.length > MAXIMUM_BOXES) return null;
   }
+  const tag = {}, meta = document.querySelector('meta[name="viewport"]');
+  for (const part of ((meta && meta.content) || '').split(/[,;]/)) {
+    const at = part.indexOf('=');
+    if (at > 0) tag[part.slice(0, at).trim().toLowerCase()] = part.slice(at + 1).trim().toLowerCase();
+  }
+  const given = (name, fallback) => { const n = parseFloat(tag[name]); return isFinite(n) && n > 0 ? n : fallback; };
+  const minimumScale = Math.max(given('minimum-scale', 0.25), v.width * s / Math.max(root.scrollWidth, 1));
+  const maximumScale = Math.max(Math.min(given('maximum-scale', 5), 10), minimumScale);
   return {scrollX: v.pageLeft, scrollY: v.pageTop, scale: s, contentWidth: root.scrollWidth,
           contentHeight: root.scrollHeight, viewWidth: v.width, viewHeight: v.height,
-          zoomed: v.width < root.clientWidth - 1 || v.height < root.clientHeight - 1, sticky, boxes, fixed};
+          zoomed: v.width < root.clientWidth - 1 || v.height < root.clientHeight - 1, sticky, boxes, fixed,
+          minimumScale, maximumScale, zoomable: tag['user-scalable'] !== 'no' && tag['user-scalable'] !== '0'};
 })())JS";
 
 std::string replaced(std::string text, const std::string& name, int value) {
@@ -65,14 +76,14 @@ const std::string& WebLayoutProbe::expression() {
 std::optional<PageMessage> WebLayoutProbe::messageFor(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     PageMessage message(PageMessageKind::WebLayout);
-    for (const char* name :
-         {"scrollX", "scrollY", "scale", "contentWidth", "contentHeight", "viewWidth", "viewHeight"}) {
+    for (const char* name : {"scrollX", "scrollY", "scale", "contentWidth", "contentHeight", "viewWidth", "viewHeight",
+                             "minimumScale", "maximumScale"}) {
         const auto found = value.find(name);
         if (found == value.end() || !finite(*found)) return std::nullopt;
         message.header[name] = found->get<double>();
     }
     if (message.header["scale"].get<double>() <= 0) return std::nullopt;
-    for (const char* name : {"zoomed", "sticky"}) {
+    for (const char* name : {"zoomed", "sticky", "zoomable"}) {
         const auto found = value.find(name);
         if (found == value.end() || !found->is_boolean()) return std::nullopt;
         message.header[name] = found->get<bool>();

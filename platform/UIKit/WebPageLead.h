@@ -5,13 +5,14 @@
 #include "CGGeometry.h"
 #include "PageMessage.h"
 
-// How far the shown page is ahead of the browser's latest frame. The browser takes a scroll step to the screen in
-// about a tenth of a second; meanwhile the view moves the latest frame by the step itself, and each frame that comes
-// with the page moved takes back as much of that lead. The view does so only where the page's layout (WebLayout,
-// measured by the page process) says where the step goes: the page itself, not an inner scroll box under the point,
-// within how far the page scrolls. Fixed boxes stay in place; a page with sticky boxes, or zoomed in with fixed
-// ones, is left to the browser. A lead no frame took back within kWaitSeconds (a page that kept the wheel for
-// itself) is dropped.
+// How far the shown page is ahead of the browser's latest frame. The browser takes a scroll or zoom step to the
+// screen in about a tenth of a second; meanwhile the view draws the latest frame where the step takes the page (its
+// target: a scroll and a scale), and each frame that comes on the way takes the target closer, until a frame shows
+// it. The view does so only where the page's layout (WebLayout, measured by the page process) says where the step
+// goes: a scroll step over the page itself, not an inner scroll box under the point, within how far the page
+// scrolls; a zoom step within the page's scale limits. While only scrolled, fixed boxes stay in place; a page with
+// sticky boxes, or zoomed in with fixed ones, is scrolled by the browser alone. A target no frame came closer to
+// within kWaitSeconds (a page that kept the wheel for itself) is dropped.
 class WebPageLead {
 public:
     static constexpr double kWaitSeconds = 0.35;
@@ -21,6 +22,12 @@ public:
         CGPoint scroll = CGPointZero;
         double scale = 1;
     };
+    // How the latest frame is drawn: each of its points p at p * ratio + offset.
+    struct Shift {
+        double ratio = 1;
+        CGPoint offset = CGPointZero;
+        bool operator==(const Shift&) const = default;
+    };
 
     // The page's layout from a WebLayout header (one that is not whole forgets it).
     void takeLayout(const JSON& header);
@@ -29,17 +36,22 @@ public:
     // A scroll step of `delta` points over `point` of the view, the page at `frame`, at `now` (seconds): true when
     // the shown page moved.
     bool step(CGPoint point, CGPoint delta, const Frame& frame, double now);
-    // A frame came: true when the lead changed.
+    // A zoom step by `factor` about `point`: true when the shown page zoomed.
+    bool zoom(CGPoint point, double factor, const Frame& frame, double now);
+    // A frame came: true when the shift changed.
     bool frameCame(const Frame& before, const Frame& after, double now);
-    // Drops the lead (a zoom step, or no frame took it back within kWaitSeconds of `now`): true when there was one.
+    // Drops the lead (no frame came closer within kWaitSeconds of `now`): true when there was one.
     bool drop();
     bool dropIfStale(double now);
 
     // Whether the page's layout is known.
     bool hasLayout() const { return layout_.has_value(); }
-    // Points the shown page is ahead of the frame: the frame is drawn moved by minus this.
-    CGPoint lead() const { return lead_; }
-    // Where the page's fixed boxes are on the view (drawn where the frame has them).
+    bool leads() const { return target_.has_value(); }
+    // How the frame `frame` is drawn now.
+    Shift shift(const Frame& frame) const;
+    // Points the shown page is scrolled ahead of the frame (while it is not zoomed ahead).
+    CGPoint lead(const Frame& frame) const;
+    // Where the page's fixed boxes are on the view (drawn where the frame has them while the page only scrolls).
     const std::vector<CGRect>& fixedBoxes() const;
 
 private:
@@ -49,12 +61,16 @@ private:
         CGSize view = CGSizeZero;  // the visual viewport, CSS px
         bool zoomed = false;
         bool sticky = false;
+        bool zoomable = false;
+        double minimumScale = 1, maximumScale = 1;
         std::vector<CGRect> boxes;
         std::vector<CGRect> fixed;
     };
-    bool leads(CGPoint point, const Frame& frame) const;
+    bool scrollsPage(CGPoint point, const Frame& frame) const;
+    CGPoint within(CGPoint scroll, double scale, CGPoint frame) const;
+    bool aim(const Frame& target, const Frame& frame, double now);
 
     std::optional<Layout> layout_;
-    CGPoint lead_ = CGPointZero;
+    std::optional<Frame> target_;
     double movedAt_ = 0;
 };

@@ -281,34 +281,40 @@ void WebPageView::paintFrame(cairo_t* cr) const {
     cairo_restore(cr);
 }
 
-// The frame, moved by the lead the view took on it: what the frame does not cover yet takes the colour of its edge
-// the page comes from (most often the page's ground), and the fixed boxes stay where the frame has them.
+// The frame, moved and scaled by the lead the view took on it: what the frame does not cover yet takes the colour of
+// its edge the page comes from (most often the page's ground), and while the page only scrolls, the fixed boxes stay
+// where the frame has them.
 void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
     if (!shown_) return;
     cairo_save(cr);
     cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
     cairo_clip(cr);
-    const CGPoint lead = lead_.lead();
-    if (lead == CGPointZero) {
+    const WebPageLead::Shift shift = pageShift();
+    if (shift == WebPageLead::Shift{}) {
         paintFrame(cr);
         cairo_restore(cr);
         return;
     }
     const CGSize size = bounds().size;
-    const CGPoint edge = CGPointMake(lead.x > 0 ? size.width - 1 : 0, lead.y > 0 ? size.height - 1 : 0);
+    const bool scrolls = shift.ratio == 1;
+    const CGPoint edge = CGPointMake(scrolls && shift.offset.x < 0 ? size.width - 1 : 0,
+                                     scrolls && shift.offset.y < 0 ? size.height - 1 : 0);
     const uint32_t ground = colorAtPoint(edge).value_or(0xffffffff);
     cairo_set_source_rgb(cr, ((ground >> 16) & 0xff) / 255.0, ((ground >> 8) & 0xff) / 255.0, (ground & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_save(cr);
-    cairo_translate(cr, -lead.x, -lead.y);
+    cairo_translate(cr, shift.offset.x, shift.offset.y);
+    cairo_scale(cr, shift.ratio, shift.ratio);
     paintFrame(cr);
     cairo_restore(cr);
-    for (const CGRect& box : lead_.fixedBoxes()) {
-        cairo_save(cr);
-        cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
-        cairo_clip(cr);
-        paintFrame(cr);
-        cairo_restore(cr);
+    if (scrolls) {
+        for (const CGRect& box : lead_.fixedBoxes()) {
+            cairo_save(cr);
+            cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
+            cairo_clip(cr);
+            paintFrame(cr);
+            cairo_restore(cr);
+        }
     }
     cairo_restore(cr);
 }
@@ -351,8 +357,8 @@ bool WebPageView::scrollFromUser(CGPoint pointInView, CGPoint delta) {
     return true;
 }
 
-// A step goes to the browser and, where the view knows where it goes, moves the shown page at once; a lead that no
-// frame takes back in time is dropped.
+// A step goes to the browser and, where the view knows where it goes, moves the shown page at once; a lead no frame
+// comes closer to in time is dropped.
 void WebPageView::scrollStep(CGPoint point, CGPoint delta) {
     if (!process_ || process_->hasEnded()) return;
     sendInput("wheel", point, {{"dx", delta.x}, {"dy", delta.y}});
@@ -372,7 +378,7 @@ void WebPageView::watchLead() {
         if (!self) return;
         self->leadWatched_ = false;
         if (self->lead_.dropIfStale(NSRunLoop::main().now())) self->leadMoved();
-        if (self->lead_.lead() != CGPointZero) self->watchLead();
+        if (self->lead_.leads()) self->watchLead();
     });
 }
 
@@ -380,7 +386,10 @@ void WebPageView::leadMoved() { ++leadMoves_; }
 
 bool WebPageView::zoomFromUser(CGPoint pointInView, double factor) {
     if (!process_) return false;
-    if (lead_.drop()) leadMoved();
     sendInput("pinch", pointInView, {{"scale", factor}});
+    if (pageFrameShown_ && lead_.zoom(pointInView, factor, {page_.scroll, page_.scale}, NSRunLoop::main().now())) {
+        leadMoved();
+        watchLead();
+    }
     return true;
 }

@@ -81,8 +81,10 @@ public:
     uint64_t frameCount() const { return frames_; }
     // Counts what changes the view's drawing: frames, and the view's own moves of the latest one (WebPageLead).
     uint64_t drawRevision() const { return frames_ + leadMoves_; }
-    // How far the page drawn is ahead of its latest frame (a scroll step the browser has not drawn yet).
+    // How far the page drawn is ahead of its latest frame (a step the browser has not drawn yet), and how the frame
+    // is drawn for it.
     const WebPageLead& pageLead() const { return lead_; }
+    WebPageLead::Shift pageShift() const { return lead_.shift({page_.scroll, page_.scale}); }
     // The page's scale as the latest frame was drawn (below 1 for a wide page scaled to fit), and its scroll.
     double pageScale() const { return page_.scale; }
     CGPoint pageScroll() const { return page_.scroll; }

@@ -381,7 +381,7 @@ TEST_F(WebPageTest, AScrollStepShowsAtOnceWhereTheViewKnowsWhereItGoesAndAsTheBr
                    near(colourOf(*pixel), bandAt(c, 550));
         }));
         ASSERT_TRUE(page.scrollFromUser(c.point, CGPointMake(0, c.step)));
-        EXPECT_NEAR(page.pageLead().lead().y, c.lead, 1);
+        EXPECT_NEAR(-page.pageShift().offset.y, c.lead, 1);
         const auto atOnce = drawnColour(page, c.point);
         if (c.lead != 0) {
             // The frame moved by the lead, the fixed bar where it was.
@@ -395,13 +395,62 @@ TEST_F(WebPageTest, AScrollStepShowsAtOnceWhereTheViewKnowsWhereItGoesAndAsTheBr
         // the browser went the view's way.
         EXPECT_TRUE(waitUntil([&] {
             return std::fabs(page.pageScroll().y - c.scroll) < 1 &&
-                   (page.pageLead().lead() == CGPointZero || c.scroll != c.lead);
+                   (page.pageShift() == WebPageLead::Shift{} || c.scroll != c.lead);
         })) << page.pageScroll().y
-            << " lead " << page.pageLead().lead().y;
+            << " lead " << -page.pageShift().offset.y;
         host->advance(WebPageLead::kWaitSeconds);
-        EXPECT_EQ(page.pageLead().lead(), CGPointZero);
+        EXPECT_TRUE(page.pageShift() == WebPageLead::Shift{});
         if (c.lead != 0 && c.scroll == c.lead) {
             const auto settled = drawnColour(page, c.point);
+            EXPECT_TRUE(atOnce && settled && near(*settled, *atOnce));
+        }
+    }
+}
+
+TEST_F(WebPageTest, AZoomStepShowsAtOnceWithinThePagesScaleLimitsAndAsTheBrowserDrawsIt) {
+    struct Case {
+        const char* name;
+        std::string viewport;  // the page's viewport tag's content (none when empty)
+        double step;
+        double ratio;  // how far the view zooms the page at once
+        double scale;  // the page's scale once the browser drew the step
+    };
+    const std::vector<Case> cases = {
+        {"a page at the device's width, in", "width=device-width, initial-scale=1", 1.25, 1.25, 1.25},
+        {"the same, out below its smallest scale", "width=device-width, initial-scale=1", 0.8, 1, 1},
+        {"a page that may not be zoomed", "width=device-width, initial-scale=1, user-scalable=no", 1.25, 1, 1},
+        {"a page that zooms to 1.2 at most", "width=device-width, initial-scale=1, maximum-scale=1.2", 1.25, 1.2, 1.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string html = bands(20);
+        html.replace(html.find(kDeviceWidth), kDeviceWidth.size(),
+                     "<meta name=\"viewport\" content=\"" + c.viewport + "\">");
+        serve("/zoom.html", html);
+        auto& page = *webView->pageView();
+        const uint64_t framesBefore = page.frameCount();
+        ASSERT_TRUE(load("/zoom.html"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto pixel = page.colorAtPoint({100, 550});
+            return page.pageLead().hasLayout() && page.frameCount() > framesBefore && pixel &&
+                   near(colourOf(*pixel), bandColour(5));
+        }));
+        const CGPoint at = {100, 300};
+        ASSERT_TRUE(page.zoomFromUser(at, c.step));
+        EXPECT_NEAR(page.pageShift().ratio, c.ratio, 0.01);
+        // The point under the fingers stays where it is, and the page grows about it: at 410 shows what was at
+        // 300 + 110 / ratio (the band above, zoomed in).
+        const CGPoint shownBelow = {100, 410};
+        const auto atOnce = drawnColour(page, shownBelow);
+        const int band = static_cast<int>(at.y + (shownBelow.y - at.y) / c.ratio) / 100;
+        EXPECT_TRUE(atOnce && near(*atOnce, bandColour(band))) << band;
+        EXPECT_TRUE(waitUntil([&] {
+            return std::fabs(page.pageScale() - c.scale) < 0.01 && page.pageShift() == WebPageLead::Shift{};
+        })) << page.pageScale()
+            << " ratio " << page.pageShift().ratio;
+        host->advance(WebPageLead::kWaitSeconds);
+        if (c.ratio != 1) {
+            const auto settled = drawnColour(page, shownBelow);
             EXPECT_TRUE(atOnce && settled && near(*settled, *atOnce));
         }
     }
