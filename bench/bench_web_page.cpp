@@ -321,15 +321,17 @@ static void BM_ScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomStep(benchmark::State& state) {
-    double from = 0;
-    const auto changed = [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; };
+    double from = 0, shownFrom = 0;
+    const auto shownScale = [](const WebPageView& view) { return view.pageScale() * view.pageShift().ratio; };
     measureSteps(
         state,
         [&](WebPageView& view, int step) {
             from = view.pageScale();
+            shownFrom = shownScale(view);
             view.zoomFromUser({180, 300}, step % 2 == 0 ? 1.25 : 0.8);
         },
-        changed, changed);
+        [&](WebPageView& view, int) { return std::fabs(shownScale(view) - shownFrom) >= 0.01; },
+        [&](WebPageView& view, int) { return std::fabs(view.pageScale() - from) >= 0.01; });
 }
 BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
