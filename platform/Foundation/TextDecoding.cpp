@@ -1,5 +1,6 @@
 #include "TextDecoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unicode/ucsdet.h>
 #include <unicode/utf16.h>
 #include <unistd.h>
+#include <vector>
 
 #include "NSFileManager.h"
 #include "PercentEncoding.h"
@@ -24,6 +26,9 @@ constexpr const char* kDefaultSet = "GB18030";
 constexpr size_t kSampleBytes = 8 * 1024;
 // Below this ICU's detector is guessing: a few characters fit many sets.
 constexpr int32_t kLeastConfidence = 50;
+// A single-byte set needs less, once the bytes show they are not in pairs: the detector judges it by the language's
+// common letter groups, which a few sentences of Czech or Russian give only in part.
+constexpr int32_t kLeastSingleByteConfidence = 20;
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -128,35 +133,187 @@ struct DetectorCloser {
     void operator()(UCharsetDetector* detector) const { ucsdet_close(detector); }
 };
 
-bool isMultiByteSet(std::string_view name) {
-    for (const std::string_view set : {"Big5", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "UTF-16", "UTF-32"}) {
+// One of the detector's answers.
+struct DetectorMatch {
+    std::string name;
+    int32_t confidence = 0;
+};
+
+// What ICU's charset detector finds in the sample, the likeliest first; only sets a text file can be in and ICU can
+// read. UTF-16 and UTF-32 are left to the zero bytes, and EBCDIC sets read no ASCII.
+std::vector<DetectorMatch> detectorMatches(std::string_view sample) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
+    int32_t count = 0;
+    const UCharsetMatch** found = ucsdet_detectAll(detector.get(), &count, &status);
+    std::vector<DetectorMatch> matches;
+    for (int32_t index = 0; U_SUCCESS(status) && index < count; ++index) {
+        DetectorMatch match{ucsdet_getName(found[index], &status), ucsdet_getConfidence(found[index], &status)};
+        if (U_FAILURE(status) || match.name.starts_with("UTF-") || match.name.starts_with("IBM")) continue;
+        if (openConverter(match.name)) matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+int32_t confidenceIn(const std::vector<DetectorMatch>& matches, std::string_view set) {
+    for (const auto& match : matches) {
+        if (match.name == set) return match.confidence;
+    }
+    return 0;
+}
+
+bool isEastAsianSet(std::string_view name) {
+    for (const std::string_view set : {"Big5", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "ISO-2022"}) {
         if (name.starts_with(set)) return true;
     }
     return false;
 }
 
-// The set ICU's detector names for the sample, when it is sure of one that is not GB18030. A text with only a few
-// characters of GBK in it reads as valid GB18030 yet scores higher in a Latin set: it stays GB18030.
-std::optional<std::string> detectedSet(std::string_view sample) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
-    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
-    int32_t count = 0;
-    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
-    if (U_FAILURE(status) || count == 0) return std::nullopt;
-    int32_t defaultConfidence = 0;
-    for (int32_t index = 0; index < count; ++index) {
-        if (std::string_view(ucsdet_getName(matches[index], &status)) == kDefaultSet)
-            defaultConfidence = ucsdet_getConfidence(matches[index], &status);
+bool isHighByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+bool isASCIIDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool isLatinLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+
+// Whether the bytes above ASCII stand alone or in words of any length, as in a single-byte set, rather than in
+// pairs, as Chinese in GBK is written: a quarter of their runs or more are of odd length (a GB18030 four-byte
+// form counts as two pairs). A text of nothing but such bytes has no words: it is not in a single-byte set.
+bool readsAsSingleBytes(std::string_view sample) {
+    size_t runs = 0;
+    size_t oddRuns = 0;
+    size_t index = 0;
+    while (index < sample.size()) {
+        if (!isHighByte(sample[index])) {
+            ++index;
+            continue;
+        }
+        size_t length = 0;
+        while (index < sample.size() && isHighByte(sample[index])) {
+            const bool fourByteForm = length % 2 == 0 && index + 3 < sample.size() && isASCIIDigit(sample[index + 1]) &&
+                                      isHighByte(sample[index + 2]) && isASCIIDigit(sample[index + 3]);
+            const size_t step = fourByteForm ? 4 : 1;
+            length += step;
+            index += step;
+        }
+        if (index == sample.size()) break;  // a run the sample cuts off says nothing
+        ++runs;
+        if (length % 2 == 1) ++oddRuns;
     }
-    const std::string name = ucsdet_getName(matches[0], &status);
-    const int32_t confidence = ucsdet_getConfidence(matches[0], &status);
-    if (U_FAILURE(status) || confidence < kLeastConfidence || defaultConfidence >= confidence) return std::nullopt;
-    // EBCDIC sets read no ASCII: never a text file's.
-    if (name.starts_with("IBM")) return std::nullopt;
-    if (!isMultiByteSet(name) && defaultConfidence > 0) return std::nullopt;
-    if (!openConverter(name)) return std::nullopt;
-    return name;
+    return runs > 0 && oddRuns * 4 >= runs;
+}
+
+// The Cyrillic sets a Russian text file is found in. ICU's detector scores KOI8-R and windows-1251 alike on a short
+// text and does not know IBM866 at all: which one a text is in shows in how often each letter comes.
+constexpr std::array<const char*, 4> kCyrillicSets = {"windows-1251", "KOI8-R", "IBM866", "ISO-8859-5"};
+
+// How often each letter а..я comes in Russian prose, in thousandths (ё counts as е).
+constexpr std::array<uint8_t, 32> kRussianLetterShare = {
+    80, 16, 45, 17, 30, 85, 9,   16,  // а б в г д е ж з
+    74, 12, 35, 44, 32, 67, 110, 28,  // и й к л м н о п
+    47, 55, 63, 26, 3,  10, 5,   15,  // р с т у ф х ц ч
+    7,  4,  1,  19, 17, 3,  6,   20,  // ш щ ъ ы ь э ю я
+};
+
+// How much the character is like a letter of Russian prose: its letter's share, less for a capital.
+double russianWeight(UChar c) {
+    if (c == 0x0451) c = 0x0435;
+    if (c == 0x0401) c = 0x0415;
+    if (c >= 0x0430 && c <= 0x044F) return kRussianLetterShare[c - 0x0430] / 1000.0;
+    if (c >= 0x0410 && c <= 0x042F) return kRussianLetterShare[c - 0x0410] / 4000.0;
+    return 0;
+}
+
+// The characters the bytes 0x80..0xFF stand for in the set.
+std::array<UChar, 128> upperHalf(const char* set) {
+    std::array<UChar, 128> characters{};
+    Converter converter = openConverter(set);
+    for (size_t byte = 0; converter && byte < characters.size(); ++byte) {
+        const char source = static_cast<char>(0x80 + byte);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUChars(converter.get(), &characters[byte], 1, &source, 1, &status);
+    }
+    return characters;
+}
+
+// How like Russian prose the bytes above ASCII read in the set: the mean weight of their characters.
+double russianScore(std::string_view sample, const char* set) {
+    const std::array<UChar, 128> characters = upperHalf(set);
+    double weight = 0;
+    size_t count = 0;
+    for (const char byte : sample) {
+        if (!isHighByte(byte)) continue;
+        weight += russianWeight(characters[static_cast<unsigned char>(byte) - 0x80]);
+        ++count;
+    }
+    return count == 0 ? 0 : weight / static_cast<double>(count);
+}
+
+// Whether the bytes above ASCII make words of their own, as Cyrillic letters do, rather than sit inside words of
+// Latin letters, as accented letters do: few touch a Latin letter.
+bool makesWordsOfItsOwn(std::string_view sample) {
+    constexpr size_t kFewestLetters = 4;
+    size_t high = 0;
+    size_t touching = 0;
+    for (size_t index = 0; index < sample.size(); ++index) {
+        if (!isHighByte(sample[index])) continue;
+        ++high;
+        if ((index > 0 && isLatinLetter(sample[index - 1])) ||
+            (index + 1 < sample.size() && isLatinLetter(sample[index + 1])))
+            ++touching;
+    }
+    return high >= kFewestLetters && touching * 10 < high;
+}
+
+// The Cyrillic set a Russian text is in: where the detector names one, the one whose reading is most like Russian;
+// else IBM866, which the detector does not know, when that reading is plainly Russian.
+std::optional<std::string> cyrillicSet(std::string_view sample, const DetectorMatch& best) {
+    // Russian prose scores about 0.05; a text in another set read as Cyrillic scores far less.
+    constexpr double kPlainlyRussian = 0.035;
+    if (!makesWordsOfItsOwn(sample)) return std::nullopt;
+    const char* likeliest = nullptr;
+    double likeliestScore = 0;
+    for (const char* set : kCyrillicSets) {
+        const double score = russianScore(sample, set);
+        if (score > likeliestScore) {
+            likeliest = set;
+            likeliestScore = score;
+        }
+    }
+    const bool detectorSaysCyrillic =
+        std::find(kCyrillicSets.begin(), kCyrillicSets.end(), best.name) != kCyrillicSets.end();
+    if (!likeliest) return std::nullopt;
+    if (detectorSaysCyrillic) return std::string(likeliest);
+    if (std::string_view(likeliest) == "IBM866" && likeliestScore >= kPlainlyRussian) return std::string(likeliest);
+    return std::nullopt;
+}
+
+// ISO-2022-JP or ISO-2022-KR for a text of seven-bit bytes whose escapes the detector finds to be one of them.
+std::optional<std::string> escapedSet(std::string_view sample) {
+    if (sample.find('\x1B') == std::string_view::npos) return std::nullopt;
+    const auto matches = detectorMatches(sample);
+    if (matches.empty() || !matches[0].name.starts_with("ISO-2022") || matches[0].confidence < kLeastConfidence)
+        return std::nullopt;
+    return matches[0].name;
+}
+
+// The set ICU's detector names for a sample that is not UTF-8. An East Asian set when the detector is sure of it
+// (GB18030 on a tie); a single-byte set only when the bytes cannot be GBK or are not in pairs as Chinese is, since
+// a few Chinese characters in GBK read as valid Latin-1 and often score higher in it; nothing when the detector
+// has no answer.
+std::optional<std::string> detectedSet(std::string_view sample) {
+    const auto matches = detectorMatches(sample);
+    if (matches.empty()) return std::nullopt;
+    const DetectorMatch& best = matches[0];
+    if (isEastAsianSet(best.name)) {
+        const bool sure = best.confidence >= kLeastConfidence && best.confidence > confidenceIn(matches, kDefaultSet);
+        if (sure) return best.name;
+    }
+    const bool maybeGBK = confidenceIn(matches, kDefaultSet) > 0;
+    if (maybeGBK && !readsAsSingleBytes(sample)) return std::nullopt;
+    if (auto cyrillic = cyrillicSet(sample, best)) return cyrillic;
+    for (const auto& match : matches) {
+        if (!isEastAsianSet(match.name) && match.confidence >= kLeastSingleByteConfidence) return match.name;
+    }
+    return std::nullopt;
 }
 
 // Reads up to maxBytes from the descriptor; `more` tells whether anything follows them.
@@ -192,6 +349,7 @@ std::string TextDecoding::textSet(std::string_view bytes, bool cut) {
     if (auto order = utf16Order(sample)) return *order;
     std::string_view whole = bytes;
     if (cut) whole.remove_suffix(unfinishedUTF8Tail(whole));
+    if (auto escaped = escapedSet(sample)) return *escaped;
     if (isValidUTF8(std::string(whole))) return std::string(kUTF8Set);
     if (auto detected = detectedSet(sample)) return *detected;
     return kDefaultSet;

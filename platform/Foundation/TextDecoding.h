@@ -17,9 +17,11 @@ public:
     // The set a leading byte-order mark shows: UTF-8, UTF-16BE or UTF-16LE.
     static std::optional<std::string> byteOrderMarkSet(std::string_view bytes);
     // The set of a text that names none, guessed from its beginning: its byte-order mark; else UTF-16 when zero bytes
-    // show one (a text in any other set holds none); else UTF-8 when the bytes are valid UTF-8; else the set ICU's
-    // charset detector is sure of (Big5, Shift_JIS, EUC-KR...); else GB18030. With `cut` the bytes are the beginning
-    // of a longer text, whose last character may be unfinished.
+    // show one (a text in any other set holds none); else ISO-2022-JP or -KR when its escapes show one; else UTF-8
+    // when the bytes are valid UTF-8; else the set ICU's charset detector finds: an East Asian one (Big5, Shift_JIS,
+    // EUC-KR...) it is sure of, a single-byte one (ISO-8859-1, windows-1251, KOI8-R, IBM866...) when the bytes are
+    // not in pairs as Chinese is; else GB18030. With `cut` the bytes are the beginning of a longer text, whose last
+    // character may be unfinished.
     static std::string textSet(std::string_view bytes, bool cut = false);
     // The bytes read in the set as UTF-8: a leading byte-order mark is dropped and bytes that are not valid
     // in the set become U+FFFD. With `cut`, an unfinished last character is left out instead. A set ICU

@@ -94,6 +94,21 @@ const std::string kKorean =
     "올해 봄, 자원봉사자들이 열두 개 마을을 방문하여 아이들의 학습과 생활 모습을 기록했습니다.\n"
     "후원해 주신 모든 분께 감사드립니다. 궁금한 점이 있으시면 전화나 이메일로 언제든지 문의해 주십시오.\n";
 
+const std::string kGerman =
+    "Die Spenden werden vollständig an die Schule im Dorf weitergegeben. Wir danken allen Helferinnen und Helfern für "
+    "ihre großartige Unterstützung.\n"
+    "Im Frühjahr haben die Freiwilligen zwölf Dörfer besucht. Viele Familien wohnen weit von der nächsten Schule "
+    "entfernt; der Fluss ist mächtiger geworden, und die Brücke über ihn muss bald erneuert werden.\n";
+const std::string kRussian =
+    "Все пожертвования полностью передаются школе в деревне. Мы благодарим всех волонтёров за их большую помощь.\n"
+    "Весной добровольцы посетили двенадцать деревень и записали, как живут и учатся дети. Многие семьи живут далеко "
+    "от ближайшей школы, и детям приходится выходить из дома ещё затемно.\n"
+    "Спасибо каждому, кто нас поддерживает. Если у вас есть вопросы, напишите нам или позвоните по телефону.\n";
+const std::string kCzech =
+    "Všechny dary jsou v plné výši předány škole ve vesnici. Děkujeme všem dobrovolníkům za jejich obětavou pomoc.\n"
+    "Na jaře dobrovolníci navštívili dvanáct vesnic a zaznamenali, jak děti žijí a učí se. Mnoho rodin bydlí daleko "
+    "od nejbližší školy, a děti proto musí vycházet z domu ještě za tmy.\n";
+
 // The UTF-8 text in the set, as ICU writes it.
 std::string inSet(const std::string& text, const char* set) {
     UErrorCode status = U_ZERO_ERROR;
@@ -122,6 +137,15 @@ const Encoded kEncoded[] = {
     {"Japanese in UTF-16BE", kJapanese, "UTF-16BE"},
     {"Korean in EUC-KR", kKorean, "EUC-KR"},
     {"Korean in UTF-16LE", kKorean, "UTF-16LE"},
+    {"Japanese in EUC-JP", kJapanese, "EUC-JP"},
+    {"Japanese in ISO-2022-JP", kJapanese, "ISO-2022-JP"},
+    {"Korean in ISO-2022-KR", kKorean, "ISO-2022-KR"},
+    {"German in Latin-1", kGerman, "ISO-8859-1"},
+    {"Czech in Latin-2", kCzech, "ISO-8859-2"},
+    {"Russian in KOI8-R", kRussian, "KOI8-R"},
+    {"Russian in windows-1251", kRussian, "windows-1251"},
+    {"Russian in IBM866", kRussian, "IBM866"},
+    {"Russian in ISO-8859-5", kRussian, "ISO-8859-5"},
 };
 
 // Without a mark, a text that is not UTF-8 is read in the set it was written in, as a phone guesses it.
@@ -134,7 +158,7 @@ TEST(TextDecodingTest, AnUnmarkedTextIsReadInTheSetItWasWrittenIn) {
     }
 }
 
-// A short text gives the detector little to go on: GBK stays GB18030 unless another set is plain.
+// A short text gives the detector little to go on: GBK stays GB18030 unless the bytes show another set.
 TEST(TextDecodingTest, AShortTextIsReadInItsSetOnlyWhenThatIsPlain) {
     struct Case {
         const char* label;
@@ -157,6 +181,12 @@ TEST(TextDecodingTest, AShortTextIsReadInItsSetOnlyWhenThatIsPlain) {
         {"French in Latin-1",
          "Les dons sont versés à l'école du village. Nous remercions très chaleureusement tous les bénévoles.\n",
          "ISO-8859-1", "ISO-8859-1"},
+        {"a German sentence in Latin-1", "Der Fluss ist mächtiger geworden.\n", "ISO-8859-1", "ISO-8859-1"},
+        {"a Czech sentence in Latin-2", "Děkujeme všem dobrovolníkům za pomoc.\n", "ISO-8859-2", "ISO-8859-2"},
+        {"a Russian line in KOI8-R", "Привет, мир! Как дела?\n", "KOI8-R", "KOI8-R"},
+        {"a Russian line in windows-1251", "Привет, мир! Как дела?\n", "windows-1251", "windows-1251"},
+        {"a Russian line in IBM866", "Привет, мир! Как дела?\n", "IBM866", "IBM866"},
+        {"a Japanese line in ISO-2022-JP", "ご支援ありがとうございます。\n", "ISO-2022-JP", "ISO-2022-JP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
