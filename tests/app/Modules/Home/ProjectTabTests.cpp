@@ -393,8 +393,10 @@ TEST_F(ProjectTabTest, AChoiceWhoseFirstPageFailsShowsTheFailureAndALaterRefresh
             server->clearScripts();
         auto list = tab->projectListVC();
         if (c.again == Again::TapFailure) {
+            auto answer = holdAnswers(tabListEndpoint);  // until the loading view was looked at
             ASSERT_TRUE(host->tap(ScreenOverlays::requestErrorView(*list)));
             EXPECT_TRUE(ScreenOverlays::loadingView(*list)) << "the tap shows that it asks again";
+            answer->open();
         } else {
             choose();
         }
