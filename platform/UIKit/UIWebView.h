@@ -46,10 +46,11 @@ public:
 // (and its later changes), every other script the empty text.
 class UIWebView : public UIView {
 public:
-    // The largest document shown, in bytes (the body as it came, or the HTML string): a larger one fails
-    // with NSURLErrorDataLengthExceedsMaximum and the view keeps what it showed. Normal pages are tens to a
-    // few hundred KB, the platform's help and about pages a few.
-    static constexpr size_t kMaximumPageSize = 1024 * 1024;
+    // The largest document shown, in bytes (the body as it came, or the HTML string): what a page process takes
+    // in one message. A larger one fails with NSURLErrorDataLengthExceedsMaximum and the view keeps what it
+    // showed; one fetched over the network is bounded first by its session's body size. Pages run from tens of
+    // KB to several MB.
+    static constexpr size_t kMaximumPageSize = PageMessage::kMaximumPayloadBytes;
     // The failure of a page its process could not show (past its family's bounds, crashed, or its channel
     // closed): the view keeps what it showed.
     static constexpr int64_t kPageFailedErrorCode = -1017;  // NSURLErrorCannotParseResponse

@@ -9,6 +9,7 @@
 #include "Common/TextViewController.h"
 #include "Common/WebViewController.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/TransportPolicy.h"
 #include "Testing/TestHost.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIApplication.h"
@@ -265,13 +266,13 @@ TEST_F(BaseScreenTest, WebScreenThatFailsRemovesTheSpinnerAndKeepsAnEmptyTitle) 
     EXPECT_TRUE(host->alerts().empty());
 }
 
-TEST_F(BaseScreenTest, WebScreenShowsItsFailureForAPageAboveTheLargestSizeAndAPageAtItStill) {
+TEST_F(BaseScreenTest, WebScreenShowsAPageOfSeveralMegabytesAndItsFailureForOneAboveTheLargestSize) {
     struct Case {
         size_t size;
         std::string title;  // what the screen's title becomes
     };
-    const size_t largest = UIWebView::kMaximumPageSize;
-    for (const auto& c : {Case{largest, "大页面"}, Case{largest + 1, ""}}) {
+    const size_t largest = TransportPolicy::kDefaultMaximumBodySize;  // what the page's transfer takes
+    for (const auto& c : {Case{6 * 1024 * 1024, "大页面"}, Case{largest + 1, ""}}) {
         SCOPED_TRACE(c.size);
         const std::string head = "<html><head><title>大页面</title></head><body><p>内容</p><!--";
         const std::string tail = "--></body></html>";

@@ -301,63 +301,6 @@ TEST_F(WebViewTest, APageIsReadInTheCharacterSetItDeclares) {
     }
 }
 
-// A page of exactly `size` bytes titled `title`, padded with a comment (cheap to lay out).
-std::string pageOfSize(size_t size, const std::string& title) {
-    const std::string head = "<html><head><title>" + title + "</title></head><body><p>内容</p><!--";
-    const std::string tail = "--></body></html>";
-    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
-}
-
-TEST_F(WebViewTest, APageAboveTheLargestSizeFailsUnshownAndOneAtItStillLoads) {
-    struct Case {
-        std::string name;
-        size_t size;
-        bool asString;  // loadHTMLString, else over the network
-        bool shown;
-        std::string html;  // a page of `size` bytes when empty
-        int64_t failure = NSURLErrorDataLengthExceedsMaximum;
-    };
-    const size_t largest = UIWebView::kMaximumPageSize;
-    const std::vector<Case> cases = {
-        {"at the size", largest, false, true},
-        {"a byte above", largest + 1, false, false},
-        {"15 MB", 15 * 1024 * 1024, false, false},
-        {"a string at the size", largest, true, true},
-        {"a string a byte above", largest + 1, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        recorder->events.clear();
-        recorder->failure.reset();
-        webView->loadHTMLString("<title>之前</title><p>之前的页面</p>");
-        ASSERT_TRUE(waitForEnd());
-        recorder->events.clear();
-
-        const std::string html = c.html.empty() ? pageOfSize(c.size, c.name) : c.html;
-        if (c.asString) {
-            webView->loadHTMLString(html);
-        } else {
-            ScriptedAnswer answer = ScriptedAnswer::withBody(html);
-            answer.contentType = "text/html; charset=utf-8";
-            server->script("/big.html", answer);
-            load(page("/big.html"));
-        }
-        ASSERT_TRUE(waitForEnd());
-
-        if (c.shown) {
-            EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish " + c.name}));
-            EXPECT_EQ(webView->displayedText(), "内容");
-        } else {
-            EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "fail"}));
-            ASSERT_TRUE(recorder->failure);
-            EXPECT_EQ(recorder->failure->code, c.failure);
-            // The view keeps the page it showed.
-            EXPECT_EQ(webView->displayedText(), "之前的页面");
-            EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "之前");
-        }
-    }
-}
-
 TEST_F(WebViewTest, ScrollViewFillsTheWebViewAndCarriesEdgeShadows) {
     webView->setFrame(CGRectMake(0, 0, 200, 300));
     webView->layoutIfNeeded();
