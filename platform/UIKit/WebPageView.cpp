@@ -35,15 +35,15 @@ bool isKnownSet(const std::string& name) {
 }
 
 // The document's type with the character set it is read in: the one its answer declares when there is one the
-// engine knows; else UTF-8 for bytes that are valid UTF-8, and for a document that names no set in its text
+// engine knows; else UTF-8 or UTF-16 for bytes that are in it, and for a document that names no set in its text
 // either, the set its bytes show (GB18030 for Chinese of a legacy set); else the one its text names.
 std::string contentTypeOf(const WebPageView::Page& page) {
     std::string type = page.mimeType.empty() ? "text/html" : page.mimeType;
     std::string set = page.charset && isKnownSet(*page.charset) ? *page.charset : "";
     if (set.empty()) {
         const std::string shown = TextDecoding::textSet(page.body);
-        const std::string start = page.body.substr(0, 2048);
-        if (shown != "GB18030" || start.find("charset") == std::string::npos) set = shown;
+        const bool namesItsSet = page.body.substr(0, 2048).find("charset") != std::string::npos;
+        if (!namesItsSet || shown.starts_with("UTF-")) set = shown;
     }
     if (!set.empty()) type += "; charset=" + set;
     // Nothing of the header's syntax passes from the answer's own values.
