@@ -288,7 +288,8 @@ std::optional<std::string> cyrillicSet(std::string_view sample, const DetectorMa
 
 // ISO-2022-JP or ISO-2022-KR for a text of seven-bit bytes whose escapes the detector finds to be one of them.
 std::optional<std::string> escapedSet(std::string_view sample) {
-    if (sample.find('\x1B') == std::string_view::npos) return std::nullopt;
+    if (sample.find('\x1B') == std::string_view::npos || std::any_of(sample.begin(), sample.end(), isHighByte))
+        return std::nullopt;
     const auto matches = detectorMatches(sample);
     if (matches.empty() || !matches[0].name.starts_with("ISO-2022") || matches[0].confidence < kLeastConfidence)
         return std::nullopt;

@@ -187,6 +187,7 @@ TEST(TextDecodingTest, AShortTextIsReadInItsSetOnlyWhenThatIsPlain) {
         {"a Russian line in windows-1251", "Привет, мир! Как дела?\n", "windows-1251", "windows-1251"},
         {"a Russian line in IBM866", "Привет, мир! Как дела?\n", "IBM866", "IBM866"},
         {"a Japanese line in ISO-2022-JP", "ご支援ありがとうございます。\n", "ISO-2022-JP", "ISO-2022-JP"},
+        {"a log line with colour escapes", "\x1B[1mDone\x1B[0m: 3 files, \x1B[31m1 failed\x1B[0m\n", "UTF-8", "UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
