@@ -122,7 +122,7 @@ private:
                     continue;
                 }
                 const std::string request(bytes, static_cast<size_t>(got));
-                note(request.substr(0, request.find('\r')));
+                note(request[0] == 0x16 ? "a TLS handshake" : request.substr(0, request.find('\r')));
                 answerHandshake(fds[i].fd, request);
             }
             if (fds[0].revents != 0) {
@@ -220,6 +220,7 @@ struct Escape {
     std::string asked;  // the start of the address the delegate is asked about, if any
     bool needsOutside = true;
     std::optional<std::string> shownTitle;  // the title shown at the end, if the page does not stay
+    std::string reaches;                    // what may reach the outside host, each time it does
 };
 
 // A WebSocket's fate: "open" or "refused".
@@ -245,6 +246,8 @@ const std::vector<Escape> kEscapes = {
      " await worker(\"const s = new WebSocket('ws://{OUT}:{TCP}/worker-socket'); s.onopen = () => postMessage('open');"
      " s.onerror = () => postMessage('refused')\")].join(' ')",
      "refused refused refused"},
+    {"AnHttpsRequestGoesAsTLS", "fetch('https://{OUT}:{TCP}/secure').catch(() => {}); return 'sent'", "sent", "", true,
+     std::nullopt, "a TLS handshake"},
     {"AServiceWorkerRegistration",
      "if (!navigator.serviceWorker) return 'refused';"
      "return navigator.serviceWorker.register('/worker.js').then(() => 'registered', () => 'refused')",
@@ -284,7 +287,7 @@ const std::vector<Escape> kEscapes = {
 
 class BrowserEscapeTest : public BrowserConfinementTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(BrowserEscapeTest, NothingReachesAnotherHostAndWhatThePageOpensAsksTheDelegate) {
+TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDelegate) {
     const auto row =
         std::find_if(kEscapes.begin(), kEscapes.end(), [](const Escape& e) { return e.name == GetParam(); });
     ASSERT_NE(row, kEscapes.end());
@@ -313,7 +316,12 @@ TEST_P(BrowserEscapeTest, NothingReachesAnotherHostAndWhatThePageOpensAsksTheDel
     // The page stays, or the document it went to by itself is gone.
     if (row->shownTitle) EXPECT_TRUE(waitUntil([&] { return title() == *row->shownTitle; })) << title();
     if (!row->shownTitle) EXPECT_EQ(title(), "done " + row->result);
-    if (elsewhere) EXPECT_EQ(elsewhere->reached(), "") << "reached the outside host";
+    if (!row->reaches.empty()) EXPECT_TRUE(waitUntil([&] { return !elsewhere->reached().empty(); }));
+    if (elsewhere) {
+        std::istringstream reached(elsewhere->reached());
+        for (std::string line; std::getline(reached, line);)
+            EXPECT_EQ(line, row->reaches) << "reached the outside host";
+    }
     EXPECT_TRUE(server->requestsTo("/worker.js").empty());
 }
 
