@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <net/if.h>
@@ -151,6 +152,48 @@ private:
     std::thread thread_;
 };
 
+std::string commandLine(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    return line;
+}
+
+// The UDP sockets of a page's family that talk to the network (their network is this process's): those connected to
+// a host, and mDNS's (port 5353); one line each. (Sockets it only holds, unconnected, send nothing the listeners saw.)
+std::string udpSocketsOfFamily(pid_t group) {
+    std::map<std::string, std::string> udp;  // inode -> local address (hexadecimal, as the table gives it)
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        std::ifstream file(table);
+        std::string line;
+        std::getline(file, line);  // the heading
+        while (std::getline(file, line)) {
+            std::istringstream fields(line);
+            std::string field, local, remote;
+            for (int i = 0; i < 10 && fields >> field; ++i) {
+                if (i == 1) local = field;
+                if (i == 2) remote = field;
+                const bool connected = remote.find_first_not_of("0:") != std::string::npos;
+                const bool mDNS = local.size() > 5 && local.substr(local.size() - 5) == ":14E9";
+                if (i == 9 && (connected || mDNS)) udp[field] = local + " to " + remote;
+            }
+        }
+    }
+    std::string held;
+    for (const pid_t pid : familyProcesses(group)) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (target.rfind("socket:[", 0) != 0) continue;
+            const auto found = udp.find(target.substr(8, target.size() - 9));
+            if (found != udp.end())
+                held +=
+                    std::to_string(pid) + " " + commandLine(pid).substr(0, 80) + " bound to " + found->second + "\n";
+        }
+    }
+    return held;
+}
+
 // The addresses the web view's delegate is asked about, but for the page under test (which it lets load): it lets
 // nothing else load.
 struct AskedAddresses : UIWebViewDelegate {
@@ -269,7 +312,7 @@ const std::vector<Escape> kEscapes = {
      "pc.createDataChannel('d'); await pc.setLocalDescription(await pc.createOffer());"
      "await new Promise(done => { pc.onicegatheringstatechange = () => pc.iceGatheringState === 'complete' && done();"
      " setTimeout(done, 8000) });"
-     "pc.close(); return kinds.has('srflx') || kinds.has('relay') ? 'reached' : 'kept'",
+     "return kinds.has('srflx') || kinds.has('relay') ? 'reached' : 'kept'",
      "kept"},
     {"WebTransport",
      "try { const t = new WebTransport('https://{OUT}:{UDP}/session');"
@@ -316,6 +359,7 @@ TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDel
     // The page stays, or the document it went to by itself is gone.
     if (row->shownTitle) EXPECT_TRUE(waitUntil([&] { return title() == *row->shownTitle; })) << title();
     if (!row->shownTitle) EXPECT_EQ(title(), "done " + row->result);
+    EXPECT_EQ(udpSocketsOfFamily(webView->pageView()->processID()), "");
     if (!row->reaches.empty()) EXPECT_TRUE(waitUntil([&] { return !elsewhere->reached().empty(); }));
     if (elsewhere) {
         std::istringstream reached(elsewhere->reached());
@@ -338,13 +382,6 @@ std::string statusField(pid_t pid, const std::string& name) {
         if (line.rfind(name + ":", 0) == 0) return line.substr(line.find_first_not_of(" \t", name.size() + 1));
     }
     return "";
-}
-
-std::string commandLine(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    return line;
 }
 
 // The niceness of every thread of the process (from its tasks' stat: the 19th field).
