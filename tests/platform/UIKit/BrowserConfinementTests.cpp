@@ -283,12 +283,16 @@ const std::vector<Escape> kEscapes = {
     {"RequestsOfThePageAndItsWorkers",
      "const worker = source => new Promise(done => { const w = new Worker(URL.createObjectURL(new Blob([source])));"
      " w.onmessage = e => done(e.data) });"
+     "const shared = source => new Promise(done => {"
+     " const w = new SharedWorker(URL.createObjectURL(new Blob(['onconnect = e => { const postMessage = m =>"
+     " e.ports[0].postMessage(m); ' + source + ' }']))); w.port.onmessage = e => done(e.data) });"
+     "const fetching = \"fetch('http://{OUT}:{TCP}/worker').then(() => postMessage('fetched'),"
+     " () => postMessage('refused'))\";"
+     "const socket = \"const s = new WebSocket('ws://{OUT}:{TCP}/worker-socket');"
+     " s.onopen = () => postMessage('open'); s.onerror = () => postMessage('refused')\";"
      "return [await fetch('http://{OUT}:{TCP}/fetch').then(() => 'fetched', () => 'refused'),"
-     " await worker(\"fetch('http://{OUT}:{TCP}/worker').then(() => postMessage('fetched'), () => "
-     "postMessage('refused'))\"),"
-     " await worker(\"const s = new WebSocket('ws://{OUT}:{TCP}/worker-socket'); s.onopen = () => postMessage('open');"
-     " s.onerror = () => postMessage('refused')\")].join(' ')",
-     "refused refused refused"},
+     " await worker(fetching), await worker(socket), await shared(fetching), await shared(socket)].join(' ')",
+     "refused refused refused refused refused"},
     {"AnHttpsRequestGoesAsTLS", "fetch('https://{OUT}:{TCP}/secure').catch(() => {}); return 'sent'", "sent", "", true,
      std::nullopt, "a TLS handshake"},
     {"AServiceWorkerRegistration",
