@@ -12,7 +12,7 @@
 // window beside its page. Its sandbox is on: when the page process runs as root, the browser runs as kUser, which
 // owns its profile, and none of its threads may take a higher priority than the family's.
 //
-//     BrowserProcess browser = BrowserProcess::launch(scale, proxy.port());
+//     BrowserProcess browser = BrowserProcess::launch(scale, proxy->port());
 //     DevToolsClient client(std::move(browser.toBrowser), std::move(browser.fromBrowser));
 class BrowserProcess {
 public:
