@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <string_view>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,7 +22,23 @@ namespace {
 constexpr int kCommandsFd = 3;
 constexpr int kAnswersFd = 4;
 
-std::vector<std::string> argumentsFor(const std::string& program, const std::string& profile, double scale) {
+// Every connection through the proxy, loopback's too, and nothing beside it: no QUIC, no UDP of WebRTC, no name
+// looked up by the browser, no pop-up window (the page is told it wanted one).
+std::vector<std::string> confinement(int proxyPort) {
+    return {"--proxy-server=http://127.0.0.1:" + std::to_string(proxyPort),
+            "--proxy-bypass-list=<-loopback>",
+            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+            "--disable-quic",
+            "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+            "--dns-prefetch-disable",
+            "--block-new-web-contents"};
+}
+
+// Besides Google's services, the features off: the page's document is answered by the page process, so the engine
+// takes it for a public one, and its checks of requests to the loopback would refuse what the transport rule allows;
+// WebRTC's hiding of local addresses announces names by mDNS.
+std::vector<std::string> argumentsFor(const std::string& program, const std::string& profile, double scale,
+                                      int proxyPort) {
     std::vector<std::string> arguments = {program,
                                           "--headless",
                                           "--remote-debugging-pipe",
@@ -45,9 +64,13 @@ std::vector<std::string> argumentsFor(const std::string& program, const std::str
                                           "--force-device-scale-factor=" + std::to_string(std::clamp(scale, 1.0, 4.0)),
                                           "--disk-cache-size=1",
                                           "--disable-features=Translate,OptimizationHints,MediaRouter,"
-                                          "InterestFeedContentSuggestions,AutofillServerCommunication",
+                                          "InterestFeedContentSuggestions,AutofillServerCommunication,"
+                                          "LocalNetworkAccessChecks,PrivateNetworkAccessSendPreflights,"
+                                          "PrivateNetworkAccessRespectPreflightResults,"
+                                          "BlockInsecurePrivateNetworkRequests,WebRtcHideLocalIpsWithMdns",
                                           "about:blank"};
-    if (geteuid() == 0) arguments.insert(arguments.begin() + 1, "--no-sandbox");
+    const std::vector<std::string> confined = confinement(proxyPort);
+    arguments.insert(arguments.end() - 1, confined.begin(), confined.end());
     return arguments;
 }
 
@@ -84,6 +107,27 @@ std::string writeFontConfiguration(const std::string& folder) {
     return file ? path : std::string();
 }
 
+// As root, the browser's profile is its user's: the private folder stays the page process's (open to pass through
+// only), the folder within it the browser's own.
+std::string browserFolderIn(const std::string& folder) {
+    if (geteuid() != 0) return folder;
+    const std::string own = folder + "/browser";
+    if (chmod(folder.c_str(), 0711) != 0 || mkdir(own.c_str(), 0700) != 0 ||
+        chown(own.c_str(), BrowserProcess::kUser, BrowserProcess::kUser) != 0)
+        return "";
+    return own;
+}
+
+// In the child, before the program starts: as root, the credentials of the unprivileged user (so that the engine's
+// sandbox can run); whoever runs it, no priority above the family's for any thread. False when it failed.
+bool takeTheBrowsersCredentials() {
+    const rlimit noRaise{0, 0};
+    if (setrlimit(RLIMIT_NICE, &noRaise) != 0) return false;
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(BrowserProcess::kUser) == 0 && setuid(BrowserProcess::kUser) == 0 &&
+           getuid() == BrowserProcess::kUser && geteuid() == BrowserProcess::kUser;
+}
+
 std::string programPath() {
     const char* named = getenv(BrowserProcess::kProgramVariable);
     return named != nullptr && *named != '\0' ? named : BrowserProcess::kProgram;
@@ -96,11 +140,13 @@ void BrowserProcess::removeProfile() const {
     if (!profile.empty()) std::filesystem::remove_all(profile, error);
 }
 
-BrowserProcess BrowserProcess::launch(double scale) {
+BrowserProcess BrowserProcess::launch(double scale, int proxyPort) {
     BrowserProcess browser;
     std::string folder = PageLaunch::profilePrefixOf(getpid()) + "XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) return browser;
     browser.profile = folder;
+    const std::string own = browserFolderIn(folder);
+    if (own.empty()) return browser;
     int commands[2], answers[2];
     if (pipe2(commands, O_CLOEXEC) != 0) return browser;
     if (pipe2(answers, O_CLOEXEC) != 0) {
@@ -109,18 +155,18 @@ BrowserProcess BrowserProcess::launch(double scale) {
         return browser;
     }
     const std::string program = programPath();
-    std::vector<std::string> arguments = argumentsFor(program, folder, scale);
+    std::vector<std::string> arguments = argumentsFor(program, own, scale, proxyPort);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     // Everything the browser keeps goes into the private folder. The locale stays neutral: under a Chinese one
     // fontconfig puts its CJK faces first for the names serif, sans-serif and monospace, so a page's
     // "monospace" became the narrower CJK mono and its "serif" the CJK serif, unlike any other browser's defaults.
-    std::vector<std::string> environment = {"HOME=" + folder,
-                                            "XDG_CONFIG_HOME=" + folder + "/config",
-                                            "XDG_CACHE_HOME=" + folder + "/cache",
-                                            "XDG_DATA_HOME=" + folder + "/data",
-                                            "TMPDIR=" + folder,
+    std::vector<std::string> environment = {"HOME=" + own,
+                                            "XDG_CONFIG_HOME=" + own + "/config",
+                                            "XDG_CACHE_HOME=" + own + "/cache",
+                                            "XDG_DATA_HOME=" + own + "/data",
+                                            "TMPDIR=" + own,
                                             "LANG=C.UTF-8"};
     const std::string fonts = writeFontConfiguration(folder);
     if (!fonts.empty()) environment.push_back("FONTCONFIG_FILE=" + fonts);
@@ -135,6 +181,8 @@ BrowserProcess BrowserProcess::launch(double scale) {
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        if (!takeTheBrowsersCredentials()) _exit(126);
+        // After the credentials change, which clears the death signal.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(125);
         dup2(commands[0], kCommandsFd);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -62,6 +63,20 @@ std::string text(const JSON& header, const char* name) {
 // short one. A unit is at least a byte of UTF-8.
 std::string cutInPage(const std::string& text, size_t units) {
     return "String(" + text + ").slice(0, " + std::to_string(units) + ").toWellFormed()";
+}
+
+// Hides the service workers' interface from every document of the page before its own scripts run.
+constexpr const char* kNoServiceWorkers =
+    "(() => { for (const type of [self.Navigator, self.WorkerNavigator]) if (type) "
+    "Object.defineProperty(type.prototype, 'serviceWorker', {get: () => undefined, configurable: false}); "
+    "delete self.ServiceWorkerContainer; delete self.ServiceWorkerRegistration; delete self.ServiceWorker; })()";
+
+// Whether the address is one the browser makes of the page's own bytes (blob:, data:), which it never asks the
+// network for.
+bool isLocalDocument(const std::string& address) {
+    const std::string scheme = address.substr(0, address.find(':'));
+    return scheme.size() < address.size() &&
+           (strcasecmp(scheme.c_str(), "blob") == 0 || strcasecmp(scheme.c_str(), "data") == 0);
 }
 
 const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
@@ -129,9 +144,8 @@ void WebPageService::attach() {
         {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
         {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
         {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
-        // A page keeps no cookie: none from its scripts, and those its answers set are cleared before each
-        // request goes (the browser adds them after a request's interception, where they cannot be taken off).
-        {"Emulation.setDocumentCookieDisabled", {{"disabled", true}}},
+        // No service worker: none can be registered, in the page or its frames.
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
     };
     for (const auto& [method, params] : setup) {
         ++waiting;
@@ -301,10 +315,26 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     if (method == "Fetch.requestPaused") return requestPaused(params);
     if (method == "Page.screencastFrame") return screencastFrame(params);
     if (method == "Page.loadEventFired") return loadEventFired();
+    // A pop-up never opens (the browser makes no window beside the page): the page goes to its address, if the app
+    // lets it.
+    if (method == "Page.windowOpen") return askForDocument(params.value("url", ""));
     if (method == "Page.frameRequestedNavigation" && params.value("frameId", "") == target_) {
+        // A document of the page's own bytes is asked for as any other. The browser makes it without asking the
+        // network (and without waiting for a stop): once it is there, an empty page takes its place.
+        if (isLocalDocument(params.value("url", ""))) {
+            localDocument_ = params.value("url", "");
+            return askForDocument(localDocument_);
+        }
         const std::string reason = params.value("reason", "");
         formAddress_ = reason == "formSubmissionGet" || reason == "formSubmissionPost" ? params.value("url", "") : "";
         return;
+    }
+    if (method == "Page.frameNavigated" && !localDocument_.empty()) {
+        const Json frame = params.value("frame", Json::object());
+        if (frame.value("id", "") == target_ && frame.value("url", "") == localDocument_) {
+            localDocument_.clear();
+            return command("Page.navigate", {{"url", "about:blank"}});
+        }
     }
     // No dialog shows: one left open would hold the page's scripts, and its load, for good.
     if (method == "Page.javascriptDialogOpening") return command("Page.handleJavaScriptDialog", {{"accept", false}});
@@ -352,8 +382,13 @@ void WebPageService::requestPaused(const Json& params) {
     Json decision = {{"requestId", id}};
     if (auto headers = WebRequestRule::withoutPrivateHeaders(request.value("headers", Json::object())))
         decision["headers"] = std::move(*headers);
-    command("Network.clearBrowserCookies", Json::object(),
-            [this, decision = std::move(decision)](const Json&, bool) { command("Fetch.continueRequest", decision); });
+    command("Fetch.continueRequest", decision);
+}
+
+void WebPageService::askForDocument(const std::string& address) {
+    if (address.empty() || address == "about:blank") return;
+    if (auto event = WebNavigation::messageFor(Json{{"url", address}, {"method", "GET"}}, false))
+        server_.answer(std::move(*event), 0);
 }
 
 void WebPageService::screencastFrame(const Json& params) {

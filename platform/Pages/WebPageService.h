@@ -30,8 +30,9 @@ class PageServer;
 // Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer; WebTitle {title} when
 // the title changes after the load; WebLayout (see WebLayoutProbe; an empty header when the page was not measured)
 // once the load ended and again after the page changed, while no scroll or zoom step comes; WebNavigate (see
-// WebNavigation) when the page goes to another document (a link, a form, a script): the app decides and loads it. Every
-// request the page makes is held to WebRequestRule.
+// WebNavigation) when the page goes to another document (a link, a form, a script, a pop-up it opens, a blob: or data:
+// document): the app decides and loads it. Every request the page makes is held to WebRequestRule, in the browser and
+// in its proxy (PageProxy).
 class WebPageService {
 public:
     // A page's title and text are cut to these many bytes (at a character's start).
@@ -62,6 +63,8 @@ private:
     void elementFrame(PageMessage request);
     void handleEvent(const std::string& method, const nlohmann::json& params);
     void requestPaused(const nlohmann::json& params);
+    // Tells the app the page asks to go to `address` (a pop-up's, or a document of its own bytes).
+    void askForDocument(const std::string& address);
     void screencastFrame(const nlohmann::json& params);
     void drawPendingFrame();
     void loadEventFired();
@@ -98,7 +101,8 @@ private:
     std::string documentType_;
     std::string documentBytes_;
     std::string title_;
-    std::string formAddress_;  // where the page's latest form submission goes, until its request comes
+    std::string formAddress_;    // where the page's latest form submission goes, until its request comes
+    std::string localDocument_;  // the blob: or data: document the page went to by itself, until it is there
     double titleCheckedAt_ = 0;
     bool titleCheckRunning_ = false;
     // The page's layout as the app was last told it (WebLayoutProbe), and when the latest wheel turn or pinch came.

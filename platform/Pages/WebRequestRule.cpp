@@ -25,6 +25,16 @@ bool WebRequestRule::allows(const std::string& address) {
     return url && TransportPolicy::allows(url.get());
 }
 
+bool WebRequestRule::allowsConnection(const std::string& host, bool secure) {
+    return !TransportPolicy::refusalFor(secure ? "https" : "http", host);
+}
+
+bool WebRequestRule::opensTLS(std::string_view firstBytes) {
+    // ContentType handshake (22), then the record's version: 3.1 to 3.4, or 3.0 in a first ClientHello.
+    return firstBytes.size() >= 3 && firstBytes[0] == 0x16 && firstBytes[1] == 0x03 &&
+           static_cast<unsigned char>(firstBytes[2]) <= 0x04;
+}
+
 std::optional<nlohmann::json> WebRequestRule::withoutPrivateHeaders(const nlohmann::json& headers) {
     if (!headers.is_object()) return std::nullopt;
     nlohmann::json kept = nlohmann::json::array();
@@ -42,10 +52,7 @@ std::optional<nlohmann::json> WebRequestRule::withoutPrivateHeaders(const nlohma
 
 nlohmann::json WebRequestRule::blockedPatterns() {
     nlohmann::json patterns = nlohmann::json::array();
-    // WebSockets: secure ones go, plain ones only to a loopback host.
-    for (const char* loopback : {"ws://localhost:*/*", "ws://127.0.0.1:*/*", "ws://[\\:\\:1]:*/*"})
-        patterns.push_back({{"urlPattern", loopback}, {"block", false}});
-    for (const char* blocked : {"ws://*:*/*", "file:*", "ftp://*:*/*"})
+    for (const char* blocked : {"file:*", "ftp://*:*/*"})
         patterns.push_back({{"urlPattern", blocked}, {"block", true}});
     return patterns;
 }

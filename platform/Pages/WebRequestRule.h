@@ -1,17 +1,24 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 // What a page's requests may be: the app's transport rule (https; plain http only to a loopback host; no other
-// scheme), and none carries a cookie or an authorization (the browser's profile is fresh, yet a page may set
-// cookies of its own; the person's values never reach the page process at all).
+// scheme), and none carries an authorization the page set. The person's values never reach the page process at
+// all; the cookies a page sets itself live in its browser's private profile, as long as its page process.
 class WebRequestRule {
 public:
     // Whether a request to `address` may go.
     static bool allows(const std::string& address);
+    // Whether a connection to `host` (an address or a name, without brackets) may carry what the browser sends:
+    // `secure` when it speaks TLS (the first bytes are a handshake), else plain http or ws, to a loopback host only.
+    // A name counts as a loopback host only when it is one by itself ("localhost"), whatever it resolves to.
+    static bool allowsConnection(const std::string& host, bool secure);
+    // Whether the first bytes of a connection open a TLS handshake (a handshake record of TLS 1.x).
+    static bool opensTLS(std::string_view firstBytes);
     // The request's headers (a DevTools Headers object) without the ones that are never sent, as a list of
     // {name, value} entries; nothing when none had to go.
     static std::optional<nlohmann::json> withoutPrivateHeaders(const nlohmann::json& headers);
-    // Patterns for Network.setBlockedURLs: what the browser's request interception does not see (WebSockets, files).
+    // Patterns for Network.setBlockedURLs: what neither the browser's request interception nor its proxy sees (files).
     static nlohmann::json blockedPatterns();
 };

@@ -17,6 +17,7 @@
 #include "FamilyWatch.h"
 #include "PDFPageService.h"
 #include "PageLimits.h"
+#include "PageProxy.h"
 #include "PageServer.h"
 #include "UIKit/PageLaunch.h"
 #include "WebPageService.h"
@@ -26,6 +27,8 @@ namespace {
 // Where the browser's pipe ends are kept, after the channel.
 constexpr int kToBrowserFd = 4;
 constexpr int kFromBrowserFd = 5;
+// The proxy's listening socket, the last descriptor kept.
+constexpr int kProxyFd = 6;
 // The family's priority below the app's.
 constexpr int kFamilyNiceness = 5;
 
@@ -82,10 +85,14 @@ void endFamily(const BrowserProcess& browser) {
 [[noreturn]] void serveWebPage(int channel, pid_t parent, double scale) {
     setpriority(PRIO_PROCESS, 0, kFamilyNiceness);
     PageLaunch::removeProfilesOfEndedProcesses();
-    BrowserProcess browser = BrowserProcess::launch(scale);
+    auto proxy = PageProxy::listen();
+    if (!proxy) _exit(1);
+    proxy->setListeningFd(moveTo(UniqueFd(dup(proxy->listeningFd())), kProxyFd));
+    BrowserProcess browser = BrowserProcess::launch(scale, proxy->port());
     browser.toBrowser = moveTo(std::move(browser.toBrowser), kToBrowserFd);
     browser.fromBrowser = moveTo(std::move(browser.fromBrowser), kFromBrowserFd);
-    PageLimits::applyBesideBrowser(parent, channel, kFromBrowserFd);
+    PageLimits::applyBesideBrowser(parent, channel, kProxyFd);
+    proxy->start();
     PageServer server(channel);
     server.setProcessorAllowance(false);
     installEcho(server);

@@ -471,7 +471,7 @@ TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTranspo
         "<img src=\"" +
             elsewhere +
             "/never-picture.png\"><iframe src=\"file:///etc/hostname\"></iframe>"
-            "<script>document.cookie = 'session=secret-value; path=/';"
+            "<script>document.cookie = 'own=page-value; path=/';"
             "const tries = [fetch('/by-fetch', {headers: {Authorization: 'Bearer secret-value'}}),"
             " new Promise(done => { const x = new XMLHttpRequest(); x.open('GET', '/by-xhr'); x.withCredentials = true;"
             "   x.setRequestHeader('Authorization', 'Basic c2VjcmV0'); x.onloadend = done; x.send() }),"
@@ -496,7 +496,8 @@ TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTranspo
     for (const auto& request : server->requests()) {
         for (const auto& [name, value] : request.headers) {
             SCOPED_TRACE(request.path + " " + name);
-            EXPECT_NE(lowercase(name), "cookie");
+            // The page's own cookie may go back to its site; nothing else of the kind.
+            if (lowercase(name) == "cookie") EXPECT_EQ(value, "own=page-value");
             EXPECT_NE(lowercase(name), "authorization");
             EXPECT_EQ(value.find("secret"), std::string::npos);
         }
