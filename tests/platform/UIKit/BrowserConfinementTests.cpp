@@ -339,13 +339,13 @@ TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDel
         std::find_if(kEscapes.begin(), kEscapes.end(), [](const Escape& e) { return e.name == GetParam(); });
     ASSERT_NE(row, kEscapes.end());
     const std::optional<std::string> outside = outsideAddress();
-    if (row->needsOutside && !outside) GTEST_SKIP() << "this machine has no address beside the loopback";
+    if ((row->needsOutside || row->script.find("{OUT}") != std::string::npos) && !outside) GTEST_SKIP() << "this machine has no address beside the loopback";
     std::optional<Listener> elsewhere;
     if (outside) elsewhere.emplace(*outside);
     Listener loopback("127.0.0.1");
     server->script("/worker.js", ScriptedAnswer::withBody("self.onfetch = () => {}"));
     const auto filled = [&](std::string text) {
-        text = replaced(std::move(text), "{OUT}", outside.value_or("192.0.2.1"));
+        text = replaced(std::move(text), "{OUT}", outside.value_or(""));
         text = replaced(std::move(text), "{TCP}", std::to_string(elsewhere ? elsewhere->tcpPort() : 9));
         text = replaced(std::move(text), "{UDP}", std::to_string(elsewhere ? elsewhere->udpPort() : 9));
         return replaced(std::move(text), "{LOOP}", std::to_string(loopback.tcpPort()));
