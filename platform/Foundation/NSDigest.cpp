@@ -1,14 +1,15 @@
 #include "NSDigest.h"
 
-#include <memory>
+// MD5 and SHA-1 through their one-shot functions: the first digest through the EVP interface starts the
+// library's providers and reads its configuration (some milliseconds), which the first screen's cache
+// lookups would wait for at launch. Those functions are deprecated, never removed.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 namespace {
-
-struct ContextDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 
 std::string hex(const unsigned char* bytes, unsigned int length) {
     static const char digits[] = "0123456789abcdef";
@@ -21,22 +22,19 @@ std::string hex(const unsigned char* bytes, unsigned int length) {
     return out;
 }
 
-std::string digestHex(const EVP_MD* algorithm, const std::string& bytes) {
-    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), algorithm, nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return "";
-    return hex(digest, length);
-}
-
 }  // namespace
 
-std::string md5Hex(const std::string& bytes) { return digestHex(EVP_md5(), bytes); }
+std::string md5Hex(const std::string& bytes) {
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return hex(digest, MD5_DIGEST_LENGTH);
+}
 
-std::string sha1Hex(const std::string& bytes) { return digestHex(EVP_sha1(), bytes); }
+std::string sha1Hex(const std::string& bytes) {
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return hex(digest, SHA_DIGEST_LENGTH);
+}
 
 std::string hmacSHA256Hex(const std::string& key, const std::string& bytes) {
     unsigned char mac[EVP_MAX_MD_SIZE];

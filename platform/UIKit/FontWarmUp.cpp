@@ -1,6 +1,7 @@
 #include "FontWarmUp.h"
 
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <pango/pangocairo.h>
 #include <sys/resource.h>
@@ -29,12 +30,12 @@ WarmedFonts& warmed() {
 // The fallback fonts' thread yields the processor to the app's others.
 constexpr int kFallbackNiceness = 10;
 
-// Lays `text` out in the system family, regular and bold, with the measurer's and the renderer's metrics: the
-// fonts they will ask for it are loaded into `fontMap`.
-void layOutInSystemFonts(PangoFontMap* fontMap, const char* text) {
+// Lays `text` out in the system family, in each of the weights, with the measurer's and the renderer's metrics:
+// the fonts they will ask for it are loaded into `fontMap`.
+void layOutInSystemFonts(PangoFontMap* fontMap, const char* text, std::initializer_list<bool> weights = {false, true}) {
     PangoContext* context = createMeasuringContext(fontMap);
     PangoLayout* layout = pango_layout_new(context);
-    for (bool bold : {false, true}) {
+    for (bool bold : weights) {
         PangoFontDescription* description = pangoFontDescription(UIFont(UIFont::kSystemFamily, 14, bold));
         pango_layout_set_font_description(layout, description);
         pango_font_description_free(description);
@@ -46,10 +47,21 @@ void layOutInSystemFonts(PangoFontMap* fontMap, const char* text) {
     g_object_unref(context);
 }
 
+constexpr const char* kWarmUpText = "Ag\u5b57";
+
+// The regular face, which the first screen's rows need.
 PangoFontMap* loadFonts() {
     PangoFontMap* fontMap = pango_cairo_font_map_new();
-    layOutInSystemFonts(fontMap, "Ag\u5b57");
+    layOutInSystemFonts(fontMap, kWarmUpText, {false});
     return fontMap;
+}
+
+// The bold face, loaded into a map of its own while the first screen is laid out: what it leaves in the
+// process's font caches (the open face, its measured glyphs) makes the first bold text cost little.
+void warmBoldFont() {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    layOutInSystemFonts(fontMap, kWarmUpText, {true});
+    g_object_unref(fontMap);
 }
 
 // Emoji come from their own colour font, found through fontconfig's fallback.
@@ -72,10 +84,13 @@ FontWarmUp::FontWarmUp() {
     }
     thread_ = std::thread([&fonts] {
         PangoFontMap* map = loadFonts();
-        std::lock_guard lock(fonts.mutex);
-        fonts.map = map;
-        fonts.pending = false;
-        fonts.loaded.notify_all();
+        {
+            std::lock_guard lock(fonts.mutex);
+            fonts.map = map;
+            fonts.pending = false;
+            fonts.loaded.notify_all();
+        }
+        warmBoldFont();
     });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <thread>
 
-// Loads the font configuration and the system family's fonts (regular and bold) into a font map on a thread
-// of its own while the app launches. The thread that started it takes that map as its default font map
-// before its first text layout (takeWarmedFonts waits for the loading to end), so the measurer and the
-// renderer find the fonts loaded instead of loading them a second time.
+// Loads the font configuration and the system family's regular font into a font map on a thread of its own
+// while the app launches. The thread that started it takes that map as its default font map before its first
+// text layout (takeWarmedFonts waits for the loading to end), so the measurer and the renderer find the font
+// loaded instead of loading it a second time. The bold font is loaded next, into a map of its own, while that
+// thread lays its first screen out; what it leaves in the process's font caches makes the first bold text cheap.
 //
 // The colour emoji font, which text finds through fontconfig's fallback, is large and slow to open: it is not
 // among them, so that the first screen never waits for it. warmFallbackFonts loads it later, on a thread of

@@ -78,11 +78,9 @@ void BaseRequest::sendRequest() {
     auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
         request, [self](std::optional<std::string> data, std::shared_ptr<NSURLResponse> response,
                         std::optional<NSError> error) mutable {
-            // Decoded here, on the session's thread: a large answer's decoding would hold the main loop up
-            // (tens of milliseconds a megabyte). Answers still reach the main loop in the order they ended.
-            auto answer = decodeAnswer(data);
             // The request goes with its answer, so that it is freed on the main loop; the answer is handed on
-            // before its log line is written.
+            // before its log line is written. Answers reach the main loop in the order they ended.
+            Answer answer = takeAnswer(std::move(data));
             dispatch_async(dispatch_get_main_queue(),
                            [self = std::move(self), answer = std::move(answer), error = std::move(error)]() mutable {
                                self->handleAnswer(answer, error);
@@ -93,13 +91,26 @@ void BaseRequest::sendRequest() {
     task->resume();
 }
 
-std::optional<JSON> BaseRequest::decodeAnswer(const std::optional<std::string>& data) {
-    if (!data) return std::nullopt;
-    XPLog("请求到的数据-->" + std::to_string(data->size()) + " bytes");
-    return NSJSONSerialization::JSONObjectWithData(*data);
+// A large answer is decoded here, on the session's thread: its decoding would hold the main loop up (tens of
+// milliseconds a megabyte). A small one goes as it came and is decoded on the main loop, where it takes less
+// than the wait for another thread's decoding would add to its way.
+BaseRequest::Answer BaseRequest::takeAnswer(std::optional<std::string> data) {
+    Answer answer;
+    if (data && data->size() >= kDecodedOnSessionThreadBytes)
+        answer.decoded = decodeAnswer(*data);
+    else
+        answer.bytes = std::move(data);
+    return answer;
 }
 
-void BaseRequest::handleAnswer(std::optional<JSON>& answer, const std::optional<NSError>& transportError) {
+std::optional<JSON> BaseRequest::decodeAnswer(const std::string& data) {
+    XPLog("请求到的数据-->" + std::to_string(data.size()) + " bytes");
+    return NSJSONSerialization::JSONObjectWithData(data);
+}
+
+void BaseRequest::handleAnswer(Answer& taken, const std::optional<NSError>& transportError) {
+    std::optional<JSON>& answer = taken.decoded;
+    if (taken.bytes) answer = decodeAnswer(*taken.bytes);
     if (answer) {
         reportRejectedAccessToken(*answer);
         if (successCallBack_) successCallBack_(*answer);

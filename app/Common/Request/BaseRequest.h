@@ -43,6 +43,9 @@ public:
     static NSError urlError() { return {"url error", 1000}; }
     static NSError requestError() { return {"request error", 1001}; }
 
+    // Answers of at least this size are decoded before they reach the main loop.
+    static constexpr size_t kDecodedOnSessionThreadBytes = 64 * 1024;
+
 protected:
     // Builds the URL request; nullptr when none can be built. A subclass with its own body format
     // overrides it and may report why with failBuilding().
@@ -53,9 +56,16 @@ protected:
     static std::shared_ptr<NSMutableURLRequest> requestForPath(const std::string& path, const QueryParams& getParams);
 
 private:
-    // The answer's bytes as JSON; nothing without bytes or when they are not JSON. Any thread.
-    static std::optional<JSON> decodeAnswer(const std::optional<std::string>& data);
-    void handleAnswer(std::optional<JSON>& answer, const std::optional<NSError>& transportError);
+    // An answer on its way to the main loop: its bytes, or what they decoded to when they were decoded on the
+    // way. Neither when no bytes came or they are not JSON.
+    struct Answer {
+        std::optional<std::string> bytes;
+        std::optional<JSON> decoded;
+    };
+    static Answer takeAnswer(std::optional<std::string> data);
+    // The answer's bytes as JSON; nothing when they are not JSON. Any thread.
+    static std::optional<JSON> decodeAnswer(const std::string& data);
+    void handleAnswer(Answer& answer, const std::optional<NSError>& transportError);
     void reportFailure(const NSError& error);
     static void reportRejectedAccessToken(const JSON& answer);
     static AccessTokenRejectedHandler& accessTokenRejectedHandler();
