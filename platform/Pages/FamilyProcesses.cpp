@@ -22,17 +22,10 @@ size_t readSmall(int fd, char* buffer, size_t size) {
     return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
-size_t readSmall(const char* path, char* buffer, size_t size) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    const size_t length = readSmall(fd, buffer, size);
-    if (fd >= 0) close(fd);
-    return length;
-}
-
 // Adds the children a children file lists; whether it listed any.
-bool addChildren(const char* path, std::vector<pid_t>& children) {
+bool addChildren(int fd, std::vector<pid_t>& children) {
     char buffer[4096];
-    if (readSmall(path, buffer, sizeof buffer) == 0) return false;
+    if (readSmall(fd, buffer, sizeof buffer) == 0) return false;
     char* cursor = buffer;
     bool any = false;
     for (;;) {
@@ -81,27 +74,23 @@ void FamilyProcesses::becomeSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 std::vector<pid_t> FamilyProcesses::childrenOf(pid_t pid, Member& member, bool everyThread) {
     std::vector<pid_t> children;
-    char path[96];
-    const auto childrenOfThread = [&](const char* thread) {
-        std::snprintf(path, sizeof path, "/proc/%d/task/%s/children", static_cast<int>(pid), thread);
-        return addChildren(path, children);
-    };
     if (!everyThread) {
-        childrenOfThread(std::to_string(pid).c_str());
-        for (const std::string& thread : member.spawners) childrenOfThread(thread.c_str());
+        for (const UniqueFd& file : member.spawners) addChildren(file.get(), children);
         std::sort(children.begin(), children.end());
         children.erase(std::unique(children.begin(), children.end()), children.end());
         return children;
     }
     member.spawners.clear();
+    char path[320];
     std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
     DIR* tasks = opendir(path);
     if (tasks == nullptr) return children;
     const std::string main = std::to_string(pid);
     while (dirent* task = readdir(tasks)) {
         if (task->d_name[0] < '0' || task->d_name[0] > '9') continue;
-        const std::string thread = task->d_name;
-        if (childrenOfThread(thread.c_str()) && thread != main) member.spawners.push_back(thread);
+        std::snprintf(path, sizeof path, "/proc/%d/task/%s/children", static_cast<int>(pid), task->d_name);
+        UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
+        if (addChildren(file.get(), children) || task->d_name == main) member.spawners.push_back(std::move(file));
     }
     closedir(tasks);
     return children;
@@ -158,9 +147,11 @@ FamilyProcesses::Use FamilyProcesses::use() {
 }
 
 void FamilyProcesses::reapEndedChildren(pid_t kept) const {
-    Member root;
-    for (pid_t child : childrenOf(root_, root, true)) {
-        if (child != kept) waitpid(child, nullptr, WNOHANG);
+    for (;;) {
+        siginfo_t ended{};
+        if (waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) return;
+        if (ended.si_pid == kept) return;  // the family ends with it
+        waitpid(ended.si_pid, nullptr, WNOHANG);
     }
 }
 

@@ -34,16 +34,16 @@ public:
     std::vector<pid_t> members() const;
     // What they use now (the members read as above).
     Use use();
-    // Waits for the root's ended children (the orphans it inherited), except `kept`, which someone else waits for.
-    // Only for the root's own process.
+    // Waits for the root's ended children (the orphans it inherited) until `kept`, which someone else waits for, is
+    // the one ended. Only for the root's own process.
     void reapEndedChildren(pid_t kept) const;
     // Kills every member but the root.
     void killDescendants() const;
 
 private:
     struct Member {
-        UniqueFd stat;                      // its /proc/PID/stat, kept open
-        std::vector<std::string> spawners;  // the threads that had children
+        UniqueFd stat;                   // its /proc/PID/stat, kept open
+        std::vector<UniqueFd> spawners;  // the children files of its main thread and the threads that had children
     };
     // The children of `pid`, from all its threads (noting those that had any) or only from its main thread and
     // the threads noted before.

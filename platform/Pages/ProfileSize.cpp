@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "MonotonicClock.h"
+
 namespace {
 
 constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
@@ -24,7 +26,7 @@ ProfileSize::ProfileSize(std::string folder)
     : folder_(std::move(folder)), events_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 bool ProfileSize::changed() {
-    if (!events_.valid()) return true;
+    if (!events_.valid()) return monotonicSeconds() - lastMeasure_ >= kUnwatchedGap;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t length = read(events_.get(), buffer, sizeof buffer);
@@ -39,7 +41,8 @@ bool ProfileSize::changed() {
 }
 
 double ProfileSize::measure() {
-    changed_ = !events_.valid();
+    changed_ = false;
+    lastMeasure_ = monotonicSeconds();
     struct Folder {
         std::string path;
         int depth;

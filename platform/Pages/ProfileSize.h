@@ -10,10 +10,13 @@
 //     if (size.changed()) bytes = size.measure();
 class ProfileSize {
 public:
+    // Without inotify (no instance left), the profile is measured this often.
+    static constexpr double kUnwatchedGap = 5;
+
     explicit ProfileSize(std::string folder);
 
     // Whether something was written, made, moved or removed in the profile since the last measure (true before the
-    // first, and whenever the kernel cannot tell).
+    // first, and every kUnwatchedGap when the kernel cannot tell).
     bool changed();
     // Walks the profile: the bytes its files take on disk. Watches folders made since.
     double measure();
@@ -22,4 +25,5 @@ private:
     std::string folder_;
     UniqueFd events_;
     bool changed_ = true;
+    double lastMeasure_ = -kUnwatchedGap;
 };
