@@ -21,9 +21,11 @@ public:
     struct Bounds {
         // A phone gives a page's content process about this much before it ends it.
         double memoryBytes = 1536.0 * 1024 * 1024;
-        // One core: more than a moving page needs, less than the smallest machine the app runs on (two cores), so a
-        // page that spins keeps the window's core free.
-        double cores = 1;
+        // A core and a half: a moving page takes a fraction of one (its frames included, at the window's scale 2
+        // too), a load or a big layout a few cores for a few seconds; a page that keeps more than that busy (two
+        // spinning workers, pop-ups burning) goes, and even on the smallest machine the app runs on (two cores)
+        // half a core stays the window's.
+        double cores = 1.5;
         double windowSeconds = 30;
         double diskBytes = 256.0 * 1024 * 1024;
 

@@ -61,12 +61,12 @@ TEST(FamilyWatch, TheProcessorBoundJudgesTheRecentRate) {
         double within;  // seconds of the last phase by which it is found past
     };
     const std::vector<Case> cases = {
-        {"a moving page for three hours", {{3 * 3600, 0.6}}, false, 0},
-        {"a load on four cores, then still", {{6, 4}, {600, 0.01}}, false, 0},
-        {"a big layout now and then", {{5, 3}, {60, 0.5}, {5, 3}, {60, 0.5}, {5, 3}, {600, 0.5}}, false, 0},
-        {"a spinning worker from the start", {{600, 1.3}}, true, 30 / 1.3 + 1},
-        {"a spinning worker after a quiet hour", {{3600, 0.2}, {600, 1.2}}, true, 30 + 1},
-        {"two spinning pop-ups after a moving minute", {{60, 0.6}, {600, 2}}, true, 30},
+        {"a moving page for three hours", {{3 * 3600, 1.2}}, false, 0},
+        {"a load on four cores, then still", {{9, 4}, {600, 0.01}}, false, 0},
+        {"a big layout now and then", {{5, 4}, {60, 1}, {5, 4}, {60, 1}, {5, 4}, {600, 1}}, false, 0},
+        {"two spinning workers from the start", {{600, 2}}, true, 30 * 1.5 / 2 + 1},
+        {"two spinning workers after a quiet hour", {{3600, 0.2}, {600, 1.8}}, true, 30 + 1},
+        {"pop-ups burning four cores after a moving minute", {{60, 1}, {600, 4}}, true, 30},
     };
     for (const Case& c : cases) {
         Family family;
