@@ -19,7 +19,7 @@
 class FamilyWatch {
 public:
     struct Bounds {
-        // A phone gives a page's content process about this much before it ends it.
+        // Resident, summed over the processes (pages they share counted in each).
         double memoryBytes = 1536.0 * 1024 * 1024;
         // A core and a half: a moving page takes a fraction of one (its frames included, at the window's scale 2
         // too), a load or a big layout a few cores for a few seconds; a page that keeps more than that busy (two
