@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -35,6 +37,10 @@
 //     half a second before each (a first step);
 //   BM_FamilyProcessor/0 (/1): the processor time the shown page's family takes over 5 s with the page still (a box
 //     of it moving all the while), and the frames that reached the app meanwhile;
+//   BM_StillPageWatch: the processor time of the shown page's own page process (which watches its family's bounds)
+//     and of its family over 60 s with the page still;
+//   BM_FastAllocationPeak: the most a page's family holds before it is killed at its memory bound, for a page taking
+//     memory as fast as it can;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
 //     utility processes), idle, and of every page family of the app's (the spare's included).
 
@@ -212,6 +218,15 @@ public:
     }
 
     std::shared_ptr<WebPageView> pageView() const { return webView_->pageView(); }
+    std::shared_ptr<UIWebView> webView() const { return webView_; }
+    void serve(const std::string& path, const std::string& html) {
+        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
+        answer.contentType = "text/html; charset=utf-8";
+        server_.script(path, answer);
+    }
+    void load(const std::string& path) {
+        webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.baseURL() + path)));
+    }
 
 private:
     PlatformServer server_;
@@ -354,6 +369,91 @@ static void BM_FamilyProcessor(benchmark::State& state) {
     state.counters["failed"] = shown ? 0 : 1;
 }
 BENCHMARK(BM_FamilyProcessor)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The processor time (user and system) one process has taken so far.
+double processProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    if (!std::getline(stat, field, ')')) return 0;
+    std::vector<std::string> fields;
+    while (stat >> field) fields.push_back(field);
+    if (fields.size() < 13) return 0;
+    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processes of a group now (a scan of /proc).
+std::vector<pid_t> groupMembers(pid_t group) {
+    std::vector<pid_t> members;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t parent = 0, member = 0;
+        if (readStat(entry.path(), parent, member) && member == group) members.push_back(std::atoi(name.c_str()));
+    }
+    return members;
+}
+
+static void BM_StillPageWatch(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    const bool shown = showWithSpareReady(web);
+    WebBench::idle(1);
+    constexpr double kSeconds = 60;
+    const pid_t page = web.pageView()->processID();
+    for (auto _ : state) {
+        const double before = processProcessorSeconds(page);
+        const double familyBefore = familyProcessorSeconds(page);
+        WebBench::idle(kSeconds);
+        state.counters["page_process_cpu_ms_per_s"] = (processProcessorSeconds(page) - before) * 1000 / kSeconds;
+        state.counters["family_cpu_ms_per_s"] = (familyProcessorSeconds(page) - familyBefore) * 1000 / kSeconds;
+    }
+    state.counters["failed"] = shown ? 0 : 1;
+}
+BENCHMARK(BM_StillPageWatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A page that takes memory as fast as its script can (32 MB a step) until its family is killed at its bound: the
+// most the family held (resident, summed as the watch sums it, read every 2 ms beside the page) against the bound.
+static void BM_FastAllocationPeak(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    web.serve("/greedy.html",
+              "<script>const kept = []; try { for (;;) kept.push(new Uint8Array(32 << 20).fill(1)) } catch (e) {}"
+              " for (;;) {}</script>");
+    web.makeView();
+    WebBench::idle(3);
+    constexpr double kBoundMB = 1536;
+    for (auto _ : state) {
+        web.load("/greedy.html");
+        pid_t family = -1;
+        NSRunLoop::main().runUntil([&] { return (family = web.pageView()->processID()) > 0; }, kWait);
+        std::atomic<bool> done = false;
+        double peakMB = 0;
+        std::thread sampler([&] {
+            std::vector<pid_t> members;
+            auto lastScan = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+            while (!done) {
+                if (std::chrono::steady_clock::now() - lastScan > std::chrono::milliseconds(100)) {
+                    members = groupMembers(family);
+                    lastScan = std::chrono::steady_clock::now();
+                }
+                double mb = 0;
+                for (pid_t pid : members) mb += residentMBOf("/proc/" + std::to_string(pid));
+                peakMB = std::max(peakMB, mb);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const bool failed = NSRunLoop::main().runUntil([&] { return !web.webView()->isLoading(); }, kWait * 2);
+        done = true;
+        sampler.join();
+        state.counters["peak_mb"] = peakMB;
+        state.counters["peak_over_bound"] = peakMB / kBoundMB;
+        state.counters["failed"] = failed && !web.pageView()->hasPage() ? 0 : 1;
+    }
+}
+BENCHMARK(BM_FastAllocationPeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_IdleFamilyMemory(benchmark::State& state) {
     bench::SilencedStderr quiet;

@@ -1,10 +1,8 @@
 #include "FamilyWatch.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
-#include <sstream>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -17,58 +15,51 @@ double boundFrom(const char* variable, double fallback, double unit) {
 
 }  // namespace
 
-FamilyWatch::FamilyWatch(pid_t group)
-    : group_(group), memoryBytes_(boundFrom(kMemoryVariable, kMemoryBytes, 1024.0 * 1024)),
-      processorSeconds_(boundFrom(kProcessorVariable, kProcessorSeconds, 1)) {}
-
-FamilyWatch::Use FamilyWatch::useOf(pid_t group) {
-    Use use;
-    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return use;
-    while (dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-        // Read with the C library: a process that ended meanwhile gives an error, not an exception.
-        FILE* file = fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "re");
-        if (file == nullptr) continue;
-        char buffer[1024];
-        const size_t length = fread(buffer, 1, sizeof buffer - 1, file);
-        fclose(file);
-        const std::string text(buffer, length);
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        // After the command: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
-        // cutime cstime priority nice threads itrealvalue starttime vsize rss
-        std::istringstream fields(text.substr(close + 2));
-        std::string state;
-        long ppid = 0, pgrp = 0;
-        fields >> state >> ppid >> pgrp;
-        if (pgrp != group) continue;
-        std::string skipped;
-        for (int i = 0; i < 8; ++i) fields >> skipped;
-        double utime = 0, stime = 0;
-        fields >> utime >> stime;
-        for (int i = 0; i < 8; ++i) fields >> skipped;
-        double rss = 0;
-        fields >> rss;
-        use.processorSeconds += (utime + stime) / ticks;
-        use.residentBytes += rss * pageBytes;
-        ++use.processes;
-    }
-    closedir(proc);
-    return use;
+FamilyWatch::Bounds FamilyWatch::Bounds::fromEnvironment() {
+    Bounds bounds;
+    bounds.memoryBytes = boundFrom(kMemoryVariable, bounds.memoryBytes, 1024.0 * 1024);
+    bounds.cores = boundFrom(kCoresVariable, bounds.cores, 1);
+    bounds.windowSeconds = boundFrom(kWindowVariable, bounds.windowSeconds, 1);
+    bounds.diskBytes = boundFrom(kDiskVariable, bounds.diskBytes, 1024.0 * 1024);
+    return bounds;
 }
 
-bool FamilyWatch::pastBounds(std::string* why) const {
-    const Use use = useOf(group_);
-    if (use.residentBytes > memoryBytes_) {
-        if (why) *why = "memory";
-        return true;
+FamilyWatch::FamilyWatch(Bounds bounds, Sources sources) : bounds_(bounds), sources_(std::move(sources)) {}
+
+bool FamilyWatch::pastProcessor(double now, double processorSeconds) {
+    if (!samples_.empty()) processorSeconds = std::max(processorSeconds, samples_.back().processorSeconds);
+    samples_.push_back({now, processorSeconds});
+    // The latest sample at or before the window's start is where the window's count begins.
+    while (samples_.size() > 1 && samples_[1].time <= now - bounds_.windowSeconds) samples_.pop_front();
+    const Sample& start = samples_.front();
+    recentProcessor_ = processorSeconds - start.processorSeconds;
+    return recentProcessor_ > bounds_.cores * std::max(bounds_.windowSeconds, now - start.time);
+}
+
+double FamilyWatch::memoryGap(double now, double residentBytes) const {
+    double growth = kFastestGrowth;
+    if (lastMemoryTime_ > 0 && now > lastMemoryTime_ && residentBytes > lastResident_)
+        growth = std::max(growth, 2 * (residentBytes - lastResident_) / (now - lastMemoryTime_));
+    const double headroom = bounds_.memoryBytes * 1.1 - residentBytes;
+    return std::clamp(headroom / growth, kShortestGap, kLongestGap);
+}
+
+std::string FamilyWatch::check() {
+    const double now = sources_.now();
+    const Use use = sources_.use();
+    nextGap_ = memoryGap(now, use.residentBytes);
+    lastMemoryTime_ = now;
+    lastResident_ = use.residentBytes;
+    if (use.residentBytes > bounds_.memoryBytes) return "memory";
+    if (pastProcessor(now, use.processorSeconds)) return "processor";
+    if (sources_.diskChanged()) {
+        if (now - lastDiskTime_ < kDiskGap) {
+            nextGap_ = std::min(nextGap_, std::max(kShortestGap, lastDiskTime_ + kDiskGap - now));
+            return {};
+        }
+        lastDiskTime_ = now;
+        if (sources_.diskBytes() > bounds_.diskBytes) return "disk";
+        nextGap_ = std::min(nextGap_, kDiskGap);
     }
-    if (use.processorSeconds > processorSeconds_) {
-        if (why) *why = "processor time";
-        return true;
-    }
-    return false;
+    return {};
 }

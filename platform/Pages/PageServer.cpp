@@ -44,6 +44,12 @@ void PageServer::runTicks() {
     const double now = monotonicSeconds();
     for (size_t i = 0; i < ticks_.size(); ++i) {
         if (ticks_[i].due > now) continue;
+        if (ticks_[i].runForGap) {
+            auto runForGap = ticks_[i].runForGap;
+            const double gap = runForGap();
+            ticks_[i].due = monotonicSeconds() + gap;
+            continue;
+        }
         ticks_[i].due = now + ticks_[i].seconds;
         auto run = ticks_[i].run;  // a tick may add another
         run();

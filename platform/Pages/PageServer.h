@@ -35,7 +35,9 @@ public:
     // program's, e.g. the browser's messages), until the handler is replaced with nullptr.
     void watch(int fd, std::function<void()> ready);
     // Runs `tick` every `seconds` while the server runs.
-    void every(double seconds, std::function<void()> tick) { ticks_.push_back({seconds, 0, std::move(tick)}); }
+    void every(double seconds, std::function<void()> tick) { ticks_.push_back({seconds, 0, std::move(tick), {}}); }
+    // Runs `tick` now and again after the seconds each run returns, while the server runs.
+    void repeat(std::function<double()> tick) { ticks_.push_back({0, 0, {}, std::move(tick)}); }
     // Whether requests of the allowance's kinds are held to their processor time (a process whose work is mostly
     // another program's bounds the whole family itself).
     void setProcessorAllowance(bool held) { allowanceHeld_ = held; }
@@ -69,6 +71,7 @@ private:
         double seconds;
         double due;
         std::function<void()> run;
+        std::function<double()> runForGap;
     };
     std::vector<Tick> ticks_;
 };

@@ -14,11 +14,14 @@
 
 #include "BrowserProcess.h"
 #include "DevToolsClient.h"
+#include "FamilyProcesses.h"
 #include "FamilyWatch.h"
+#include "MonotonicClock.h"
 #include "PDFPageService.h"
 #include "PageLimits.h"
 #include "PageProxy.h"
 #include "PageServer.h"
+#include "ProfileSize.h"
 #include "UIKit/PageLaunch.h"
 #include "WebPageService.h"
 
@@ -75,6 +78,7 @@ void installEcho(PageServer& server) {
 void endFamily(const BrowserProcess& browser) {
     if (browser.pid > 0) {
         kill(browser.pid, SIGKILL);
+        FamilyProcesses(getpid()).killDescendants();
         waitpid(browser.pid, nullptr, 0);
     }
     browser.removeProfile();
@@ -82,8 +86,27 @@ void endFamily(const BrowserProcess& browser) {
     kill(0, SIGTERM);  // what is left of the family (the page process ignores it)
 }
 
+// Ends the family past its bounds, this process too: the app fails the page's load.
+[[noreturn]] void endFamilyPastBounds(const BrowserProcess& browser, const FamilyProcesses& family) {
+    family.killDescendants();
+    if (browser.pid > 0) waitpid(browser.pid, nullptr, 0);
+    browser.removeProfile();
+    kill(0, SIGKILL);
+    _exit(1);
+}
+
+FamilyWatch::Sources sourcesOf(FamilyProcesses& family, ProfileSize& profile) {
+    return {monotonicSeconds,
+            [&family] {
+                const FamilyProcesses::Use use = family.use();
+                return FamilyWatch::Use{use.residentBytes, use.processorSeconds};
+            },
+            [&profile] { return profile.changed(); }, [&profile] { return profile.measure(); }};
+}
+
 [[noreturn]] void serveWebPage(int channel, pid_t parent, double scale) {
     setpriority(PRIO_PROCESS, 0, kFamilyNiceness);
+    FamilyProcesses::becomeSubreaper();
     PageLaunch::removeProfilesOfEndedProcesses();
     auto proxy = PageProxy::listen();
     if (!proxy) _exit(1);
@@ -102,11 +125,13 @@ void endFamily(const BrowserProcess& browser) {
         endFamily(browser);
         _exit(1);
     }
-    FamilyWatch watch(getpgrp());
-    server.every(1, [&] {
-        if (!watch.pastBounds()) return;
-        browser.removeProfile();
-        kill(0, SIGKILL);  // the whole family, this process too: the app fails the page's load
+    FamilyProcesses family(getpid());
+    ProfileSize profile(browser.profile);
+    FamilyWatch watch(FamilyWatch::Bounds::fromEnvironment(), sourcesOf(family, profile));
+    server.repeat([&] {
+        family.reapEndedChildren(browser.pid);
+        if (!watch.check().empty()) endFamilyPastBounds(browser, family);
+        return watch.nextCheckIn();
     });
     const int status = server.run();
     endFamily(browser);

@@ -4,11 +4,13 @@
 #include <string>
 #include <thread>
 
+#include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Render/SDLLibrary.h"
 #include "Render/SDLWindowHost.h"
 #include "UIKit/FirstFrame.h"
 #include "UIKit/FontWarmUp.h"
+#include "UIKit/PageLaunch.h"
 #include "UIKit/UIWindow.h"
 
 int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDelegate) {
@@ -22,6 +24,9 @@ int SDLApplicationMain(int, char**, const UIApplicationDelegateFactory& makeDele
     // process.
     FirstFrame firstFrame;
     FirstFrame::whenDrawn([&fonts] { fonts.warmFallbackFonts(); });
+    // What page processes of an app that was killed left on disk goes once the first screen is drawn.
+    FirstFrame::whenDrawn(
+        [] { dispatch_async(dispatch_get_global_queue(), [] { PageLaunch::removeProfilesOfEndedProcesses(); }); });
     auto window = UIApplicationLaunch(makeDelegate);
     window->layoutIfNeeded();
     // SDL's libraries load only now: loading holds the dynamic loader's lock, which creating a thread or

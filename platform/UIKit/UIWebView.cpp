@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLResponse.h"
@@ -79,7 +80,28 @@ void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
 
 // A link, a script's address or a form, as the page asked for it: a form that posts is sent with its body and the
 // body's type, and nothing else of the page (the session's transport rule and headers hold as for any load).
+// A page that navigates by itself again soon after its own last navigation waits for kPageNavigationGap; meanwhile a
+// newer one replaces it, so a page that navigates or reloads itself without end starts a family and fetches a
+// document only every few seconds. What follows the person's input goes at once. While the next document is
+// fetched, the page shown is being left: what it does by itself is dropped.
 void UIWebView::followNavigation(const WebPageView::Navigation& navigation) {
+    if (task_ && !navigation.byPerson) return;
+    const double now = NSRunLoop::main().now();
+    const double due = lastPageNavigation_ + kPageNavigationGap;
+    if (now < due && !navigation.byPerson) {
+        const bool waiting = heldNavigation_.has_value();
+        heldNavigation_ = navigation;
+        if (waiting) return;
+        std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
+        dispatch_after(due - now, dispatch_get_main_queue(), [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self || !self->heldNavigation_) return;
+            const WebPageView::Navigation held = *std::exchange(self->heldNavigation_, std::nullopt);
+            self->followNavigation(held);
+        });
+        return;
+    }
+    lastPageNavigation_ = now;
     auto url = NSURL::URLWithString(navigation.address);
     if (!url) return;
     auto request = NSMutableURLRequest::requestWithURL(url);
@@ -150,6 +172,7 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 }
 
 void UIWebView::stopLoading() {
+    heldNavigation_.reset();
     cancelTask();
     if (loading_) pageView_->cancelShow();
     loading_ = false;
@@ -162,6 +185,7 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 }
 
 uint64_t UIWebView::beginLoad() {
+    heldNavigation_.reset();  // a newer load replaces the page's navigation that waits
     cancelTask();
     if (loading_) pageView_->cancelShow();
     loading_ = true;

@@ -54,6 +54,9 @@ public:
     // The failure of a page its process could not show (past its family's bounds, crashed, or its channel
     // closed): the view keeps what it showed.
     static constexpr int64_t kPageFailedErrorCode = -1017;  // NSURLErrorCannotParseResponse
+    // Seconds a page's own navigation waits after the page's navigation before it (the latest of those that came
+    // meanwhile goes), unless the person's input led to it: each starts a page process and its browser.
+    static constexpr double kPageNavigationGap = 3;
 
     explicit UIWebView(CGRect frame = CGRectZero);
     ~UIWebView() override;
@@ -117,4 +120,6 @@ private:
     bool scalesPageToFit_ = false;
     std::string title_;
     std::string displayedText_;
+    double lastPageNavigation_ = -kPageNavigationGap;
+    std::optional<WebPageView::Navigation> heldNavigation_;
 };

@@ -8,7 +8,11 @@
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/TextDecoding.h"
+#include "PDFPagesView.h"
 #include "PageProcess.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
 #include "UIScreen.h"
 
 namespace {
@@ -74,6 +78,7 @@ void WebPageView::showPage(Page page, ShowHandler shown) {
     previousPage_ = std::exchange(page_, PageState{});
     lead_.forget();
     pageFrameShown_ = false;
+    personActed_ = false;
     startProcess();
     pendingShow_ = std::move(shown);
     PageMessage load(PageMessageKind::WebLoad);
@@ -89,8 +94,8 @@ void WebPageView::startProcess() {
     process_->setMessageHandler([weakSelf, from = process_.get()](PageMessage message) {
         if (auto self = weakSelf.lock()) self->receive(std::move(message), from);
     });
-    process_->setEndHandler([weakSelf](const PageProcess::End&) {
-        if (auto self = weakSelf.lock()) self->processEnded();
+    process_->setEndHandler([weakSelf, from = process_.get()](const PageProcess::End&) {
+        if (auto self = weakSelf.lock()) self->processEnded(from);
     });
     sentSize_ = CGSizeZero;
     sendViewport();
@@ -123,6 +128,7 @@ void WebPageView::endProcess() {
 
 void WebPageView::layoutSubviews() {
     UIControl::layoutSubviews();
+    if (endedLabel_) endedLabel_->setFrame(bounds());
     sendViewport();
 }
 
@@ -166,7 +172,9 @@ void WebPageView::receive(PageMessage message, const PageProcess* from) {
             if (titleChanged_ && message.header.contains("title") && message.header["title"].is_string())
                 titleChanged_(cutToCharacters(message.header["title"].get<std::string>(), kMaximumTitleCharacters));
             return;
-        case PageMessageKind::WebNavigate: return navigate(std::move(message));
+        case PageMessageKind::WebNavigate:
+            if (from == process_.get()) navigate(std::move(message));  // not a page left for another
+            return;
         case PageMessageKind::WebElement: {
             if (elementQueries_.empty()) return;
             auto found = std::move(elementQueries_.front());
@@ -195,6 +203,7 @@ void WebPageView::navigate(PageMessage message) {
         if (header.contains("contentType") && header["contentType"].is_string())
             navigation.contentType = header["contentType"].get<std::string>();
     }
+    navigation.byPerson = std::exchange(personActed_, false);
     navigate_(navigation);
 }
 
@@ -211,6 +220,7 @@ void WebPageView::takeFrame(const JSON& header) {
     }
     shownIndex_ = index;
     shown_ = buffers_[index];
+    if (auto label = std::exchange(endedLabel_, nullptr)) label->removeFromSuperview();
     ++frames_;
     pageFrameShown_ = true;
     const PageState before = page_;
@@ -243,14 +253,41 @@ void WebPageView::finishShow(PageMessage message) {
     if (auto handler = std::exchange(pendingShow_, nullptr)) handler(std::move(shown));
 }
 
-void WebPageView::processEnded() {
+void WebPageView::processEnded(const PageProcess* from) {
+    if (from == previous_.get()) {
+        previous_ = nullptr;
+        if (!pageFrameShown_ && shown_) showEnded();  // the page still seen ended
+        return;
+    }
+    if (from != process_.get()) return;
     for (auto& query : std::exchange(elementQueries_, {})) query(std::nullopt);
     if (!pendingShow_) {
         process_ = nullptr;
+        if (shownPage_) showEnded();
         return;
     }
     returnToPreviousPage();
     if (auto handler = std::exchange(pendingShow_, nullptr)) handler(Shown{});
+}
+
+// The page's process ended while its page was seen: no frame of it stays, as if it were alive; the view says that
+// the page cannot be shown until another page's first frame comes.
+void WebPageView::showEnded() {
+    shown_ = nullptr;
+    shownIndex_.reset();
+    lead_.forget();
+    pageFrameShown_ = false;
+    if (!endedLabel_) {
+        endedLabel_ = UILabel::create();
+        endedLabel_->setText(PDFPagesView::kNotDrawnText);
+        endedLabel_->setFont(UIFont::systemFontOfSize(15));
+        endedLabel_->setTextColor(UIColor::grayColor());
+        endedLabel_->setBackgroundColor(UIColor::whiteColor());
+        endedLabel_->setTextAlignment(NSTextAlignment::Center);
+        addSubview(endedLabel_);
+    }
+    endedLabel_->setFrame(bounds());
+    setNeedsDisplay();
 }
 
 void WebPageView::findElement(const std::string& selector, std::function<void(std::optional<CGRect>)> found) {
@@ -321,6 +358,7 @@ void WebPageView::drawPage(cairo_t* cr, CGRect area) const {
 
 void WebPageView::sendInput(const std::string& kind, CGPoint point, JSON more) {
     if (!process_ || process_->hasEnded()) return;
+    personActed_ = true;
     PageMessage input(PageMessageKind::WebInput);
     input.header = std::move(more);
     input.header["kind"] = kind;

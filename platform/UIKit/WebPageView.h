@@ -14,6 +14,7 @@
 #include "WebPageLead.h"
 
 class PageProcess;
+class UILabel;
 typedef struct _cairo cairo_t;
 
 // A web page drawn by a browser in a page process of its own (PageProcess::Purpose::Web, one per page, with its
@@ -27,7 +28,8 @@ typedef struct _cairo cairo_t;
 // frame stays until the new one draws), and the page's scale and scroll are the new page's from then on (1 and the
 // top until its first frame tells them). The page's own navigations (a link, a form, a script going elsewhere) go
 // to the navigation handler, which loads the address (in another process) or not. A page whose process fails (past
-// the family's bounds, crashed, its channel broken) fails its show; what was drawn stays.
+// the family's bounds, crashed, its channel broken) fails its show; what was drawn stays. A page whose process ends
+// once it was shown leaves no frame that looks alive: the view shows PDFPagesView::kNotDrawnText instead.
 class WebPageView : public UIControl {
 public:
     struct Shown {
@@ -44,6 +46,7 @@ public:
         bool form = false;
         std::string body;
         std::string contentType;
+        bool byPerson = false;  // the first since the person's latest input to the page
     };
     using NavigationHandler = std::function<void(const Navigation&)>;
     using TitleHandler = std::function<void(const std::string& title)>;
@@ -93,6 +96,8 @@ public:
 
     // Where the first element the CSS selector matches is on the view now, asked of the page (nothing when none).
     void findElement(const std::string& selector, std::function<void(std::optional<CGRect>)> found);
+    // The line saying the page seen ended (nullptr while it has not).
+    std::shared_ptr<UILabel> endedLabel() const { return endedLabel_; }
     // The colour of the latest frame at a point of the view (ARGB), for checks of what the page drew.
     std::optional<uint32_t> colorAtPoint(CGPoint point) const;
 
@@ -111,7 +116,8 @@ public:
 private:
     void startProcess();
     void receive(PageMessage message, const PageProcess* from);
-    void processEnded();
+    void processEnded(const PageProcess* from);
+    void showEnded();
     void takeFrame(const JSON& header);
     void finishShow(PageMessage message);
     void navigate(PageMessage message);
@@ -151,4 +157,6 @@ private:
     bool pageFrameShown_ = false;  // the frame shown is the page's own
     uint64_t leadMoves_ = 0;
     bool leadWatched_ = false;
+    std::shared_ptr<UILabel> endedLabel_;  // while the page seen has ended
+    bool personActed_ = false;             // input came since the page's last navigation
 };

@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "UIKit/UniqueFd.h"
+
+// The processes of a page's family: the page process and every process below it. The page process is their
+// subreaper, so a process whose parent ended stays below it; the family is read from each member's own list of
+// children in /proc, never from a scan of every process of the machine.
+//
+//     FamilyProcesses::becomeSubreaper();   // before the browser starts
+//     FamilyProcesses family(getpid());
+//     FamilyProcesses::Use use = family.use();
+class FamilyProcesses {
+public:
+    struct Use {
+        double residentBytes = 0;
+        // Every process's own time and that of its ended children it waited for: the time of a process that
+        // ended stays in its parent's count (this process's own for orphans it reaped).
+        double processorSeconds = 0;
+        int processes = 0;
+    };
+    // Every thread of every member is asked for its children at least this often; in between, only the threads
+    // that started a child before (a browser starts its children from one thread) and each main thread.
+    static constexpr double kFullWalkSeconds = 5;
+
+    explicit FamilyProcesses(pid_t root);
+    // Makes this process the reaper of its descendants whose parent ended.
+    static void becomeSubreaper();
+
+    // The root and its descendants now, the root first (every thread asked).
+    std::vector<pid_t> members() const;
+    // What they use now (the members read as above).
+    Use use();
+    // Waits for the root's ended children (the orphans it inherited) until `kept`, which someone else waits for, is
+    // the one ended. Only for the root's own process.
+    void reapEndedChildren(pid_t kept) const;
+    // Kills every member but the root.
+    void killDescendants() const;
+
+private:
+    struct Member {
+        UniqueFd stat;                   // its /proc/PID/stat, kept open
+        std::vector<UniqueFd> spawners;  // the children files of its main thread and the threads that had children
+    };
+    // The children of `pid`, from all its threads (noting those that had any) or only from its main thread and
+    // the threads noted before.
+    static std::vector<pid_t> childrenOf(pid_t pid, Member& member, bool everyThread);
+    void walk(bool everyThread);
+
+    pid_t root_;
+    std::map<pid_t, Member> members_;
+    double lastFullWalk_ = -1e9;
+};
