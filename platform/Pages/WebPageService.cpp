@@ -30,16 +30,18 @@ constexpr double kDocumentWait = 60;
 // A renderer busy laying out a hostile page for minutes answers nothing meanwhile: the load ends, the page shows what
 // it draws, and the title follows once the renderer answers.
 constexpr double kAnswerWait = 30;
-// Seconds between two looks at the title after the load.
-constexpr double kTitleCheckSeconds = 0.5;
 // The page's layout (WebLayoutProbe) is measured once a load ended, and again after frames came, at most every this
 // many seconds (or a tenth of the time, for a page slow to measure) and once the person's scroll and zoom steps have
 // rested this long.
 constexpr double kLayoutSeconds = 0.5;
 constexpr double kLayoutRestSeconds = 0.2;
-// The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
-// encoded and decoded in a fraction of a PNG's time.
-constexpr int kFrameQuality = 90;
+// The frames' JPEG quality: a page at rest is sent as sharp as the screen's pixels show its small text; while it
+// moves (frames closer than kMotionGap), every second frame at a lower quality, which costs the browser and this
+// process far less, until no frame came for kRestSeconds and one frame at full quality follows.
+constexpr int kStillQuality = 90;
+constexpr int kMovingQuality = 75;
+constexpr double kMotionGap = 0.2;
+constexpr double kRestSeconds = 0.3;
 
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
@@ -65,6 +67,15 @@ std::string cutInPage(const std::string& text, size_t units) {
 }
 
 const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
+// The title is told by the page itself: a script of a world of its own (the page's scripts cannot reach it or its
+// binding) watches the document for changes and calls the binding, with the title cut, when the title changed.
+const std::string kTitleWorld = "carivo-title";
+const std::string kTitleBinding = "carivoTitleChanged";
+const std::string kTitleWatch = "(() => { let last = null; const look = () => { const title = " + kTitleExpression +
+                                "; if (title === last) return; last = title; const tell = globalThis." + kTitleBinding +
+                                "; if (typeof tell === 'function') tell(title); };"
+                                " new MutationObserver(look).observe(document, {subtree: true, childList: true,"
+                                " characterData: true}); })()";
 const std::string kPageTextExpression = "[" + kTitleExpression + ", document.body ? " +
                                         cutInPage("document.body.innerText", WebPageService::kMaximumTextBytes) +
                                         " : '']";
@@ -92,7 +103,8 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
             answerLoad(std::move(failed));
         }
         if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
-        if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
+        if (showFramesAt_ > 0 && monotonicSeconds() > showFramesAt_) showFrames();
+        watchMotion();
         if (loaded_ && !loadOwed_ && layoutChanged_ && monotonicSeconds() > nextLayoutAt_ &&
             monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
             measureLayout();
@@ -124,6 +136,10 @@ void WebPageService::attach() {
     const auto settled = [&waiting](const Json&, bool) { --waiting; };
     const std::vector<std::pair<std::string, Json>> setup = {
         {"Page.enable", Json::object()},
+        {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
+        {"Runtime.enable", Json::object()},
+        {"Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kTitleWorld}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", kTitleWatch}, {"worldName", kTitleWorld}}},
         {"Inspector.enable", Json::object()},
         {"Network.enable", Json::object()},
         {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
@@ -152,13 +168,19 @@ void WebPageService::setViewport(const JSON& header) {
     startScreencast();
 }
 
-void WebPageService::startScreencast() {
+// A screencast started anew sends the page as it is at once.
+void WebPageService::startScreencast(bool moving) {
+    moving_ = moving;
     command("Page.stopScreencast");
     command("Page.startScreencast", {{"format", "jpeg"},
-                                     {"quality", kFrameQuality},
+                                     {"quality", moving ? kMovingQuality : kStillQuality},
                                      {"maxWidth", std::lround(width_ * scale_)},
                                      {"maxHeight", std::lround(height_ * scale_)},
-                                     {"everyNthFrame", 1}});
+                                     {"everyNthFrame", moving ? 2 : 1}});
+}
+
+void WebPageService::watchMotion() {
+    if (moving_ && monotonicSeconds() - frameAt_ > kRestSeconds) startScreencast(false);
 }
 
 void WebPageService::takeBuffers(PageMessage request) {
@@ -196,6 +218,10 @@ void WebPageService::load(PageMessage request) {
     title_.clear();
     formAddress_.clear();
     layoutChanged_ = true;
+    framesHeld_ = true;
+    showFramesAt_ = monotonicSeconds() + kFirstPaintSeconds;
+    if (pendingFrame_) acknowledge(pendingFrame_->ack);
+    pendingFrame_.reset();
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -233,6 +259,7 @@ void WebPageService::answerLoad(PageMessage answer) {
 void WebPageService::loadEventFired() {
     if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
+    if (showFramesAt_ > 0) showFrames();
     loadDeadline_ = 0;
     failDeadline_ = 0;
     answerDeadline_ = monotonicSeconds() + kAnswerWait;
@@ -247,7 +274,6 @@ void WebPageService::loadEventFired() {
                     answer.payload = utf8Prefix(value[1].get<std::string>(), kMaximumTextBytes);
                 }
                 answer.header["title"] = title_;
-                titleCheckedAt_ = monotonicSeconds();
                 loaded_ = true;
                 answerLoad(std::move(answer));
                 measureLayout();
@@ -257,27 +283,34 @@ void WebPageService::loadEventFired() {
 void WebPageService::finishUnread() {
     PageMessage answer(PageMessageKind::WebLoaded);
     answer.header["title"] = title_;
-    titleCheckedAt_ = monotonicSeconds();
     loaded_ = true;
     answerLoad(std::move(answer));
+    // Its title follows once the page answers.
+    checkTitle();
 }
 
 void WebPageService::checkTitle() {
     if (titleCheckRunning_) return;
     titleCheckRunning_ = true;
-    titleCheckedAt_ = monotonicSeconds();
     command("Runtime.evaluate", {{"expression", kTitleExpression}, {"returnByValue", true}},
             [this](const Json& result, bool) {
                 titleCheckRunning_ = false;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 if (!value.is_string()) return;
-                std::string title = utf8Prefix(value.get<std::string>(), kMaximumTitleBytes);
-                if (title == title_) return;
-                title_ = std::move(title);
-                PageMessage event(PageMessageKind::WebTitle);
-                event.header["title"] = title_;
-                server_.answer(std::move(event), 0);
+                titleCalled({{"name", kTitleBinding}, {"payload", value}});
             });
+}
+
+void WebPageService::titleCalled(const Json& params) {
+    if (params.value("name", "") != kTitleBinding || !loaded_ || loadOwed_) return;
+    const auto payload = params.find("payload");
+    if (payload == params.end() || !payload->is_string()) return;
+    std::string title = utf8Prefix(payload->get<std::string>(), kMaximumTitleBytes);
+    if (title == title_) return;
+    title_ = std::move(title);
+    PageMessage event(PageMessageKind::WebTitle);
+    event.header["title"] = title_;
+    server_.answer(std::move(event), 0);
 }
 
 void WebPageService::measureLayout() {
@@ -301,6 +334,8 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     if (method == "Fetch.requestPaused") return requestPaused(params);
     if (method == "Page.screencastFrame") return screencastFrame(params);
     if (method == "Page.loadEventFired") return loadEventFired();
+    if (method == "Page.lifecycleEvent") return lifecycleEvent(params);
+    if (method == "Runtime.bindingCalled") return titleCalled(params);
     if (method == "Page.frameRequestedNavigation" && params.value("frameId", "") == target_) {
         const std::string reason = params.value("reason", "");
         formAddress_ = reason == "formSubmissionGet" || reason == "formSubmissionPost" ? params.value("url", "") : "";
@@ -356,17 +391,48 @@ void WebPageService::requestPaused(const Json& params) {
             [this, decision = std::move(decision)](const Json&, bool) { command("Fetch.continueRequest", decision); });
 }
 
+void WebPageService::lifecycleEvent(const Json& params) {
+    if (showFramesAt_ > 0 && params.value("frameId", "") == target_ &&
+        params.value("name", "") == "firstContentfulPaint")
+        showFrames();
+}
+
+// The frames held are dropped: the screencast started anew sends the page as it is now.
+void WebPageService::showFrames() {
+    framesHeld_ = false;
+    showFramesAt_ = 0;
+    if (pendingFrame_) acknowledge(pendingFrame_->ack);
+    pendingFrame_.reset();
+    startScreencast(false);
+}
+
+// The browser captures no further frame while those it sent are not acknowledged: a frame waiting for a free buffer
+// holds the next ones back rather than have them captured, sent and dropped.
+void WebPageService::acknowledge(int64_t frame) { command("Page.screencastFrameAck", {{"sessionId", frame}}); }
+
 void WebPageService::screencastFrame(const Json& params) {
-    command("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
-    auto bytes = Base64::decode(params.value("data", ""));
-    if (!bytes) return;
+    const auto number = params.find("sessionId");
+    const int64_t ack = number != params.end() && number->is_number_integer() ? number->get<int64_t>() : 0;
+    if (framesHeld_) return acknowledge(ack);
+    const auto data = params.find("data");
+    auto bytes =
+        data != params.end() && data->is_string() ? Base64::decode(data->get_ref<const std::string&>()) : std::nullopt;
+    if (!bytes) return acknowledge(ack);
+    const double now = monotonicSeconds();
+    if (!moving_ && frameAt_ > 0 && now - frameAt_ < kMotionGap) startScreencast(true);
+    frameAt_ = now;
     const auto found = params.find("metadata");
     const Json metadata = found != params.end() && found->is_object() ? *found : Json::object();
     const double pageScale = browserNumber(metadata, "pageScaleFactor", 1);
     if (std::isfinite(pageScale) && pageScale > 0) pageScale_ = std::clamp(pageScale, 0.01, 100.0);
     layoutChanged_ = true;
-    pendingFrame_ = Frame{std::move(*bytes), browserNumber(metadata, "scrollOffsetX", 0),
-                          browserNumber(metadata, "scrollOffsetY", 0), pageScale_};
+    if (pendingFrame_) acknowledge(pendingFrame_->ack);
+    pendingFrame_ = Frame{std::move(*bytes),
+                          browserNumber(metadata, "scrollOffsetX", 0),
+                          browserNumber(metadata, "scrollOffsetY", 0),
+                          pageScale_,
+                          ack,
+                          moving_};
     drawPendingFrame();
 }
 
@@ -375,7 +441,9 @@ void WebPageService::drawPendingFrame() {
     size_t index = 0;
     while (index < buffers_.size() && !free_[index]) ++index;
     if (index == buffers_.size()) return;
-    const bool drawn = ScreencastFrame::drawInto(pendingFrame_->jpeg, *buffers_[index]);
+    const bool drawn = ScreencastFrame::drawInto(
+        pendingFrame_->jpeg, *buffers_[index],
+        pendingFrame_->moving ? ScreencastFrame::Decoding::Fast : ScreencastFrame::Decoding::Exact);
     if (drawn) {
         free_[index] = false;
         PageMessage event(PageMessageKind::WebFrame);
@@ -386,6 +454,7 @@ void WebPageService::drawPendingFrame() {
         event.header["pageScale"] = pendingFrame_->pageScale;
         server_.answer(std::move(event), 0);
     }
+    acknowledge(pendingFrame_->ack);
     pendingFrame_.reset();
 }
 
