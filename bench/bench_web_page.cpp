@@ -373,7 +373,7 @@ static void BM_FamilyProcessor(benchmark::State& state) {
     WebBench web;
     PageProcess::shutdown();  // a spare of another scale
     const bool shown = showWithSpareReady(web, kPagePaths[state.range(0)]);
-    WebBench::idle(3);
+    WebBench::idle(8);  // the next spare starts meanwhile
     constexpr double kSeconds = 5;
     const pid_t family = web.pageView()->processID();
     for (auto _ : state) {

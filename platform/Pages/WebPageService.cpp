@@ -220,7 +220,6 @@ void WebPageService::load(PageMessage request) {
     layoutChanged_ = true;
     framesHeld_ = true;
     showFramesAt_ = monotonicSeconds() + kFirstPaintSeconds;
-    if (pendingFrame_) acknowledge(pendingFrame_->ack);
     pendingFrame_.reset();
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
@@ -401,23 +400,20 @@ void WebPageService::lifecycleEvent(const Json& params) {
 void WebPageService::showFrames() {
     framesHeld_ = false;
     showFramesAt_ = 0;
-    if (pendingFrame_) acknowledge(pendingFrame_->ack);
     pendingFrame_.reset();
     startScreencast(false);
 }
 
-// The browser captures no further frame while those it sent are not acknowledged: a frame waiting for a free buffer
-// holds the next ones back rather than have them captured, sent and dropped.
-void WebPageService::acknowledge(int64_t frame) { command("Page.screencastFrameAck", {{"sessionId", frame}}); }
-
+// Each frame is acknowledged as it comes (the browser sends no more until it is): frames held back until the app took
+// the one before came at a fifth of the rate, at nearly the same cost to the browser. A frame that finds no free
+// buffer waits undecoded, replaced by the next one that comes.
 void WebPageService::screencastFrame(const Json& params) {
-    const auto number = params.find("sessionId");
-    const int64_t ack = number != params.end() && number->is_number_integer() ? number->get<int64_t>() : 0;
-    if (framesHeld_) return acknowledge(ack);
+    command("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+    if (framesHeld_) return;
     const auto data = params.find("data");
     auto bytes =
         data != params.end() && data->is_string() ? Base64::decode(data->get_ref<const std::string&>()) : std::nullopt;
-    if (!bytes) return acknowledge(ack);
+    if (!bytes) return;
     const double now = monotonicSeconds();
     if (!moving_ && frameAt_ > 0 && now - frameAt_ < kMotionGap) startScreencast(true);
     frameAt_ = now;
@@ -426,13 +422,8 @@ void WebPageService::screencastFrame(const Json& params) {
     const double pageScale = browserNumber(metadata, "pageScaleFactor", 1);
     if (std::isfinite(pageScale) && pageScale > 0) pageScale_ = std::clamp(pageScale, 0.01, 100.0);
     layoutChanged_ = true;
-    if (pendingFrame_) acknowledge(pendingFrame_->ack);
-    pendingFrame_ = Frame{std::move(*bytes),
-                          browserNumber(metadata, "scrollOffsetX", 0),
-                          browserNumber(metadata, "scrollOffsetY", 0),
-                          pageScale_,
-                          ack,
-                          moving_};
+    pendingFrame_ = Frame{std::move(*bytes), browserNumber(metadata, "scrollOffsetX", 0),
+                          browserNumber(metadata, "scrollOffsetY", 0), pageScale_, moving_};
     drawPendingFrame();
 }
 
@@ -454,7 +445,6 @@ void WebPageService::drawPendingFrame() {
         event.header["pageScale"] = pendingFrame_->pageScale;
         server_.answer(std::move(event), 0);
     }
-    acknowledge(pendingFrame_->ack);
     pendingFrame_.reset();
 }
 

@@ -52,7 +52,6 @@ private:
     struct Frame {
         std::string jpeg;
         double scrollX = 0, scrollY = 0, pageScale = 1;
-        int64_t ack = 0;  // the browser's number for it, acknowledged once it is drawn or dropped
         bool moving = false;
     };
 
@@ -69,7 +68,6 @@ private:
     void handleEvent(const std::string& method, const nlohmann::json& params);
     void requestPaused(const nlohmann::json& params);
     void screencastFrame(const nlohmann::json& params);
-    void acknowledge(int64_t frame);
     void drawPendingFrame();
     void lifecycleEvent(const nlohmann::json& params);
     void showFrames();
