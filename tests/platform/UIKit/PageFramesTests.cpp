@@ -1,15 +1,20 @@
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Testing/TestHost.h"
 #include "UIKit/PageProcess.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
@@ -31,6 +36,21 @@ bool near(uint32_t pixel, Colour wanted) {
 }
 
 constexpr Colour kRed{204, 0, 0}, kGreen{0, 170, 0}, kWhite{255, 255, 255};
+
+// The scale factors the browsers of a process group were started with, from their command lines.
+std::set<std::string> browserScalesOf(pid_t group) {
+    std::set<std::string> scales;
+    const std::string flag = "--force-device-scale-factor=";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        if (getpgid(std::atoi(entry.path().filename().c_str())) != group) continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::string argument;
+        while (std::getline(file, argument, '\0'))
+            if (argument.rfind(flag, 0) == 0) scales.insert(argument.substr(flag.size()));
+    }
+    return scales;
+}
 
 // A web view in a key window, its pages drawn by the browser of their page process and served by the local platform
 // server. Each page of a test is a link to the next one that fills the screen.
@@ -123,6 +143,17 @@ TEST_F(PageFramesTest, APageThatPaintsNothingStillReplacesThePageBefore) {
     host->settle();
     ASSERT_TRUE(host->tapAt(*window, webView->pageView()->convertPointToView(CGPointMake(100, 300), window.get())));
     EXPECT_TRUE(host->runUntil([&] { return shows(kWhite); }, kPageWait));
+}
+
+TEST_F(PageFramesTest, ThePagesBrowserDrawsAtTheWindowsScaleThoughTheSpareStartedAtAnother) {
+    UIScreen::mainScreen()->setNativeScale(2);
+    PageProcess::prepareSpare(PageProcess::Purpose::Web);
+    ASSERT_TRUE(host->runUntil([] { return PageProcess::runningCount() > 0; }, kPageWait));
+    UIScreen::mainScreen()->setNativeScale(1);
+    serve("/page.html", kHead + "<body style=\"background: #0a0\"><p>页</p>");
+    webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server->baseURL() + "/page.html")));
+    ASSERT_TRUE(host->runUntil([&] { return shows(kGreen); }, kPageWait));
+    EXPECT_EQ(browserScalesOf(webView->pageView()->processID()), std::set<std::string>{"1.000000"});
 }
 
 }  // namespace
