@@ -4,12 +4,15 @@
 #include <cairo.h>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "Foundation/NSURLRequest.h"
 #include "PlatformServer.h"
 #include "UIKit/PageProcess.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWebView.h"
 #include "UIKit/WebPageView.h"
 #include "support/BenchSupport.h"
@@ -35,8 +39,10 @@
 //     browser's frame) and until a frame with the changed scroll (scale) reached the app (frame_median_ms), with the
 //     processor time the page's family took per step; /0 takes the steps one after another, /500 lets the page rest
 //     half a second before each (a first step);
-//   BM_FamilyProcessor/0 (/1): the processor time the shown page's family takes over 5 s with the page still (a box
-//     of it moving all the while), and the frames that reached the app meanwhile;
+//   BM_FamilyProcessor/page/scale: the processor time the shown page's family takes over 5 s with the page still (0),
+//     a box of it moving all the while (1) or a spinner turning (2), in a window at 1 or 2 pixels a point, with the
+//     frames that reached the app meanwhile, and the processor time of the spare family and of the app;
+//   BM_EngineAlone/page/scale: the same pages in the browser alone (no page process, no capture): its processor time;
 //   BM_StillPageWatch: the processor time of the shown page's own page process (which watches its family's bounds)
 //     and of its family over 60 s with the page still;
 //   BM_FastAllocationPeak: the most a page's family holds before it is killed at its memory bound, for a page taking
@@ -73,6 +79,19 @@ const std::string kMovingPage = [] {
     page.insert(page.find("</body>"), "<div id=\"box\"></div>");
     return page;
 }();
+
+// The same page with a spinner turning for good (a ring rotated by the compositor).
+const std::string kSpinnerPage = [] {
+    std::string page = kPage;
+    page.insert(page.find("</style>"),
+                "#spin{position:fixed;top:200px;left:160px;width:40px;height:40px;border:6px solid #ddd;"
+                "border-top-color:#3366cc;border-radius:50%;animation:spin 1s linear infinite}"
+                "@keyframes spin{to{transform:rotate(360deg)}}");
+    page.insert(page.find("</body>"), "<div id=\"spin\"></div>");
+    return page;
+}();
+
+const char* const kPagePaths[] = {"/about.html", "/moving.html", "/spinner.html"};
 
 bool isBarColour(std::optional<uint32_t> pixel) {
     if (!pixel) return false;
@@ -166,6 +185,9 @@ public:
         ScriptedAnswer moving = ScriptedAnswer::withBody(kMovingPage);
         moving.contentType = "text/html; charset=utf-8";
         server_.script("/moving.html", moving);
+        ScriptedAnswer spinner = ScriptedAnswer::withBody(kSpinnerPage);
+        spinner.contentType = "text/html; charset=utf-8";
+        server_.script("/spinner.html", spinner);
     }
     ~WebBench() {
         webView_ = nullptr;
@@ -227,6 +249,7 @@ public:
     void load(const std::string& path) {
         webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.baseURL() + path)));
     }
+    std::string address(const std::string& path) const { return server_.baseURL() + path; }
 
 private:
     PlatformServer server_;
@@ -350,25 +373,93 @@ static void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(500)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// The processor time of every page family of the app's but `shown` (the spare's).
+double otherFamiliesProcessorSeconds(pid_t shown) {
+    double seconds = 0;
+    for (const auto& [group, family] : pageFamilies())
+        if (group != shown) seconds += familyProcessorSeconds(group);
+    return seconds;
+}
+
 static void BM_FamilyProcessor(benchmark::State& state) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
+    UIScreen::mainScreen()->setNativeScale(static_cast<double>(state.range(1)));
     WebBench web;
-    const bool moving = state.range(0) != 0;
-    const bool shown = showWithSpareReady(web, moving ? "/moving.html" : "/about.html");
-    WebBench::idle(1);
+    PageProcess::shutdown();  // a spare of another scale
+    const bool shown = showWithSpareReady(web, kPagePaths[state.range(0)]);
+    WebBench::idle(8);  // the next spare starts meanwhile
     constexpr double kSeconds = 5;
     const pid_t family = web.pageView()->processID();
     for (auto _ : state) {
         const double before = familyProcessorSeconds(family);
+        const double othersBefore = otherFamiliesProcessorSeconds(family);
+        const double ownBefore = bench::processorSeconds();
         const uint64_t framesBefore = web.pageView()->frameCount();
         WebBench::idle(kSeconds);
         state.counters["family_cpu_ms_per_s"] = (familyProcessorSeconds(family) - before) * 1000 / kSeconds;
+        state.counters["spare_cpu_ms_per_s"] = (otherFamiliesProcessorSeconds(family) - othersBefore) * 1000 / kSeconds;
+        state.counters["app_cpu_ms_per_s"] = (bench::processorSeconds() - ownBefore) * 1000 / kSeconds;
         state.counters["frames_per_s"] = double(web.pageView()->frameCount() - framesBefore) / kSeconds;
     }
     state.counters["failed"] = shown ? 0 : 1;
+    UIScreen::mainScreen()->setNativeScale(0);
 }
-BENCHMARK(BM_FamilyProcessor)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyProcessor)
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->ArgNames({"page", "scale"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The browser alone, as a person would start it, showing the page at the view's size and the scale: no page process,
+// no screencast, nothing read back.
+static void BM_EngineAlone(benchmark::State& state) {
+    bench::SilencedStderr quiet;
+    bench::BenchmarkHome home;
+    WebBench web;
+    PageProcess::shutdown();
+    const std::string profile = bench::makeTemporaryHome();
+    std::vector<std::string> arguments = {"/usr/bin/chromium-headless-shell",
+                                          "--headless",
+                                          "--disable-gpu",
+                                          "--hide-scrollbars",
+                                          "--no-first-run",
+                                          "--user-data-dir=" + profile,
+                                          "--window-size=375,603",
+                                          "--force-device-scale-factor=" + std::to_string(state.range(1)),
+                                          web.address(kPagePaths[state.range(0)])};
+    if (geteuid() == 0) arguments.insert(arguments.begin() + 1, "--no-sandbox");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t engine = -1;
+    const bool started = posix_spawn(&engine, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    WebBench::idle(4);  // it starts and draws the page
+    constexpr double kSeconds = 5;
+    for (auto _ : state) {
+        const double before = started ? familyProcessorSeconds(engine) : 0;
+        WebBench::idle(kSeconds);
+        state.counters["engine_cpu_ms_per_s"] =
+            started ? (familyProcessorSeconds(engine) - before) * 1000 / kSeconds : 0;
+    }
+    if (started) {
+        kill(-engine, SIGKILL);
+        waitpid(engine, nullptr, 0);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(profile, error);
+    state.counters["failed"] = started ? 0 : 1;
+}
+BENCHMARK(BM_EngineAlone)
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->ArgNames({"page", "scale"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The processor time (user and system) one process has taken so far.
 double processProcessorSeconds(pid_t pid) {

@@ -90,7 +90,7 @@ bool drawStraight(jpeg_decompress_struct& decoder, ErrorJump& errors, SharedPixe
 
 }  // namespace
 
-bool ScreencastFrame::drawInto(const std::string& jpeg, SharedPixels& target) {
+bool ScreencastFrame::drawInto(const std::string& jpeg, SharedPixels& target, Decoding decoding) {
     jpeg_decompress_struct decoder{};
     ErrorJump errors{};
     decoder.err = jpeg_std_error(&errors.manager);
@@ -100,6 +100,10 @@ bool ScreencastFrame::drawInto(const std::string& jpeg, SharedPixels& target) {
     bool drawn = readHeader(decoder, errors, jpeg) && decoder.image_width > 0 && decoder.image_height > 0 &&
                  decoder.image_width <= kMaximumSide && decoder.image_height <= kMaximumSide;
     if (drawn) {
+        if (decoding == Decoding::Fast) {
+            decoder.dct_method = JDCT_IFAST;
+            decoder.do_fancy_upsampling = FALSE;
+        }
         const bool straight = static_cast<int>(decoder.image_width) == target.width() &&
                               static_cast<int>(decoder.image_height) <= target.height();
         drawn = straight ? drawStraight(decoder, errors, target) : drawScaled(decoder, errors, target);

@@ -10,6 +10,10 @@ public:
     // The largest side taken (a frame is at most the view's size at its scale).
     static constexpr int kMaximumSide = 8192;
 
+    // Exact decodes as the encoder meant; Fast takes libjpeg's fast inverse DCT and plain upsampling, for frames
+    // shown only a moment.
+    enum class Decoding { Exact, Fast };
+
     // False for bytes that are no JPEG, or one of a size out of bounds; what the buffer held may then be changed.
-    static bool drawInto(const std::string& jpeg, SharedPixels& target);
+    static bool drawInto(const std::string& jpeg, SharedPixels& target, Decoding decoding = Decoding::Exact);
 };

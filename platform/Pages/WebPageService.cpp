@@ -31,16 +31,18 @@ constexpr double kDocumentWait = 60;
 // A renderer busy laying out a hostile page for minutes answers nothing meanwhile: the load ends, the page shows what
 // it draws, and the title follows once the renderer answers.
 constexpr double kAnswerWait = 30;
-// Seconds between two looks at the title after the load.
-constexpr double kTitleCheckSeconds = 0.5;
 // The page's layout (WebLayoutProbe) is measured once a load ended, and again after frames came, at most every this
 // many seconds (or a tenth of the time, for a page slow to measure) and once the person's scroll and zoom steps have
 // rested this long.
 constexpr double kLayoutSeconds = 0.5;
 constexpr double kLayoutRestSeconds = 0.2;
-// The frames' JPEG quality: a page's small text stays as sharp as the screen's pixels show it, and a frame is
-// encoded and decoded in a fraction of a PNG's time.
-constexpr int kFrameQuality = 90;
+// The frames' JPEG quality: a page at rest is sent as sharp as the screen's pixels show its small text; while it
+// moves (frames closer than kMotionGap), every second frame at a lower quality, which costs the browser and this
+// process far less, until no frame came for kRestSeconds and one frame at full quality follows.
+constexpr int kStillQuality = 90;
+constexpr int kMovingQuality = 75;
+constexpr double kMotionGap = 0.2;
+constexpr double kRestSeconds = 0.3;
 
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
@@ -80,6 +82,17 @@ bool isLocalDocument(const std::string& address) {
 }
 
 const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
+// The title is told by the page itself: a script of a world of its own (the page's scripts cannot reach it or its
+// binding) watches the document for changes and calls the binding, with the title cut, when the title changed: at
+// most every 0.1 s, however often a script sets it.
+const std::string kTitleWorld = "carivo-title";
+const std::string kTitleBinding = "carivoTitleChanged";
+const std::string kTitleWatch =
+    "(() => { let last = null, waiting = false; const look = () => { waiting = false; const title = " +
+    kTitleExpression + "; if (title === last) return; last = title; const tell = globalThis." + kTitleBinding +
+    "; if (typeof tell === 'function') tell(title); }; new MutationObserver(() => { if (waiting) return;"
+    " waiting = true; setTimeout(look, 100); }).observe(document, {subtree: true, childList: true,"
+    " characterData: true}); })()";
 const std::string kPageTextExpression = "[" + kTitleExpression + ", document.body ? " +
                                         cutInPage("document.body.innerText", WebPageService::kMaximumTextBytes) +
                                         " : '']";
@@ -107,7 +120,8 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
             answerLoad(std::move(failed));
         }
         if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
-        if (loaded_ && !loadOwed_ && monotonicSeconds() - titleCheckedAt_ > kTitleCheckSeconds) checkTitle();
+        if (showFramesAt_ > 0 && monotonicSeconds() > showFramesAt_) showFrames();
+        watchMotion();
         if (loaded_ && !loadOwed_ && layoutChanged_ && monotonicSeconds() > nextLayoutAt_ &&
             monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
             measureLayout();
@@ -139,6 +153,10 @@ void WebPageService::attach() {
     const auto settled = [&waiting](const Json&, bool) { --waiting; };
     const std::vector<std::pair<std::string, Json>> setup = {
         {"Page.enable", Json::object()},
+        {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
+        {"Runtime.enable", Json::object()},
+        {"Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kTitleWorld}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", kTitleWatch}, {"worldName", kTitleWorld}}},
         {"Inspector.enable", Json::object()},
         {"Network.enable", Json::object()},
         {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
@@ -166,13 +184,19 @@ void WebPageService::setViewport(const JSON& header) {
     startScreencast();
 }
 
-void WebPageService::startScreencast() {
+// A screencast started anew sends the page as it is at once.
+void WebPageService::startScreencast(bool moving) {
+    moving_ = moving;
     command("Page.stopScreencast");
     command("Page.startScreencast", {{"format", "jpeg"},
-                                     {"quality", kFrameQuality},
+                                     {"quality", moving ? kMovingQuality : kStillQuality},
                                      {"maxWidth", std::lround(width_ * scale_)},
                                      {"maxHeight", std::lround(height_ * scale_)},
-                                     {"everyNthFrame", 1}});
+                                     {"everyNthFrame", moving ? 2 : 1}});
+}
+
+void WebPageService::watchMotion() {
+    if (moving_ && monotonicSeconds() - frameAt_ > kRestSeconds) startScreencast(false);
 }
 
 void WebPageService::takeBuffers(PageMessage request) {
@@ -210,6 +234,9 @@ void WebPageService::load(PageMessage request) {
     title_.clear();
     formAddress_.clear();
     layoutChanged_ = true;
+    framesHeld_ = true;
+    showFramesAt_ = monotonicSeconds() + kFirstPaintSeconds;
+    pendingFrame_.reset();
     documentAddress_ = text(request.header, "address");
     std::string type = text(request.header, "contentType");
     if (type.empty()) type = "text/html; charset=utf-8";
@@ -247,6 +274,7 @@ void WebPageService::answerLoad(PageMessage answer) {
 void WebPageService::loadEventFired() {
     if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
+    if (showFramesAt_ > 0) showFrames();
     loadDeadline_ = 0;
     failDeadline_ = 0;
     answerDeadline_ = monotonicSeconds() + kAnswerWait;
@@ -261,7 +289,6 @@ void WebPageService::loadEventFired() {
                     answer.payload = utf8Prefix(value[1].get<std::string>(), kMaximumTextBytes);
                 }
                 answer.header["title"] = title_;
-                titleCheckedAt_ = monotonicSeconds();
                 loaded_ = true;
                 answerLoad(std::move(answer));
                 measureLayout();
@@ -271,27 +298,34 @@ void WebPageService::loadEventFired() {
 void WebPageService::finishUnread() {
     PageMessage answer(PageMessageKind::WebLoaded);
     answer.header["title"] = title_;
-    titleCheckedAt_ = monotonicSeconds();
     loaded_ = true;
     answerLoad(std::move(answer));
+    // Its title follows once the page answers.
+    checkTitle();
 }
 
 void WebPageService::checkTitle() {
     if (titleCheckRunning_) return;
     titleCheckRunning_ = true;
-    titleCheckedAt_ = monotonicSeconds();
     command("Runtime.evaluate", {{"expression", kTitleExpression}, {"returnByValue", true}},
             [this](const Json& result, bool) {
                 titleCheckRunning_ = false;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 if (!value.is_string()) return;
-                std::string title = utf8Prefix(value.get<std::string>(), kMaximumTitleBytes);
-                if (title == title_) return;
-                title_ = std::move(title);
-                PageMessage event(PageMessageKind::WebTitle);
-                event.header["title"] = title_;
-                server_.answer(std::move(event), 0);
+                titleCalled({{"name", kTitleBinding}, {"payload", value}});
             });
+}
+
+void WebPageService::titleCalled(const Json& params) {
+    if (params.value("name", "") != kTitleBinding || !loaded_ || loadOwed_) return;
+    const auto payload = params.find("payload");
+    if (payload == params.end() || !payload->is_string()) return;
+    std::string title = utf8Prefix(payload->get<std::string>(), kMaximumTitleBytes);
+    if (title == title_) return;
+    title_ = std::move(title);
+    PageMessage event(PageMessageKind::WebTitle);
+    event.header["title"] = title_;
+    server_.answer(std::move(event), 0);
 }
 
 void WebPageService::measureLayout() {
@@ -318,6 +352,8 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     // A pop-up never opens (the browser makes no window beside the page): the page goes to its address, if the app
     // lets it.
     if (method == "Page.windowOpen") return askForDocument(params.value("url", ""));
+    if (method == "Page.lifecycleEvent") return lifecycleEvent(params);
+    if (method == "Runtime.bindingCalled") return titleCalled(params);
     if (method == "Page.frameRequestedNavigation" && params.value("frameId", "") == target_) {
         // A document of the page's own bytes is asked for as any other. The browser makes it without asking the
         // network (and without waiting for a stop): once it is there, an empty page takes its place.
@@ -391,17 +427,40 @@ void WebPageService::askForDocument(const std::string& address) {
         server_.answer(std::move(*event), 0);
 }
 
+void WebPageService::lifecycleEvent(const Json& params) {
+    if (showFramesAt_ > 0 && params.value("frameId", "") == target_ &&
+        params.value("name", "") == "firstContentfulPaint")
+        showFrames();
+}
+
+// The frames held are dropped: the screencast started anew sends the page as it is now.
+void WebPageService::showFrames() {
+    framesHeld_ = false;
+    showFramesAt_ = 0;
+    pendingFrame_.reset();
+    startScreencast(false);
+}
+
+// Each frame is acknowledged as it comes (the browser sends no more until it is): frames held back until the app took
+// the one before came at a fifth of the rate, at nearly the same cost to the browser. A frame that finds no free
+// buffer waits undecoded, replaced by the next one that comes.
 void WebPageService::screencastFrame(const Json& params) {
     command("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
-    auto bytes = Base64::decode(params.value("data", ""));
+    if (framesHeld_) return;
+    const auto data = params.find("data");
+    auto bytes =
+        data != params.end() && data->is_string() ? Base64::decode(data->get_ref<const std::string&>()) : std::nullopt;
     if (!bytes) return;
+    const double now = monotonicSeconds();
+    if (!moving_ && frameAt_ > 0 && now - frameAt_ < kMotionGap) startScreencast(true);
+    frameAt_ = now;
     const auto found = params.find("metadata");
     const Json metadata = found != params.end() && found->is_object() ? *found : Json::object();
     const double pageScale = browserNumber(metadata, "pageScaleFactor", 1);
     if (std::isfinite(pageScale) && pageScale > 0) pageScale_ = std::clamp(pageScale, 0.01, 100.0);
     layoutChanged_ = true;
     pendingFrame_ = Frame{std::move(*bytes), browserNumber(metadata, "scrollOffsetX", 0),
-                          browserNumber(metadata, "scrollOffsetY", 0), pageScale_};
+                          browserNumber(metadata, "scrollOffsetY", 0), pageScale_, moving_};
     drawPendingFrame();
 }
 
@@ -410,7 +469,9 @@ void WebPageService::drawPendingFrame() {
     size_t index = 0;
     while (index < buffers_.size() && !free_[index]) ++index;
     if (index == buffers_.size()) return;
-    const bool drawn = ScreencastFrame::drawInto(pendingFrame_->jpeg, *buffers_[index]);
+    const bool drawn = ScreencastFrame::drawInto(
+        pendingFrame_->jpeg, *buffers_[index],
+        pendingFrame_->moving ? ScreencastFrame::Decoding::Fast : ScreencastFrame::Decoding::Exact);
     if (drawn) {
         free_[index] = false;
         PageMessage event(PageMessageKind::WebFrame);

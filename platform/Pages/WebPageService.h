@@ -27,12 +27,13 @@ class PageServer;
 //       step too) scrolls what is under the point, a pinch zooms about it, a double tap zooms to the box there.
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
 //       matches is on the screen, in points of the view.
-// Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer; WebTitle {title} when
-// the title changes after the load; WebLayout (see WebLayoutProbe; an empty header when the page was not measured)
-// once the load ended and again after the page changed, while no scroll or zoom step comes; WebNavigate (see
-// WebNavigation) when the page goes to another document (a link, a form, a script, a pop-up it opens, a blob: or data:
-// document): the app decides and loads it. Every request the page makes is held to WebRequestRule, in the browser and
-// in its proxy (PageProxy).
+// Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer, only for what changed
+// and, for a load, only once its page painted content (or its load event came, or kFirstPaintSeconds passed): the
+// view keeps the page before until then; WebTitle {title} when the title changes after the load (the page tells it);
+// WebLayout (see WebLayoutProbe; an empty header when the page was not measured) once the load ended and again after
+// the page changed, while no scroll or zoom step comes; WebNavigate (see WebNavigation) when the page goes to another
+// document (a link, a form, a script, a pop-up it opens, a blob: or data: document): the app decides and loads it.
+// Every request the page makes is held to WebRequestRule, in the browser and in its proxy (PageProxy).
 class WebPageService {
 public:
     // A page's title and text are cut to these many bytes (at a character's start).
@@ -40,6 +41,8 @@ public:
     static constexpr size_t kMaximumTextBytes = 256 * 1024;
     // Seconds a started browser is given to be ready.
     static constexpr double kStartSeconds = 60;
+    // Seconds a load's frames wait for its first content before they show anyway (a page that paints nothing).
+    static constexpr double kFirstPaintSeconds = 2;
 
     // Drives the browser behind `client`; false from ready() when it did not come up.
     WebPageService(PageServer& server, DevToolsClient& client);
@@ -49,6 +52,7 @@ private:
     struct Frame {
         std::string jpeg;
         double scrollX = 0, scrollY = 0, pageScale = 1;
+        bool moving = false;
     };
 
     void attach();
@@ -67,6 +71,10 @@ private:
     void askForDocument(const std::string& address);
     void screencastFrame(const nlohmann::json& params);
     void drawPendingFrame();
+    void lifecycleEvent(const nlohmann::json& params);
+    void showFrames();
+    void titleCalled(const nlohmann::json& params);
+    void watchMotion();
     void loadEventFired();
     void finishUnread();
     void answerLoad(PageMessage answer);
@@ -74,7 +82,7 @@ private:
     void measureLayout();
     void command(const std::string& method, nlohmann::json params = nlohmann::json::object(),
                  DevToolsClient::ResultHandler done = nullptr);
-    void startScreencast();
+    void startScreencast(bool moving = false);
 
     PageServer& server_;
     DevToolsClient& client_;
@@ -86,6 +94,12 @@ private:
     std::array<std::unique_ptr<SharedPixels>, 2> buffers_;
     std::array<bool, 2> free_{false, false};
     std::optional<Frame> pendingFrame_;
+    // A load's frames are held until its page painted content (frames before are the page before's, or white).
+    bool framesHeld_ = true;
+    double showFramesAt_ = 0;  // when held frames show anyway (monotonic seconds)
+    // Frames come at a lower quality, every second one, while the page moves, and once at full quality when it rests.
+    bool moving_ = false;
+    double frameAt_ = 0;    // when the latest frame came
     double pageScale_ = 1;  // the page's scale in the latest frame
     // The load owed an answer, and the document the browser is to be answered at its address.
     bool loadOwed_ = false;
@@ -103,7 +117,6 @@ private:
     std::string title_;
     std::string formAddress_;    // where the page's latest form submission goes, until its request comes
     std::string localDocument_;  // the blob: or data: document the page went to by itself, until it is there
-    double titleCheckedAt_ = 0;
     bool titleCheckRunning_ = false;
     // The page's layout as the app was last told it (WebLayoutProbe), and when the latest wheel turn or pinch came.
     bool layoutChanged_ = false;

@@ -141,6 +141,7 @@ void SDLWindowHost::updateScale() {
         needsDisplay_ = true;
     }
     scale_ = std::min(width / screen.width, height / screen.height);
+    UIScreen::mainScreen()->setNativeScale(scale_);
     // As many pixels as the renderer's picture of the screen has.
     auto pixelsFor = [this](double points, int room) {
         return std::clamp(static_cast<int>(std::ceil(points * scale_ - 1e-9)), 1, room);

@@ -68,7 +68,7 @@ void PageLaunch::removeProfilesOfEndedProcesses() {
 }
 
 PageLaunch::PageLaunch(std::string program, bool web)
-    : program_(std::move(program)), web_(web), scale_(UIScreen::mainScreen()->scale()) {
+    : program_(std::move(program)), web_(web), scale_(UIScreen::mainScreen()->nativeScale()) {
     for (char** variable = environ; *variable != nullptr; ++variable) environment_.emplace_back(*variable);
 }
 

@@ -16,8 +16,10 @@ public:
         std::string failure;  // "no channel" or "not started" when it did not start
     };
 
-    // A page process for web pages drives a browser (the program's --web) that draws at the screen's scale.
+    // A page process for web pages drives a browser (the program's --web) that draws at the window's scale as it is
+    // now (UIScreen's nativeScale).
     PageLaunch(std::string program, bool web);
+    double scale() const { return scale_; }
 
     // The start of the path of the private folders a page process `pid` makes (a browser's profile); the app
     // removes them once the process's family has ended.

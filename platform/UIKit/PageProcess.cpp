@@ -9,6 +9,7 @@
 #include "Foundation/Dispatch.h"
 #include "PageChannels.h"
 #include "PageLaunch.h"
+#include "UIScreen.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ std::shared_ptr<PageProcess> PageProcess::start(Purpose purpose) {
     // The next spare starts once this page has had the processor for its first screen.
     dispatch_after(purpose == Purpose::Web ? kWebSpareDelay : kSpareDelay, dispatch_get_main_queue(),
                    [purpose] { prepareSpare(purpose); });
-    if (spare && !spare->hasEnded()) return spare;
+    const bool scaleKept = purpose != Purpose::Web || (spare && spare->scale_ == UIScreen::mainScreen()->nativeScale());
+    if (spare && !spare->hasEnded() && scaleKept) return spare;
+    if (spare) spare->end();
     return spawn(purpose);
 }
 
@@ -83,8 +86,10 @@ std::shared_ptr<PageProcess> PageProcess::spawn(Purpose purpose) {
     std::shared_ptr<PageProcess> process(new PageProcess());
     liveProcesses().push_back(process.get());
     std::weak_ptr<PageProcess> weakProcess = process;
+    PageLaunch launch(programPath(), purpose == Purpose::Web);
+    process->scale_ = launch.scale();
     process->channel_ = PageChannels::add(
-        PageLaunch(programPath(), purpose == Purpose::Web),
+        std::move(launch),
         [weakProcess](pid_t pid) {
             dispatch_async(dispatch_get_main_queue(), [weakProcess, pid] {
                 if (auto self = weakProcess.lock()) self->pid_ = pid;

@@ -39,7 +39,7 @@ public:
     enum class Purpose { Document, Web };
 
     // A process ready for a page: the spare one of its purpose when there is one (another spare is started after
-    // it), else a new one.
+    // it), else a new one. A spare web process started at another window scale than today's is ended, not taken.
     static std::shared_ptr<PageProcess> start(Purpose purpose = Purpose::Document);
     // Starts the spare process of the purpose ahead of need, if there is none; during the launch, once its first
     // frame is drawn.
@@ -77,6 +77,7 @@ private:
     void finish(const End& end);
 
     uint64_t channel_ = 0;  // its entry in PageChannels
+    double scale_ = 1;      // the window's scale its browser was started at
     pid_t pid_ = -1;
     size_t unanswered_ = 0;
     bool ended_ = false;

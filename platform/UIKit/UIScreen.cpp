@@ -15,6 +15,7 @@ void UIScreen::resetForTesting() {
     auto screen = mainSlot();
     screen->bounds_ = {{0, 0}, {375, 667}};
     screen->scale_ = 2;
+    screen->nativeScale_ = 0;
 }
 
 // The whole screen less the status bar.

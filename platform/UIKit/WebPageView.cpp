@@ -132,11 +132,11 @@ void WebPageView::layoutSubviews() {
     sendViewport();
 }
 
-// The browser's view is the view's size; frames come at the screen's scale into a new pair of buffers.
+// The browser's view is the view's size; frames come at the window's scale into a new pair of buffers.
 void WebPageView::sendViewport() {
     if (!process_) return;
     const CGSize size = bounds().size;
-    const double scale = UIScreen::mainScreen()->scale();
+    const double scale = UIScreen::mainScreen()->nativeScale();
     if (size.width < 1 || size.height < 1 || (size == sentSize_ && scale == sentScale_)) return;
     sentSize_ = size;
     sentScale_ = scale;
