@@ -21,11 +21,10 @@ public:
     struct Bounds {
         // Resident, summed over the processes (pages they share counted in each).
         double memoryBytes = 1536.0 * 1024 * 1024;
-        // A core and a half: a moving page takes a fraction of one (its frames included, at the window's scale 2
-        // too), a load or a big layout a few cores for a few seconds; a page that keeps more than that busy (two
-        // spinning workers, pop-ups burning) goes, and even on the smallest machine the app runs on (two cores)
-        // half a core stays the window's.
-        double cores = 1.5;
+        // Three cores: a moving page takes one to two (its frames included, at the window's scale 2 too), a load
+        // or a big layout a few cores for a few seconds; a page that keeps more than that busy (spinning workers,
+        // pop-ups burning) goes.
+        double cores = 3;
         double windowSeconds = 30;
         double diskBytes = 256.0 * 1024 * 1024;
 

@@ -62,11 +62,12 @@ TEST(FamilyWatch, TheProcessorBoundJudgesTheRecentRate) {
     };
     const std::vector<Case> cases = {
         {"a moving page for three hours", {{3 * 3600, 1.2}}, false, 0},
+        {"a moving page at scale 2 for three hours", {{3 * 3600, 2.2}}, false, 0},
         {"a load on four cores, then still", {{9, 4}, {600, 0.01}}, false, 0},
         {"a big layout now and then", {{5, 4}, {60, 1}, {5, 4}, {60, 1}, {5, 4}, {600, 1}}, false, 0},
-        {"two spinning workers from the start", {{600, 2}}, true, 30 * 1.5 / 2 + 1},
-        {"two spinning workers after a quiet hour", {{3600, 0.2}, {600, 1.8}}, true, 30 + 1},
-        {"pop-ups burning four cores after a moving minute", {{60, 1}, {600, 4}}, true, 30},
+        {"four spinning workers from the start", {{600, 4}}, true, 30 * 3.0 / 4 + 1},
+        {"four spinning workers after a quiet hour", {{3600, 0.2}, {600, 3.8}}, true, 30 + 1},
+        {"pop-ups burning six cores after a moving minute", {{60, 2}, {600, 6}}, true, 30},
     };
     for (const Case& c : cases) {
         Family family;
