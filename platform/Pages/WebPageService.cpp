@@ -328,6 +328,9 @@ void WebPageService::measureLayout() {
                 if (load != load_ || loadOwed_) return;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 PageMessage event = WebLayoutProbe::messageFor(value).value_or(PageMessage(PageMessageKind::WebLayout));
+                // The page's scale as measured, should no frame have come since it changed (touches go by it).
+                const double measured = number(event.header, "scale", pageScale_);
+                if (std::isfinite(measured) && measured > 0) pageScale_ = std::clamp(measured, 0.01, 100.0);
                 server_.answer(std::move(event), 0);
             });
 }

@@ -206,6 +206,7 @@ TEST_F(WebPageInputTest, APageIsUsedAsOnAPhone) {
              " Math.round(scrollY) + ' ' + Math.round(box.scrollTop); addEventListener('scroll', show);"
              " box.addEventListener('scroll', show)</script>",
          [](WebPageInputTest& t) {
+             ASSERT_TRUE(t.waitUntil([&] { return t.page().pageScale() == 1; })) << t.page().pageScale();
              // Slow drags: the finger lifts without throwing.
              t.drag(CGPointMake(100, 150), CGPointMake(100, 50), 4);
              ASSERT_TRUE(t.titleIs("100 0"));
