@@ -1,6 +1,7 @@
 #include "WebPageService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "PageServer.h"
 #include "ScreencastFrame.h"
 #include "UTF8Prefix.h"
+#include "WebKeyEvents.h"
 #include "WebLayoutProbe.h"
 #include "WebNavigation.h"
 #include "WebRequestRule.h"
@@ -43,6 +45,32 @@ constexpr int kStillQuality = 90;
 constexpr int kMovingQuality = 75;
 constexpr double kMotionGap = 0.2;
 constexpr double kRestSeconds = 0.3;
+// Seconds the page's focus is looked at after the person's tap or key (a tap's click, and the focus it moves, follow
+// the touch), every kFocusCheckSeconds, and while a field has the focus (a script may take it away).
+constexpr double kFocusWatchSeconds = 3;
+constexpr double kFocusCheckSeconds = 0.25;
+
+// A touch ends at rest: its last move this long after the one before (the browser takes a finger that did not move
+// for 40 ms as stopped), this far on (CSS px).
+constexpr double kTouchRestSeconds = 0.1;
+constexpr double kTouchRestStep = 0.01;
+// How far (points of the screen) a touch moves before the browser scrolls with it.
+constexpr double kBrowserTouchSlop = 15;
+
+// Now, in seconds since 1970, as the browser takes an input event's time.
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The text's length in UTF-16 units, as the browser counts a composition's selection.
+size_t utf16Length(const std::string& text) {
+    size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++units;
+        if ((c & 0xF8) == 0xF0) ++units;  // a character past the first plane takes two
+    }
+    return units;
+}
 
 double number(const JSON& header, const char* name, double fallback = 0) {
     auto found = header.find(name);
@@ -112,6 +140,8 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
     server_.on(PageMessageKind::WebLoad, [this](PageMessage request) { load(std::move(request)); });
     server_.on(PageMessageKind::WebInput, [this](PageMessage request) { input(request.header); });
     server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
+    server_.on(PageMessageKind::WebText, [this](PageMessage request) { typeText(request.header); });
+    server_.on(PageMessageKind::WebKey, [this](PageMessage request) { pressKey(request.header); });
     server_.every(0.25, [this] {
         if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
         if (failDeadline_ > 0 && monotonicSeconds() > failDeadline_) {
@@ -125,6 +155,9 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : ser
         if (loaded_ && !loadOwed_ && layoutChanged_ && monotonicSeconds() > nextLayoutAt_ &&
             monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
             measureLayout();
+    });
+    server_.every(kFocusCheckSeconds, [this] {
+        if (loaded_ && (focus_.focused || monotonicSeconds() < focusWatchUntil_)) checkFocus();
     });
 }
 
@@ -233,6 +266,8 @@ void WebPageService::load(PageMessage request) {
     failDeadline_ = monotonicSeconds() + kDocumentWait;
     title_.clear();
     formAddress_.clear();
+    focus_ = {};
+    pendingKeys_.clear();
     layoutChanged_ = true;
     framesHeld_ = true;
     showFramesAt_ = monotonicSeconds() + kFirstPaintSeconds;
@@ -341,6 +376,9 @@ void WebPageService::measureLayout() {
                 if (load != load_ || loadOwed_) return;
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 PageMessage event = WebLayoutProbe::messageFor(value).value_or(PageMessage(PageMessageKind::WebLayout));
+                // The page's scale as measured, should no frame have come since it changed (touches go by it).
+                const double measured = number(event.header, "scale", pageScale_);
+                if (std::isfinite(measured) && measured > 0) pageScale_ = std::clamp(measured, 0.01, 100.0);
                 server_.answer(std::move(event), 0);
             });
 }
@@ -533,6 +571,10 @@ void WebPageService::input(const JSON& header) {
     // A wheel turn's distance is the screen's: the browser takes it through the page's scale itself.
     if (kind == "wheel" || kind == "pinch") steppedAt_ = monotonicSeconds();
     if (kind == "wheel" || kind == "pinch") return dispatchInput(kind, x / pageScale_, y / pageScale_, dx, dy, scale);
+    if (kind == "touchStart" || kind == "touchMove" || kind == "touchEnd")
+        return touch(kind, x / pageScale_, y / pageScale_);
+    if (kind != "tap") return;
+    focusWatchUntil_ = monotonicSeconds() + kFocusWatchSeconds;
     command("Runtime.evaluate",
             {{"expression", "window.visualViewport ? visualViewport.scale : 1"}, {"returnByValue", true}},
             [=, this](const Json& result, bool) {
@@ -545,9 +587,8 @@ void WebPageService::input(const JSON& header) {
 
 void WebPageService::dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale) {
     if (kind == "tap") {
-        for (const auto& [type, buttons] : {std::pair{"mousePressed", 1}, std::pair{"mouseReleased", 0}})
-            command("Input.dispatchMouseEvent",
-                    {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", buttons}, {"clickCount", 1}});
+        touch("touchStart", x, y);
+        touch("touchEnd", x, y);
     } else if (kind == "wheel") {
         // One turn at a time: those that come meanwhile add up into the next.
         pendingWheel_.x += dx;
@@ -558,9 +599,147 @@ void WebPageService::dispatchInput(const std::string& kind, double x, double y, 
         if (pendingPinches_.size() < kMaximumPendingPinches)
             pendingPinches_.push_back(Pinch{x, y, std::clamp(scale, 0.1, 10.0)});
         sendPinch();
-    } else if (kind == "doubleTap") {
-        command("Input.synthesizeTapGesture", {{"x", x}, {"y", y}, {"tapCount", 2}, {"gestureSourceType", "touch"}});
     }
+}
+
+// A touch as the phone's web view gives it: the page sees touchstart, touchmove and touchend (and the click a tap
+// makes), and the browser scrolls the scroller the touch began on. One move at a time: those that come meanwhile
+// leave only the latest, which goes before the touch's end.
+//
+// The browser would throw a page let go while moving on its own: the app throws it (the view), so the touch ends
+// with its finger at rest, a last move a hair's breadth on, kTouchRestSeconds after the one before.
+void WebPageService::touch(const std::string& kind, double x, double y) {
+    if (kind == "touchStart") {
+        pendingTouch_.reset();
+        touchStart_ = Point{x, y};
+        return;
+    }
+    if (touchStart_ && kind == "touchMove") startTouch(x, y);
+    if (touchStart_) startTouch(touchStart_->x, touchStart_->y);
+    if (kind == "touchMove") {
+        pendingTouch_ = Point{x, y};
+        return sendTouchMove();
+    }
+    const bool moved = pendingTouch_ || touchAt_.x != x || touchAt_.y != y;
+    if (pendingTouch_) {
+        touchAt_ = *std::exchange(pendingTouch_, std::nullopt);
+        command("Input.dispatchTouchEvent", {{"type", "touchMove"},
+                                             {"touchPoints", Json::array({{{"x", touchAt_.x}, {"y", touchAt_.y}}})},
+                                             {"timestamp", wallSeconds()}});
+    }
+    const double restedAt = wallSeconds() + (moved ? kTouchRestSeconds : 0);
+    if (moved)
+        command("Input.dispatchTouchEvent",
+                {{"type", "touchMove"},
+                 {"touchPoints", Json::array({{{"x", touchAt_.x + kTouchRestStep}, {"y", touchAt_.y}}})},
+                 {"timestamp", restedAt}});
+    command("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", Json::array()}, {"timestamp", restedAt}},
+            [this](const Json&, bool) { checkFocus(); });
+}
+
+// A drag's touch starts once its first move tells its way: the browser scrolls only past a slop of its own, which the
+// app's drag has already passed, so the touch starts that far back along the way and the page follows the finger
+// from where the drag began.
+void WebPageService::startTouch(double towardsX, double towardsY) {
+    const Point towards{towardsX, towardsY};
+    Point at = *std::exchange(touchStart_, std::nullopt);
+    const double length = std::hypot(towards.x - at.x, towards.y - at.y);
+    if (length > 0) {
+        const double back = kBrowserTouchSlop / pageScale_ / length;
+        at = Point{at.x - (towards.x - at.x) * back, at.y - (towards.y - at.y) * back};
+    }
+    touchAt_ = at;
+    command("Input.dispatchTouchEvent", {{"type", "touchStart"},
+                                         {"touchPoints", Json::array({{{"x", at.x}, {"y", at.y}}})},
+                                         {"timestamp", wallSeconds()}});
+}
+
+void WebPageService::sendTouchMove() {
+    if (touchInFlight_ || !pendingTouch_) return;
+    touchInFlight_ = true;
+    const Point at = *std::exchange(pendingTouch_, std::nullopt);
+    touchAt_ = at;
+    command("Input.dispatchTouchEvent",
+            {{"type", "touchMove"},
+             {"touchPoints", Json::array({{{"x", at.x}, {"y", at.y}}})},
+             {"timestamp", wallSeconds()}},
+            [this](const Json&, bool) {
+                touchInFlight_ = false;
+                sendTouchMove();
+            });
+}
+
+void WebPageService::typeText(const JSON& header) {
+    const std::string typed = text(header, "text");
+    const bool composition = header.value("composition", false);
+    if (typed.empty() && !composition) return;
+    const size_t end = utf16Length(typed);
+    if (pendingKeys_.size() >= kMaximumPendingKeys) return;
+    if (composition)
+        pendingKeys_.push_back(
+            {{"Input.imeSetComposition", {{"text", typed}, {"selectionStart", end}, {"selectionEnd", end}}}});
+    else
+        pendingKeys_.push_back({{"Input.insertText", {{"text", typed}}}});
+    sendKeys();
+}
+
+void WebPageService::pressKey(const JSON& header) {
+    const auto events = WebKeyEvents::eventsFor(text(header, "key"), header.value("shift", false));
+    if (events.empty() || pendingKeys_.size() >= kMaximumPendingKeys) return;
+    std::vector<std::pair<std::string, Json>> commands;
+    for (const Json& event : events) commands.emplace_back("Input.dispatchKeyEvent", event);
+    pendingKeys_.push_back(std::move(commands));
+    sendKeys();
+}
+
+// Text and keys go in turn, each only while a field has the focus: one that comes when none has it is dropped with
+// those after it, and the app told.
+void WebPageService::sendKeys() {
+    if (keysInFlight_ || pendingKeys_.empty()) return;
+    keysInFlight_ = true;
+    command("Runtime.evaluate", {{"expression", WebFocusProbe::expression()}, {"returnByValue", true}},
+            [this](const Json& result, bool) {
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                const WebFocusProbe::State state = WebFocusProbe::stateFor(value);
+                if (!state.focused || pendingKeys_.empty()) {
+                    keysInFlight_ = false;
+                    pendingKeys_.clear();
+                    return reportFocus(state);
+                }
+                auto commands = std::move(pendingKeys_.front());
+                pendingKeys_.pop_front();
+                for (size_t i = 0; i + 1 < commands.size(); ++i) command(commands[i].first, commands[i].second);
+                command(commands.back().first, commands.back().second, [this](const Json&, bool) {
+                    keysInFlight_ = false;
+                    focusWatchUntil_ = monotonicSeconds() + kFocusWatchSeconds;
+                    if (pendingKeys_.empty()) return checkFocus();
+                    sendKeys();
+                });
+            });
+}
+
+void WebPageService::checkFocus() {
+    if (focusChecking_) return;
+    focusChecking_ = true;
+    command("Runtime.evaluate", {{"expression", WebFocusProbe::expression()}, {"returnByValue", true}},
+            [this, load = load_](const Json& result, bool) {
+                focusChecking_ = false;
+                if (load != load_) return;
+                const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
+                reportFocus(WebFocusProbe::stateFor(value));
+            });
+}
+
+// Told when the field changed, and after the person's tap or key whatever it is: the app takes the keyboard for a
+// field the person chose.
+void WebPageService::reportFocus(const WebFocusProbe::State& state) {
+    const bool person = monotonicSeconds() < focusWatchUntil_;
+    if (state == focus_ && !person) return;
+    if (state == focus_ && person && !state.focused) return;
+    focus_ = state;
+    PageMessage event = WebFocusProbe::messageFor(state);
+    event.header["person"] = person;
+    server_.answer(std::move(event), 0);
 }
 
 // An element's box is measured from the layout viewport's corner; the view shows the visual viewport, at its offset and

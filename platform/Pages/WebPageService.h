@@ -9,6 +9,7 @@
 #include "DevToolsClient.h"
 #include "UIKit/PageMessage.h"
 #include "UIKit/SharedPixels.h"
+#include "WebFocusProbe.h"
 
 class PageServer;
 
@@ -23,15 +24,23 @@ class PageServer;
 //       once the page's load event came: WebLoaded {title, text}, or WebFailed {reason} (also for a document not
 //       parsed in time: a script that never comes). A page that does not answer after its load event (a layout that
 //       does not end) is answered WebLoaded with the title known so far, and its title follows as WebTitle.
-//   WebInput {kind: tap|wheel|pinch|doubleTap, x, y, dx, dy, scale} (told): a tap clicks, a wheel turn (a drag's
-//       step too) scrolls what is under the point, a pinch zooms about it, a double tap zooms to the box there.
+//   WebInput {kind: tap|touchStart|touchMove|touchEnd|wheel|pinch, x, y, dx, dy, scale} (told): a tap and a drag
+//       reach the page as touches (a tap's click as well; the browser scrolls what the drag began on), a wheel turn
+//       scrolls what is under the point, a pinch zooms about it.
+//   WebText {text, composition} (told): the text goes into the page's focused field (typed or pasted), or shows
+//       there as the input method's composition (`composition` true; an empty one ends it).
+//   WebKey {key, shift} (told): a key of WebKeyEvents pressed in the page's focused field.
+//   Text and keys reach the page only while a field of it has the focus (looked at before each): else they are
+//   dropped and the app is told WebFocus.
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
 //       matches is on the screen, in points of the view.
 // Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer, only for what changed
 // and, for a load, only once its page painted content (or its load event came, or kFirstPaintSeconds passed): the
 // view keeps the page before until then; WebTitle {title} when the title changes after the load (the page tells it);
 // WebLayout (see WebLayoutProbe; an empty header when the page was not measured) once the load ended and again after
-// the page changed, while no scroll or zoom step comes; WebNavigate (see WebNavigation) when the page goes to another
+// the page changed, while no scroll or zoom step comes; WebFocus (see WebFocusProbe, with `person` true when it
+// follows the person's tap or key) when a field of the page takes or loses the focus or moves, looked at after a tap
+// or a key and while a field has it; WebNavigate (see WebNavigation) when the page goes to another
 // document (a link, a form, a script, a pop-up it opens, a blob: or data: document): the app decides and loads it.
 // Every request the page makes is held to WebRequestRule, in the browser and in its proxy (PageProxy).
 class WebPageService {
@@ -64,6 +73,14 @@ private:
     void dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale);
     void sendWheel();
     void sendPinch();
+    void sendTouchMove();
+    void touch(const std::string& kind, double x, double y);
+    void startTouch(double towardsX, double towardsY);
+    void typeText(const JSON& header);
+    void pressKey(const JSON& header);
+    void sendKeys();
+    void checkFocus();
+    void reportFocus(const WebFocusProbe::State& state);
     void elementFrame(PageMessage request);
     void handleEvent(const std::string& method, const nlohmann::json& params);
     void requestPaused(const nlohmann::json& params);
@@ -139,4 +156,18 @@ private:
     static constexpr int kPinchTries = 3;
     std::deque<Pinch> pendingPinches_;
     bool pinchInFlight_ = false;
+    // The touch's latest move not yet sent, while one is on its way.
+    std::optional<Point> pendingTouch_;
+    Point touchAt_;                    // where the touch's latest move went
+    std::optional<Point> touchStart_;  // a touch not yet started, until its first move
+    bool touchInFlight_ = false;
+    // Text and keys for the focused field, sent in turn once the page's focus was looked at.
+    static constexpr size_t kMaximumPendingKeys = 256;
+    std::deque<std::vector<std::pair<std::string, nlohmann::json>>> pendingKeys_;
+    bool keysInFlight_ = false;
+    // The page's focused field as the app was last told it; looked at until `focusWatchUntil_` after the person's
+    // tap or key, and while a field has the focus.
+    WebFocusProbe::State focus_;
+    double focusWatchUntil_ = 0;
+    bool focusChecking_ = false;
 };

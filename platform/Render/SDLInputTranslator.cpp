@@ -36,7 +36,10 @@ bool SDLInputTranslator::handle(const SDL_Event& event, double madeAt) {
             composition_.clear();
             UIKeyboardInput::insertText(event.text.text);
             return true;
-        case SDL_TEXTEDITING: composition_ = event.edit.text; return true;
+        case SDL_TEXTEDITING:
+            composition_ = event.edit.text;
+            UIKeyboardInput::setComposition(composition_);
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touches_.isTouching()) {
                 touches_.touch(UITouchPhase::Cancelled, {0, 0});
@@ -109,6 +112,10 @@ bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event, double madeAt
     const Uint16 modifiers = event.keysym.mod;
     switch (event.keysym.sym) {
         case SDLK_BACKSPACE: return UIKeyboardInput::deleteBackward();
+        case SDLK_DELETE: return UIKeyboardInput::pressKey(UIKeyboardInput::Key::Delete);
+        case SDLK_RIGHT: return UIKeyboardInput::pressKey(UIKeyboardInput::Key::Right);
+        case SDLK_UP: return UIKeyboardInput::pressKey(UIKeyboardInput::Key::Up);
+        case SDLK_DOWN: return UIKeyboardInput::pressKey(UIKeyboardInput::Key::Down);
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (event.repeat) return false;
@@ -123,7 +130,7 @@ bool SDLInputTranslator::handleKey(const SDL_KeyboardEvent& event, double madeAt
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return goBack(event.repeat, madeAt);
         case SDLK_LEFT:
-            if (!(modifiers & KMOD_ALT)) return false;
+            if (!(modifiers & KMOD_ALT)) return UIKeyboardInput::pressKey(UIKeyboardInput::Key::Left);
             return goBack(event.repeat, madeAt);
         default: return false;
     }

@@ -8,7 +8,8 @@
 
 // Turns a window's SDL input into what a person does on the phone screen: the left mouse button is a
 // finger (press, move, release), the wheel scrolls, text input (an input method's committed text too)
-// types into the focused field, Backspace and Return edit, Tab and Shift+Tab move the focus between fields,
+// types into the focused field, Backspace and Return edit (a web page's field takes Delete, the arrows and the input
+// method's composition too), Tab and Shift+Tab move the focus between fields,
 // Ctrl+V and Shift+Insert paste the clipboard and the middle button the selection into the focused field,
 // Escape, the mouse's back button, Alt+Left and the keyboard's back key go back one screen. Points come in
 // window units and are scaled to screen points.

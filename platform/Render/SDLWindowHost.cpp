@@ -18,6 +18,7 @@
 #include "UIKit/UIKeyboardInput.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/WebPageView.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ void SDLWindowHost::composeFrame(cairo_t* cr) {
 void SDLWindowHost::composeComposition(cairo_t* cr) {
     const std::string& composing = input_.composition();
     auto responder = UIKeyboardInput::textInputResponder();
-    if (composing.empty() || !responder) return;
+    // A web page shows the composition in its field itself.
+    if (composing.empty() || !responder || std::dynamic_pointer_cast<WebPageView>(responder)) return;
     CGRect field = UIKeyboardInput::textInputRect();
     auto label = UILabel::create();
     label->setText(composing);

@@ -15,6 +15,7 @@
 #include "UITextField.h"
 #include "UITextView.h"
 #include "UIWindow.h"
+#include "WebPageView.h"
 
 namespace {
 
@@ -105,13 +106,16 @@ std::shared_ptr<UIView> UIKeyboardInput::textInputResponder() {
     if (auto textView = std::dynamic_pointer_cast<UITextView>(responder); textView && textView->isEditable()) {
         return responder;
     }
+    if (auto page = std::dynamic_pointer_cast<WebPageView>(responder); page && page->hasFocusedField())
+        return responder;
     return nullptr;
 }
 
 CGRect UIKeyboardInput::textInputRect() {
     auto responder = textInputResponder();
     if (!responder) return CGRectZero;
-    CGRect inWindow = responder->convertRectToView(responder->bounds(), nullptr);
+    auto page = std::dynamic_pointer_cast<WebPageView>(responder);
+    CGRect inWindow = responder->convertRectToView(page ? page->focusedFieldFrame() : responder->bounds(), nullptr);
     UIWindow* window = responder->windowPointer();
     CGPoint origin = window->convertPointToSuperview(inWindow.origin);
     return CGRectMake(origin.x, origin.y, inWindow.size.width, inWindow.size.height);
@@ -125,6 +129,7 @@ bool insertIntoResponder(UIView& responder, const std::string& text) {
     if (auto* field = dynamic_cast<UITextField*>(&responder)) return field->insertTextFromUser(text);
     if (auto* bar = dynamic_cast<UISearchBar*>(&responder)) return bar->typeFromUser(text);
     if (auto* textView = dynamic_cast<UITextView*>(&responder)) return textView->insertTextFromUser(text);
+    if (auto* page = dynamic_cast<WebPageView*>(&responder)) return page->insertTextFromUser(text);
     return false;
 }
 
@@ -143,7 +148,9 @@ bool UIKeyboardInput::paste(const std::string& text) {
     if (!responder) return false;
     std::string pasted = text;
     std::erase(pasted, '\r');
-    if (!std::dynamic_pointer_cast<UITextView>(responder)) std::erase(pasted, '\n');  // a one-line field
+    // A one-line field (a page's field takes what its kind of field takes).
+    if (!std::dynamic_pointer_cast<UITextView>(responder) && !std::dynamic_pointer_cast<WebPageView>(responder))
+        std::erase(pasted, '\n');
     return insertIntoResponder(*responder, pasted);
 }
 
@@ -151,7 +158,22 @@ bool UIKeyboardInput::deleteBackward() {
     auto responder = textInputResponder();
     if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) return field->deleteBackwardFromUser();
     if (auto bar = std::dynamic_pointer_cast<UISearchBar>(responder)) return bar->deleteBackwardFromUser();
+    if (auto page = std::dynamic_pointer_cast<WebPageView>(responder))
+        return page->pressKeyFromUser(WebPageView::Key::Backspace);
     return false;
+}
+
+bool UIKeyboardInput::pressKey(Key key) {
+    auto page = std::dynamic_pointer_cast<WebPageView>(textInputResponder());
+    if (!page) return false;
+    static const WebPageView::Key keys[] = {WebPageView::Key::Delete, WebPageView::Key::Left, WebPageView::Key::Right,
+                                            WebPageView::Key::Up, WebPageView::Key::Down};
+    return page->pressKeyFromUser(keys[static_cast<size_t>(key)]);
+}
+
+bool UIKeyboardInput::setComposition(const std::string& text) {
+    auto page = std::dynamic_pointer_cast<WebPageView>(textInputResponder());
+    return page && page->setCompositionFromUser(text);
 }
 
 bool UIKeyboardInput::insertReturn() {
@@ -165,6 +187,8 @@ bool UIKeyboardInput::insertReturn() {
         return true;
     }
     if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) return textView->insertTextFromUser("\n");
+    if (auto page = std::dynamic_pointer_cast<WebPageView>(responder))
+        return page->pressKeyFromUser(WebPageView::Key::Return);
     return false;
 }
 
@@ -176,6 +200,9 @@ bool UIKeyboardInput::dismissKeyboard() {
 bool UIKeyboardInput::moveFocus(bool forward) {
     auto window = keyWindow();
     if (!window) return false;
+    // A page's field moves the focus among the page's own fields.
+    if (auto page = std::dynamic_pointer_cast<WebPageView>(textInputResponder()))
+        return page->pressKeyFromUser(forward ? WebPageView::Key::Tab : WebPageView::Key::BackTab);
     auto fields = focusableFields(window);
     if (fields.empty()) return false;
     const auto count = static_cast<std::ptrdiff_t>(fields.size());

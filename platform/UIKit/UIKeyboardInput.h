@@ -8,10 +8,14 @@ class UIView;
 class UIWindow;
 
 // A hardware keyboard's input for the key window: text goes to its first responder when that takes text
-// (a text field, a search bar, an editable text view), as the person's typing; backspace, return and the
-// back action are keys of their own.
+// (a text field, a search bar, an editable text view, a web page whose field the person tapped), as the person's
+// typing; backspace, return and the back action are keys of their own, and a web page's field takes Delete, the
+// arrows, Tab and the input method's composition as well.
 class UIKeyboardInput {
 public:
+    // Keys that only a web page's field takes from here.
+    enum class Key { Delete, Left, Right, Up, Down };
+
     // The key window's first responder when it takes text, else null.
     static std::shared_ptr<UIView> textInputResponder();
     // Where the text goes, in screen coordinates (for an input method's candidate window); zero without one.
@@ -28,6 +32,11 @@ public:
     static bool paste(const std::string& text);
     // Deletes the last character.
     static bool deleteBackward();
+    // A key of a web page's focused field. False when no page's field takes it.
+    static bool pressKey(Key key);
+    // The input method's text being composed: a web page's field shows it (empty: none). False when the focused
+    // field is not a page's (the window shows the composition over it).
+    static bool setComposition(const std::string& text);
     // The return key: a text field's return, a search bar's search button, a new line in a text view.
     static bool insertReturn();
     // Ends editing in the key window (the keyboard goes away).

@@ -7,13 +7,6 @@
 #include "UIWindow.h"
 
 namespace {
-constexpr double kFrameInterval = 1.0 / 60;
-// Content left moving slower than this (points per second) stops.
-constexpr double kRestingSpeed = 8;
-// A lift faster than this throws the content.
-constexpr double kThrowSpeed = 50;
-// Fraction of the speed kept per millisecond of deceleration.
-constexpr double kDecelerationRate = 0.998;
 // How fast content past an edge, or settling on a page, closes the distance (per second).
 constexpr double kSettleRate = 12;
 // A page turns when thrown faster than this; otherwise the nearest page wins.

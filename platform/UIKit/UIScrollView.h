@@ -31,6 +31,13 @@ enum class UIScrollViewUserScroll {
 // bouncing are flags only.
 class UIScrollView : public UIView {
 public:
+    // How thrown content moves on: a lift faster than kThrowSpeed (points per second) throws it; it keeps
+    // kDecelerationRate of its speed per millisecond, moved every kFrameInterval, and rests below kRestingSpeed.
+    static constexpr double kThrowSpeed = 50;
+    static constexpr double kDecelerationRate = 0.998;
+    static constexpr double kFrameInterval = 1.0 / 60;
+    static constexpr double kRestingSpeed = 8;
+
     explicit UIScrollView(CGRect frame = CGRectZero);
     ~UIScrollView() override;
 

@@ -167,3 +167,13 @@ bool WebPageLead::drop() {
 }
 
 bool WebPageLead::dropIfStale(double now) { return now - movedAt_ >= kWaitSeconds - 1e-6 && drop(); }
+
+std::optional<WebPageLead::ScaleLimits> WebPageLead::scaleLimits() const {
+    if (!layout_ || !layout_->zoomable) return std::nullopt;
+    return ScaleLimits{layout_->minimumScale, layout_->maximumScale};
+}
+
+std::optional<CGPoint> WebPageLead::scrollEnd(CGPoint point, double scale, const Frame& frame) const {
+    if (!scrollsPage(point, frame) || !(scale > 0)) return std::nullopt;
+    return within(CGPointMake(1e9, 1e9), scale, CGPointZero);
+}

@@ -44,6 +44,17 @@ public:
     bool drop();
     bool dropIfStale(double now);
 
+    // How far the page zooms, when its viewport lets it zoom at all.
+    struct ScaleLimits {
+        double minimum = 1, maximum = 1;
+    };
+    std::optional<ScaleLimits> scaleLimits() const;
+    // The page as it shows now (the frame moved by the lead).
+    Frame shown(const Frame& frame) const { return target_.value_or(frame); }
+    // How far the page scrolls at `scale` (CSS px), when a step over `point` goes to the page itself: a throw stops
+    // there.
+    std::optional<CGPoint> scrollEnd(CGPoint point, double scale, const Frame& frame) const;
+
     // Whether the page's layout is known.
     bool hasLayout() const { return layout_.has_value(); }
     bool leads() const { return target_.has_value(); }

@@ -14,6 +14,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "UIScrollView.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ std::string contentTypeOf(const WebPageView::Page& page) {
 WebPageView::WebPageView(CGRect frame) : UIControl(frame) {}
 
 WebPageView::~WebPageView() {
+    if (throwTimer_) NSRunLoop::main().cancel(throwTimer_);
     endProcess();
     if (previous_) previous_->end();
 }
@@ -79,6 +81,9 @@ void WebPageView::showPage(Page page, ShowHandler shown) {
     lead_.forget();
     pageFrameShown_ = false;
     personActed_ = false;
+    stopThrow();
+    focusedField_.reset();
+    if (isFirstResponder()) resignFirstResponder();
     startProcess();
     pendingShow_ = std::move(shown);
     PageMessage load(PageMessageKind::WebLoad);
@@ -174,6 +179,9 @@ void WebPageView::receive(PageMessage message, const PageProcess* from) {
             return;
         case PageMessageKind::WebNavigate:
             if (from == process_.get()) navigate(std::move(message));  // not a page left for another
+            return;
+        case PageMessageKind::WebFocus:
+            if (from == process_.get()) takeFocus(message.header);
             return;
         case PageMessageKind::WebElement: {
             if (elementQueries_.empty()) return;
@@ -367,27 +375,138 @@ void WebPageView::sendInput(const std::string& kind, CGPoint point, JSON more) {
     process_->tell(std::move(input));
 }
 
-// A tap clicks what is under the finger.
+// A tap touches what is under the finger (and clicks it).
 void WebPageView::endTrackingFromUser(CGPoint pointInView) {
     const bool tapped = isTracking() && isTouchNear(pointInView);
     UIControl::endTrackingFromUser(pointInView);
     if (tapped) sendInput("tap", pointInView);
 }
 
-// A drag scrolls what is under the point it started at (the page, or a box of it) with the finger.
+// A drag is a touch that moves: the browser scrolls what it began on (the page, or a box of it) with the finger, and
+// the view moves the page at once where it knows the step goes to the page.
 bool WebPageView::beginDragFromUser(CGPoint startInView, bool) {
-    if (!process_) return false;
+    if (!process_ || process_->hasEnded()) return false;
+    stopThrow();
     dragPoint_ = startInView;
+    dragAt_ = startInView;
+    sendInput("touchStart", startInView);
     return true;
 }
 
 void WebPageView::dragFromUser(CGPoint translation) {
-    scrollStep(dragPoint_, CGPointMake(-translation.x, -translation.y));
+    dragAt_ = CGPointMake(dragAt_.x + translation.x, dragAt_.y + translation.y);
+    sendInput("touchMove", dragAt_);
+    if (pageFrameShown_ && lead_.step(dragPoint_, CGPointMake(-translation.x, -translation.y),
+                                      {page_.scroll, page_.scale}, NSRunLoop::main().now())) {
+        leadMoved();
+        watchLead();
+    }
 }
 
-void WebPageView::endDragFromUser(CGPoint) {}
+// A page thrown moves on in steps, each drawn at once and sent to the browser as a wheel turn over where the drag
+// began, until it rests or reaches its end.
+void WebPageView::endDragFromUser(CGPoint velocity) {
+    sendInput("touchEnd", dragAt_);
+    if (!throw_.start(velocity, NSRunLoop::main().now())) return;
+    thrownTo_ = lead_.shown({page_.scroll, page_.scale});
+    throwEnd_ =
+        pageFrameShown_ ? lead_.scrollEnd(dragPoint_, thrownTo_.scale, {page_.scroll, page_.scale}) : std::nullopt;
+    std::weak_ptr<WebPageView> weakSelf = std::static_pointer_cast<WebPageView>(shared_from_this());
+    throwTimer_ = NSRunLoop::main().schedule(
+        UIScrollView::kFrameInterval,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->throwStep();
+        },
+        UIScrollView::kFrameInterval);
+}
 
-void WebPageView::doubleTapFromUser(CGPoint pointInView) { sendInput("doubleTap", pointInView); }
+// A step that reaches the page's end goes as far as the end, and the throw stops there.
+void WebPageView::throwStep() {
+    CGPoint step = throw_.step(NSRunLoop::main().now());
+    if (throwEnd_) {
+        const double scale = thrownTo_.scale;
+        const CGPoint wanted = CGPointMake(thrownTo_.scroll.x + step.x / scale, thrownTo_.scroll.y + step.y / scale);
+        const CGPoint to =
+            CGPointMake(std::clamp(wanted.x, 0.0, throwEnd_->x), std::clamp(wanted.y, 0.0, throwEnd_->y));
+        // (Stopped by the end of the way it mostly goes.)
+        const bool vertical = std::fabs(step.y) >= std::fabs(step.x);
+        const bool reachedEnd = vertical ? to.y != wanted.y : to.x != wanted.x;
+        const CGPoint wantedStep = step;
+        step = CGPointMake((to.x - thrownTo_.scroll.x) * scale, (to.y - thrownTo_.scroll.y) * scale);
+        thrownTo_.scroll = to;
+        if (reachedEnd) {
+            // The browser's scroll may lag the view's by a step of the drag it is still taking: the last step goes a
+            // screen past the end, where the browser stops the page.
+            throw_.stop();
+            const CGSize size = bounds().size;
+            if (vertical) step.y += std::copysign(size.height, wantedStep.y);
+            if (!vertical) step.x += std::copysign(size.width, wantedStep.x);
+        }
+    }
+    if (std::fabs(step.x) >= 0.01 || std::fabs(step.y) >= 0.01) scrollStep(dragPoint_, step);
+    if (!throw_.isMoving()) stopThrow();
+}
+
+void WebPageView::stopThrow() {
+    throw_.stop();
+    if (throwTimer_) NSRunLoop::main().cancel(throwTimer_);
+    throwTimer_ = 0;
+}
+
+void WebPageView::setHighlighted(bool highlighted) {
+    if (highlighted) stopThrow();
+    UIControl::setHighlighted(highlighted);
+}
+
+// A double tap zooms a page that may zoom to twice its scale about the point, and one zoomed in back to the fit.
+void WebPageView::doubleTapFromUser(CGPoint pointInView) {
+    const auto limits = lead_.scaleLimits();
+    if (!limits || !pageFrameShown_ || !process_) return;
+    const double scale = page_.scale * pageShift().ratio;
+    const double target = scale > limits->minimum * 1.2 ? limits->minimum : std::min(scale * 2, limits->maximum);
+    if (std::fabs(target - scale) < 1e-3 * scale) return;
+    zoomFromUser(pointInView, target / scale);
+}
+
+// The page tells where its focused field is: one the person tapped takes the window's typing; one that lost the focus
+// gives it back.
+void WebPageView::takeFocus(const JSON& header) {
+    const bool person = header.value("person", false);
+    if (!header.value("focused", false)) {
+        focusedField_.reset();
+        if (isFirstResponder()) resignFirstResponder();
+        return;
+    }
+    if (!focusedField_ && !person) return;
+    focusedField_ =
+        CGRectMake(number(header, "x"), number(header, "y"), number(header, "width"), number(header, "height"));
+    if (person && !isFirstResponder()) becomeFirstResponder();
+}
+
+bool WebPageView::insertTextFromUser(const std::string& text) {
+    if (text.empty()) return false;
+    return tellField(PageMessageKind::WebText, {{"text", text}});
+}
+
+bool WebPageView::setCompositionFromUser(const std::string& text) {
+    return tellField(PageMessageKind::WebText, {{"text", text}, {"composition", true}});
+}
+
+bool WebPageView::pressKeyFromUser(Key key) {
+    static const char* const names[] = {"Backspace", "Delete", "ArrowLeft", "ArrowRight", "ArrowUp",
+                                        "ArrowDown", "Enter",  "Tab",       "Tab"};
+    return tellField(PageMessageKind::WebKey,
+                     {{"key", names[static_cast<size_t>(key)]}, {"shift", key == Key::BackTab}});
+}
+
+// Typing goes to the page only while a field of it has the focus, and the view is the window's first responder.
+bool WebPageView::tellField(uint32_t kind, JSON header) {
+    if (!hasFocusedField() || !isFirstResponder() || !process_ || process_->hasEnded()) return false;
+    PageMessage message(kind);
+    message.header = std::move(header);
+    process_->tell(std::move(message));
+    return true;
+}
 
 bool WebPageView::scrollFromUser(CGPoint pointInView, CGPoint delta) {
     if (!process_) return false;

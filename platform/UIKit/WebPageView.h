@@ -12,6 +12,7 @@
 #include "SharedPixels.h"
 #include "UIControl.h"
 #include "WebPageLead.h"
+#include "WebPageThrow.h"
 
 class PageProcess;
 class UILabel;
@@ -20,9 +21,12 @@ typedef struct _cairo cairo_t;
 // A web page drawn by a browser in a page process of its own (PageProcess::Purpose::Web, one per page, with its
 // browser): the view is the page's screen, as a phone's web view is (the browser scrolls and zooms the page and
 // the boxes inside it). It shows the latest frame that came (two buffers of shared memory in turn), and hands the
-// person's input to the browser: a tap as a click, a drag and the wheel as wheel turns over the point, Ctrl + wheel as
-// a pinch, a double click as a double tap. The view never waits on its process: every exchange is a message, every
-// answer a callback on the main thread.
+// person's input to the browser: a tap and a drag as touches (a page thrown keeps moving as the app's scroll views do,
+// until it rests or reaches its end), the wheel as wheel turns over the point, Ctrl + wheel as a pinch; a double click
+// zooms a page that may zoom to twice its scale about the point, and back to the fit. While a field of the page that
+// the person tapped has the focus, the view is its window's first responder and its typing, keys and pastes go to
+// that field; never otherwise. The view never waits on its process: every exchange is a message, every answer a
+// callback on the main thread.
 //
 // A page shown replaces the one before once it shows: the earlier page's process is killed at once (its last
 // frame stays until the new one draws), and the page's scale and scroll are the new page's from then on (1 and the
@@ -101,6 +105,20 @@ public:
     // The colour of the latest frame at a point of the view (ARGB), for checks of what the page drew.
     std::optional<uint32_t> colorAtPoint(CGPoint point) const;
 
+    // The keys of the window's keyboard that edit a page's field (BackTab: Shift+Tab).
+    enum class Key { Backspace, Delete, Left, Right, Up, Down, Return, Tab, BackTab };
+    // Whether a field of the page has the focus, taken by the person's tap; where it is on the view.
+    bool hasFocusedField() const { return focusedField_.has_value(); }
+    CGRect focusedFieldFrame() const { return focusedField_.value_or(CGRectZero); }
+    bool canBecomeFirstResponder() const override { return hasFocusedField(); }
+    // Typing into the page's focused field: text (typed, or pasted as one edit), the input method's composition shown
+    // there (empty: none), a key. False when no field of the page has the focus.
+    bool insertTextFromUser(const std::string& text);
+    bool setCompositionFromUser(const std::string& text);
+    bool pressKeyFromUser(Key key);
+    // Whether a thrown page still moves.
+    bool isThrown() const { return throw_.isMoving(); }
+
     // Draws the latest frame.
     void drawPage(cairo_t* cr, CGRect area) const;
 
@@ -112,6 +130,8 @@ public:
     bool scrollFromUser(CGPoint pointInView, CGPoint delta) override;
     bool zoomFromUser(CGPoint pointInView, double factor) override;
     void doubleTapFromUser(CGPoint pointInView) override;
+    // A finger down stops a thrown page.
+    void setHighlighted(bool highlighted) override;
 
 private:
     void startProcess();
@@ -126,6 +146,10 @@ private:
     void sendInput(const std::string& kind, CGPoint point, JSON more = JSON::object());
     void scrollStep(CGPoint point, CGPoint delta);
     void leadMoved();
+    void takeFocus(const JSON& header);
+    bool tellField(uint32_t kind, JSON header);
+    void throwStep();
+    void stopThrow();
     void watchLead();
     void paintFrame(cairo_t* cr) const;
 
@@ -152,7 +176,14 @@ private:
     };
     PageState page_;
     PageState previousPage_;
-    CGPoint dragPoint_ = CGPointZero;
+    CGPoint dragPoint_ = CGPointZero;  // where the drag began
+    CGPoint dragAt_ = CGPointZero;     // where its finger is
+    WebPageThrow throw_;
+    // Where the thrown page is, and how far it scrolls (when the view knows it).
+    WebPageLead::Frame thrownTo_;
+    std::optional<CGPoint> throwEnd_;
+    uint64_t throwTimer_ = 0;
+    std::optional<CGRect> focusedField_;
     WebPageLead lead_;
     bool pageFrameShown_ = false;  // the frame shown is the page's own
     uint64_t leadMoves_ = 0;
