@@ -33,13 +33,10 @@
 #include "UIKit/UIWindow.h"
 #include "UIKit/UniqueFd.h"
 #include "UIKit/WebPageView.h"
-#include "support/AppTestCase.h"
 #include "support/PageProcesses.h"
+#include "support/WebPageTestCase.h"
 
 namespace {
-
-// Generous: a sanitized page process and its browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
 
 // The first IPv4 address of this machine that is not a loopback one: a host "outside" the page's reach.
 std::optional<std::string> outsideAddress() {
@@ -208,24 +205,11 @@ struct AskedAddresses : UIWebViewDelegate {
     }
 };
 
-class BrowserConfinementTest : public AppTestCase {
+class BrowserConfinementTest : public WebPageTestCase {
 public:
     void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-        window = host->makeKeyWindow();
-        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
-        window->addSubview(webView);
+        WebPageTestCase::SetUp();
         webView->setDelegate(delegate);
-        host->settle();
-    }
-    void TearDown() override {
-        webView->removeFromSuperview();
-        webView = nullptr;
-        window = nullptr;
-        host.reset();
-        PageProcess::shutdown();
-        AppTestCase::TearDown();
     }
 
     // Shows the page and waits for the title its script gives once it tried what it tries ("done ...").
@@ -239,12 +223,8 @@ public:
         waitUntil([&] { return title().rfind("done", 0) == 0; });
         return title();
     }
-    bool waitUntil(const std::function<bool()>& predicate) { return host->runUntil(predicate, kPageWait); }
     std::string title() const { return webView->stringByEvaluatingJavaScriptFromString("document.title"); }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIWebView> webView;
     std::shared_ptr<AskedAddresses> delegate = std::make_shared<AskedAddresses>();
 };
 
@@ -339,7 +319,8 @@ TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDel
         std::find_if(kEscapes.begin(), kEscapes.end(), [](const Escape& e) { return e.name == GetParam(); });
     ASSERT_NE(row, kEscapes.end());
     const std::optional<std::string> outside = outsideAddress();
-    if ((row->needsOutside || row->script.find("{OUT}") != std::string::npos) && !outside) GTEST_SKIP() << "this machine has no address beside the loopback";
+    if ((row->needsOutside || row->script.find("{OUT}") != std::string::npos) && !outside)
+        GTEST_SKIP() << "this machine has no address beside the loopback";
     std::optional<Listener> elsewhere;
     if (outside) elsewhere.emplace(*outside);
     Listener loopback("127.0.0.1");

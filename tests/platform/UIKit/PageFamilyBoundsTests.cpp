@@ -24,22 +24,10 @@
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
-#include "support/AppTestCase.h"
 #include "support/PageProcesses.h"
+#include "support/WebPageTestCase.h"
 
 namespace {
-
-// Generous: a sanitized page process and its browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
-
-bool profilesLeftOf(pid_t pid) {
-    const std::filesystem::path prefix = PageLaunch::profilePrefixOf(pid);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
-        if (entry.path().filename().string().rfind(prefix.filename().string(), 0) == 0) return true;
-    }
-    return false;
-}
 
 // The resident bytes of a process group's processes now.
 double residentBytesOf(pid_t group) {
@@ -65,35 +53,19 @@ struct Recorder : UIWebViewDelegate {
 
 // A web view in a key window, its pages served by the local platform server, with the family's bounds lowered by
 // the page process's environment for the pages that test them.
-class PageFamilyBoundsTest : public AppTestCase {
+class PageFamilyBoundsTest : public WebPageTestCase {
 public:
     void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-        window = host->makeKeyWindow();
-        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
-        window->addSubview(webView);
+        WebPageTestCase::SetUp();
         recorder = std::make_shared<Recorder>();
         webView->setDelegate(recorder);
-        host->settle();
         serve("/plain.html", "<title>平常</title><p>平常");
     }
     void TearDown() override {
         for (const auto& [name, value] : lowered) unsetenv(name.c_str());
-        webView->removeFromSuperview();
-        webView = nullptr;
-        window = nullptr;
-        host.reset();
-        PageProcess::shutdown();
-        AppTestCase::TearDown();
+        WebPageTestCase::TearDown();
     }
 
-    std::string address(const std::string& path) const { return server->baseURL() + path; }
-    void serve(const std::string& path, const std::string& html) {
-        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
-        answer.contentType = "text/html; charset=utf-8";
-        server->script(path, answer);
-    }
     void request(const std::string& path) {
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address(path))));
     }
@@ -119,9 +91,6 @@ public:
         EXPECT_TRUE(host->runUntil([&] { return !webView->pageView()->endedLabel(); }, kPageWait)) << name;
     }
 
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIWebView> webView;
     std::shared_ptr<Recorder> recorder;
     std::vector<std::pair<std::string, std::string>> lowered;
 };

@@ -18,22 +18,9 @@
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
-#include "support/AppTestCase.h"
+#include "support/WebPageTestCase.h"
 
 namespace {
-
-// Generous: a sanitized page process and its browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
-
-struct Colour {
-    int red, green, blue;
-};
-
-bool near(uint32_t pixel, Colour wanted) {
-    const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
-    return std::abs(red - wanted.red) <= 12 && std::abs(green - wanted.green) <= 12 &&
-           std::abs(blue - wanted.blue) <= 12;
-}
 
 constexpr Colour kRed{204, 0, 0}, kGreen{0, 170, 0}, kWhite{255, 255, 255};
 
@@ -54,30 +41,8 @@ std::set<std::string> browserScalesOf(pid_t group) {
 
 // A web view in a key window, its pages drawn by the browser of their page process and served by the local platform
 // server. Each page of a test is a link to the next one that fills the screen.
-class PageFramesTest : public AppTestCase {
+class PageFramesTest : public WebPageTestCase {
 public:
-    void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-        window = host->makeKeyWindow();
-        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
-        window->addSubview(webView);
-        host->settle();
-    }
-    void TearDown() override {
-        webView->removeFromSuperview();
-        webView = nullptr;
-        window = nullptr;
-        host.reset();
-        PageProcess::shutdown();
-        AppTestCase::TearDown();
-    }
-
-    void serve(const std::string& path, const std::string& html) {
-        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
-        answer.contentType = "text/html; charset=utf-8";
-        server->script(path, answer);
-    }
     std::optional<uint32_t> colourSeen() const { return webView->pageView()->colorAtPoint(CGPointMake(100, 300)); }
     bool shows(Colour colour) const {
         auto pixel = colourSeen();
@@ -98,10 +63,6 @@ public:
             kPageWait));
         return seen;
     }
-
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIWebView> webView;
 };
 
 const std::string kHead =

@@ -16,45 +16,19 @@
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
-#include "support/AppTestCase.h"
+#include "support/WebPageTestCase.h"
 
 // Named: the suite is built as one unit with the other web page tests.
 namespace page_input {
-
-// Generous: a sanitized page process and its browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
 
 const std::string kDeviceWidth = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 
 // A web view in a key window below a navigation bar's height, its pages drawn by the browser of their page process
 // and served by the local platform server; the person's taps, drags and keys come through the window.
-class WebPageInputTest : public AppTestCase {
+class WebPageInputTest : public WebPageTestCase {
 public:
-    void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-        window = host->makeKeyWindow();
-        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
-        window->addSubview(webView);
-        host->settle();
-    }
-    void TearDown() override {
-        webView->removeFromSuperview();
-        webView = nullptr;
-        window = nullptr;
-        host.reset();
-        PageProcess::shutdown();
-        AppTestCase::TearDown();
-    }
-
     WebPageView& page() const { return *webView->pageView(); }
     PlatformServer& platform() { return *server; }
-    std::string address(const std::string& path) const { return server->baseURL() + path; }
-    void serve(const std::string& path, const std::string& html) {
-        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
-        answer.contentType = "text/html; charset=utf-8";
-        server->script(path, answer);
-    }
     // Loads the page and waits until its own frame shows and its layout is known.
     bool load(const std::string& path) {
         const uint64_t framesBefore = page().frameCount();
@@ -64,7 +38,6 @@ public:
                    page().pageLead().hasLayout();
         });
     }
-    bool waitUntil(const std::function<bool()>& predicate) { return host->runUntil(predicate, kPageWait); }
     std::string title() const { return webView->stringByEvaluatingJavaScriptFromString("document.title"); }
     // The focused field's value as the page shows it in its title (kShowValue), line breaks as \n.
     bool valueIs(const std::string& wanted) { return titleIs("[" + wanted + "]"); }
@@ -102,10 +75,6 @@ public:
         }
         return steps;
     }
-
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIWebView> webView;
 };
 
 // The page writes what it saw into its title, which the view reads from the page.

@@ -24,76 +24,21 @@
 #include "UIKit/UIWebView.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WebPageView.h"
-#include "support/AppTestCase.h"
 #include "support/HostilePages.h"
 #include "support/PageProcesses.h"
+#include "support/WebPageTestCase.h"
 
 namespace {
-
-// Generous: a sanitized page process and its browser on a machine whose every core is busy.
-constexpr double kPageWait = 120;
-
-struct Colour {
-    int red, green, blue;
-};
-
-Colour colourOf(uint32_t pixel) {
-    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
-            static_cast<int>(pixel & 0xff)};
-}
-
-bool near(Colour seen, Colour wanted) {
-    return std::abs(seen.red - wanted.red) <= 12 && std::abs(seen.green - wanted.green) <= 12 &&
-           std::abs(seen.blue - wanted.blue) <= 12;
-}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-bool profilesLeftOf(pid_t pid) {
-    const std::filesystem::path prefix = PageLaunch::profilePrefixOf(pid);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
-        if (entry.path().filename().string().rfind(prefix.filename().string(), 0) == 0) return true;
-    }
-    return false;
-}
-
 // A web view in a key window below a navigation bar's height, as the web screen shows it, its pages drawn by the
 // browser of their page process and served by the local platform server.
-class WebPageTest : public AppTestCase {
+class WebPageTest : public WebPageTestCase {
 public:
-    void SetUp() override {
-        AppTestCase::SetUp();
-        host = std::make_unique<TestHost>();
-        window = host->makeKeyWindow();
-        webView = UIWebView::create(CGRectMake(0, 64, 375, 603));
-        window->addSubview(webView);
-        host->settle();
-    }
-    void TearDown() override {
-        webView->removeFromSuperview();
-        webView = nullptr;
-        window = nullptr;
-        host.reset();
-        PageProcess::shutdown();
-        AppTestCase::TearDown();
-    }
-
-    std::string address(const std::string& path) const { return server->baseURL() + path; }
-    void serve(const std::string& path, const std::string& html) {
-        ScriptedAnswer answer = ScriptedAnswer::withBody(html);
-        answer.contentType = "text/html; charset=utf-8";
-        server->script(path, answer);
-    }
-    // Loads the page and waits for its end: true when it finished.
-    bool load(const std::string& path) {
-        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address(path))));
-        return host->runUntil([&] { return !webView->isLoading(); }, kPageWait) && webView->pageView()->hasPage();
-    }
-    bool waitUntil(const std::function<bool()>& predicate) { return host->runUntil(predicate, kPageWait); }
     std::string title() const { return webView->stringByEvaluatingJavaScriptFromString("document.title"); }
     std::optional<CGRect> element(const std::string& selector) {
         std::optional<std::optional<CGRect>> answer;
@@ -115,10 +60,6 @@ public:
         ASSERT_TRUE(frame) << selector;
         EXPECT_TRUE(host->tapAt(*window, inWindow(CGPointMake(CGRectGetMidX(*frame), CGRectGetMidY(*frame)))));
     }
-
-    std::unique_ptr<TestHost> host;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIWebView> webView;
 };
 
 const std::string kDeviceWidth = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
