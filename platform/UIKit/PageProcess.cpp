@@ -7,6 +7,7 @@
 
 #include "FirstFrame.h"
 #include "Foundation/Dispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "PageChannels.h"
 #include "PageLaunch.h"
 #include "UIScreen.h"
@@ -22,7 +23,8 @@ constexpr double kWebSpareDelay = 3;
 // at the exit, after any static).
 struct Registry {
     std::vector<PageProcess*> live;
-    std::shared_ptr<PageProcess> spares[2];  // by purpose
+    std::shared_ptr<PageProcess> spares[2];       // by purpose
+    std::vector<NSRunLoop::TimerID> spareStarts;  // the next spares' starts, not yet due
 };
 
 Registry& registry() {
@@ -62,8 +64,10 @@ std::string PageProcess::programPath() {
 std::shared_ptr<PageProcess> PageProcess::start(Purpose purpose) {
     auto spare = std::exchange(spareProcess(purpose), nullptr);
     // The next spare starts once this page has had the processor for its first screen.
-    dispatch_after(purpose == Purpose::Web ? kWebSpareDelay : kSpareDelay, dispatch_get_main_queue(),
-                   [purpose] { prepareSpare(purpose); });
+    auto& starts = registry().spareStarts;
+    std::erase_if(starts, [](NSRunLoop::TimerID id) { return !NSRunLoop::main().hasTimer(id); });
+    starts.push_back(NSRunLoop::main().schedule(purpose == Purpose::Web ? kWebSpareDelay : kSpareDelay,
+                                                [purpose] { prepareSpare(purpose); }));
     const bool scaleKept = purpose != Purpose::Web || (spare && spare->scale_ == UIScreen::mainScreen()->nativeScale());
     if (spare && !spare->hasEnded() && scaleKept) return spare;
     if (spare) spare->end();
@@ -160,6 +164,7 @@ size_t PageProcess::unfinishedCount() {
 size_t PageProcess::runningCount() { return PageChannels::count(); }
 
 void PageProcess::shutdown() {
+    for (const NSRunLoop::TimerID id : std::exchange(registry().spareStarts, {})) NSRunLoop::main().cancel(id);
     for (auto& spare : registry().spares) spare = nullptr;
     for (PageProcess* process : liveProcesses()) {
         process->channel_ = 0;

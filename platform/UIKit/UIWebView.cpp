@@ -7,6 +7,7 @@
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSTimer.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLResponse.h"
@@ -45,6 +46,7 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame) {
 }
 
 UIWebView::~UIWebView() {
+    dropHeldNavigation();
     cancelTask();
     pageView_->endProcess();  // the view goes: its page's process ends at once
 }
@@ -93,7 +95,7 @@ void UIWebView::followNavigation(const WebPageView::Navigation& navigation) {
         heldNavigation_ = navigation;
         if (waiting) return;
         std::weak_ptr<UIWebView> weakSelf = std::dynamic_pointer_cast<UIWebView>(weak_from_this().lock());
-        dispatch_after(due - now, dispatch_get_main_queue(), [weakSelf] {
+        heldNavigationTimer_ = NSTimer::scheduledTimerWithTimeInterval(due - now, false, [weakSelf](const auto&) {
             auto self = weakSelf.lock();
             if (!self || !self->heldNavigation_) return;
             const WebPageView::Navigation held = *std::exchange(self->heldNavigation_, std::nullopt);
@@ -172,7 +174,7 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 }
 
 void UIWebView::stopLoading() {
-    heldNavigation_.reset();
+    dropHeldNavigation();
     cancelTask();
     if (loading_) pageView_->cancelShow();
     loading_ = false;
@@ -184,8 +186,13 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
     return statement == "document.title" ? title_ : "";
 }
 
+void UIWebView::dropHeldNavigation() {
+    heldNavigation_.reset();
+    if (heldNavigationTimer_) std::exchange(heldNavigationTimer_, nullptr)->invalidate();
+}
+
 uint64_t UIWebView::beginLoad() {
-    heldNavigation_.reset();  // a newer load replaces the page's navigation that waits
+    dropHeldNavigation();  // a newer load replaces the page's navigation that waits
     cancelTask();
     if (loading_) pageView_->cancelShow();
     loading_ = true;

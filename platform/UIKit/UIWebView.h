@@ -9,6 +9,7 @@
 #include "UIView.h"
 #include "WebPageView.h"
 
+class NSTimer;
 class NSURL;
 class NSURLRequest;
 class NSURLSessionDataTask;
@@ -98,6 +99,8 @@ private:
     void startLoad(const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType navigation);
     void followNavigation(const WebPageView::Navigation& navigation);
     void placePage();
+    // Forgets the page's own navigation that waits for its turn.
+    void dropHeldNavigation();
     uint64_t beginLoad();
     void deliverStart(uint64_t load);
     void deliverAnswer(uint64_t load, std::string body, const std::string& mimeType,
@@ -122,4 +125,5 @@ private:
     std::string displayedText_;
     double lastPageNavigation_ = -kPageNavigationGap;
     std::optional<WebPageView::Navigation> heldNavigation_;
+    std::shared_ptr<NSTimer> heldNavigationTimer_;
 };
