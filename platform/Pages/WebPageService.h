@@ -51,7 +51,7 @@ public:
     // Seconds a started browser is given to be ready.
     static constexpr double kStartSeconds = 60;
     // Seconds a load's frames wait for its first content before they show anyway (a page that paints nothing).
-    static constexpr double kFirstPaintSeconds = 2;
+    static constexpr double kFirstPaintSeconds = 10;
 
     // Drives the browser behind `client`; false from ready() when it did not come up.
     WebPageService(PageServer& server, DevToolsClient& client);
