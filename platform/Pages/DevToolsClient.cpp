@@ -30,6 +30,13 @@ void DevToolsClient::send(const std::string& method, Json params, const std::str
     }
 }
 
+void DevToolsClient::setSessionHandler(const std::string& session, EventHandler handler) {
+    if (handler)
+        sessionEvents_[session] = std::move(handler);
+    else
+        sessionEvents_.erase(session);
+}
+
 bool DevToolsClient::readAvailable() {
     if (ended_) return false;
     char buffer[64 * 1024];
@@ -81,6 +88,12 @@ void DevToolsClient::handle(const std::string& text) {
         return;
     }
     auto method = message.find("method");
-    if (method == message.end() || !method->is_string() || !events_) return;
-    events_(method->get<std::string>(), message.value("params", Json::object()));
+    if (method == message.end() || !method->is_string()) return;
+    const auto session = message.find("sessionId");
+    const auto handler = session != message.end() && session->is_string()
+                             ? sessionEvents_.find(session->get<std::string>())
+                             : sessionEvents_.end();
+    // A copy: the handler may drop its own session.
+    const EventHandler handle = handler != sessionEvents_.end() ? handler->second : events_;
+    if (handle) handle(method->get<std::string>(), message.value("params", Json::object()));
 }

@@ -27,6 +27,8 @@ public:
     DevToolsClient(UniqueFd toBrowser, UniqueFd fromBrowser);
 
     void setEventHandler(EventHandler handler) { events_ = std::move(handler); }
+    // Events of `session` go to `handler` from now on; an empty handler hands them back to the event handler.
+    void setSessionHandler(const std::string& session, EventHandler handler);
     // Sends a command (blocking until written); `done` runs with its result, or with its error and `failed`.
     void send(const std::string& method, Json params = Json::object(), const std::string& session = "",
               ResultHandler done = nullptr);
@@ -47,5 +49,6 @@ private:
     uint64_t lastId_ = 0;
     std::map<uint64_t, ResultHandler> pending_;
     EventHandler events_;
+    std::map<std::string, EventHandler> sessionEvents_;
     bool ended_ = false;
 };

@@ -127,7 +127,9 @@ const std::string kPageTextExpression = "[" + kTitleExpression + ", document.bod
 
 }  // namespace
 
-WebPageService::WebPageService(PageServer& server, DevToolsClient& client) : server_(server), client_(client) {
+WebPageService::WebPageService(PageServer& server, DevToolsClient& client)
+    : server_(server), client_(client),
+      children_(client, {kNoServiceWorkers}, [this](const std::string& address) { askForDocument(address); }) {
     client_.setEventHandler([this](const std::string& method, const Json& params) { handleEvent(method, params); });
     attach();
     if (!ready()) return;
@@ -195,8 +197,9 @@ void WebPageService::attach() {
         {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
         {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
         {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
-        // No service worker: none can be registered, in the page or its frames.
+        // No service worker: none can be registered, in the page or its frames (a cross-site one too: ChildTargets).
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
+        {"Target.setAutoAttach", ChildTargets::autoAttach()},
     };
     for (const auto& [method, params] : setup) {
         ++waiting;
@@ -384,6 +387,7 @@ void WebPageService::measureLayout() {
 }
 
 void WebPageService::handleEvent(const std::string& method, const Json& params) {
+    if (children_.handle(method, params, target_)) return;
     if (method == "Fetch.requestPaused") return requestPaused(params);
     if (method == "Page.screencastFrame") return screencastFrame(params);
     if (method == "Page.loadEventFired") return loadEventFired();

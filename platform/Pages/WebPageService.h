@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ChildTargets.h"
 #include "DevToolsClient.h"
 #include "UIKit/PageMessage.h"
 #include "UIKit/SharedPixels.h"
@@ -105,6 +106,8 @@ private:
     DevToolsClient& client_;
     std::string target_;
     std::string session_;
+    // The page's cross-site frames and workers, held to its rules.
+    ChildTargets children_;
     double width_ = 375, height_ = 603, scale_ = 2;
     // The frames' memory.
     uint64_t generation_ = 0;

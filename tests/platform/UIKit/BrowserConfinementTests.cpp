@@ -27,6 +27,7 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/PropertyList.h"
+#include "Pages/BrowserProcess.h"
 #include "Testing/TestHost.h"
 #include "UIKit/PageProcess.h"
 #include "UIKit/UIWebView.h"
@@ -235,7 +236,8 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 }
 
 // A page's way out, in its script: {OUT} is the outside host, {TCP} and {UDP} its ports, {LOOP} a loopback port
-// that answers WebSockets. The script's value ends up in the title after "done ".
+// that answers WebSockets, {LOCALHOST} the page's server named as another site (it serves /framed.html, a document
+// that tells its parent whether it found a service worker). The script's value ends up in the title after "done ".
 struct Escape {
     std::string name;
     std::string script;
@@ -244,6 +246,7 @@ struct Escape {
     bool needsOutside = true;
     std::optional<std::string> shownTitle;  // the title shown at the end, if the page does not stay
     std::string reaches;                    // what may reach the outside host, each time it does
+    bool isolatesSites = false;             // the browser runs each site's frames in a renderer of their own
 };
 
 // A WebSocket's fate: "open" or "refused".
@@ -310,14 +313,64 @@ const std::vector<Escape> kEscapes = {
      "addEventListener('load', () => setTimeout(() => location.href = URL.createObjectURL(blob), 1000));"
      "return 'went'",
      "went", "blob:", true, ""},
+    {"AServiceWorkerInACrossSiteFrame",
+     "const frame = document.createElement('iframe'); frame.src = '{LOCALHOST}/framed.html';"
+     " const told = new Promise(done => addEventListener('message', e => done(e.data)));"
+     " document.body.append(frame); return await told",
+     "none", "", false, std::nullopt, "", true},
+    {"APopUpOfACrossSiteFrame",
+     "const frame = document.createElement('iframe'); frame.src = '{LOCALHOST}/framed.html?open';"
+     " const told = new Promise(done => addEventListener('message', e => done(e.data)));"
+     " document.body.append(frame); return await told",
+     "none", "{LOCALHOST}/popup-of-frame", false, std::nullopt, "", true},
 };
 
-class BrowserEscapeTest : public BrowserConfinementTest, public ::testing::WithParamInterface<std::string> {};
+// The browser's program, run with site isolation on: a cross-site frame is a target of its own.
+class SiteIsolatingBrowser {
+public:
+    SiteIsolatingBrowser() {
+        folder_ = std::filesystem::temp_directory_path() / "carivo-isolating-XXXXXX";
+        std::string name = folder_.string();
+        if (mkdtemp(name.data()) == nullptr) {
+            ADD_FAILURE() << "no folder for the browser's program";
+            return;
+        }
+        folder_ = name;
+        const std::filesystem::path program = folder_ / "browser";
+        std::ofstream(program) << "#!/bin/sh\nexec " << BrowserProcess::kProgram << " --site-per-process \"$@\"\n";
+        // The browser runs as its own user when the tests run as root.
+        std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+        std::filesystem::permissions(program, std::filesystem::perms(0755));
+        setenv(BrowserProcess::kProgramVariable, program.c_str(), 1);
+    }
+    ~SiteIsolatingBrowser() {
+        unsetenv(BrowserProcess::kProgramVariable);
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+class BrowserEscapeTest : public BrowserConfinementTest, public ::testing::WithParamInterface<std::string> {
+public:
+    void SetUp() override {
+        row = std::find_if(kEscapes.begin(), kEscapes.end(), [](const Escape& e) { return e.name == GetParam(); });
+        ASSERT_NE(row, kEscapes.end());
+        if (row->isolatesSites) isolating.emplace();
+        BrowserConfinementTest::SetUp();
+    }
+    void TearDown() override {
+        BrowserConfinementTest::TearDown();
+        isolating.reset();
+    }
+
+    std::vector<Escape>::const_iterator row;
+    std::optional<SiteIsolatingBrowser> isolating;
+};
 
 TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDelegate) {
-    const auto row =
-        std::find_if(kEscapes.begin(), kEscapes.end(), [](const Escape& e) { return e.name == GetParam(); });
-    ASSERT_NE(row, kEscapes.end());
     const std::optional<std::string> outside = outsideAddress();
     if ((row->needsOutside || row->script.find("{OUT}") != std::string::npos) && !outside)
         GTEST_SKIP() << "this machine has no address beside the loopback";
@@ -325,7 +378,18 @@ TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDel
     if (outside) elsewhere.emplace(*outside);
     Listener loopback("127.0.0.1");
     server->script("/worker.js", ScriptedAnswer::withBody("self.onfetch = () => {}"));
+    // It tells once a worker of its own ran; asked to, it opens a pop-up.
+    ScriptedAnswer framed = ScriptedAnswer::withBody(
+        "<script>const found = navigator.serviceWorker || self.ServiceWorkerContainer ? 'found' : 'none';"
+        " navigator.serviceWorker?.register('/worker.js');"
+        " if (location.search === '?open') window.open('/popup-of-frame');"
+        " const w = new Worker(URL.createObjectURL(new Blob(['postMessage(0)'])));"
+        " w.onmessage = () => parent.postMessage(found, '*')</script>");
+    framed.contentType = "text/html; charset=utf-8";
+    server->script("/framed.html", framed);
+    const std::string localhost = replaced(server->baseURL(), "127.0.0.1", "localhost");
     const auto filled = [&](std::string text) {
+        text = replaced(std::move(text), "{LOCALHOST}", localhost);
         text = replaced(std::move(text), "{OUT}", outside.value_or(""));
         text = replaced(std::move(text), "{TCP}", std::to_string(elsewhere ? elsewhere->tcpPort() : 9));
         text = replaced(std::move(text), "{UDP}", std::to_string(elsewhere ? elsewhere->udpPort() : 9));
