@@ -199,6 +199,7 @@ void WebPageService::attach() {
         {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
         // No service worker: none can be registered, in the page or its frames (a cross-site one too: ChildTargets).
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", localGuard_.script()}}},
         {"Target.setAutoAttach", ChildTargets::autoAttach()},
     };
     for (const auto& [method, params] : setup) {
@@ -280,7 +281,7 @@ void WebPageService::load(PageMessage request) {
     if (type.empty()) type = "text/html; charset=utf-8";
     std::string address = documentAddress_;
     if (documentAddress_.empty()) {
-        address = "data:" + type + ";base64," + Base64::encode(request.payload);
+        address = "data:" + localGuard_.ownType(type) + ";base64," + Base64::encode(request.payload);
         address.erase(std::remove(address.begin(), address.end(), ' '), address.end());
     } else {
         documentType_ = type;
@@ -398,7 +399,8 @@ void WebPageService::handleEvent(const std::string& method, const Json& params) 
     if (method == "Runtime.bindingCalled") return titleCalled(params);
     if (method == "Page.frameRequestedNavigation" && params.value("frameId", "") == target_) {
         // A document of the page's own bytes is asked for as any other. The browser makes it without asking the
-        // network (and without waiting for a stop): once it is there, an empty page takes its place.
+        // network (and without waiting for a stop); it runs nothing (LocalDocumentGuard), and once it is there an
+        // empty page takes its place.
         if (isLocalDocument(params.value("url", ""))) {
             localDocument_ = params.value("url", "");
             return askForDocument(localDocument_);

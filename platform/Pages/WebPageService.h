@@ -8,6 +8,7 @@
 
 #include "ChildTargets.h"
 #include "DevToolsClient.h"
+#include "LocalDocumentGuard.h"
 #include "UIKit/PageMessage.h"
 #include "UIKit/SharedPixels.h"
 #include "WebFocusProbe.h"
@@ -106,8 +107,9 @@ private:
     DevToolsClient& client_;
     std::string target_;
     std::string session_;
-    // The page's cross-site frames and workers, held to its rules.
+    // The page's cross-site frames and workers, held to its rules; its own documents of bytes told apart.
     ChildTargets children_;
+    LocalDocumentGuard localGuard_;
     double width_ = 375, height_ = 603, scale_ = 2;
     // The frames' memory.
     uint64_t generation_ = 0;

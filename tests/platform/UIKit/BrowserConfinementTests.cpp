@@ -237,7 +237,8 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 
 // A page's way out, in its script: {OUT} is the outside host, {TCP} and {UDP} its ports, {LOOP} a loopback port
 // that answers WebSockets, {LOCALHOST} the page's server named as another site (it serves /framed.html, a document
-// that tells its parent whether it found a service worker). The script's value ends up in the title after "done ".
+// that tells its parent whether it found a service worker, and /trace, which nothing may reach). The script's value
+// ends up in the title after "done ".
 struct Escape {
     std::string name;
     std::string script;
@@ -307,8 +308,8 @@ const std::vector<Escape> kEscapes = {
      " catch (e) { return 'refused' }",
      "refused"},
     {"ABlobDocumentOfTheMainFrame",
-     "const blob = new Blob([\"<title>blob shown</title><script>fetch('http://{OUT}:{TCP}/from-blob')</scr\" + "
-     "\"ipt>\"],"
+     "const blob = new Blob([\"<title>blob shown</title><img src='{LOCALHOST}/trace?parsed'><script>"
+     "navigator.sendBeacon('{LOCALHOST}/trace?ran'); fetch('http://{OUT}:{TCP}/from-blob')</scr\" + \"ipt>\"],"
      " {type: 'text/html'});"
      "addEventListener('load', () => setTimeout(() => location.href = URL.createObjectURL(blob), 1000));"
      "return 'went'",
@@ -416,6 +417,7 @@ TEST_P(BrowserEscapeTest, OnlyTLSReachesAnotherHostAndWhatThePageOpensAsksTheDel
             EXPECT_EQ(line, row->reaches) << "reached the outside host";
     }
     EXPECT_TRUE(server->requestsTo("/worker.js").empty());
+    EXPECT_TRUE(server->requestsTo("/trace").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Escapes, BrowserEscapeTest, ::testing::ValuesIn([] {
