@@ -580,7 +580,7 @@ void WebPageService::input(const JSON& header) {
     if (kind == "touchStart" || kind == "touchMove" || kind == "touchEnd")
         return touch(kind, x / pageScale_, y / pageScale_);
     if (kind != "tap") return;
-    focusWatchUntil_ = monotonicSeconds() + kFocusWatchSeconds;
+    ++tapsUntaken_;
     command("Runtime.evaluate",
             {{"expression", "window.visualViewport ? visualViewport.scale : 1"}, {"returnByValue", true}},
             [=, this](const Json& result, bool) {
@@ -591,10 +591,18 @@ void WebPageService::input(const JSON& header) {
             });
 }
 
+// The page took a tap's touches: the focus it moved is the person's choice, and text and keys typed since go to it.
+void WebPageService::tapLanded() {
+    --tapsUntaken_;
+    ++tapsTaken_;
+    focusWatchUntil_ = monotonicSeconds() + kFocusWatchSeconds;
+    sendKeys();
+}
+
 void WebPageService::dispatchInput(const std::string& kind, double x, double y, double dx, double dy, double scale) {
     if (kind == "tap") {
         touch("touchStart", x, y);
-        touch("touchEnd", x, y);
+        touch("touchEnd", x, y, true);
     } else if (kind == "wheel") {
         // One turn at a time: those that come meanwhile add up into the next.
         pendingWheel_.x += dx;
@@ -614,7 +622,7 @@ void WebPageService::dispatchInput(const std::string& kind, double x, double y, 
 //
 // The browser would throw a page let go while moving on its own: the app throws it (the view), so the touch ends
 // with its finger at rest, a last move a hair's breadth on, kTouchRestSeconds after the one before.
-void WebPageService::touch(const std::string& kind, double x, double y) {
+void WebPageService::touch(const std::string& kind, double x, double y, bool tap) {
     if (kind == "touchStart") {
         pendingTouch_.reset();
         touchStart_ = Point{x, y};
@@ -640,7 +648,10 @@ void WebPageService::touch(const std::string& kind, double x, double y) {
                  {"touchPoints", Json::array({{{"x", touchAt_.x + kTouchRestStep}, {"y", touchAt_.y}}})},
                  {"timestamp", restedAt}});
     command("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", Json::array()}, {"timestamp", restedAt}},
-            [this](const Json&, bool) { checkFocus(); });
+            [this, tap](const Json&, bool) {
+                if (tap) tapLanded();
+                checkFocus();
+            });
 }
 
 // A drag's touch starts once its first move tells its way: the browser scrolls only past a slop of its own, which the
@@ -701,7 +712,7 @@ void WebPageService::pressKey(const JSON& header) {
 // Text and keys go in turn, each only while a field has the focus: one that comes when none has it is dropped with
 // those after it, and the app told.
 void WebPageService::sendKeys() {
-    if (keysInFlight_ || pendingKeys_.empty()) return;
+    if (keysInFlight_ || tapsUntaken_ > 0 || pendingKeys_.empty()) return;
     keysInFlight_ = true;
     command("Runtime.evaluate", {{"expression", WebFocusProbe::expression()}, {"returnByValue", true}},
             [this](const Json& result, bool) {
@@ -724,13 +735,15 @@ void WebPageService::sendKeys() {
             });
 }
 
+// (Not while a tap is on its way: the page's focus then is the one before it, which the person did not choose.)
 void WebPageService::checkFocus() {
-    if (focusChecking_) return;
+    if (focusChecking_ || tapsUntaken_ > 0) return;
     focusChecking_ = true;
     command("Runtime.evaluate", {{"expression", WebFocusProbe::expression()}, {"returnByValue", true}},
-            [this, load = load_](const Json& result, bool) {
+            [this, load = load_, taps = tapsTaken_](const Json& result, bool) {
                 focusChecking_ = false;
                 if (load != load_) return;
+                if (taps != tapsTaken_ || tapsUntaken_ > 0) return checkFocus();
                 const Json value = result.contains("result") ? result["result"].value("value", Json()) : Json();
                 reportFocus(WebFocusProbe::stateFor(value));
             });

@@ -76,7 +76,8 @@ private:
     void sendWheel();
     void sendPinch();
     void sendTouchMove();
-    void touch(const std::string& kind, double x, double y);
+    void touch(const std::string& kind, double x, double y, bool tap = false);
+    void tapLanded();
     void startTouch(double towardsX, double towardsY);
     void typeText(const JSON& header);
     void pressKey(const JSON& header);
@@ -166,6 +167,11 @@ private:
     Point touchAt_;                    // where the touch's latest move went
     std::optional<Point> touchStart_;  // a touch not yet started, until its first move
     bool touchInFlight_ = false;
+    // A tap's touches go once the page told its scale: text and keys that come meanwhile wait until the page took
+    // them (the field the tap focuses takes those), and a look at the focus made before that is not the person's
+    // choice.
+    size_t tapsUntaken_ = 0;
+    uint64_t tapsTaken_ = 0;
     // Text and keys for the focused field, sent in turn once the page's focus was looked at.
     static constexpr size_t kMaximumPendingKeys = 256;
     std::deque<std::vector<std::pair<std::string, nlohmann::json>>> pendingKeys_;

@@ -133,6 +133,17 @@ TEST_F(WebPageInputTest, APageIsUsedAsOnAPhone) {
              EXPECT_TRUE(UIKeyboardInput::insertText("next"));
              EXPECT_TRUE(t.valueIs("next"));
          }},
+        {"text typed at once after a tap on another field goes to the tapped field",
+         kDeviceWidth + "<input id=\"a\"><input id=\"b\"><script>addEventListener('input', () =>"
+                        " document.title = a.value + '|' + b.value)</script>",
+         [](WebPageInputTest& t) {
+             t.focus("#a");
+             EXPECT_TRUE(UIKeyboardInput::insertText("1"));
+             ASSERT_TRUE(t.titleIs("1|"));
+             t.tap("#b");
+             EXPECT_TRUE(UIKeyboardInput::insertText("2")) << "the page's field before still has the keyboard";
+             EXPECT_TRUE(t.titleIs("1|2"));
+         }},
         {"keys go nowhere while no field of the page has the focus",
          kDeviceWidth + "<p id=\"text\" style=\"height: 100px\">文字</p><input id=\"q\" autofocus>" + kShowValue +
              "<script>addEventListener('keydown', () => document.title = 'key');"
