@@ -29,8 +29,9 @@ public:
     // in between, only the threads that started a child before (a browser starts its children from one thread) and
     // each main thread.
     static constexpr double kFullWalkSeconds = 5;
-    // At most this many ids made since the last look are looked at one by one; more, and the family is walked.
-    static constexpr long kMostAdopted = 256;
+    // At most this many ids made since the last look are looked at one by one (a look at an id costs about what
+    // reading a member's children does); more, and the family is walked.
+    static constexpr long kMostAdopted = 8;
 
     explicit FamilyProcesses(pid_t root);
     // Makes this process the reaper of its descendants whose parent ended.
