@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -19,9 +18,6 @@ namespace {
 // browser would take the processor from the page's first screen).
 constexpr double kSpareDelay = 0.5;
 constexpr double kWebSpareDelay = 3;
-// Seconds a web spare is left to settle once it answered (its browser's start ends) before its family is stopped:
-// a spare sleeps until a page takes it.
-constexpr double kSpareSettleSeconds = 2;
 
 // The processes of the app and the spare one, for the app's whole life (never destroyed: a process object may go
 // at the exit, after any static).
@@ -29,7 +25,6 @@ struct Registry {
     std::vector<PageProcess*> live;
     std::shared_ptr<PageProcess> spares[2];       // by purpose
     std::vector<NSRunLoop::TimerID> spareStarts;  // the next spares' starts, not yet due
-    NSRunLoop::TimerID spareSleep = 0;            // the web spare's stop, not yet due
 };
 
 Registry& registry() {
@@ -74,7 +69,6 @@ std::shared_ptr<PageProcess> PageProcess::start(Purpose purpose) {
     starts.push_back(NSRunLoop::main().schedule(purpose == Purpose::Web ? kWebSpareDelay : kSpareDelay,
                                                 [purpose] { prepareSpare(purpose); }));
     const bool scaleKept = purpose != Purpose::Web || (spare && spare->scale_ == UIScreen::mainScreen()->nativeScale());
-    if (spare) spare->wake();
     if (spare && !spare->hasEnded() && scaleKept) return spare;
     if (spare) spare->end();
     return spawn(purpose);
@@ -89,30 +83,6 @@ void PageProcess::startSpare(Purpose purpose) {
     auto& spare = spareProcess(purpose);
     if (spare && !spare->hasEnded()) return;
     spare = spawn(purpose);
-    // A document's spare waits for its first request without waking; a web spare's browser has timers of its own.
-    if (purpose != Purpose::Web) return;
-    PageMessage ready(PageMessageKind::Echo);
-    ready.header[kSpareReadyKey] = true;
-    spare->send(std::move(ready));
-}
-
-void PageProcess::sleepWhileSpare() {
-    auto& pending = registry().spareSleep;
-    if (pending != 0) NSRunLoop::main().cancel(pending);
-    std::weak_ptr<PageProcess> weakSelf = weak_from_this();
-    pending = NSRunLoop::main().schedule(kSpareSettleSeconds, [weakSelf] {
-        registry().spareSleep = 0;
-        auto self = weakSelf.lock();
-        if (!self || self != spareProcess(Purpose::Web) || self->ended_ || self->pid_ <= 0) return;
-        ::kill(-self->pid_, SIGSTOP);
-        self->asleep_ = true;
-    });
-}
-
-void PageProcess::wake() {
-    if (!asleep_) return;
-    asleep_ = false;
-    if (!ended_ && pid_ > 0) ::kill(-pid_, SIGCONT);
 }
 
 // The process starts on the channel thread; its id, its answers and its end come through the main queue, in order.
@@ -171,10 +141,6 @@ void PageProcess::end() {
 void PageProcess::receive(PageMessage message) {
     if (ended_) return;
     unanswered_ -= std::min<size_t>(unanswered_, message.answers);
-    if (message.kind == PageMessageKind::Echo && message.header.contains(kSpareReadyKey)) {
-        if (this == spareProcess(Purpose::Web).get()) sleepWhileSpare();
-        return;
-    }
     if (messageHandler_) messageHandler_(std::move(message));
 }
 
@@ -199,7 +165,6 @@ size_t PageProcess::runningCount() { return PageChannels::count(); }
 
 void PageProcess::shutdown() {
     for (const NSRunLoop::TimerID id : std::exchange(registry().spareStarts, {})) NSRunLoop::main().cancel(id);
-    if (const NSRunLoop::TimerID id = std::exchange(registry().spareSleep, 0); id != 0) NSRunLoop::main().cancel(id);
     for (auto& spare : registry().spares) spare = nullptr;
     for (PageProcess* process : liveProcesses()) {
         process->channel_ = 0;

@@ -42,8 +42,7 @@ public:
     // it), else a new one. A spare web process started at another window scale than today's is ended, not taken.
     static std::shared_ptr<PageProcess> start(Purpose purpose = Purpose::Document);
     // Starts the spare process of the purpose ahead of need, if there is none; during the launch, once its first
-    // frame is drawn. A web spare's family is stopped (SIGSTOP) once its browser is up and settled, and goes on
-    // (SIGCONT) when a page takes it: a spare costs no processor time while it waits.
+    // frame is drawn.
     static void prepareSpare(Purpose purpose = Purpose::Document);
     // Requests not yet answered, over all processes that have not ended and whose answers are heard (a message
     // handler is set: not what a spare process is sent ahead of need).
@@ -74,10 +73,6 @@ private:
     PageProcess() = default;
     static std::shared_ptr<PageProcess> spawn(Purpose purpose);
     static void startSpare(Purpose purpose);
-    // The header key of the echo a web spare answers once it is ready.
-    static constexpr const char* kSpareReadyKey = "spareReady";
-    void sleepWhileSpare();
-    void wake();
     void receive(PageMessage message);
     void finish(const End& end);
 
@@ -86,7 +81,6 @@ private:
     pid_t pid_ = -1;
     size_t unanswered_ = 0;
     bool ended_ = false;
-    bool asleep_ = false;  // its family stopped while it is the spare
     MessageHandler messageHandler_;
     EndHandler endHandler_;
 };

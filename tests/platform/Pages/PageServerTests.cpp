@@ -82,7 +82,8 @@ TEST(PageServer, ATickWithoutConditionRunsAllAlong) {
     {
         ServedChannel channel([&](PageServer& server) {
             server.every(0.05, [&] { ++always; });
-            server.every(0.05, [&] { ++never; }, [] { return false; });
+            server.every(
+                0.05, [&] { ++never; }, [] { return false; });
         });
         waitFor(0.5);
     }
