@@ -43,8 +43,9 @@
 //     a box of it moving all the while (1) or a spinner turning (2), in a window at 1 or 2 pixels a point, with the
 //     frames that reached the app meanwhile, and the processor time of the spare family and of the app;
 //   BM_EngineAlone/page/scale: the same pages in the browser alone (no page process, no capture): its processor time;
-//   BM_StillPageWatch: the processor time of the shown page's own page process (which watches its family's bounds)
-//     and of its family over 60 s with the page still;
+//   BM_StillPageWatch: the processor time over 60 s with the page still of the shown page's own page process (which
+//     watches its family's bounds), of its family, of the spare family (asleep), of the app (the benchmark's process:
+//     the in-process platform server and this harness's run-loop polling included) and of its main thread;
 //   BM_FastAllocationPeak: the most a page's family holds before it is killed at its memory bound, for a page taking
 //     memory as fast as it can;
 //   BM_IdleFamilyMemory: the resident memory of the shown page's process group (page process, browser, renderers,
@@ -485,20 +486,54 @@ std::vector<pid_t> groupMembers(pid_t group) {
     return members;
 }
 
+// The processor time (run time, to the nanosecond) the threads of every process of a group have taken so far, or of
+// one process (`group` false): the threads that ended meanwhile are not counted.
+double runSeconds(pid_t pid, bool group) {
+    double nanoseconds = 0;
+    const std::vector<pid_t> processes = group ? groupMembers(pid) : std::vector<pid_t>{pid};
+    for (const pid_t process : processes) {
+        std::error_code error;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double ran = 0;
+            if (schedstat >> ran) nanoseconds += ran;
+        }
+    }
+    return nanoseconds / 1e9;
+}
+
+double mainThreadRunSeconds() {
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(getpid()) + "/schedstat");
+    double ran = 0;
+    schedstat >> ran;
+    return ran / 1e9;
+}
+
 static void BM_StillPageWatch(benchmark::State& state) {
     bench::SilencedStderr quiet;
     bench::BenchmarkHome home;
     WebBench web;
     const bool shown = showWithSpareReady(web);
-    WebBench::idle(1);
+    WebBench::idle(8);  // the next spare starts, settles and sleeps meanwhile
     constexpr double kSeconds = 60;
     const pid_t page = web.pageView()->processID();
+    pid_t spare = 0;
+    for (const auto& [group, family] : pageFamilies())
+        if (group != page) spare = group;
     for (auto _ : state) {
-        const double before = processProcessorSeconds(page);
-        const double familyBefore = familyProcessorSeconds(page);
+        const double pageBefore = runSeconds(page, false);
+        const double familyBefore = runSeconds(page, true);
+        const double spareBefore = spare > 0 ? runSeconds(spare, true) : 0;
+        const double appBefore = bench::processorSeconds();
+        const double mainBefore = mainThreadRunSeconds();
         WebBench::idle(kSeconds);
-        state.counters["page_process_cpu_ms_per_s"] = (processProcessorSeconds(page) - before) * 1000 / kSeconds;
-        state.counters["family_cpu_ms_per_s"] = (familyProcessorSeconds(page) - familyBefore) * 1000 / kSeconds;
+        state.counters["page_process_cpu_ms_per_s"] = (runSeconds(page, false) - pageBefore) * 1000 / kSeconds;
+        state.counters["family_cpu_ms_per_s"] = (runSeconds(page, true) - familyBefore) * 1000 / kSeconds;
+        state.counters["spare_cpu_ms_per_s"] =
+            spare > 0 ? (runSeconds(spare, true) - spareBefore) * 1000 / kSeconds : -1;
+        state.counters["app_cpu_ms_per_s"] = (bench::processorSeconds() - appBefore) * 1000 / kSeconds;
+        state.counters["app_main_cpu_ms_per_s"] = (mainThreadRunSeconds() - mainBefore) * 1000 / kSeconds;
     }
     state.counters["failed"] = shown ? 0 : 1;
 }

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kPollMilliseconds = 1000;
+// The wait with no transfer at all: a posted command wakes the worker, libcurl's own time-outs (kept-alive
+// connections) shorten the wait, so an idle app's network thread sleeps.
+constexpr int kIdlePollMilliseconds = 60 * 1000;
 constexpr const char* kWorkerThreadName = "url-session";
 
 thread_local const URLSessionEngine* currentWorkerEngine = nullptr;
@@ -100,11 +103,11 @@ void initializeCurlOnce() {
     });
 }
 
-// The wait until `next` (none: time_point::max()), at most one poll's.
+// The wait until `next` (none: time_point::max()), at most an idle poll's.
 int pollMillisecondsUntil(std::chrono::steady_clock::time_point next, std::chrono::steady_clock::time_point now) {
-    if (next == std::chrono::steady_clock::time_point::max()) return kPollMilliseconds;
+    if (next == std::chrono::steady_clock::time_point::max()) return kIdlePollMilliseconds;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-    return static_cast<int>(std::clamp<int64_t>(wait, 0, kPollMilliseconds));
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, kIdlePollMilliseconds));
 }
 
 }  // namespace
@@ -211,7 +214,8 @@ void URLSessionEngine::run() {
         collectFinished();
         const int untilSilenceDeadline = endSilentTransfers();
         startWaiting();
-        waitForWork(std::min({kPollMilliseconds, untilLookupDeadline, untilSilenceDeadline}));
+        const int longest = transfers_.empty() ? kIdlePollMilliseconds : kPollMilliseconds;
+        waitForWork(std::min({longest, untilLookupDeadline, untilSilenceDeadline}));
     }
     discardTransfers();
     discardCommands();

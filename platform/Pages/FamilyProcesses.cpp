@@ -66,9 +66,29 @@ bool readStat(int fd, Stat& stat) {
     return true;
 }
 
+// The parent a stat file names (field 4), or -1.
+pid_t parentOf(int statFd) {
+    char buffer[1024];
+    if (readSmall(statFd, buffer, sizeof buffer) == 0) return -1;
+    const char* cursor = std::strrchr(buffer, ')');
+    if (cursor == nullptr || std::strlen(cursor) < 4) return -1;
+    return static_cast<pid_t>(std::strtol(cursor + 4, nullptr, 10));  // past ") S "
+}
+
+// Whether `pid` is a process (the leader of its threads), not one of its threads.
+bool leadsItsProcess(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    const UniqueFd status(open(path, O_RDONLY | O_CLOEXEC));
+    char buffer[4096];
+    if (readSmall(status.get(), buffer, sizeof buffer) == 0) return false;
+    const char* tgid = std::strstr(buffer, "\nTgid:");
+    return tgid != nullptr && std::strtol(tgid + 6, nullptr, 10) == pid;
+}
+
 }  // namespace
 
-FamilyProcesses::FamilyProcesses(pid_t root) : root_(root) {}
+FamilyProcesses::FamilyProcesses(pid_t root) : root_(root), loadAverage_(open("/proc/loadavg", O_RDONLY | O_CLOEXEC)) {}
 
 void FamilyProcesses::becomeSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
@@ -96,6 +116,22 @@ std::vector<pid_t> FamilyProcesses::childrenOf(pid_t pid, Member& member, bool e
     return children;
 }
 
+UniqueFd FamilyProcesses::openStat(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    return UniqueFd(open(path, O_RDONLY | O_CLOEXEC));
+}
+
+void FamilyProcesses::adoptNewChildren(long after, long newest) {
+    for (long id = after + 1; id <= newest; ++id) {
+        const pid_t pid = static_cast<pid_t>(id);
+        UniqueFd stat = openStat(pid);
+        // A thread's stat names its process's parent: a new thread of a member is no member of its own.
+        if (members_.count(parentOf(stat.get())) == 0 || !leadsItsProcess(pid)) continue;
+        members_[pid].stat = std::move(stat);
+    }
+}
+
 void FamilyProcesses::walk(bool everyThread) {
     std::map<pid_t, Member> found;
     std::vector<pid_t> pending{root_};
@@ -105,14 +141,13 @@ void FamilyProcesses::walk(bool everyThread) {
         if (found.count(pid) != 0) continue;
         auto known = members_.find(pid);
         Member member;
-        if (known != members_.end()) {
+        if (known != members_.end())
             member = std::move(known->second);
-        } else {
-            char path[64];
-            std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-            member.stat.reset(open(path, O_RDONLY | O_CLOEXEC));
-        }
-        for (pid_t child : childrenOf(pid, member, everyThread || known == members_.end())) pending.push_back(child);
+        else
+            member.stat = openStat(pid);
+        // A member adopted from the newest ids was never asked which of its threads start children.
+        const bool askEveryThread = everyThread || known == members_.end() || member.spawners.empty();
+        for (pid_t child : childrenOf(pid, member, askEveryThread)) pending.push_back(child);
         found.emplace(pid, std::move(member));
     }
     members_ = std::move(found);
@@ -128,17 +163,45 @@ std::vector<pid_t> FamilyProcesses::members() const {
     return members;
 }
 
+void FamilyProcesses::follow() {
+    // Read before anything else: a process made meanwhile moves the id on again.
+    const long newest = newestProcessID();
+    const bool fewMade =
+        newest >= 0 && newestAtWalk_ >= 0 && newest >= newestAtWalk_ && newest - newestAtWalk_ <= kMostAdopted;
+    if (fewMade && !fullWalkOwed_) {
+        adoptNewChildren(newestAtWalk_, newest);
+    } else {
+        const double now = monotonicSeconds();
+        const bool everyThread = now - lastFullWalk_ >= kFullWalkSeconds;
+        if (everyThread) lastFullWalk_ = now;
+        walk(everyThread);
+        fullWalkOwed_ = !everyThread;
+    }
+    newestAtWalk_ = newest;
+}
+
+long FamilyProcesses::newestProcessID() const {
+    // "0.12 0.08 0.05 1/213 4711": the last field.
+    char buffer[128];
+    if (readSmall(loadAverage_.get(), buffer, sizeof buffer) == 0) return -1;
+    const char* last = std::strrchr(buffer, ' ');
+    return last == nullptr ? -1 : std::strtol(last + 1, nullptr, 10);
+}
+
 FamilyProcesses::Use FamilyProcesses::use() {
     static const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
     static const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
-    const double now = monotonicSeconds();
-    const bool everyThread = now - lastFullWalk_ >= kFullWalkSeconds;
-    if (everyThread) lastFullWalk_ = now;
-    walk(everyThread);
+    follow();
     Use use;
-    for (const auto& [pid, member] : members_) {
+    for (auto member = members_.begin(); member != members_.end();) {
         Stat stat;
-        if (!readStat(member.stat.get(), stat)) continue;
+        // A member that ended is let go (its children, now the root's, are members already); its time is in its
+        // parent's count once waited for.
+        if (!readStat(member->second.stat.get(), stat)) {
+            member = member->first == root_ ? std::next(member) : members_.erase(member);
+            continue;
+        }
+        ++member;
         use.processorSeconds += (stat.utime + stat.stime + stat.cutime + stat.cstime) / ticks;
         use.residentBytes += stat.rss * pageBytes;
         ++use.processes;

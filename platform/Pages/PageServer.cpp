@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <time.h>
 #include <vector>
@@ -43,6 +44,10 @@ void PageServer::watch(int fd, std::function<void()> ready) {
 void PageServer::runTicks() {
     const double now = monotonicSeconds();
     for (size_t i = 0; i < ticks_.size(); ++i) {
+        if (!ticks_[i].isOwed()) {
+            ticks_[i].due = now + ticks_[i].seconds;
+            continue;
+        }
         if (ticks_[i].due > now) continue;
         if (ticks_[i].runForGap) {
             auto runForGap = ticks_[i].runForGap;
@@ -56,15 +61,22 @@ void PageServer::runTicks() {
     }
 }
 
+int PageServer::waitMilliseconds() const {
+    constexpr double kLongestWait = 3600;  // what poll's milliseconds hold with ease
+    std::optional<double> wait;
+    const double now = monotonicSeconds();
+    for (const Tick& tick : ticks_) {
+        if (tick.isOwed()) wait = std::min(wait.value_or(kLongestWait), std::max(0.0, tick.due - now));
+    }
+    return wait ? static_cast<int>(*wait * 1000) + 1 : -1;  // -1: until something comes
+}
+
 void PageServer::waitForChannel() {
     if (watched_.empty() && ticks_.empty()) return;
     for (;;) {
         std::vector<pollfd> fds{{channel_.fd(), POLLIN, 0}};
         for (const auto& [fd, ready] : watched_) fds.push_back({fd, POLLIN, 0});
-        double wait = 1;
-        const double now = monotonicSeconds();
-        for (const Tick& tick : ticks_) wait = std::min(wait, std::max(0.0, tick.due - now));
-        if (poll(fds.data(), fds.size(), static_cast<int>(wait * 1000) + 1) < 0 && errno != EINTR) return;
+        if (poll(fds.data(), fds.size(), waitMilliseconds()) < 0 && errno != EINTR) return;
         for (size_t i = 1; i < fds.size(); ++i) {
             if (fds[i].revents == 0) continue;
             auto found = watched_.find(fds[i].fd);

@@ -34,10 +34,13 @@ public:
     // Runs `ready` whenever `fd` has something to read (outside the processor allowance: the work is another
     // program's, e.g. the browser's messages), until the handler is replaced with nullptr.
     void watch(int fd, std::function<void()> ready);
-    // Runs `tick` every `seconds` while the server runs.
-    void every(double seconds, std::function<void()> tick) { ticks_.push_back({seconds, 0, std::move(tick), {}}); }
+    // Runs `tick` every `seconds` while the server runs and, when `owed` is given, only while it holds (asked before
+    // each wait: the server sleeps through a tick nothing is owed to, so a still page costs no wake-ups).
+    void every(double seconds, std::function<void()> tick, std::function<bool()> owed = nullptr) {
+        ticks_.push_back({seconds, 0, std::move(tick), {}, std::move(owed)});
+    }
     // Runs `tick` now and again after the seconds each run returns, while the server runs.
-    void repeat(std::function<double()> tick) { ticks_.push_back({0, 0, {}, std::move(tick)}); }
+    void repeat(std::function<double()> tick) { ticks_.push_back({0, 0, {}, std::move(tick), {}}); }
     // Whether requests of the allowance's kinds are held to their processor time (a process whose work is mostly
     // another program's bounds the whole family itself).
     void setProcessorAllowance(bool held) { allowanceHeld_ = held; }
@@ -53,6 +56,8 @@ private:
     // Waits until the channel has something to read, serving watched descriptors and ticks meanwhile.
     void waitForChannel();
     void runTicks();
+    // How long the next wait may sleep: until the first owed tick is due, or for good (-1).
+    int waitMilliseconds() const;
     void dispatch(PageMessage request);
     void runBackgroundWork();
 
@@ -72,6 +77,8 @@ private:
         double due;
         std::function<void()> run;
         std::function<double()> runForGap;
+        std::function<bool()> owed;
+        bool isOwed() const { return !owed || owed(); }
     };
     std::vector<Tick> ticks_;
 };

@@ -144,23 +144,36 @@ WebPageService::WebPageService(PageServer& server, DevToolsClient& client)
     server_.on(PageMessageKind::WebElementFrame, [this](PageMessage request) { elementFrame(std::move(request)); });
     server_.on(PageMessageKind::WebText, [this](PageMessage request) { typeText(request.header); });
     server_.on(PageMessageKind::WebKey, [this](PageMessage request) { pressKey(request.header); });
-    server_.every(0.25, [this] {
-        if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
-        if (failDeadline_ > 0 && monotonicSeconds() > failDeadline_) {
-            PageMessage failed(PageMessageKind::WebFailed);
-            failed.header["reason"] = "timed out";
-            answerLoad(std::move(failed));
-        }
-        if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
-        if (showFramesAt_ > 0 && monotonicSeconds() > showFramesAt_) showFrames();
-        watchMotion();
-        if (loaded_ && !loadOwed_ && layoutChanged_ && monotonicSeconds() > nextLayoutAt_ &&
-            monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
-            measureLayout();
-    });
-    server_.every(kFocusCheckSeconds, [this] {
-        if (loaded_ && (focus_.focused || monotonicSeconds() < focusWatchUntil_)) checkFocus();
-    });
+    server_.every(
+        0.25,
+        [this] {
+            if (loadDeadline_ > 0 && monotonicSeconds() > loadDeadline_) loadEventFired();
+            if (failDeadline_ > 0 && monotonicSeconds() > failDeadline_) {
+                PageMessage failed(PageMessageKind::WebFailed);
+                failed.header["reason"] = "timed out";
+                answerLoad(std::move(failed));
+            }
+            if (answerDeadline_ > 0 && monotonicSeconds() > answerDeadline_) finishUnread();
+            if (showFramesAt_ > 0 && monotonicSeconds() > showFramesAt_) showFrames();
+            watchMotion();
+            if (layoutOwed() && monotonicSeconds() > nextLayoutAt_ &&
+                monotonicSeconds() - steppedAt_ > kLayoutRestSeconds)
+                measureLayout();
+        },
+        [this] { return deadlineOwed(); });
+    server_.every(
+        kFocusCheckSeconds, [this] { checkFocus(); }, [this] { return focusWatched(); });
+}
+
+bool WebPageService::deadlineOwed() const {
+    return loadDeadline_ > 0 || failDeadline_ > 0 || answerDeadline_ > 0 || showFramesAt_ > 0 || moving_ ||
+           layoutOwed();
+}
+
+bool WebPageService::layoutOwed() const { return loaded_ && !loadOwed_ && layoutChanged_; }
+
+bool WebPageService::focusWatched() const {
+    return loaded_ && (focus_.focused || monotonicSeconds() < focusWatchUntil_);
 }
 
 void WebPageService::command(const std::string& method, Json params, DevToolsClient::ResultHandler done) {

@@ -66,6 +66,10 @@ private:
         bool moving = false;
     };
 
+    // What the constructor's timers wait for: a deadline of the load, motion or a layout to measure; the focus.
+    bool deadlineOwed() const;
+    bool layoutOwed() const;
+    bool focusWatched() const;
     void attach();
     void setViewport(const JSON& header);
     void takeBuffers(PageMessage request);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -103,6 +104,49 @@ TEST(FamilyProcesses, TheFamilyIsWhatIsBelowItsRoot) {
     kill(beside, SIGKILL);
     waitpid(beside, nullptr, 0);
     EXPECT_EQ(status, 0) << "1: the orphan not found, 2: a process beside it taken, 3: the family not killed";
+}
+
+// Once read, the family is followed as it changes: a process made later below a member (not a thread of one) joins
+// it with its time, and one that ends leaves it, its time kept in its parent's count.
+TEST(FamilyProcesses, ProcessesMadeAfterTheFirstReadJoinAndThoseThatEndLeave) {
+    const int status = inOwnProcess([] {
+        FamilyProcesses::becomeSubreaper();
+        FamilyProcesses family(getpid());
+        if (family.use().processes != 1) return 1;
+        int ready[2];
+        if (pipe(ready) != 0) return 1;
+        const pid_t child = fork();
+        if (child == 0) {
+            std::thread idle([] { pause(); });  // a thread of a member is no member
+            const pid_t grandchild = fork();
+            if (grandchild == 0) {
+                burn(0.3);
+                pause();
+            }
+            (void)!write(ready[1], &grandchild, sizeof grandchild);
+            waitpid(grandchild, nullptr, 0);
+            pause();
+        }
+        pid_t grandchild = 0;
+        if (read(ready[0], &grandchild, sizeof grandchild) != sizeof grandchild) return 1;
+        FamilyProcesses::Use use;
+        for (int tries = 0; tries < 500; ++tries) {
+            use = family.use();
+            if (use.processes == 3 && use.processorSeconds >= 0.25) break;
+            usleep(20 * 1000);
+        }
+        if (use.processes != 3 || use.processorSeconds < 0.25) return 2;
+        kill(grandchild, SIGKILL);
+        for (int tries = 0; tries < 500 && use.processes != 2; ++tries) {
+            usleep(20 * 1000);
+            use = family.use();
+        }
+        const bool left = use.processes == 2 && use.processorSeconds >= 0.25;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return left ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "1: the family not read, 2: the new processes not followed, 3: the ended one kept";
 }
 
 }  // namespace
