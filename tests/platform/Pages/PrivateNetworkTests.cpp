@@ -20,7 +20,7 @@
 namespace private_network_tests {
 
 ino_t networkOf(const char* path) {
-    struct stat status{};
+    struct stat status {};
     return stat(path, &status) == 0 ? status.st_ino : 0;
 }
 
@@ -28,7 +28,7 @@ ino_t networkOf(const char* path) {
 ino_t networkOfSocket(int fd) {
     const int network = ioctl(fd, SIOCGSKNS);
     if (network < 0) return 0;
-    struct stat status{};
+    struct stat status {};
     fstat(network, &status);
     close(network);
     return status.st_ino;
@@ -92,6 +92,8 @@ struct Identity {
                         // namespace)
 };
 
+void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.name; }
+
 class PrivateNetworkTest : public ::testing::TestWithParam<Identity> {};
 
 // The child is in a namespace of its own with only its loopback, up; the port the machine's loopback already has in
@@ -106,9 +108,8 @@ TEST_P(PrivateNetworkTest, TheChildHasOnlyItsLoopbackAndTheSocketItHandsOver) {
     pid_t child = -1;
     const std::string said = inChild(
         [&] {
-            if (GetParam().unprivileged &&
-                (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
-                 prctl(PR_SET_DUMPABLE, 1) != 0))
+            if (GetParam().unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
+                                            prctl(PR_SET_DUMPABLE, 1) != 0))
                 return std::string("no credentials");
             if (network.enter() != PrivateNetwork::Entry::Entered) return std::string("not entered");
             const bool own = networkOf("/proc/thread-self/ns/net") != machineNetwork;
