@@ -4,12 +4,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/if_link.h>
+#include <linux/veth.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "RouteRequest.h"
 
 // Everything the child runs between fork and exec is here: system calls on the stack's memory only.
 namespace {
@@ -48,15 +52,67 @@ bool mapUserAndGroupToThemselves(uid_t user, gid_t group) {
            mapToItself("/proc/self/gid_map", group);
 }
 
-bool bringLoopbackUp() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+bool bringUp(int fd, const char* name) {
     ifreq request{};
-    std::memcpy(request.ifr_name, "lo", 3);
-    bool up = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    if (ioctl(fd, SIOCGIFFLAGS, &request) != 0) return false;
     request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    close(fd);
+    return ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+}
+
+int indexOf(int fd, const char* name) {
+    ifreq request{};
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    return ioctl(fd, SIOCGIFINDEX, &request) == 0 ? request.ifr_ifindex : 0;
+}
+
+// The pair's two ends, both kept in the namespace: a link that is up and has an address, so the engine counts
+// itself online, whose far end leads nowhere.
+constexpr const char* kNearEnd = "veth0";
+constexpr const char* kFarEnd = "veth1";
+// 198.51.100.1/32, from a range kept for documentation: the address alone, with no subnet to route to (the machine's
+// own network may well use another documentation range).
+constexpr uint32_t kNearAddress = 0xC6336401;
+constexpr unsigned char kPrefixLength = 32;
+
+bool makeLinkPair(int netlink) {
+    RouteRequest request(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
+    request.append(ifinfomsg{});
+    request.addString(IFLA_IFNAME, kNearEnd);
+    rtattr* linkInfo = request.open(IFLA_LINKINFO);
+    request.addString(IFLA_INFO_KIND, "veth");
+    rtattr* data = request.open(IFLA_INFO_DATA);
+    rtattr* peer = request.open(VETH_INFO_PEER);
+    request.append(ifinfomsg{});
+    request.addString(IFLA_IFNAME, kFarEnd);
+    request.close(peer);
+    request.close(data);
+    request.close(linkInfo);
+    return request.perform(netlink);
+}
+
+bool addAddress(int netlink, int index) {
+    RouteRequest request(RTM_NEWADDR, NLM_F_CREATE | NLM_F_EXCL);
+    ifaddrmsg address{};
+    address.ifa_family = AF_INET;
+    address.ifa_prefixlen = kPrefixLength;
+    address.ifa_index = static_cast<unsigned>(index);
+    request.append(address);
+    const uint32_t local = htonl(kNearAddress);
+    request.add(IFA_LOCAL, &local, sizeof local);
+    request.add(IFA_ADDRESS, &local, sizeof local);
+    return request.perform(netlink);
+}
+
+// Loopback up, and the link pair made, addressed and up.
+bool bringInterfacesUp() {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int netlink = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    bool up = fd >= 0 && netlink >= 0 && bringUp(fd, "lo") && makeLinkPair(netlink);
+    const int index = up ? indexOf(fd, kNearEnd) : 0;
+    up = index > 0 && addAddress(netlink, index) && bringUp(fd, kNearEnd) && bringUp(fd, kFarEnd);
+    if (fd >= 0) close(fd);
+    if (netlink >= 0) close(netlink);
     return up;
 }
 
@@ -86,7 +142,7 @@ PrivateNetwork::Entry PrivateNetwork::enterNamespace() {
         if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return Entry::Unavailable;
         if (!mapUserAndGroupToThemselves(user, group)) return Entry::Broken;
     }
-    return bringLoopbackUp() && sendListeningSocket() ? Entry::Entered : Entry::Broken;
+    return bringInterfacesUp() && sendListeningSocket() ? Entry::Entered : Entry::Broken;
 }
 
 bool PrivateNetwork::sendListeningSocket() {

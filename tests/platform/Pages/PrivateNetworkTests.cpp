@@ -3,10 +3,12 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -58,13 +60,39 @@ std::string connectTo(int port) {
     return "reached";
 }
 
+// The names of the interfaces, in order of name.
 std::string interfaceNames() {
-    std::string names;
+    std::set<std::string> sorted;
     struct if_nameindex* all = if_nameindex();
     for (const struct if_nameindex* each = all; each != nullptr && each->if_index != 0; ++each)
-        names += (names.empty() ? "" : " ") + std::string(each->if_name);
+        sorted.insert(each->if_name);
     if (all != nullptr) if_freenameindex(all);
+    std::string names;
+    for (const std::string& name : sorted) names += (names.empty() ? "" : " ") + name;
     return names;
+}
+
+// The machine's first IPv4 address that is not a loopback's, or none (0).
+in_addr_t machineAddress() {
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return 0;
+    in_addr_t found = 0;
+    for (const ifaddrs* each = all; each != nullptr && found == 0; each = each->ifa_next)
+        if (each->ifa_addr != nullptr && each->ifa_addr->sa_family == AF_INET && (each->ifa_flags & IFF_LOOPBACK) == 0)
+            found = reinterpret_cast<const sockaddr_in*>(each->ifa_addr)->sin_addr.s_addr;
+    freeifaddrs(all);
+    return found;
+}
+
+// "routed" when a datagram socket can be aimed at `address`, else why not.
+std::string routeTo(in_addr_t address) {
+    const UniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = address;
+    to.sin_port = htons(9);
+    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return strerror(errno);
+    return "routed";
 }
 
 // Runs `child` in a forked process and returns the line it writes.
@@ -96,14 +124,17 @@ void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.nam
 
 class PrivateNetworkTest : public ::testing::TestWithParam<Identity> {};
 
-// The child is in a namespace of its own with only its loopback, up; the port the machine's loopback already has in
-// use is free there; what the child connects to at that port is the socket it handed over, never the machine's.
-TEST_P(PrivateNetworkTest, TheChildHasOnlyItsLoopbackAndTheSocketItHandsOver) {
+// The child is in a namespace of its own with only its loopback and its linked pair; the port the machine's loopback
+// already has in use is free there; what the child connects to at that port is the socket it handed over, never the
+// machine's; no route leads to the machine's own address.
+TEST_P(PrivateNetworkTest, TheChildHasOnlyItsOwnInterfacesAndTheSocketItHandsOver) {
     const bool root = geteuid() == 0;
     if (GetParam().unprivileged && !root) GTEST_SKIP() << "the test already runs unprivileged";
     auto [machine, machinePort] = machineListener();
     const int port = machinePort;
     const ino_t machineNetwork = networkOf("/proc/thread-self/ns/net");
+    const in_addr_t outside = machineAddress();
+    const std::string unreachable = strerror(ENETUNREACH);
     PrivateNetwork network(port);
     pid_t child = -1;
     const std::string said = inChild(
@@ -113,14 +144,15 @@ TEST_P(PrivateNetworkTest, TheChildHasOnlyItsLoopbackAndTheSocketItHandsOver) {
                 return std::string("no credentials");
             if (network.enter() != PrivateNetwork::Entry::Entered) return std::string("not entered");
             const bool own = networkOf("/proc/thread-self/ns/net") != machineNetwork;
-            return std::string(own ? "own" : "shared") + "; " + interfaceNames() + "; " + connectTo(port);
+            const std::string out = outside == 0 ? unreachable : routeTo(outside);
+            return std::string(own ? "own" : "shared") + "; " + interfaceNames() + "; " + connectTo(port) + "; " + out;
         },
         child);
     const UniqueFd listening = network.listeningSocket();
     int status = 0;
     waitpid(child, &status, 0);
 
-    EXPECT_EQ(said, "own; lo; reached");
+    EXPECT_EQ(said, "own; lo veth0 veth1; reached; " + unreachable);
     ASSERT_TRUE(listening.valid());
     sockaddr_in address{};
     socklen_t length = sizeof address;
