@@ -444,8 +444,8 @@ std::string socketsInThisNetwork(const std::vector<pid_t>& pids) {
 
 // The browser and every process it starts live in a network of their own: while a page holds a WebRTC connection
 // (whose candidates come from every interface the browser sees), none of their sockets is in this machine's
-// network and nothing reaches this machine's own address; the page process, whose proxy connects out, stays in
-// the machine's network and still takes the page's loopback requests there.
+// network and nothing reaches this machine's own address; yet the browser counts itself online. The page process,
+// whose proxy connects out, stays in the machine's network and still takes the page's loopback requests there.
 TEST_F(BrowserConfinementTest, TheBrowsersFamilyLivesInANetworkOfItsOwn) {
     const std::optional<std::string> outside = outsideAddress();
     if (!outside) GTEST_SKIP() << "this machine has no address beside the loopback";
@@ -456,10 +456,10 @@ TEST_F(BrowserConfinementTest, TheBrowsersFamilyLivesInANetworkOfItsOwn) {
         std::to_string(elsewhere.udpPort()) +
         "'}]}); pc.createDataChannel('d');"
         "await pc.setLocalDescription(await pc.createOffer()); await new Promise(done => setTimeout(done, 1000));"
-        "return (await fetch('/ping')).status";
+        "return navigator.onLine + ' ' + (await fetch('/ping')).status";
     EXPECT_EQ(resultOf("<title>page</title><script>(async () => {" + script +
                        "})().then(r => document.title = 'done ' + r, e => document.title = 'done ' + e)</script>"),
-              "done 200");
+              "done true 200");
     const pid_t pages = webView->pageView()->processID();
     ASSERT_GT(pages, 0);
     EXPECT_EQ(networkOf(pages), networkOf(getpid()));
