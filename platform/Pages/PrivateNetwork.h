@@ -4,11 +4,10 @@
 // A network of the browser's own: a network namespace with nothing in it but its loopback and a pair of linked
 // interfaces whose both ends stay in it (one with an address in a documentation range, so the engine counts itself
 // online; no route leads out), made by the browser's process between fork and exec, so that the browser and every
-// process it starts live in it. The one thing there
-// that leads anywhere is the proxy's listening socket: the child makes it on 127.0.0.1 at the proxy's port and
-// hands it to the page process over a socket pair; the proxy, in the page process, accepts in the private network
-// and connects out from the machine's. As root the namespace is made alone; otherwise within a user namespace of
-// its own, whose only user and group are the process's own.
+// process it starts live in it. The one thing there that leads anywhere is the proxy's listening socket: the child
+// makes it on 127.0.0.1 at the proxy's port and hands it to the page process over a socket pair; the proxy, in the
+// page process, accepts in the private network and connects out from the machine's. As root the namespace is made
+// alone; otherwise within a user namespace of its own, whose only user and group are the process's own.
 //
 //     PrivateNetwork network(proxyPort);                    // before fork
 //     if (fork() == 0) {
