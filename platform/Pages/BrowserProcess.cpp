@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PrivateNetwork.h"
 #include "UIKit/PageLaunch.h"
 
 namespace {
@@ -178,9 +179,12 @@ BrowserProcess BrowserProcess::launch(double scale, int proxyPort) {
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
+    PrivateNetwork network(proxyPort);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        // Before the credentials change: as root, making the network needs root's.
+        if (network.enter() == PrivateNetwork::Entry::Broken) _exit(124);
         if (!takeTheBrowsersCredentials()) _exit(126);
         // After the credentials change, which clears the death signal.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -200,6 +204,7 @@ BrowserProcess BrowserProcess::launch(double scale, int proxyPort) {
     browser.toBrowser.reset(commands[1]);
     browser.fromBrowser.reset(answers[0]);
     if (child < 0) return browser;
+    browser.proxyListening = network.listeningSocket();
     browser.pid = child;
     return browser;
 }

@@ -5,7 +5,8 @@
 
 #include "UIKit/UniqueFd.h"
 
-// The only way out of the page's browser: a forward proxy on 127.0.0.1 in a thread of the page process, which
+// The only way out of the page's browser: a forward proxy on 127.0.0.1 in a thread of the page process (listening
+// in the browser's own network where it has one, PrivateNetwork, and connecting out from the machine's), which
 // applies WebRequestRule to every connection the browser opens through it. A plain request in absolute form
 // ("GET http://host/...") goes only where the rule lets http go (a loopback host), on a connection of its own that
 // closes after its answer; a tunnel (CONNECT host:port) to a loopback host goes, to any other host only when the
@@ -26,7 +27,8 @@ public:
     static constexpr double kConnectSeconds = 30;
     static constexpr double kIdleSeconds = 600;
 
-    // A proxy listening on 127.0.0.1 at a port of the system's choice; nothing when it cannot listen.
+    // A proxy listening on 127.0.0.1 at a port of the system's choice; nothing when it cannot listen. A socket
+    // listening on that port in another network may take the place of this one (setListeningFd).
     static std::unique_ptr<PageProxy> listen();
     ~PageProxy();
     PageProxy(const PageProxy&) = delete;

@@ -74,6 +74,14 @@ void installEcho(PageServer& server) {
     });
 }
 
+// The proxy listens where the browser lives: in the browser's own network when it has one (the socket the proxy
+// made in the machine's, where nothing may reach it, is closed before any connection was taken).
+void listenInBrowsersNetwork(PageProxy& proxy, UniqueFd listening) {
+    if (!listening.valid()) return;
+    proxy.setListeningFd(UniqueFd());
+    proxy.setListeningFd(moveTo(std::move(listening), kProxyFd));
+}
+
 // Ends the browser and its family, and what it kept on disk.
 void endFamily(const BrowserProcess& browser) {
     if (browser.pid > 0) {
@@ -112,6 +120,7 @@ FamilyWatch::Sources sourcesOf(FamilyProcesses& family, ProfileSize& profile) {
     if (!proxy) _exit(1);
     proxy->setListeningFd(moveTo(UniqueFd(dup(proxy->listeningFd())), kProxyFd));
     BrowserProcess browser = BrowserProcess::launch(scale, proxy->port());
+    listenInBrowsersNetwork(*proxy, std::move(browser.proxyListening));
     browser.toBrowser = moveTo(std::move(browser.toBrowser), kToBrowserFd);
     browser.fromBrowser = moveTo(std::move(browser.fromBrowser), kFromBrowserFd);
     PageLimits::applyBesideBrowser(parent, channel, kProxyFd);

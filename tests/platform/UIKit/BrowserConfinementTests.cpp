@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <iterator>
+#include <linux/sockios.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,8 +20,11 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -472,6 +477,70 @@ TEST_F(BrowserConfinementTest, TheBrowserRunsInItsSandboxAsAnUnprivilegedUserBel
         EXPECT_EQ(statusField(pid, "Seccomp"), "2");
     }
     EXPECT_GT(renderers, 0);
+}
+
+// The network namespace a process lives in ("net:[inode]"), empty when it cannot be read.
+std::string networkOf(pid_t pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/net", error).string();
+}
+
+// The sockets of the processes that live in this process's network namespace, one line each ("pid fd"); a socket
+// that cannot be looked at counts as one.
+std::string socketsInThisNetwork(const std::vector<pid_t>& pids) {
+    struct stat own {};
+    stat("/proc/thread-self/ns/net", &own);
+    std::string found;
+    for (const pid_t pid : pids) {
+        const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:[", 0) != 0) continue;
+            const int number = std::stoi(entry.path().filename().string());
+            const UniqueFd socket(static_cast<int>(syscall(SYS_pidfd_getfd, process.get(), number, 0)));
+            if (!socket.valid() && (errno == ESRCH || errno == EBADF)) continue;  // gone meanwhile
+            const UniqueFd network(socket.valid() ? ioctl(socket.get(), SIOCGSKNS) : -1);
+            struct stat its {};
+            if (!network.valid() || fstat(network.get(), &its) != 0 || its.st_ino == own.st_ino)
+                found += std::to_string(pid) + " " + std::to_string(number) + "\n";
+        }
+    }
+    return found;
+}
+
+// The browser and every process it starts live in a network of their own: while a page holds a WebRTC connection
+// (whose candidates come from every interface the browser sees), none of their sockets is in this machine's
+// network and nothing reaches this machine's own address; yet the browser counts itself online. The page process,
+// whose proxy connects out, stays in the machine's network and still takes the page's loopback requests there.
+TEST_F(BrowserConfinementTest, TheBrowsersFamilyLivesInANetworkOfItsOwn) {
+    const std::optional<std::string> outside = outsideAddress();
+    if (!outside) GTEST_SKIP() << "this machine has no address beside the loopback";
+    Listener elsewhere(*outside);
+    server->script("/ping", ScriptedAnswer::withBody("pong"));
+    const std::string script =
+        "window.pc = new RTCPeerConnection({iceServers: [{urls: 'stun:" + *outside + ":" +
+        std::to_string(elsewhere.udpPort()) +
+        "'}]}); pc.createDataChannel('d');"
+        "await pc.setLocalDescription(await pc.createOffer()); await new Promise(done => setTimeout(done, 1000));"
+        "return navigator.onLine + ' ' + (await fetch('/ping')).status";
+    EXPECT_EQ(resultOf("<title>page</title><script>(async () => {" + script +
+                       "})().then(r => document.title = 'done ' + r, e => document.title = 'done ' + e)</script>"),
+              "done true 200");
+    const pid_t pages = webView->pageView()->processID();
+    ASSERT_GT(pages, 0);
+    EXPECT_EQ(networkOf(pages), networkOf(getpid()));
+    std::vector<pid_t> browsers;
+    for (const pid_t pid : familyProcesses(pages)) {
+        if (pid == pages) continue;
+        browsers.push_back(pid);
+        SCOPED_TRACE(std::to_string(pid) + " " + commandLine(pid).substr(0, 120));
+        EXPECT_NE(networkOf(pid), "");
+        EXPECT_NE(networkOf(pid), networkOf(getpid()));
+    }
+    EXPECT_FALSE(browsers.empty());
+    EXPECT_EQ(socketsInThisNetwork(browsers), "");
+    EXPECT_EQ(server->requestsTo("/ping").size(), 1u);
+    EXPECT_EQ(elsewhere.reached(), "");
 }
 
 }  // namespace
