@@ -116,6 +116,23 @@ bool bringInterfacesUp() {
     return up;
 }
 
+// A message of one byte with room for one descriptor, on the stack (made between fork and exec too).
+struct OneDescriptorMessage {
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+
+    OneDescriptorMessage() {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    OneDescriptorMessage(const OneDescriptorMessage&) = delete;
+    OneDescriptorMessage& operator=(const OneDescriptorMessage&) = delete;
+};
+
 }  // namespace
 
 PrivateNetwork::PrivateNetwork(int port) : port_(port) {
@@ -155,14 +172,8 @@ bool PrivateNetwork::sendListeningSocket() {
     if (bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(listening.get(), kBacklog) != 0)
         return false;
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    OneDescriptorMessage one;
+    msghdr& message = one.message;
     cmsghdr* rights = CMSG_FIRSTHDR(&message);
     rights->cmsg_level = SOL_SOCKET;
     rights->cmsg_type = SCM_RIGHTS;
@@ -175,14 +186,8 @@ bool PrivateNetwork::sendListeningSocket() {
 UniqueFd PrivateNetwork::listeningSocket() {
     childEnd_.reset();
     if (!parentEnd_.valid()) return UniqueFd();
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    OneDescriptorMessage one;
+    msghdr& message = one.message;
     ssize_t got = 0;
     do got = recvmsg(parentEnd_.get(), &message, MSG_CMSG_CLOEXEC);
     while (got < 0 && errno == EINTR);
