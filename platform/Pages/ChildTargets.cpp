@@ -33,13 +33,9 @@ bool ChildTargets::handle(const std::string& method, const Json& params, const s
 
 std::vector<std::pair<std::string, Json>> ChildTargets::setupFor(const std::string& type) const {
     if (type != "iframe") return {};
-    std::vector<std::pair<std::string, Json>> setup = {
-        {"Page.enable", Json::object()},
-        {"Network.enable", Json::object()},
-        {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
-        {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
-        {"Target.setAutoAttach", autoAttach()},
-    };
+    std::vector<std::pair<std::string, Json>> setup = WebRequestRule::interceptionCommands();
+    setup.emplace_back("Page.enable", Json::object());
+    setup.emplace_back("Target.setAutoAttach", autoAttach());
     for (const std::string& script : documentScripts_)
         setup.emplace_back("Page.addScriptToEvaluateOnNewDocument", Json{{"source", script}});
     return setup;

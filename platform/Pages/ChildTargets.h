@@ -11,9 +11,9 @@
 // runs in a renderer of its own and sees none of what the page's session set, and a worker. Each waits on its start
 // until the page's rules hold in it as well, then runs:
 //   a frame: `documentScripts` run in each of its documents before the document's own (Page.addScriptToEvaluate-
-//       OnNewDocument), files are blocked (WebRequestRule::blockedPatterns), every request it makes pauses and is held
-//       to WebRequestRule (Fetch), no dialog stays open, a pop-up it opens goes to `windowOpen` (as the page's), and
-//       its own cross-site frames and workers are attached alike;
+//       OnNewDocument), files are blocked and every request it makes pauses and is held to WebRequestRule
+//       (WebRequestRule::interceptionCommands), no dialog stays open, a pop-up it opens goes to `windowOpen` (as the
+//       page's), and its own cross-site frames and workers are attached alike;
 //   a worker runs at once: its global scope cannot be reached before its code runs (an evaluation waits for it), and
 //       it has no service worker interface to hide.
 // A frame runs once every command of its setup was answered, whether it took it or not. The events of a target's

@@ -199,22 +199,21 @@ void WebPageService::attach() {
     // Every rule is in place before the page may load anything.
     int waiting = 0;
     const auto settled = [&waiting](const Json&, bool) { --waiting; };
-    const std::vector<std::pair<std::string, Json>> setup = {
+    std::vector<std::pair<std::string, Json>> setup = {
         {"Page.enable", Json::object()},
         {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
         {"Runtime.enable", Json::object()},
         {"Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kTitleWorld}}},
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", kTitleWatch}, {"worldName", kTitleWorld}}},
         {"Inspector.enable", Json::object()},
-        {"Network.enable", Json::object()},
-        {"Network.setBlockedURLs", {{"urlPatterns", WebRequestRule::blockedPatterns()}}},
-        {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
         {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
         // No service worker: none can be registered, in the page or its frames (a cross-site one too: ChildTargets).
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", localGuard_.script()}}},
         {"Target.setAutoAttach", ChildTargets::autoAttach()},
     };
+    const auto interception = WebRequestRule::interceptionCommands();
+    setup.insert(setup.end(), interception.begin(), interception.end());
     for (const auto& [method, params] : setup) {
         ++waiting;
         command(method, params, settled);

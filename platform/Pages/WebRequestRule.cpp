@@ -50,9 +50,11 @@ std::optional<nlohmann::json> WebRequestRule::withoutPrivateHeaders(const nlohma
     return kept;
 }
 
-nlohmann::json WebRequestRule::blockedPatterns() {
-    nlohmann::json patterns = nlohmann::json::array();
-    for (const char* blocked : {"file:*", "ftp://*:*/*"})
-        patterns.push_back({{"urlPattern", blocked}, {"block", true}});
-    return patterns;
+std::vector<std::pair<std::string, nlohmann::json>> WebRequestRule::interceptionCommands() {
+    nlohmann::json blocked = nlohmann::json::array();
+    for (const char* pattern : {"file:*", "ftp://*:*/*"}) blocked.push_back({{"urlPattern", pattern}, {"block", true}});
+    const nlohmann::json paused = nlohmann::json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}});
+    return {{"Network.enable", nlohmann::json::object()},
+            {"Network.setBlockedURLs", {{"urlPatterns", blocked}}},
+            {"Fetch.enable", {{"patterns", paused}}}};
 }

@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What a page's requests may be: the app's transport rule (https; plain http only to a loopback host; no other
 // scheme), and none carries an authorization the page set. The person's values never reach the page process at
@@ -19,6 +21,8 @@ public:
     // The request's headers (a DevTools Headers object) without the ones that are never sent, as a list of
     // {name, value} entries; nothing when none had to go.
     static std::optional<nlohmann::json> withoutPrivateHeaders(const nlohmann::json& headers);
-    // Patterns for Network.setBlockedURLs: what neither the browser's request interception nor its proxy sees (files).
-    static nlohmann::json blockedPatterns();
+    // The DevTools commands, each with its parameters, that hold a target's requests to this rule: files blocked
+    // (neither the browser's request interception nor its proxy sees them), every other request paused at its start
+    // for the page process to decide.
+    static std::vector<std::pair<std::string, nlohmann::json>> interceptionCommands();
 };
