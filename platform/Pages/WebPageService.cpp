@@ -121,6 +121,10 @@ const std::string kTitleWatch =
     "; if (typeof tell === 'function') tell(title); }; new MutationObserver(() => { if (waiting) return;"
     " waiting = true; setTimeout(look, 100); }).observe(document, {subtree: true, childList: true,"
     " characterData: true}); })()";
+// Resolves once the page rendered twice: its frame of the document as it stands has gone to the browser's compositor.
+const std::string kRenderedExpression =
+    "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))";
+
 const std::string kPageTextExpression = "[" + kTitleExpression + ", document.body ? " +
                                         cutInPage("document.body.innerText", WebPageService::kMaximumTextBytes) +
                                         " : '']";
@@ -325,7 +329,7 @@ void WebPageService::answerLoad(PageMessage answer) {
 void WebPageService::loadEventFired() {
     if (loadOwed_ && !navigated_) endedEarly_ = true;
     if (!loadOwed_ || !navigated_) return;
-    if (showFramesAt_ > 0) showFrames();
+    if (showFramesAt_ > 0) awaitFirstPaint();
     loadDeadline_ = 0;
     failDeadline_ = 0;
     answerDeadline_ = monotonicSeconds() + kAnswerWait;
@@ -483,10 +487,27 @@ void WebPageService::askForDocument(const std::string& address) {
         server_.answer(std::move(*event), 0);
 }
 
+// A page's first paint is told once it is on the screen: a frame taken from then on shows it.
 void WebPageService::lifecycleEvent(const Json& params) {
+    const std::string name = params.value("name", "");
     if (showFramesAt_ > 0 && params.value("frameId", "") == target_ &&
-        params.value("name", "") == "firstContentfulPaint")
+        (name == "firstPaint" || name == "firstContentfulPaint"))
         showFrames();
+}
+
+// The load event of a page without pictures or sheets comes before its first paint, and on a busy machine the paint
+// reaches the screen well after the page rendered: a frame taken before is the white of a page not drawn yet. Once
+// the page rendered, its first paint is awaited a while longer, by how slow the page was to render: a page that
+// paints nothing (and tells no first paint) shows then.
+void WebPageService::awaitFirstPaint() {
+    const double loadedAt = monotonicSeconds();
+    command("Runtime.evaluate", {{"expression", kRenderedExpression}, {"awaitPromise", true}},
+            [this, loadedAt, load = load_](const Json&, bool) {
+                if (load != load_ || showFramesAt_ <= 0) return;
+                const double now = monotonicSeconds();
+                const double wait = std::max(kPaintAfterRenderSeconds, 5 * (now - loadedAt));
+                showFramesAt_ = std::min(showFramesAt_, now + wait);
+            });
 }
 
 // The frames held are dropped: the screencast started anew sends the page as it is now.

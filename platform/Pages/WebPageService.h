@@ -37,10 +37,11 @@ class PageServer;
 //   WebElementFrame {selector} -> WebElement {found, x, y, width, height}: where the first element the CSS selector
 //       matches is on the screen, in points of the view.
 // Events: WebFrame {generation, index, scrollX, scrollY, pageScale} once a frame is in a buffer, only for what changed
-// and, for a load, only once its page painted content (or its load event came, or kFirstPaintSeconds passed): the
-// view keeps the page before until then; WebTitle {title} when the title changes after the load (the page tells it);
-// WebLayout (see WebLayoutProbe; an empty header when the page was not measured) once the load ended and again after
-// the page changed, while no scroll or zoom step comes; WebFocus (see WebFocusProbe, with `person` true when it
+// and, for a load, only once its first paint is on the screen (or it rendered after its load event and
+// kPaintAfterRenderSeconds passed, or kFirstPaintSeconds did): the view keeps the page before until then; WebTitle
+// {title} when the title changes after the load (the page tells it); WebLayout (see WebLayoutProbe; an empty header
+// when the page was not measured) once the load ended and again after the page changed, while no scroll or zoom step
+// comes; WebFocus (see WebFocusProbe, with `person` true when it
 // follows the person's tap or key) when a field of the page takes or loses the focus or moves, looked at after a tap
 // or a key and while a field has it; WebNavigate (see WebNavigation) when the page goes to another
 // document (a link, a form, a script, a pop-up it opens, a blob: or data: document): the app decides and loads it.
@@ -54,6 +55,8 @@ public:
     static constexpr double kStartSeconds = 60;
     // Seconds a load's frames wait for its first content before they show anyway (a page that paints nothing).
     static constexpr double kFirstPaintSeconds = 10;
+    // Seconds, at least, a load's frames wait for its first paint once the page rendered after its load event.
+    static constexpr double kPaintAfterRenderSeconds = 2;
 
     // Drives the browser behind `client`; false from ready() when it did not come up.
     WebPageService(PageServer& server, DevToolsClient& client);
@@ -96,6 +99,7 @@ private:
     void screencastFrame(const nlohmann::json& params);
     void drawPendingFrame();
     void lifecycleEvent(const nlohmann::json& params);
+    void awaitFirstPaint();
     void showFrames();
     void titleCalled(const nlohmann::json& params);
     void watchMotion();
