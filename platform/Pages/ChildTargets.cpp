@@ -33,8 +33,8 @@ bool ChildTargets::handle(const std::string& method, const Json& params, const s
 
 std::vector<std::pair<std::string, Json>> ChildTargets::setupFor(const std::string& type) const {
     if (type != "iframe") return {};
-    std::vector<std::pair<std::string, Json>> setup = WebRequestRule::interceptionCommands();
-    setup.emplace_back("Page.enable", Json::object());
+    std::vector<std::pair<std::string, Json>> setup = {{"Page.enable", Json::object()}};
+    for (auto& step : WebRequestRule::interceptionCommands()) setup.push_back(std::move(step));
     setup.emplace_back("Target.setAutoAttach", autoAttach());
     for (const std::string& script : documentScripts_)
         setup.emplace_back("Page.addScriptToEvaluateOnNewDocument", Json{{"source", script}});

@@ -210,14 +210,16 @@ void WebPageService::attach() {
         {"Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kTitleWorld}}},
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", kTitleWatch}, {"worldName", kTitleWorld}}},
         {"Inspector.enable", Json::object()},
-        {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
-        // No service worker: none can be registered, in the page or its frames (a cross-site one too: ChildTargets).
-        {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
-        {"Page.addScriptToEvaluateOnNewDocument", {{"source", localGuard_.script()}}},
-        {"Target.setAutoAttach", ChildTargets::autoAttach()},
     };
-    const auto interception = WebRequestRule::interceptionCommands();
-    setup.insert(setup.end(), interception.begin(), interception.end());
+    for (auto& step : WebRequestRule::interceptionCommands()) setup.push_back(std::move(step));
+    setup.insert(setup.end(), {
+                                  {"Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}},
+                                  // No service worker: none can be registered, in the page or its frames (a cross-site
+                                  // one too: ChildTargets).
+                                  {"Page.addScriptToEvaluateOnNewDocument", {{"source", kNoServiceWorkers}}},
+                                  {"Page.addScriptToEvaluateOnNewDocument", {{"source", localGuard_.script()}}},
+                                  {"Target.setAutoAttach", ChildTargets::autoAttach()},
+                              });
     for (const auto& [method, params] : setup) {
         ++waiting;
         command(method, params, settled);
