@@ -430,8 +430,10 @@ TEST_F(WebPageTest, APagesRequestsCarryNoneOfThePersonsValuesAndKeepToTheTranspo
     ASSERT_TRUE(waitUntil([&] { return title().rfind("done", 0) == 0; })) << title();
     EXPECT_EQ(title(), "done refused refused refused");
 
+    // The title waits for the scripted requests only: a picture's redirect may still be on its way.
     for (const std::string path : {"/sheet.css", "/hop.png", "/landed.png", "/frame.html", "/by-fetch", "/by-xhr"})
-        EXPECT_FALSE(server->requestsTo(path).empty()) << path << " is a request the rule lets through";
+        EXPECT_TRUE(waitUntil([&] { return !server->requestsTo(path).empty(); }))
+            << path << " is a request the rule lets through";
     for (const std::string path : {"/never-picture.png", "/never-fetch", "/never-socket"})
         EXPECT_TRUE(server->requestsTo(path).empty()) << path;
     for (const auto& request : server->requests()) {
