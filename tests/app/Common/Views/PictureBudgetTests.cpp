@@ -114,9 +114,11 @@ TEST_F(PictureBudgetTest, PicturesWaitForRoomAndRowsThatLeaveCallThemOff) {
     }
     {
         SCOPED_TRACE("a row removed from the window calls its decode off, and loads again once back");
-        auto row = addRow("removed.png", ScriptedAnswer::withBody(picture));
+        std::shared_ptr<XPImageView> row;
         {
+            // In place before the row asks: its decode may start before this thread runs again.
             DecodeGate gate;
+            row = addRow("removed.png", ScriptedAnswer::withBody(picture));
             ASSERT_TRUE(waitFor([&] { return gate.arrivals() > 0; }, kPictureWait));
             row->removeFromSuperview();
         }
