@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/if_link.h>
 #include <linux/veth.h>
@@ -104,13 +105,34 @@ bool addAddress(int netlink, int index) {
     return request.perform(netlink);
 }
 
-// Loopback up, and the link pair made, addressed and up.
+// Waits, a little at most, until the interface runs: its carrier's change is told by the kernel a moment after it came
+// up, and the engine would take a change it sees as the network having changed.
+void awaitRunning(int fd, const char* name) {
+    constexpr timespec kPause{0, 5'000'000};
+    for (int tries = 0; tries < 400; ++tries) {
+        ifreq request{};
+        std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+        if (ioctl(fd, SIOCGIFFLAGS, &request) != 0 || (request.ifr_flags & IFF_RUNNING) != 0) return;
+        nanosleep(&kPause, nullptr);
+    }
+}
+
+// Loopback up, and the link pair made, addressed and up, with nothing left to change once the browser runs. The pair
+// has no IPv6: the kernel would give each end a link-local address a second or two after it came up, and the engine,
+// seeing an address come, takes the network for changed and drops every connection and request it has open.
 bool bringInterfacesUp() {
+    static constexpr char kOn[] = "1";
+    // Interfaces made from now on take no IPv6 (a kernel without it has no such file, and nothing to wait for).
+    writeFile("/proc/sys/net/ipv6/conf/default/disable_ipv6", kOn, sizeof kOn - 1);
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int netlink = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
     bool up = fd >= 0 && netlink >= 0 && bringUp(fd, "lo") && makeLinkPair(netlink);
     const int index = up ? indexOf(fd, kNearEnd) : 0;
     up = index > 0 && addAddress(netlink, index) && bringUp(fd, kNearEnd) && bringUp(fd, kFarEnd);
+    if (up) {
+        awaitRunning(fd, kNearEnd);
+        awaitRunning(fd, kFarEnd);
+    }
     if (fd >= 0) close(fd);
     if (netlink >= 0) close(netlink);
     return up;

@@ -1,5 +1,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -84,6 +86,25 @@ in_addr_t machineAddress() {
     return found;
 }
 
+// "settled" when both ends of the pair run and neither takes IPv6: else what would still change (a link-local
+// address comes a second or two after an end came up).
+std::string pairState() {
+    std::string state;
+    for (const std::string name : {"veth0", "veth1"}) {
+        ifreq request{};
+        std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
+        const UniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        if (ioctl(fd.get(), SIOCGIFFLAGS, &request) != 0 || (request.ifr_flags & IFF_RUNNING) == 0)
+            state += " " + name + " not running";
+        const std::string ipv6 = "/proc/sys/net/ipv6/conf/" + name + "/disable_ipv6";
+        std::ifstream disabled(ipv6);
+        std::string value;
+        if (access("/proc/sys/net/ipv6", F_OK) == 0 && !(disabled >> value && value == "1"))
+            state += " IPv6 on " + name;
+    }
+    return state.empty() ? "settled" : state.substr(1);
+}
+
 // "routed" when a datagram socket can be aimed at `address`, else why not.
 std::string routeTo(in_addr_t address) {
     const UniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
@@ -124,7 +145,8 @@ void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.nam
 
 class PrivateNetworkTest : public ::testing::TestWithParam<Identity> {};
 
-// The child is in a namespace of its own with only its loopback and its linked pair; the port the machine's loopback
+// The child is in a namespace of its own with only its loopback and its linked pair, both settled (nothing of them
+// changes once the browser runs, which the browser would take for a changed network); the port the machine's loopback
 // already has in use is free there; what the child connects to at that port is the socket it handed over, never the
 // machine's; no route leads to the machine's own address.
 TEST_P(PrivateNetworkTest, TheChildHasOnlyItsOwnInterfacesAndTheSocketItHandsOver) {
@@ -145,14 +167,15 @@ TEST_P(PrivateNetworkTest, TheChildHasOnlyItsOwnInterfacesAndTheSocketItHandsOve
             if (network.enter() != PrivateNetwork::Entry::Entered) return std::string("not entered");
             const bool own = networkOf("/proc/thread-self/ns/net") != machineNetwork;
             const std::string out = outside == 0 ? unreachable : routeTo(outside);
-            return std::string(own ? "own" : "shared") + "; " + interfaceNames() + "; " + connectTo(port) + "; " + out;
+            return std::string(own ? "own" : "shared") + "; " + interfaceNames() + "; " + pairState() + "; " +
+                   connectTo(port) + "; " + out;
         },
         child);
     const UniqueFd listening = network.listeningSocket();
     int status = 0;
     waitpid(child, &status, 0);
 
-    EXPECT_EQ(said, "own; lo veth0 veth1; reached; " + unreachable);
+    EXPECT_EQ(said, "own; lo veth0 veth1; settled; reached; " + unreachable);
     ASSERT_TRUE(listening.valid());
     sockaddr_in address{};
     socklen_t length = sizeof address;
