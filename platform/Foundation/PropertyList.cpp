@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -480,14 +481,16 @@ namespace Base64 {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// The value of each byte as a base64 symbol: 0-63, kPad for '=', kSpace for ASCII white space, kBad otherwise.
+constexpr uint8_t kPad = 64, kSpace = 65, kBad = 66;
+constexpr std::array<uint8_t, 256> kSymbolValues = [] {
+    std::array<uint8_t, 256> values{};
+    values.fill(kBad);
+    for (uint8_t i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = i;
+    values['='] = kPad;
+    for (char c : {' ', '\t', '\n', '\r', '\f', '\v'}) values[static_cast<unsigned char>(c)] = kSpace;
+    return values;
+}();
 }  // namespace
 
 std::string encode(const std::string& bytes) {
@@ -514,29 +517,38 @@ std::string encode(const std::string& bytes) {
     return out;
 }
 
+// One pass over the text, written in place: a screencast frame (tens of kilobytes, thirty times a second) goes
+// through here.
 std::optional<std::string> decode(const std::string& text) {
-    std::string symbols;
-    symbols.reserve(text.size());
-    for (char c : text)
-        if (!isAsciiSpace(c)) symbols += c;
-    if (symbols.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(symbols.size() / 4 * 3);
-    for (size_t i = 0; i < symbols.size(); i += 4) {
-        bool last = i + 4 == symbols.size();
-        int padding = (symbols[i + 3] == '=') + (symbols[i + 2] == '=');
-        if (padding > 0 && !last) return std::nullopt;
-        if (symbols[i + 2] == '=' && symbols[i + 3] != '=') return std::nullopt;
-        uint32_t n = 0;
-        for (int k = 0; k < 4 - padding; ++k) {
-            int v = sextet(symbols[i + k]);
-            if (v < 0) return std::nullopt;
-            n |= static_cast<uint32_t>(v) << (18 - 6 * k);
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t written = 0;
+    uint32_t group = 0;
+    int inGroup = 0, padding = 0;
+    for (const char c : text) {
+        const uint8_t value = kSymbolValues[static_cast<unsigned char>(c)];
+        if (value == kSpace) continue;
+        if (value == kBad) return std::nullopt;
+        if (value == kPad) {
+            // Only as the last one or two of a group's four, after at least two symbols.
+            if (inGroup < 2) return std::nullopt;
+            ++padding;
+            ++inGroup;
+        } else {
+            if (padding > 0) return std::nullopt;  // nothing follows padding
+            group = (group << 6) | value;
+            ++inGroup;
         }
-        out += static_cast<char>(n >> 16);
-        if (padding < 2) out += static_cast<char>((n >> 8) & 0xFF);
-        if (padding < 1) out += static_cast<char>(n & 0xFF);
+        if (inGroup < 4) continue;
+        if (padding > 0) group <<= 6 * padding;
+        out[written++] = static_cast<char>(group >> 16);
+        if (padding < 2) out[written++] = static_cast<char>((group >> 8) & 0xFF);
+        if (padding < 1) out[written++] = static_cast<char>(group & 0xFF);
+        group = 0;
+        inGroup = 0;
+        if (padding > 0) padding = 3;  // marks the end: any symbol after it is refused
     }
+    if (inGroup != 0) return std::nullopt;
+    out.resize(written);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "DevToolsClient.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <unistd.h>
@@ -72,8 +73,26 @@ bool DevToolsClient::waitFor(const std::function<bool()>& until, double seconds)
     return true;
 }
 
+// A screencast frame's message is almost all its picture, in base64: the picture is cut out before the rest is
+// parsed, so that the parser does not walk tens of kilobytes a frame one character at a time. A quote within a string
+// is always escaped, so where the picture holds no backslash its string ends at the first quote.
+DevToolsClient::Json DevToolsClient::parseMessage(const std::string& text) {
+    constexpr std::string_view kFrameStart = R"({"method":"Page.screencastFrame","params":{"data":")";
+    if (text.compare(0, kFrameStart.size(), kFrameStart) != 0) return Json::parse(text, nullptr, false);
+    const size_t end = text.find('"', kFrameStart.size());
+    if (end == std::string::npos ||
+        std::memchr(text.data() + kFrameStart.size(), '\\', end - kFrameStart.size()) != nullptr)
+        return Json::parse(text, nullptr, false);
+    std::string rest = text;
+    rest.erase(kFrameStart.size(), end - kFrameStart.size());
+    Json message = Json::parse(rest, nullptr, false);
+    if (message.is_object() && message["params"].is_object())
+        message["params"]["data"] = text.substr(kFrameStart.size(), end - kFrameStart.size());
+    return message;
+}
+
 void DevToolsClient::handle(const std::string& text) {
-    Json message = Json::parse(text, nullptr, false);
+    Json message = parseMessage(text);
     if (!message.is_object()) {
         ended_ = true;
         return;
@@ -95,5 +114,7 @@ void DevToolsClient::handle(const std::string& text) {
                              : sessionEvents_.end();
     // A copy: the handler may drop its own session.
     const EventHandler handle = handler != sessionEvents_.end() ? handler->second : events_;
-    if (handle) handle(method->get<std::string>(), message.value("params", Json::object()));
+    if (!handle) return;
+    auto params = message.find("params");
+    handle(method->get<std::string>(), params != message.end() ? std::move(*params) : Json::object());
 }

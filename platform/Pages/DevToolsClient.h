@@ -26,6 +26,9 @@ public:
 
     DevToolsClient(UniqueFd toBrowser, UniqueFd fromBrowser);
 
+    // One message of the browser's; discarded (not an object) when it is not JSON.
+    static Json parseMessage(const std::string& text);
+
     void setEventHandler(EventHandler handler) { events_ = std::move(handler); }
     // Events of `session` go to `handler` from now on; an empty handler hands them back to the event handler.
     void setSessionHandler(const std::string& session, EventHandler handler);

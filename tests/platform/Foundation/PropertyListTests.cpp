@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Foundation/NSFileManager.h"
@@ -226,4 +227,33 @@ TEST_F(PropertyListFileTest, FileRoundTrip) {
     EXPECT_EQ(PlistValue::contentsOfFile(file), everyType());
     EXPECT_EQ(PlistValue::contentsOfFile(file, 100), std::nullopt);
     EXPECT_EQ(PlistValue::contentsOfFile(testHome() + "/none.plist"), std::nullopt);
+}
+
+TEST(Base64, DecodesWhatItEncodesAndRefusesWhatIsNotBase64) {
+    std::string bytes;
+    for (int length = 0; length < 300; ++length) {
+        const auto decoded = Base64::decode(Base64::encode(bytes));
+        ASSERT_TRUE(decoded) << length;
+        EXPECT_EQ(*decoded, bytes) << length;
+        bytes += static_cast<char>(length * 37 + 11);
+    }
+    const struct {
+        const char* text;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"", ""},
+        {"aGk=", "hi"},
+        {" aG\nk= \t", "hi"},
+        {"aGV5", "hey"},
+        {"aA==", "h"},
+        {"aGk", std::nullopt},
+        {"aGk=aGk=", std::nullopt},
+        {"a=k=", std::nullopt},
+        {"aG=k", std::nullopt},
+        {"a===", std::nullopt},
+        {"aA===", std::nullopt},
+        {"aGk!", std::nullopt},
+        {"aG\xC3\xA9", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Base64::decode(c.text), c.bytes) << c.text;
 }
