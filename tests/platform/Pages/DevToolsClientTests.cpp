@@ -12,7 +12,8 @@ using Json = nlohmann::json;
 TEST(DevToolsClientTest, AMessageIsWhatItsJSONSaysWhetherOrNotItIsAFrame) {
     const std::string picture(40000, 'A');
     const std::string frameStart = R"({"method":"Page.screencastFrame","params":{"data":")";
-    const std::string frameEnd = R"(","metadata":{"pageScaleFactor":1.5,"scrollOffsetY":12},"sessionId":3},"sessionId":"S"})";
+    const std::string frameEnd =
+        R"(","metadata":{"pageScaleFactor":1.5,"scrollOffsetY":12},"sessionId":3},"sessionId":"S"})";
     const struct {
         const char* what;
         std::string text;
@@ -20,7 +21,8 @@ TEST(DevToolsClientTest, AMessageIsWhatItsJSONSaysWhetherOrNotItIsAFrame) {
         {"a frame", frameStart + picture + "/+=" + frameEnd},
         {"a frame with no picture", frameStart + frameEnd},
         {"a frame whose data has an escape", frameStart + R"(ab\"cd\\)" + frameEnd},
-        {"a frame with data written apart", R"({"method":"Page.screencastFrame","params":{"metadata":{},"data":"QQ=="}})"},
+        {"a frame with data written apart",
+         R"({"method":"Page.screencastFrame","params":{"metadata":{},"data":"QQ=="}})"},
         {"another event", R"({"method":"Page.loadEventFired","params":{"timestamp":2},"sessionId":"S"})"},
         {"an answer", R"({"id":7,"result":{"data":"x"}})"},
     };
