@@ -168,21 +168,39 @@ std::optional<EncodedPicture::GIFFrame> EncodedPicture::gifFirstFrame() const {
     if (format() != Format::GIF || bytes_.size() < 13) return std::nullopt;
     // As the decoder reads them: an extension, a frame, the trailer; any other byte is skipped.
     size_t at = 13 + gifColourTableBytes(byteAt(bytes_, 10));
+    size_t control = 0;
     while (at < bytes_.size()) {
         const unsigned block = byteAt(bytes_, at);
         if (block == 0x3B) break;
         if (block == 0x21) {
+            if (at + 2 < bytes_.size() && byteAt(bytes_, at + 1) == 0xF9) control = at + 2;
             at = skipGIFSubBlocks(bytes_, at + 2);
         } else if (block == 0x2C && at + 10 <= bytes_.size()) {
             const int width = static_cast<int>(littleEndian16(bytes_, at + 5));
             const int height = static_cast<int>(littleEndian16(bytes_, at + 7));
             const size_t data = at + 10 + gifColourTableBytes(byteAt(bytes_, at + 9)) + 1;  // past the code size
-            return GIFFrame{width, height, skipGIFSubBlocks(bytes_, std::min(data, bytes_.size()))};
+            return GIFFrame{width, height, skipGIFSubBlocks(bytes_, std::min(data, bytes_.size())), at, control};
         } else {
             ++at;
         }
     }
     return std::nullopt;
+}
+
+std::string EncodedPicture::gifFirstFrameAlone() const {
+    const auto frame = gifFirstFrame();
+    if (!frame) return {};
+    std::string alone(bytes_.substr(0, 13 + gifColourTableBytes(byteAt(bytes_, 10))));
+    // The graphic control's first sub-block, four bytes as the decoder takes them (a shorter one padded).
+    const size_t length = frame->control > 0 ? byteAt(bytes_, frame->control) : 0;
+    if (length > 0) {
+        std::string control = std::string(bytes_.substr(frame->control + 1, std::min<size_t>(length, 4)));
+        control.resize(4, '\0');
+        alone += std::string("\x21\xF9\x04", 3) + control + '\0';
+    }
+    alone += bytes_.substr(frame->start, frame->end - frame->start);
+    alone += '\x3B';
+    return alone;
 }
 
 bool EncodedPicture::isAnimatedWebP() const {

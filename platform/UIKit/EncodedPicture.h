@@ -24,14 +24,22 @@ public:
     // as its decoder reads them (1 for a JPEG that is not progressive, 0 for any other format).
     uint64_t jpegOutputPasses() const;
 
-    // A GIF's first frame, the one it shows: its size and where its data end. The decoder is given no
-    // more than that (nullopt for a GIF without a frame, or any other format).
+    // A GIF's first frame, the one it shows: its size, where its descriptor starts and its data end, and
+    // where the data of the last graphic control before it start (0 when there is none). nullopt for a GIF
+    // without a frame, or any other format.
     struct GIFFrame {
         int width;
         int height;
         size_t end;
+        size_t start = 0;
+        size_t control = 0;
     };
     std::optional<GIFFrame> gifFirstFrame() const;
+    // The GIF the decoder is given: the header and colour table, the first frame's graphic control (its
+    // four bytes), the frame, the trailer. Nothing else of the file: a decoder that read the blocks before
+    // the frame otherwise than gifFirstFrame() could find a frame of another size among them. Empty
+    // without a frame.
+    std::string gifFirstFrameAlone() const;
 
     // A WebP that animates (its extended header says so).
     bool isAnimatedWebP() const;

@@ -141,12 +141,12 @@ bool withinDecodedBounds(GdkPixbuf* pixbuf) {
     return width > 0 && height > 0 && width * height <= ImageDecoder::kMaxDecodedPixels;
 }
 
-// A GIF's decoder is given its first frame and the trailer: the frames after it are not shown.
+// A GIF's decoder is given its first frame alone: the frames after it are not shown, and what stands before it
+// is not the decoder's to read otherwise.
 Fed feedAll(GdkPixbufLoader* loader, Decoding& decoding, const EncodedPicture& picture, std::string_view bytes,
             const std::function<bool()>& shouldContinue) {
     if (decoding.format != Format::GIF) return feed(loader, decoding, bytes, shouldContinue);
-    const Fed fed = feed(loader, decoding, bytes.substr(0, picture.gifFirstFrame()->end), shouldContinue);
-    return fed == Fed::All ? feed(loader, decoding, "\x3B", shouldContinue) : fed;
+    return feed(loader, decoding, picture.gifFirstFrameAlone(), shouldContinue);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST(PictureDecoding, EncodedStructureTellsWhatTheDecoderWouldHoldAndDo) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ((PixelSize{first->width, first->height}), (PixelSize{4, 3}));
     EXPECT_EQ(first->end, 13 + 6 + (frames.size() - 13 - 6 - 1) / 3);
+    // What the decoder is given: the header, the first frame with its graphic control, the trailer.
+    EXPECT_EQ(EncodedPicture(frames).gifFirstFrameAlone(), frames.substr(0, first->end) + "\x3B");
     const auto stray = EncodedPicture(strayBytesBeforeTheFrame(300, 200)).gifFirstFrame();
     ASSERT_TRUE(stray.has_value());
     EXPECT_EQ((PixelSize{stray->width, stray->height}), (PixelSize{300, 200}));
