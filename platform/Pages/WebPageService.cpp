@@ -112,11 +112,13 @@ bool isLocalDocument(const std::string& address) {
 const std::string kTitleExpression = cutInPage("document.title", WebPageService::kMaximumTitleBytes);
 // The title is told by the page itself: a script of a world of its own (the page's scripts cannot reach it or its
 // binding) watches the document for changes and calls the binding, with the title cut, when the title changed: at
-// most every 0.1 s, however often a script sets it.
+// most every 0.1 s, however often a script sets it. Only the page's own document: a frame's (its title mostly empty)
+// would take the page's place whenever the frame changed.
 const std::string kTitleWorld = "carivo-title";
 const std::string kTitleBinding = "carivoTitleChanged";
 const std::string kTitleWatch =
-    "(() => { let last = null, waiting = false; const look = () => { waiting = false; const title = " +
+    "(() => { if (window !== window.top) return; let last = null, waiting = false; const look = () => { waiting = "
+    "false; const title = " +
     kTitleExpression + "; if (title === last) return; last = title; const tell = globalThis." + kTitleBinding +
     "; if (typeof tell === 'function') tell(title); }; new MutationObserver(() => { if (waiting) return;"
     " waiting = true; setTimeout(look, 100); }).observe(document, {subtree: true, childList: true,"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -179,6 +180,16 @@ TEST_F(WebPageTest, PagesLookAsAPhonesBrowserDrawsThem) {
              EXPECT_EQ(t.title(), "脚本标题");
              EXPECT_NE(t.webView->displayedText().find("脚本写的内容"), std::string::npos);
              EXPECT_TRUE(t.showsColour(CGPointMake(200, 50), {0, 170, 0}));
+         }},
+        {"a frame that keeps changing leaves the page's title as it is",
+         "<title>页面</title><iframe srcdoc=\"<script>let n = 0; setInterval(() => document.title = ++n, 30)"
+         "</script>\"></iframe>",
+         [](WebPageTest& t) {
+             EXPECT_EQ(t.title(), "页面");
+             // The frame's document changes all the while: whatever it told would have come by then.
+             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+             t.waitUntil([&] { return std::chrono::steady_clock::now() >= until; });
+             EXPECT_EQ(t.title(), "页面");
          }},
         {"an inner scroll box, scrolled by the wheel and by a drag",
          kDeviceWidth +
