@@ -86,6 +86,8 @@ public:
     bool hasPage() const { return shownPage_; }
     // Frames that came for the pages of this view.
     uint64_t frameCount() const { return frames_; }
+    // Whether the frame shown is the latest page's own (the page before it shows until its first frame comes).
+    bool showsPageFrame() const { return pageFrameShown_; }
     // Counts what changes the view's drawing: frames, and the view's own moves of the latest one (WebPageLead).
     uint64_t drawRevision() const { return frames_ + leadMoves_; }
     // How far the page drawn is ahead of its latest frame (a step the browser has not drawn yet), and how the frame

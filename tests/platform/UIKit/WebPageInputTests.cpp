@@ -32,10 +32,9 @@ public:
     PlatformServer& platform() { return *server; }
     // Loads the page and waits until its own frame shows and its layout is known.
     bool load(const std::string& path) {
-        const uint64_t framesBefore = page().frameCount();
         webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(address(path))));
         return waitUntil([&] {
-            return !webView->isLoading() && page().hasPage() && page().frameCount() > framesBefore &&
+            return !webView->isLoading() && page().hasPage() && page().showsPageFrame() &&
                    page().pageLead().hasLayout();
         });
     }

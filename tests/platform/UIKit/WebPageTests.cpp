@@ -324,12 +324,11 @@ TEST_F(WebPageTest, AScrollStepShowsAtOnceWhereTheViewKnowsWhereItGoesAndAsTheBr
         SCOPED_TRACE(c.name);
         serve("/steps.html", c.html);
         auto& page = *webView->pageView();
-        const uint64_t framesBefore = page.frameCount();
         ASSERT_TRUE(load("/steps.html"));
         // The page's own frame shows, and its layout came.
         ASSERT_TRUE(waitUntil([&] {
             auto pixel = page.colorAtPoint({100, 550});
-            return page.pageLead().hasLayout() && page.frameCount() > framesBefore && pixel &&
+            return page.pageLead().hasLayout() && page.showsPageFrame() && pixel &&
                    near(colourOf(*pixel), bandAt(c, 550));
         }));
         ASSERT_TRUE(page.scrollFromUser(c.point, CGPointMake(0, c.step)));
@@ -380,11 +379,10 @@ TEST_F(WebPageTest, AZoomStepShowsAtOnceWithinThePagesScaleLimitsAndAsTheBrowser
                      "<meta name=\"viewport\" content=\"" + c.viewport + "\">");
         serve("/zoom.html", html);
         auto& page = *webView->pageView();
-        const uint64_t framesBefore = page.frameCount();
         ASSERT_TRUE(load("/zoom.html"));
         ASSERT_TRUE(waitUntil([&] {
             auto pixel = page.colorAtPoint({100, 550});
-            return page.pageLead().hasLayout() && page.frameCount() > framesBefore && pixel &&
+            return page.pageLead().hasLayout() && page.showsPageFrame() && pixel &&
                    near(colourOf(*pixel), bandColour(5));
         }));
         const CGPoint at = {100, 300};
