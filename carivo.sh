@@ -90,6 +90,21 @@ quiet_build() { # quiet_build <dir> <cmake args...>
   fi
 }
 
+# What each failed test said of its failures, a few lines each, printed last: where only the end of a long run's
+# output is kept, it still tells what failed.
+failure_summary() { # failure_summary <ctest's LastTest.log>
+  [ -f "$1" ] || return 0
+  echo "What the failed tests said:"
+  awk -v root="$PWD/" '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $3; n = 0; grab = 0; next }
+    / Failure$|ERROR: [A-Za-z]*Sanitizer|runtime error:/ { grab = 4 }
+    /^\[  FAILED  \] .*\(|^SUMMARY: / { grab = 1 }
+    /^Google Test trace:/ { grab = 2 }
+    grab > 0 && n < 16 { line = $0; gsub(root, "", line); kept[++n] = substr(line, 1, 160); grab-- }
+    /^Test Failed/ { print "  " name; for (i = 1; i <= n; ++i) print "    " kept[i]; n = 0 }
+  ' "$1"
+}
+
 cmd_test() {
   install_missing
   local started=$SECONDS
@@ -101,6 +116,7 @@ cmd_test() {
   local status=0
   (cd build-test && ctest --output-on-failure -j "$(test_jobs)") || status=$?
   echo "carivo.sh test: build $((built - started)) s with $(jobs) jobs, tests $((SECONDS - built)) s with $(test_jobs) jobs"
+  if ((status)); then failure_summary build-test/Testing/Temporary/LastTest.log; fi
   return "$status"
 }
 
